@@ -1,0 +1,242 @@
+#include "engine/config_file.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/files.h"
+
+ConfigFile gConfigFile;
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// Finds the first line that starts with the whole key: the key (any case) followed by '=',
+// a blank or the end of the line. Returns the offset just past the key, or -1; lineStart
+// receives the offset of the line's first byte.
+long MatchKey(const ConfigFile* cfg, const char* key, long* lineStart) {
+  if (cfg->textLength == 0 || !key) return -1;
+  const size_t keyLen = std::strlen(key);
+  const char* t = cfg->text;
+  const long n = static_cast<long>(cfg->textLength);
+  for (long i = 0; i < n; ++i) {
+    if (t[i] != 0) continue;
+    long start = i + 1;
+    long k = 0;
+    while (k < static_cast<long>(keyLen) && start + k < n && Lower(t[start + k]) == Lower(key[k])) ++k;
+    if (k != static_cast<long>(keyLen)) continue;
+    long after = start + k;
+    if (after >= n || t[after] == 0 || t[after] == '=' || t[after] == ' ') {
+      if (lineStart) *lineStart = start;
+      return after;
+    }
+  }
+  return -1;
+}
+
+void StoreValue(ConfigFile* cfg, const char* run, size_t len) {
+  std::free(cfg->value);
+  cfg->value = static_cast<char*>(std::malloc(len + 1));
+  if (!cfg->value) {
+    cfg->valueLength = 0;
+    return;
+  }
+  if (len) std::memcpy(cfg->value, run, len);
+  cfg->value[len] = 0;
+  cfg->valueLength = static_cast<uint32_t>(len + 1);
+}
+
+}  // namespace
+
+void LoadConfigFromBytes(ConfigFile* cfg, const uint8_t* bytes, size_t size) {
+  // A lone LF, a lone CR and CR LF each end one line; every line end becomes one NUL.
+  size_t count = 1;
+  for (size_t i = 0; i < size; ++i) {
+    if (bytes[i] == 10 && i > 0 && bytes[i - 1] == 13) continue;
+    ++count;
+  }
+  char* text = static_cast<char*>(std::malloc(count));
+  if (!text) {
+    cfg->text = nullptr;
+    cfg->textLength = 0;
+    return;
+  }
+  size_t p = 0;
+  text[p++] = 0;
+  for (size_t i = 0; i < size; ++i) {
+    uint8_t c = bytes[i];
+    if (c == 10 && i > 0 && bytes[i - 1] == 13) continue;
+    text[p++] = (c == 10 || c == 13) ? 0 : static_cast<char>(c);
+  }
+  cfg->text = text;
+  cfg->textLength = static_cast<uint32_t>(p);
+}
+
+ConfigLoadResult LoadConfigFileEx(ConfigFile* cfg, const char* path) {
+  cfg->textLength = 0;
+  cfg->valueLength = 0;
+  cfg->text = nullptr;
+  cfg->value = nullptr;
+  std::vector<uint8_t> bytes;
+  FileStatus st = ReadWholeFile(path, bytes, kMaxConfigFileBytes);
+  if (st == FileStatus::TooLarge) return ConfigLoadResult::TooLarge;
+  if (st != FileStatus::Ok) return ConfigLoadResult::Missing;
+  LoadConfigFromBytes(cfg, bytes.data(), bytes.size());
+  return cfg->textLength ? ConfigLoadResult::Loaded : ConfigLoadResult::Missing;
+}
+
+bool LoadConfigFile(ConfigFile* cfg, const char* path) {
+  return LoadConfigFileEx(cfg, path) == ConfigLoadResult::Loaded;
+}
+
+bool FindConfigValue(ConfigFile* cfg, const char* key, const char* defaultText) {
+  long q = MatchKey(cfg, key, nullptr);
+  if (q < 0) {
+    const char* d = defaultText ? defaultText : "";
+    StoreValue(cfg, d, std::strlen(d));
+    return false;
+  }
+  const char* t = cfg->text;
+  const long n = static_cast<long>(cfg->textLength);
+  while (q < n && (t[q] == '=' || t[q] == ' ')) ++q;
+  char quote = 0;
+  if (q < n && (t[q] == '"' || t[q] == '\'' || t[q] == '`')) quote = t[q++];
+  long end = q;
+  while (end < n && t[end] != ',' && t[end] != 0 && !(quote && t[end] == quote)) ++end;
+  StoreValue(cfg, t + q, static_cast<size_t>(end - q));
+  return true;
+}
+
+int32_t GetConfigInt(const ConfigFile* cfg) {
+  if (cfg->valueLength <= 1 || !cfg->value) return 0;
+  const char* v = cfg->value;
+  long len = static_cast<long>(cfg->valueLength) - 1;
+  long first = 0;
+  int64_t sign = 1;
+  if (v[0] == '-') {
+    sign = -1;
+    first = 1;
+  }
+  // Read from the last character towards the first; saturate instead of wrapping, so an
+  // overlong run of digits reads as the largest value and never as a stray small one.
+  const int64_t kLimit = static_cast<int64_t>(INT32_MAX) + 1;
+  int64_t total = 0;
+  int64_t place = 1;
+  bool placeHuge = false;
+  for (long i = len - 1; i >= first; --i) {
+    char c = v[i];
+    if (c >= '0' && c <= '9') {
+      int d = c - '0';
+      if (d != 0) {
+        if (placeHuge) total = kLimit;
+        else total += d * place;
+        if (total > kLimit) total = kLimit;
+      }
+      if (!placeHuge) {
+        place *= 10;
+        if (place > kLimit) placeHuge = true;
+      }
+    } else if (c == '.') {
+      total = 0;
+      place = 1;
+      placeHuge = false;
+    }
+  }
+  int64_t r = total * sign;
+  if (r > INT32_MAX) r = INT32_MAX;
+  if (r < INT32_MIN) r = INT32_MIN;
+  return static_cast<int32_t>(r);
+}
+
+bool GetConfigBool(ConfigFile* cfg, const char* key, bool defaultValue) {
+  if (!FindConfigValue(cfg, key, "0")) return defaultValue;
+  const char* v = cfg->value;
+  size_t len = cfg->valueLength ? cfg->valueLength - 1 : 0;
+  if (!v) return false;
+  if (len >= 4 && Lower(v[0]) == 't' && Lower(v[1]) == 'r' && Lower(v[2]) == 'u' && Lower(v[3]) == 'e') return true;
+  if (len >= 3 && Lower(v[0]) == 'y' && Lower(v[1]) == 'e' && Lower(v[2]) == 's') return true;
+  return false;
+}
+
+void SetConfigValue(ConfigFile* cfg, const char* key, const char* value) {
+  const size_t keyLen = std::strlen(key);
+  const size_t valLen = std::strlen(value);
+  const size_t cap = keyLen + valLen + cfg->textLength + 4;
+  char* out = static_cast<char*>(std::malloc(cap));
+  if (!out) return;   // keep the old text whole
+  size_t p = 0;
+  long found = -1;
+  long lineStart = 0;
+  if (cfg->textLength == 0) {
+    out[p++] = 0;
+  } else {
+    found = MatchKey(cfg, key, &lineStart);
+    if (found < 0) lineStart = static_cast<long>(cfg->textLength);
+    std::memcpy(out, cfg->text, static_cast<size_t>(lineStart));
+    p = static_cast<size_t>(lineStart);
+    if (out[p - 1] != 0) out[p++] = 0;
+  }
+  std::memcpy(out + p, key, keyLen);
+  p += keyLen;
+  out[p++] = '=';
+  std::memcpy(out + p, value, valLen);
+  p += valLen;
+  out[p++] = 0;
+  if (found >= 0) {
+    long q = found;
+    const long n = static_cast<long>(cfg->textLength);
+    while (q < n && cfg->text[q] != 0) ++q;
+    if (q < n) ++q;   // the old line's closing NUL
+    if (q < n) {
+      std::memcpy(out + p, cfg->text + q, static_cast<size_t>(n - q));
+      p += static_cast<size_t>(n - q);
+    } else {
+      // The replaced line was the last: it had no line end of its own, so neither has its
+      // replacement (the NUL written above is then dropped again).
+      if (cfg->text[n - 1] != 0) --p;
+    }
+  }
+  std::free(cfg->text);
+  cfg->text = out;
+  cfg->textLength = static_cast<uint32_t>(p);
+}
+
+void SetConfigInt(ConfigFile* cfg, const char* key, int32_t value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d", value);
+  SetConfigValue(cfg, key, buf);
+}
+
+std::vector<uint8_t> BuildConfigFileBytes(const ConfigFile* cfg) {
+  std::vector<uint8_t> out;
+  if (cfg->textLength == 0) return out;
+  out.reserve(cfg->textLength * 2);
+  for (uint32_t i = 1; i < cfg->textLength; ++i) {
+    char c = cfg->text[i];
+    if (c == 0) {
+      out.push_back(13);
+      out.push_back(10);
+    } else {
+      out.push_back(static_cast<uint8_t>(c));
+    }
+  }
+  return out;
+}
+
+bool SaveConfigFile(const ConfigFile* cfg, const char* path) {
+  if (cfg->textLength == 0) return false;
+  std::vector<uint8_t> bytes = BuildConfigFileBytes(cfg);
+  return WriteFileReplacing(path, bytes.data(), bytes.size());
+}
+
+void ReleaseConfigFile(ConfigFile* cfg) {
+  std::free(cfg->text);
+  std::free(cfg->value);
+  cfg->text = nullptr;
+  cfg->value = nullptr;
+  cfg->textLength = 0;
+  cfg->valueLength = 0;
+}

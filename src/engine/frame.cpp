@@ -1,0 +1,36 @@
+#include "engine/frame.h"
+
+#include "engine/device_recovery.h"
+#include "engine/input.h"
+#include "engine/music.h"
+#include "engine/settings.h"
+#include "engine/sprite_animation.h"
+#include "engine/sprite_drawing.h"
+#include "platform/clock.h"
+#include "platform/graphics_device.h"
+
+uint32_t gLastFrameTick;
+void (*gSystemFrameFn)();
+
+bool BeginFrame() {
+  GfxClear(0xFF000000u, 1.0f, 0);
+  // Unsigned difference: the clock wrapping past 2^32 does not stop updates.
+  if (ClockMs() - gLastFrameTick < gMsPerFrame) return false;
+  gLastFrameTick = ClockMs();
+  return true;
+}
+
+void BeginUpdateStep() { UpdateSpriteList(); }
+
+void EndUpdateStep() {
+  PollInput();
+  RecoverLostDevice();
+}
+
+void FinishFrame() {
+  UpdateMusicStream();
+  GfxBeginScene();
+  DrawMainSpriteList();
+  GfxEndScene();
+  GfxPresent();
+}

@@ -1,0 +1,18 @@
+// The frame contract every state's frame function follows: one clear, at most one update
+// step when gMsPerFrame milliseconds have passed since the last one, then the music service,
+// the drawn scene and the present on every pass.
+#pragma once
+#include <cstdint>
+
+extern uint32_t gLastFrameTick;
+// The current state's frame function, called once per loop pass.
+extern void (*gSystemFrameFn)();
+
+// Clears the target. Returns true when an update step is due, stamping gLastFrameTick.
+bool BeginFrame();
+// The common start and end of an update step: the sprite walk, then (after the state's own
+// logic) the input poll and the device check.
+void BeginUpdateStep();
+void EndUpdateStep();
+// Music service, the main sprite list drawn between BeginScene and EndScene, and Present.
+void FinishFrame();

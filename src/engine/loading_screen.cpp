@@ -1,0 +1,76 @@
+#include "engine/loading_screen.h"
+
+#include "engine/messages.h"
+#include "engine/model_files.h"
+#include "engine/render_core.h"
+#include "engine/settings.h"
+#include "engine/sprite_drawing.h"
+#include "engine/sprite_lists.h"
+#include "platform/graphics_device.h"
+
+SpriteNode* gProgressBarSprite;
+uint32_t gLoadCounter;
+
+namespace {
+SpriteNode* PlaceSprite(uint32_t slot, float x, float y, float z, float alpha) {
+  SpriteNode* n = AddSprite(&gEngine.models[slot], 10);
+  if (n) {
+    n->x = x;
+    n->y = y;
+    n->z = z;
+    n->alpha = alpha;
+  }
+  return n;
+}
+
+void DrawLoadingFrame() {
+  GfxBeginScene();
+  DrawMainSpriteList();
+  GfxEndScene();
+  GfxPresent();
+}
+}  // namespace
+
+void ShowLoadingScreen() {
+  if (!SetFullViewport()) ShowErrorMessage("Can Not Set Full Screen Viewport");
+  gEngine.projection[0] = 2.0f;
+  gEngine.projection[1] = 8.0f / 3.0f;
+  gEngine.projection[2] = 500.0f / 499.0f;
+  gEngine.projection[3] = -500.0f / 499.0f;
+  for (SceneLight& l : gEngine.lights) {
+    l.x = 0.0f;
+    l.y = 0.0f;
+    l.z = -7.0f;
+    l.w = 0.0f;
+    l.r = l.g = l.b = 1.0f;
+  }
+  SetCamera(0.0f, 0.0f, -7.0f, 0, 0, 0);
+  GfxClear(0xFF000000u, 1.0f, 0);
+  static const char* kFiles[5] = {"Objects\\Intro\\IntroGlowBack.hec", "Objects\\Intro\\IntroGlowFront.hec",
+                                  "Objects\\Intro\\IntroTitle.hec", "Objects\\Intro\\Progress1.hec",
+                                  "Objects\\Intro\\Progress2.hec"};
+  if (gFirstRun) {
+    LoadHecModel(&gEngine.models[422], kFiles[3], 0);
+    LoadHecModel(&gEngine.models[423], kFiles[4], 0);
+    PlaceSprite(422, 0.0f, -5.75f, 9.1f, 0.5f);
+    gProgressBarSprite = PlaceSprite(423, 0.0f, -5.75f, 9.1f, 0.4f);
+  } else {
+    for (uint32_t i = 0; i < 5; ++i) LoadHecModel(&gEngine.models[419 + i], kFiles[i], 0);
+    PlaceSprite(419, 0.0f, 0.0f, 9.1f, 0.25f);
+    PlaceSprite(420, -1.0f, 0.0f, 9.1f, 0.75f);
+    PlaceSprite(420, 1.0f, 0.0f, 9.1f, 0.75f);
+    PlaceSprite(421, 0.0f, 0.0f, 9.1f, 0.75f);
+    PlaceSprite(422, 0.0f, -5.75f, 9.1f, 0.35f);
+    gProgressBarSprite = PlaceSprite(423, 0.0f, -5.75f, 9.1f, 0.25f);
+  }
+  gLoadCounter = 0;
+  DrawLoadingFrame();
+}
+
+void TickLoadingScreen() {
+  if (!gProgressBarSprite) return;
+  if (++gLoadCounter % 10 != 0) return;
+  GfxClear(0xFF000000u, 1.0f, 0);
+  gProgressBarSprite->x += 0.11976048f;
+  DrawLoadingFrame();
+}

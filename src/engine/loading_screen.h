@@ -1,0 +1,11 @@
+// The loading screen shown while start-up loads models and sounds: glow, title and a bar
+// that moves on every tenth load.
+#pragma once
+#include <cstdint>
+
+struct SpriteNode;
+extern SpriteNode* gProgressBarSprite;
+extern uint32_t gLoadCounter;
+
+void ShowLoadingScreen();
+void TickLoadingScreen();

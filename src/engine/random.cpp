@@ -1,0 +1,103 @@
+#include "engine/random.h"
+
+#include <cmath>
+
+float gRanmarU[98];
+uint32_t gRanmarI97, gRanmarJ97;
+float gRanmarC, gRanmarCd, gRanmarCm;
+
+float gCosTable[kTableSize];
+float gSinTable[kTableSize];
+uint16_t gRandomAngleTable[kTableSize];
+float gRandomFloatTable[kTableSize];
+int32_t gPercentTable[kTableSize];
+uint16_t gRandomAngleIndex, gRandomFloatIndex, gPercentIndex;
+
+uint32_t gRandState;
+uint32_t gGenState;
+
+void SeedRanmar(int32_t ij, int32_t kl) {
+  ij = PositiveModulo(ij, 31329);
+  kl = PositiveModulo(kl, 30082);
+  int32_t i = ((ij / 177) % 177) + 2;
+  int32_t j = (ij % 177) + 2;
+  int32_t k = ((kl / 169) % 178) + 1;
+  int32_t l = kl % 169;
+  for (int ii = 1; ii <= 97; ++ii) {
+    float s = 0.0f;
+    float t = 0.5f;
+    for (int jj = 0; jj < 24; ++jj) {
+      int32_t m = (((i * j) % 179) * k) % 179;
+      i = j;
+      j = k;
+      k = m;
+      l = (53 * l + 1) % 169;
+      if ((l * m) % 64 >= 32) s += t;
+      t *= 0.5f;
+    }
+    gRanmarU[ii] = s;
+  }
+  gRanmarC = 362436.0f / 16777216.0f;
+  gRanmarCd = 7654321.0f / 16777216.0f;
+  gRanmarCm = 16777213.0f / 16777216.0f;
+  gRanmarI97 = 97;
+  gRanmarJ97 = 33;
+}
+
+float NextRanmar() {
+  float u = gRanmarU[gRanmarI97] - gRanmarU[gRanmarJ97];
+  if (u <= 0.0f) u += 1.0f;
+  gRanmarU[gRanmarI97] = u;
+  if (--gRanmarI97 == 0) gRanmarI97 = 97;
+  if (--gRanmarJ97 == 0) gRanmarJ97 = 97;
+  gRanmarC -= gRanmarCd;
+  if (gRanmarC < 0.0f) gRanmarC += gRanmarCm;
+  u -= gRanmarC;
+  if (u < 0.0f) u += 1.0f;
+  return u;
+}
+
+uint32_t RanmarBelow(uint32_t n) {
+  if (n == 0) {
+    NextRanmar();
+    return 0;
+  }
+  uint32_t r = static_cast<uint32_t>(static_cast<double>(NextRanmar()) * n);
+  return r >= n ? n - 1 : r;
+}
+
+void BuildTrigAndRandomTables() {
+  const double step = 2.0 * 3.14159265358979323846 / 65536.0;
+  for (uint32_t i = 0; i < kTableSize; ++i) {
+    double a = static_cast<double>(i) * step;
+    gCosTable[i] = static_cast<float>(std::cos(a));
+    gSinTable[i] = static_cast<float>(std::sin(a));
+    // A draw of exactly 1.0 gives 65536, whose low 16 bits store 0.
+    gRandomAngleTable[i] = static_cast<uint16_t>(static_cast<uint32_t>(NextRanmar() * 65536.0f));
+    gRandomFloatTable[i] = NextRanmar();
+    gPercentTable[i] = static_cast<int32_t>(RanmarBelow(100));
+  }
+  // The exact quarter turns, free of rounding in the library's sin and cos.
+  gCosTable[0] = 1.0f;
+  gSinTable[0] = 0.0f;
+  gCosTable[16384] = 0.0f;
+  gSinTable[16384] = 1.0f;
+  gCosTable[32768] = -1.0f;
+  gSinTable[32768] = 0.0f;
+  gCosTable[49152] = 0.0f;
+  gSinTable[49152] = -1.0f;
+  gRandomAngleIndex = 0;
+  gRandomFloatIndex = 0;
+  gPercentIndex = 0;
+}
+
+uint32_t RandomBelow(uint32_t* state, uint32_t n) {
+  *state = StepGenerator(*state);
+  if (n == 0) return 0;
+  uint64_t m = 7ull * n;
+  return static_cast<uint32_t>((*state % m) / 7);
+}
+
+int32_t NextPercent() { return gPercentTable[++gPercentIndex]; }
+float NextRandomFraction() { return gRandomFloatTable[++gRandomFloatIndex]; }
+uint16_t NextRandomAngle() { return gRandomAngleTable[++gRandomAngleIndex]; }

@@ -1,0 +1,183 @@
+#include "engine/text_bank.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/random.h"
+#include "engine/settings.h"
+#include "platform/files.h"
+
+TextBank gTextBank = {nullptr, {0}, 0, nullptr, nullptr, 0, nullptr, 0, -1};
+TextBank gHeadingBank = {nullptr, {0}, 0, nullptr, nullptr, 0, nullptr, 0, -1};
+uint32_t gTextFromXtx;
+uint32_t gHeadingFromXtx;
+
+namespace {
+
+constexpr uint32_t kScrambleSeed = 0x4B656C64u;
+
+// Latin-1 accented letters and the font codes their glyphs sit on.
+uint8_t AccentCode(uint8_t b) {
+  static const uint8_t kFrom[36] = {193, 201, 205, 211, 218, 225, 233, 237, 243, 250, 196, 203,
+                                    207, 214, 220, 228, 235, 239, 246, 252, 194, 202, 206, 212,
+                                    219, 226, 234, 238, 244, 251, 191, 223, 209, 241, 199, 231};
+  static const uint8_t kTo[36] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                  13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                  25, 26, 27, 28, 29, 30, 31, 123, 124, 125, 126, 127};
+  for (int i = 0; i < 36; ++i)
+    if (kFrom[i] == b) return kTo[i];
+  return b;
+}
+
+bool Install(TextBank* bank, char* buffer, uint32_t size) {
+  uint32_t lines = 0;
+  for (uint32_t i = 0; i < size; ++i)
+    if (buffer[i] == 0) ++lines;
+  uint32_t* starts = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * lines));
+  float* widths = static_cast<float*>(std::calloc(lines, sizeof(float)));
+  if (!starts || !widths) {
+    std::free(starts);
+    std::free(widths);
+    std::free(buffer);
+    return false;
+  }
+  uint32_t n = 0;
+  starts[n++] = 0;
+  for (uint32_t i = 0; i + 1 < size && n < lines; ++i)
+    if (buffer[i] == 0) starts[n++] = i + 1;
+  bank->buffer = buffer;
+  bank->size = size;
+  bank->lineStarts = starts;
+  bank->lineWidths = widths;
+  bank->lineCount = lines;
+  return true;
+}
+
+bool ReadFile(const char* path, std::vector<uint8_t>& bytes) {
+  return ReadWholeFile(path, bytes, kMaxTextFileBytes) == FileStatus::Ok;
+}
+
+bool LoadWithFallback(TextBank* bank, const char* stem, uint32_t* fromXtx) {
+  char path[64];
+  const int32_t l = gLanguage;
+  if (l >= 1 && l <= 3) {
+    std::snprintf(path, sizeof path, "Data\\%s%d.txt", stem, l);
+    if (LoadPlainTextFile(bank, path)) {
+      bank->language = l;
+      return true;
+    }
+  }
+  gLanguage = 0;
+  std::snprintf(path, sizeof path, "Data\\%s0.txt", stem);
+  if (LoadPlainTextFile(bank, path)) {
+    bank->language = 0;
+    return true;
+  }
+  *fromXtx = 0xFFFFFFFFu;
+  if (l >= 1 && l <= 3) {
+    gLanguage = l;
+    std::snprintf(path, sizeof path, "Data\\%s%d.xtx", stem, l);
+    if (LoadScrambledTextFile(bank, path)) {
+      bank->language = l;
+      return true;
+    }
+  }
+  gLanguage = 0;
+  std::snprintf(path, sizeof path, "Data\\%s0.xtx", stem);
+  if (LoadScrambledTextFile(bank, path)) {
+    bank->language = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool LoadPlainTextBytes(TextBank* bank, const uint8_t* bytes, size_t size) {
+  const bool endsWithLf = size > 0 && bytes[size - 1] == 10;
+  uint64_t out = endsWithLf ? 0 : 1;
+  for (size_t i = 0; i < size; ++i)
+    if (bytes[i] != 13) ++out;
+  if (out > UINT32_MAX) return false;
+  char* buffer = static_cast<char*>(std::malloc(static_cast<size_t>(out)));
+  if (!buffer) return false;
+  size_t p = 0;
+  for (size_t i = 0; i < size; ++i) {
+    uint8_t b = bytes[i];
+    if (b == 13) continue;
+    buffer[p++] = b == 10 ? 0 : static_cast<char>(AccentCode(b));
+  }
+  if (!endsWithLf) buffer[p++] = 0;
+  return Install(bank, buffer, static_cast<uint32_t>(p));
+}
+
+bool LoadScrambledTextBytes(TextBank* bank, const uint8_t* bytes, size_t size) {
+  if (size >= UINT32_MAX) return false;
+  char* buffer = static_cast<char*>(std::malloc(size + 1));
+  if (!buffer) return false;
+  if (size) std::memcpy(buffer, bytes, size);
+  ScrambleBytes(reinterpret_cast<uint8_t*>(buffer), size);
+  // An empty twin, or one whose last line lacks its NUL, still gives whole lines.
+  uint32_t total = static_cast<uint32_t>(size);
+  if (total == 0 || buffer[total - 1] != 0) buffer[total++] = 0;
+  return Install(bank, buffer, total);
+}
+
+bool LoadPlainTextFile(TextBank* bank, const char* path) {
+  std::vector<uint8_t> bytes;
+  return ReadFile(path, bytes) && LoadPlainTextBytes(bank, bytes.data(), bytes.size());
+}
+
+bool LoadScrambledTextFile(TextBank* bank, const char* path) {
+  std::vector<uint8_t> bytes;
+  return ReadFile(path, bytes) && LoadScrambledTextBytes(bank, bytes.data(), bytes.size());
+}
+
+void ScrambleBytes(uint8_t* bytes, size_t size) {
+  gGenState = kScrambleSeed;
+  for (size_t i = 0; i < size; ++i) bytes[i] ^= static_cast<uint8_t>(RandomBelow(&gGenState, 256));
+}
+
+void ScrambleTextBank(TextBank* bank) {
+  ScrambleBytes(reinterpret_cast<uint8_t*>(bank->buffer), bank->size);
+}
+
+bool LoadTextBank() { return LoadWithFallback(&gTextBank, "Text", &gTextFromXtx); }
+bool LoadHeadingBank() { return LoadWithFallback(&gHeadingBank, "Heading", &gHeadingFromXtx); }
+
+uint32_t FindTextSection(const TextBank* bank, const char* key, uint32_t fromLine) {
+  if (!bank->buffer || !key || !*key || fromLine >= bank->lineCount) return 0;
+  for (uint32_t line = fromLine; line < bank->lineCount; ++line) {
+    if (std::strstr(bank->buffer + bank->lineStarts[line], key)) return line;
+  }
+  return 0;
+}
+
+const char* TextLine(const TextBank* bank, uint32_t line) {
+  if (!bank->buffer || line >= bank->lineCount) return "";
+  return bank->buffer + bank->lineStarts[line];
+}
+
+bool WriteScrambledTwin(TextBank* bank, const char* stem) {
+  if (!bank->buffer || bank->language < 0 || bank->language > 3) return false;
+  char path[64];
+  std::snprintf(path, sizeof path, "Data\\%s%d.xtx", stem, bank->language);
+  ScrambleTextBank(bank);
+  bool ok = WriteFileReplacing(path, bank->buffer, bank->size);
+  ScrambleTextBank(bank);   // the same pass undoes it: the bank stays readable
+  return ok;
+}
+
+void FreeTextBank(TextBank* bank) {
+  std::free(bank->lineWidths);
+  std::free(bank->lineStarts);
+  std::free(bank->buffer);
+  bank->lineWidths = nullptr;
+  bank->lineStarts = nullptr;
+  bank->buffer = nullptr;
+  bank->lineCount = 0;
+  bank->size = 0;
+  bank->language = -1;
+}

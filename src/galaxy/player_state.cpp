@@ -1,0 +1,3 @@
+#include "galaxy/player_state.h"
+
+PlayerState gPlayerState;

@@ -1,0 +1,62 @@
+// The player block: the player's ship, the pilot, the kind of game and the career's figures,
+// with the flight-time state of the HUD. Its 432-byte image goes into every saved game.
+#pragma once
+#include <cstdint>
+
+#include "platform/clock.h"
+
+struct ShipRecord;
+struct SpriteNode;
+
+struct PlayerState {
+  ShipRecord* playerShip;
+  char pilotName[256];
+  uint32_t gameMode;       // 0 none, 1 standard galaxy, 2 custom galaxy, 3 arcade
+  uint32_t character;      // 0..5
+  SystemTime startTime;
+  SystemTime saveTime;
+  uint32_t gameId;         // never 0 in a game
+  uint32_t startCredits;
+  uint32_t earnings;
+  uint32_t questDisabled;
+  uint32_t thrustLatched;
+  uint32_t thrustTapCounter;
+  int32_t finePayments;
+  SpriteNode* hudGyroBox;
+  SpriteNode* hudTargetBox;
+  SpriteNode* hudNavBox;
+  SpriteNode* hudDockingRing;
+  SpriteNode* hudRadar;
+  SpriteNode* hudRadarSweep;
+  SpriteNode* hudGenerator;
+  SpriteNode* hudHyperdrive;
+  SpriteNode* hudAlert;
+  SpriteNode* hudArmourN;
+  SpriteNode* hudArmourE;
+  SpriteNode* hudArmourS;
+  SpriteNode* hudArmourW;
+  SpriteNode* hudShield;
+  SpriteNode* starLayer;
+  SpriteNode* cloudLayerRear;
+  SpriteNode* cloudLayerFront;
+  uint16_t heading;
+  uint16_t radarSweepAngle;
+  uint32_t radarSweepFrame;
+  uint32_t messageTimer;
+  uint32_t alertTimer;
+  uint32_t alertRed;
+  uint32_t hudActive;
+  uint32_t scanShown;
+  uint32_t radioMode;
+  uint32_t keyHelpShown;
+};
+
+// Byte offsets of the fields in the 432-byte image of a saved game.
+constexpr uint32_t kPlayerImageSize = 432;
+constexpr uint32_t kPlayerImagePilotName = 4;
+constexpr uint32_t kPlayerImageCharacter = 264;
+constexpr uint32_t kPlayerImageSaveTime = 284;
+constexpr uint32_t kPlayerImageGameId = 300;
+constexpr uint32_t kPlayerImageQuestDisabled = 312;
+
+extern PlayerState gPlayerState;

@@ -1,0 +1,64 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+bool gHand = false;
+uint32_t gHandMs = 0;
+bool gHandCalendar = false;
+SystemTime gHandTime{};
+
+void FromTm(const std::tm& tm, uint32_t ms, SystemTime* out) {
+  out->year = static_cast<uint16_t>(tm.tm_year + 1900);
+  out->month = static_cast<uint16_t>(tm.tm_mon + 1);
+  out->dayOfWeek = static_cast<uint16_t>(tm.tm_wday);
+  out->day = static_cast<uint16_t>(tm.tm_mday);
+  out->hour = static_cast<uint16_t>(tm.tm_hour);
+  out->minute = static_cast<uint16_t>(tm.tm_min);
+  out->second = static_cast<uint16_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec);
+  out->milliseconds = static_cast<uint16_t>(ms);
+}
+
+void Calendar(bool local, SystemTime* out) {
+  if (gHandCalendar) {
+    *out = gHandTime;
+    return;
+  }
+  auto now = std::chrono::system_clock::now();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  std::time_t secs = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  if (local) localtime_r(&secs, &tm); else gmtime_r(&secs, &tm);
+  FromTm(tm, static_cast<uint32_t>(ms % 1000), out);
+}
+}  // namespace
+
+uint32_t ClockMs() {
+  if (gHand) return gHandMs;
+  auto t = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t).count());
+}
+
+void GetUtcTime(SystemTime* out) { Calendar(false, out); }
+void GetLocalTime(SystemTime* out) { Calendar(true, out); }
+
+bool GetTimerMinPeriod(uint32_t* period) {
+  *period = 1;
+  return true;
+}
+void BeginTimerPeriod(uint32_t) {}
+void EndTimerPeriod(uint32_t) {}
+
+void SetHandClock(bool on, uint32_t startMs) {
+  gHand = on;
+  gHandMs = startMs;
+}
+void SetHandClockMs(uint32_t ms) { gHandMs = ms; }
+void AdvanceHandClock(uint32_t ms) { gHandMs += ms; }   // unsigned: wraps like the real clock
+bool HandClockActive() { return gHand; }
+
+void SetHandSystemTime(const SystemTime* time) {
+  gHandCalendar = time != nullptr;
+  if (time) gHandTime = *time;
+}

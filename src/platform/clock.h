@@ -1,0 +1,35 @@
+// Time: the millisecond clock of the update gate (wraps at 2^32), the system clock in UTC and
+// local time, and the timer-resolution calls. Tests can drive every clock by hand.
+#pragma once
+#include <cstdint>
+
+// The calendar record the game keeps in game ids, dates and saved games (16 bytes).
+struct SystemTime {
+  uint16_t year;
+  uint16_t month;       // 1..12
+  uint16_t dayOfWeek;   // 0 = Sunday
+  uint16_t day;         // 1..31
+  uint16_t hour;
+  uint16_t minute;
+  uint16_t second;
+  uint16_t milliseconds;
+};
+static_assert(sizeof(SystemTime) == 16);
+
+// Milliseconds since an arbitrary start, wrapping past 2^32.
+uint32_t ClockMs();
+void GetUtcTime(SystemTime* out);
+void GetLocalTime(SystemTime* out);
+
+// Timer resolution: the host's clock is already fine-grained, so these only answer.
+bool GetTimerMinPeriod(uint32_t* period);
+void BeginTimerPeriod(uint32_t period);
+void EndTimerPeriod(uint32_t period);
+
+// Hand-driven clocks for tests: while set, ClockMs returns the hand value and the system
+// clocks return the hand calendar.
+void SetHandClock(bool on, uint32_t startMs = 0);
+void SetHandClockMs(uint32_t ms);
+void AdvanceHandClock(uint32_t ms);
+bool HandClockActive();
+void SetHandSystemTime(const SystemTime* time);   // null: back to the real calendar

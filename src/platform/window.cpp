@@ -1,0 +1,128 @@
+#include "platform/window.h"
+#include "platform/platform_internal.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <deque>
+
+namespace {
+PlatformBackend gBackend = PlatformBackend::Null;
+bool gStarted = false;
+bool gCloseRequested = false;
+bool gFocused = true;
+SDL_Window* gWindow = nullptr;
+std::deque<PlatformMessage> gPosted;   // the null backend's message queue
+
+PlatformMessage TakePosted() {
+  if (gPosted.empty()) return PlatformMessage::None;
+  PlatformMessage m = gPosted.front();
+  gPosted.pop_front();
+  if (m == PlatformMessage::Quit) gCloseRequested = true;
+  if (m == PlatformMessage::FocusLost) gFocused = false;
+  if (m == PlatformMessage::FocusGained) gFocused = true;
+  return m;
+}
+
+PlatformMessage Translate(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      gCloseRequested = true;
+      return PlatformMessage::Quit;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        gCloseRequested = true;
+        return PlatformMessage::Quit;
+      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        gFocused = false;
+        return PlatformMessage::FocusLost;
+      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        gFocused = true;
+        return PlatformMessage::FocusGained;
+      }
+      return PlatformMessage::Other;
+    default:
+      return PlatformMessage::Other;
+  }
+}
+}  // namespace
+
+SDL_Window* PlatformSdlWindow() { return gWindow; }
+
+bool PlatformInit(PlatformBackend backend) {
+  gBackend = backend;
+  gCloseRequested = false;
+  gFocused = true;
+  gPosted.clear();
+  if (backend == PlatformBackend::Sdl) {
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+      std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+      return false;
+    }
+  }
+  gStarted = true;
+  return true;
+}
+
+void PlatformShutdown() {
+  DestroyMainWindow();
+  if (gStarted && gBackend == PlatformBackend::Sdl) SDL_Quit();
+  gStarted = false;
+}
+
+bool PlatformIsHeadless() { return gBackend == PlatformBackend::Null; }
+
+bool CreateMainWindow(const char* title) {
+  if (gBackend == PlatformBackend::Null) return true;
+  if (gWindow) return true;
+  int w = 640, h = 480;
+  GetDesktopSize(&w, &h);
+  gWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+  if (!gWindow) {
+    std::fprintf(stderr, "SDL could not create the window: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void DestroyMainWindow() {
+  if (gWindow) SDL_DestroyWindow(gWindow);
+  gWindow = nullptr;
+}
+
+bool MainWindowExists() { return gBackend == PlatformBackend::Null || gWindow != nullptr; }
+
+void GetDesktopSize(int* width, int* height) {
+  *width = 1280;
+  *height = 960;
+  if (gBackend != PlatformBackend::Sdl) return;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    *width = mode.w;
+    *height = mode.h;
+  }
+}
+
+PlatformMessage PumpOneMessage() {
+  if (gBackend == PlatformBackend::Null) return TakePosted();
+  SDL_Event e;
+  if (!SDL_PollEvent(&e)) return PlatformMessage::None;
+  return Translate(e);
+}
+
+PlatformMessage WaitForMessage(uint32_t timeoutMs) {
+  if (gBackend == PlatformBackend::Null) return TakePosted();
+  SDL_Event e;
+  if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return PlatformMessage::None;
+  return Translate(e);
+}
+
+bool PlatformCloseRequested() { return gCloseRequested; }
+void PlatformRequestClose() { gCloseRequested = true; }
+bool PlatformHasFocus() { return gFocused; }
+void PlatformSetFocus(bool focused) { gFocused = focused; }
+
+void PlatformPostMessage(PlatformMessage message) { gPosted.push_back(message); }

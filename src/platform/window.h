@@ -1,0 +1,33 @@
+// The one game window and its message pump, over SDL2 or the headless null backend.
+#pragma once
+#include <cstdint>
+
+enum class PlatformBackend { Sdl, Null };
+
+// What the pump took from the queue.
+enum class PlatformMessage { None, Quit, FocusLost, FocusGained, Other };
+
+// Starts the platform layer. The null backend opens no window and needs no display.
+bool PlatformInit(PlatformBackend backend);
+void PlatformShutdown();
+bool PlatformIsHeadless();
+
+// Creates the window: the given title, borderless full screen on the desktop.
+bool CreateMainWindow(const char* title);
+void DestroyMainWindow();
+bool MainWindowExists();
+void GetDesktopSize(int* width, int* height);
+
+// Takes at most one pending message; never waits.
+PlatformMessage PumpOneMessage();
+// Waits up to timeoutMs for a message and takes it (used while the device is lost).
+PlatformMessage WaitForMessage(uint32_t timeoutMs);
+
+// Sticky: set once the window was asked to close, so a wait loop deep inside a
+// frame can still end the program through the normal shut-down.
+bool PlatformCloseRequested();
+void PlatformRequestClose();   // tests and the null backend: behave as a window close
+bool PlatformHasFocus();
+void PlatformSetFocus(bool focused);   // the null backend's stand-in for focus events
+// Null backend: queue a message for the pump, as a window system would deliver it.
+void PlatformPostMessage(PlatformMessage message);

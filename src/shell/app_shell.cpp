@@ -1,0 +1,194 @@
+#include "shell/app_shell.h"
+
+#include <cstring>
+
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "engine/effects.h"
+#include "engine/fonts.h"
+#include "engine/frame.h"
+#include "engine/game_globals.h"
+#include "engine/input.h"
+#include "engine/loading_screen.h"
+#include "engine/model_files.h"
+#include "engine/model_table.h"
+#include "engine/music.h"
+#include "engine/random.h"
+#include "engine/render_core.h"
+#include "engine/settings.h"
+#include "engine/sound.h"
+#include "engine/text_bank.h"
+#include "engine/ui/ui_records.h"
+#include "flight/ship_list.h"
+#include "flight/shots.h"
+#include "galaxy/graveyard.h"
+#include "galaxy/name_lists.h"
+#include "galaxy/save_list.h"
+#include "galaxy/traffic.h"
+#include "platform/clock.h"
+#include "platform/graphics_device.h"
+#include "platform/locale.h"
+#include "screens/intro.h"
+#include "screens/options_bridge.h"
+#include "screens/ui_systems.h"
+
+uint8_t gQuitRequested;
+uint32_t gInitMask;
+
+
+namespace {
+
+bool gTimerRaised = false;
+uint32_t gTimerPeriod = 0;
+
+// The product of four fresh RANMAR draws, each scaled to 0..65537, in wrapping arithmetic.
+uint32_t RanmarProduct() {
+  uint32_t p = 1;
+  for (int i = 0; i < 4; ++i) p *= static_cast<uint32_t>(NextRanmar() * 65537.0f);
+  return p;
+}
+
+void ChooseFirstRunLanguage() {
+  uint16_t id = GetDefaultLanguageId();
+  uint16_t primary = id & 0x3FF;
+  uint16_t sub = id >> 10;
+  if (primary == 0x07) gLanguage = 2;
+  else if (primary == 0x09) gLanguage = sub == 1 ? 1 : 0;
+  else if (primary == 0x0A) gLanguage = 3;
+  else gLanguage = 0;
+}
+
+void SeedRanmarFromClock() {
+  SystemTime t;
+  GetUtcTime(&t);
+  int32_t s = t.second + t.minute + t.hour + t.day + t.month;
+  SeedRanmar((s * s) % 31329, (t.milliseconds * t.milliseconds) % 30082);
+}
+
+void WriteTwinAndFree(TextBank* bank, const char* stem, uint32_t fromXtx) {
+  // A twin receives only the text of the language its file was read in.
+  if (fromXtx == 0) WriteScrambledTwin(bank, stem);
+  FreeTextBank(bank);
+}
+
+}  // namespace
+
+void InitGameGlobals() {
+  std::memset(&gWantedSentinel, 0, sizeof gWantedSentinel);
+  // Ship id 0 reads as "no ship": draw again until the product is not 0.
+  do {
+    gNextShipId = RanmarProduct();
+  } while (gNextShipId == 0);
+  gTrafficSeedCounter = RanmarProduct();
+  gNextShipTag = 1;
+  gRandState = RanmarProduct();
+  gGenState = RanmarProduct();
+  for (int i = 0; i < 100; ++i) gFadeRamp[i] = static_cast<float>(i) * 0.01010101f * 0.9f + 0.1f;
+  for (int i = 0; i < 60; ++i) gCountdownTable[i] = 15104.0f - 256.0f * static_cast<float>(i);
+  FindCachedSectionLines();
+  gShipList = nullptr;
+  gShotList = nullptr;
+  gShotPool = nullptr;
+  gShotPoolCount = 0;
+  FreeSaveList();
+  ListSaveGames();
+  std::memset(gCheatUsed, 0, sizeof gCheatUsed);
+  gDockRequested = 0;
+  gRepeatCounter = 0;
+}
+
+void StartUp() {
+  gQuitRequested = 1;
+  gInitMask = 0;
+  gTextFromXtx = 0;
+  gHeadingFromXtx = 0;
+  ReadConfig();
+  if (gFirstRun) ChooseFirstRunLanguage();
+  if (GetTimerMinPeriod(&gTimerPeriod)) {
+    BeginTimerPeriod(gTimerPeriod);
+    gTimerRaised = true;
+  }
+  SeedRanmarFromClock();
+  if (!InitDirect3D()) return;
+  CreateSoundSystem();   // no sound is no reason to stop
+  CreateMusicStreamBuffers();
+  if (!CreateInputDevices()) return;
+  BuildTrigAndRandomTables();
+  ResetRenderStateCache();
+  CreateModelVertexBuffer();
+  CreateVertexShaders();
+  LoadGlobalTextures();
+  SetDefaultRenderStates();
+  gInitMask |= kInitDevice;
+  ShowLoadingScreen();
+  if (!LoadAllModels()) return;
+  gInitMask |= kInitModels;
+  LoadAllSoundEffects();
+  gInitMask |= kInitSounds;
+  BuildMusicTrackList();
+  if (!LoadTextBank()) return;
+  MeasureTextLines(&gTextBank, &gTahomaFont);
+  gInitMask |= kInitTextBank;
+  if (!LoadHeadingBank()) return;
+  MeasureTextLines(&gHeadingBank, &gHeadingFont);
+  gInitMask |= kInitHeadingBank;
+  IndexNameLists();
+  LoadGraveyard();
+  gInitMask |= kInitGraveyard;
+  InitTitleUi();
+  InitShipUi();
+  InitGameloopUi();
+  LoadOptionsMenu();
+  BuildItemTable();
+  BuildHullTable();
+  LinkItemTable();
+  gShipList = nullptr;
+  InitGameGlobals();
+  InitEffectDefinitions();
+  gQuitRequested = 0;
+  gProgressBarSprite = nullptr;
+  EnterIntro();
+}
+
+void ShutDown() {
+  ReleaseAllShots();
+  DeleteAllShips();
+  FreeHullDefs();
+  gHullList = nullptr;
+  FreeItemDefs();
+  gItemList = nullptr;
+  gFirstCommodity = nullptr;
+  if (gInitMask & kInitHeadingBank) WriteTwinAndFree(&gHeadingBank, "Heading", gHeadingFromXtx);
+  else FreeTextBank(&gHeadingBank);
+  if (gInitMask & kInitTextBank) WriteTwinAndFree(&gTextBank, "Text", gTextFromXtx);
+  else FreeTextBank(&gTextBank);
+  FreeSaveList();
+  // Releases are idempotent, so whatever an early stop created is released too.
+  ReleaseAllSoundSlots();
+  FreeAllModels();
+  ReleaseEngine();
+  if (gInitMask & kInitGraveyard) SaveGraveyard();
+  if (gTimerRaised) EndTimerPeriod(gTimerPeriod);
+  gTimerRaised = false;
+  WriteConfig();
+  gProgressBarSprite = nullptr;
+}
+
+void RunLoopPass() {
+  if (PumpOneMessage() == PlatformMessage::Quit) gQuitRequested = 1;
+  if (gSystemFrameFn) gSystemFrameFn();
+}
+
+int RunGame(PlatformBackend backend) {
+  if (!PlatformInit(backend)) return 1;
+  if (!CreateMainWindow("Keldravin")) {
+    PlatformShutdown();
+    return 1;
+  }
+  StartUp();
+  const bool started = gQuitRequested == 0;
+  while (!gQuitRequested) RunLoopPass();
+  ShutDown();
+  PlatformShutdown();
+  return started ? 0 : 1;
+}

@@ -1,0 +1,33 @@
+// The process itself: the one-time start-up that brings every subsystem up in a fixed order,
+// the loop between window messages and the current state's frame function, and the shut-down
+// that undoes what start-up achieved and writes the persistent files.
+#pragma once
+#include <cstdint>
+
+#include "platform/window.h"
+
+// What start-up achieved, read by ShutDown.
+enum InitMaskBit : uint32_t {
+  kInitDevice = 0x01,        // device, render set-up, input and sound objects
+  kInitModels = 0x02,
+  kInitSounds = 0x04,
+  kInitTextBank = 0x08,
+  kInitHeadingBank = 0x10,
+  kInitGraveyard = 0x20,
+};
+
+extern uint8_t gQuitRequested;
+extern uint32_t gInitMask;
+
+// On return either everything is up and gQuitRequested is 0, or start-up stopped at an
+// essential step and gQuitRequested is still 1.
+void StartUp();
+// Safe after a start-up that stopped at any step.
+void ShutDown();
+void InitGameGlobals();
+
+// One pass of the loop: at most one message, then the frame function.
+void RunLoopPass();
+// The whole program on the given backend: window, start-up, loop, shut-down. Returns the
+// process exit code.
+int RunGame(PlatformBackend backend);

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test: the unit tests directly, those that need a display under Xvfb with Mesa's
+# software renderer and SDL's dummy audio driver.
+set -euo pipefail
+cd "$(dirname "$0")"
+. tools/setup.sh
+ensure_packages
+build_tree build/asan -DCMAKE_BUILD_TYPE=Debug -DKELDRAVIN_SANITIZE=ON -DKELDRAVIN_TESTS=ON
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export SDL_AUDIODRIVER=dummy
+export LIBGL_ALWAYS_SOFTWARE=1
+export KELDRAVIN_NO_MESSAGE_BOXES=1
+
+cd build/asan
+ctest --output-on-failure -j "$(nproc)" -LE display
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L display

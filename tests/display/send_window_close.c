@@ -1,0 +1,60 @@
+/* Asks the top-level window with the given title to close, as a window manager's close
+   button does (WM_DELETE_WINDOW). Waits up to the given seconds for the window to appear.
+   Exit 0 when the request was sent. */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static Window FindByName(Display* d, Window w, const char* title) {
+  char* name = NULL;
+  if (XFetchName(d, w, &name) && name) {
+    int hit = strcmp(name, title) == 0;
+    XFree(name);
+    if (hit) return w;
+  }
+  Window root, parent, *kids = NULL;
+  unsigned int n = 0;
+  Window found = 0;
+  if (XQueryTree(d, w, &root, &parent, &kids, &n)) {
+    for (unsigned int i = 0; i < n && !found; ++i) found = FindByName(d, kids[i], title);
+    if (kids) XFree(kids);
+  }
+  return found;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    fprintf(stderr, "usage: %s TITLE SECONDS\n", argv[0]);
+    return 2;
+  }
+  Display* d = XOpenDisplay(NULL);
+  if (!d) {
+    fprintf(stderr, "no display\n");
+    return 2;
+  }
+  int tenths = atoi(argv[2]) * 10;
+  Window w = 0;
+  for (int i = 0; i < tenths && !w; ++i) {
+    w = FindByName(d, DefaultRootWindow(d), argv[1]);
+    if (!w) usleep(100000);
+  }
+  if (!w) {
+    fprintf(stderr, "window \"%s\" not found\n", argv[1]);
+    return 1;
+  }
+  XEvent e;
+  memset(&e, 0, sizeof e);
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+  XCloseDisplay(d);
+  return 0;
+}

@@ -1,0 +1,48 @@
+#include "support/test_support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder() {
+  char pattern[] = "/tmp/keldravin-test-XXXXXX";
+  char* made = ::mkdtemp(pattern);
+  if (!made) throw std::runtime_error("mkdtemp failed");
+  path_ = made;
+  previous_ = fs::current_path().string();
+  fs::current_path(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  fs::current_path(previous_, ec);
+  fs::remove_all(path_, ec);
+}
+
+void ScratchFolder::Write(const std::string& relative, const std::string& bytes) const {
+  fs::path p = fs::path(path_) / relative;
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ScratchFolder::Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+  Write(relative, std::string(bytes.begin(), bytes.end()));
+}
+
+std::string ScratchFolder::Read(const std::string& relative) const { return ReadHostFile(path_ + "/" + relative); }
+
+bool ScratchFolder::Exists(const std::string& relative) const { return fs::exists(fs::path(path_) / relative); }
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}

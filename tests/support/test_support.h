@@ -1,0 +1,26 @@
+// Helpers shared by the test programs: a scratch game folder to run file code in, and the
+// headless platform set up with hand-driven clocks.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Makes a fresh empty folder, enters it for the lifetime of the object, and removes it after.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+  void Write(const std::string& relative, const std::string& bytes) const;
+  void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+  std::string Read(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+std::string ReadHostFile(const std::string& path);

@@ -1,0 +1,91 @@
+#include "generator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Entry {
+  const char* name;
+  const char* version;
+  int order;
+  GeneratorPass pass;
+};
+
+std::vector<Entry>& Registry() {
+  static std::vector<Entry> entries;
+  return entries;
+}
+
+std::string ReadSmall(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return s;
+}
+}  // namespace
+
+GeneratorRegistration::GeneratorRegistration(const char* name, const char* version, int order, GeneratorPass pass) {
+  Registry().push_back(Entry{name, version, order, pass});
+}
+
+bool WriteOutputFile(const GeneratorContext& ctx, const std::string& relative, const void* data, size_t size) {
+  fs::path p = fs::path(ctx.outDir) / relative;
+  std::error_code ec;
+  fs::create_directories(p.parent_path(), ec);
+  fs::path tmp = p;
+  tmp += ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) return false;
+  }
+  fs::rename(tmp, p, ec);
+  return !ec;
+}
+
+int main(int argc, char** argv) {
+  GeneratorContext ctx;
+  std::vector<std::string> only;
+  bool force = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--out") && i + 1 < argc) ctx.outDir = argv[++i];
+    else if (!std::strcmp(argv[i], "--cache") && i + 1 < argc) ctx.cacheDir = argv[++i];
+    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only.push_back(argv[++i]);
+    else if (!std::strcmp(argv[i], "--force")) force = true;
+    else {
+      std::fprintf(stderr, "usage: assetgen --out GAME_DIR [--cache DIR] [--only PASS]... [--force]\n");
+      return 2;
+    }
+  }
+  if (ctx.outDir.empty()) {
+    std::fprintf(stderr, "assetgen: --out is required\n");
+    return 2;
+  }
+  if (ctx.cacheDir.empty()) ctx.cacheDir = ctx.outDir + "/../assetgen-cache";
+  std::error_code ec;
+  fs::create_directories(ctx.cacheDir, ec);
+  fs::path stamps = fs::path(ctx.outDir) / ".assetgen";
+  fs::create_directories(stamps, ec);
+
+  std::vector<Entry> passes = Registry();
+  std::sort(passes.begin(), passes.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  for (const Entry& e : passes) {
+    if (!only.empty() && std::find(only.begin(), only.end(), e.name) == only.end()) continue;
+    fs::path stamp = stamps / (std::string(e.name) + ".stamp");
+    if (!force && ReadSmall(stamp) == e.version) continue;
+    std::printf("assetgen: %s\n", e.name);
+    std::fflush(stdout);
+    if (!e.pass(ctx)) {
+      std::fprintf(stderr, "assetgen: pass %s failed\n", e.name);
+      return 1;
+    }
+    std::ofstream(stamp, std::ios::binary | std::ios::trunc) << e.version;
+  }
+  return 0;
+}

@@ -1,0 +1,22 @@
+// The data generator: every file of the game folder that is not authored text is made here,
+// deterministically, by passes (models, sounds, music ...). Each pass is skipped when its
+// stamp in the output folder already names its current version, so a rebuild with nothing
+// changed does no work.
+#pragma once
+#include <string>
+
+struct GeneratorContext {
+  std::string outDir;    // the game folder
+  std::string cacheDir;  // the build folder's cache for costly intermediate results
+};
+
+// A pass returns false after printing what went wrong.
+using GeneratorPass = bool (*)(const GeneratorContext&);
+
+struct GeneratorRegistration {
+  // version: change it whenever the pass's output changes, so old outputs are remade.
+  GeneratorRegistration(const char* name, const char* version, int order, GeneratorPass pass);
+};
+
+// Writes a file below the output folder, creating its folders; false on failure.
+bool WriteOutputFile(const GeneratorContext& ctx, const std::string& relative, const void* data, size_t size);

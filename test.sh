@@ -16,5 +16,15 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export KELDRAVIN_NO_MESSAGE_BOXES=1
 
 cd build/asan
-ctest --output-on-failure -j "$(nproc)" -LE display
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L display
+rc=0
+ctest --output-on-failure -j "$(nproc)" -LE display 2>&1 | tee ctest-unit.log || rc=1
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L display 2>&1 | tee ctest-display.log || rc=1
+
+# One closing line for both runs.
+count() { sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\).*/\1 \2/p' "$1" | tail -n 1; }
+read -r uf ut < <(count ctest-unit.log || true)
+read -r df dt < <(count ctest-display.log || true)
+failed=$(( ${uf:-0} + ${df:-0} )); total=$(( ${ut:-0} + ${dt:-0} ))
+[ "$total" -gt 0 ] || rc=1
+echo "tests: $(( total - failed )) passed, $failed failed"
+exit $rc

@@ -15,7 +15,10 @@ SDL_GLContext gContext = nullptr;
 std::vector<std::string> gCalls;
 
 void Record(const char* what) {
-  if (PlatformIsHeadless()) gCalls.emplace_back(what);
+  if (!PlatformIsHeadless()) return;
+  // A long headless run keeps only the recent calls.
+  if (gCalls.size() >= 65536) gCalls.erase(gCalls.begin(), gCalls.begin() + 32768);
+  gCalls.emplace_back(what);
 }
 }  // namespace
 

@@ -54,7 +54,6 @@ bool PlatformInit(PlatformBackend backend) {
   gBackend = backend;
   gCloseRequested = false;
   gFocused = true;
-  gPosted.clear();
   if (backend == PlatformBackend::Sdl) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -68,6 +67,7 @@ bool PlatformInit(PlatformBackend backend) {
 
 void PlatformShutdown() {
   DestroyMainWindow();
+  gPosted.clear();
   if (gStarted && gBackend == PlatformBackend::Sdl) SDL_Quit();
   gStarted = false;
 }

@@ -48,16 +48,6 @@ uint32_t RanmarProduct() {
   return p;
 }
 
-void ChooseFirstRunLanguage() {
-  uint16_t id = GetDefaultLanguageId();
-  uint16_t primary = id & 0x3FF;
-  uint16_t sub = id >> 10;
-  if (primary == 0x07) gLanguage = 2;
-  else if (primary == 0x09) gLanguage = sub == 1 ? 1 : 0;
-  else if (primary == 0x0A) gLanguage = 3;
-  else gLanguage = 0;
-}
-
 void SeedRanmarFromClock() {
   SystemTime t;
   GetUtcTime(&t);
@@ -72,6 +62,15 @@ void WriteTwinAndFree(TextBank* bank, const char* stem, uint32_t fromXtx) {
 }
 
 }  // namespace
+
+int32_t LanguageForLanguageId(uint16_t id) {
+  const uint16_t primary = id & 0x3FF;
+  const uint16_t sub = id >> 10;
+  if (primary == 0x07) return 2;
+  if (primary == 0x09) return sub == 1 ? 1 : 0;
+  if (primary == 0x0A) return 3;
+  return 0;
+}
 
 void InitGameGlobals() {
   std::memset(&gWantedSentinel, 0, sizeof gWantedSentinel);
@@ -103,7 +102,7 @@ void StartUp() {
   gTextFromXtx = 0;
   gHeadingFromXtx = 0;
   ReadConfig();
-  if (gFirstRun) ChooseFirstRunLanguage();
+  if (gFirstRun) gLanguage = LanguageForLanguageId(GetDefaultLanguageId());
   if (GetTimerMinPeriod(&gTimerPeriod)) {
     BeginTimerPeriod(gTimerPeriod);
     gTimerRaised = true;

@@ -25,6 +25,8 @@ void StartUp();
 // Safe after a start-up that stopped at any step.
 void ShutDown();
 void InitGameGlobals();
+// The text language chosen on a first run for a system language identifier.
+int32_t LanguageForLanguageId(uint16_t languageId);
 
 // One pass of the loop: at most one message, then the frame function.
 void RunLoopPass();

@@ -1,5 +1,144 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/random.h"
 
-TEST(Random, Placeholder) { EXPECT_EQ(RandomBelow(&gRandState, 1), 0u); }
+namespace {
+
+std::vector<float> Draws(int32_t ij, int32_t kl, int n) {
+  SeedRanmar(ij, kl);
+  std::vector<float> v;
+  for (int i = 0; i < n; ++i) v.push_back(NextRanmar());
+  return v;
+}
+
+TEST(Ranmar, SameSeedSameSequenceAndTables) {
+  EXPECT_EQ(Draws(1802, 9373, 1000), Draws(1802, 9373, 1000));
+  EXPECT_NE(Draws(1802, 9373, 10), Draws(1803, 9373, 10));
+  SeedRanmar(77, 88);
+  BuildTrigAndRandomTables();
+  std::vector<int32_t> percents(gPercentTable, gPercentTable + kTableSize);
+  std::vector<uint16_t> angles(gRandomAngleTable, gRandomAngleTable + kTableSize);
+  SeedRanmar(77, 88);
+  BuildTrigAndRandomTables();
+  EXPECT_EQ(percents, std::vector<int32_t>(gPercentTable, gPercentTable + kTableSize));
+  EXPECT_EQ(angles, std::vector<uint16_t>(gRandomAngleTable, gRandomAngleTable + kTableSize));
+}
+
+TEST(Ranmar, DrawsStayInTheUnitRangeAndAreMultiplesOfTwoToTheMinus24) {
+  for (float u : Draws(31328, 30081, 20000)) {
+    ASSERT_GE(u, 0.0f);
+    ASSERT_LE(u, 1.0f);
+    float scaled = u * 16777216.0f;
+    ASSERT_EQ(scaled, static_cast<float>(static_cast<int64_t>(scaled)));
+  }
+}
+
+TEST(Ranmar, NegativeSeedsReduceToTheirNonNegativeRemainder) {
+  EXPECT_EQ(Draws(-5, -7, 50), Draws(31329 - 5, 30082 - 7, 50));
+  EXPECT_EQ(Draws(31329 + 12, 30082 + 3, 50), Draws(12, 3, 50));
+}
+
+TEST(Ranmar, AnExactOneNeverYieldsNFromRanmarBelow) {
+  // Equal table entries and a carry that reaches exactly 0 make the draw 1.0.
+  auto ForceOne = [] {
+    SeedRanmar(1, 1);
+    gRanmarU[97] = 0.5f;
+    gRanmarU[33] = 0.5f;
+    gRanmarC = gRanmarCd;
+  };
+  ForceOne();
+  EXPECT_EQ(NextRanmar(), 1.0f);
+  EXPECT_EQ(gRanmarU[97], 1.0f);   // the step stored 1.0 in the table
+  ForceOne();
+  EXPECT_EQ(RanmarBelow(10), 9u);
+  ForceOne();
+  EXPECT_EQ(RanmarBelow(0), 0u);
+}
+
+TEST(Tables, TrigEdgesAndRanges) {
+  SeedRanmar(4000, 5000);
+  BuildTrigAndRandomTables();
+  EXPECT_EQ(gCosTable[0], 1.0f);
+  EXPECT_EQ(gSinTable[16384], 1.0f);
+  EXPECT_EQ(gCosTable[32768], -1.0f);
+  EXPECT_NEAR(gSinTable[8192], 0.70710678f, 1e-7f);
+  bool sawZero = false, sawNinetyNine = false;
+  for (uint32_t i = 0; i < kTableSize; ++i) {
+    ASSERT_GE(gPercentTable[i], 0);
+    ASSERT_LE(gPercentTable[i], 99);
+    ASSERT_GE(gRandomFloatTable[i], 0.0f);
+    ASSERT_LE(gRandomFloatTable[i], 1.0f);
+    sawZero |= gPercentTable[i] == 0;
+    sawNinetyNine |= gPercentTable[i] == 99;
+  }
+  EXPECT_TRUE(sawZero && sawNinetyNine);
+  EXPECT_EQ(gPercentIndex, 0);
+  EXPECT_EQ(gRandomFloatIndex, 0);
+  EXPECT_EQ(gRandomAngleIndex, 0);
+}
+
+TEST(Tables, CursorsAdvanceBeforeReadingAndWrap) {
+  SeedRanmar(10, 20);
+  BuildTrigAndRandomTables();
+  EXPECT_EQ(NextPercent(), gPercentTable[1]);
+  gPercentIndex = 65535;
+  gRandomFloatIndex = 65535;
+  gRandomAngleIndex = 65535;
+  EXPECT_EQ(NextPercent(), gPercentTable[0]);
+  EXPECT_EQ(NextRandomFraction(), gRandomFloatTable[0]);
+  EXPECT_EQ(NextRandomAngle(), gRandomAngleTable[0]);
+  EXPECT_EQ(gPercentIndex, 0);
+}
+
+TEST(Generator, RandomBelowCases) {
+  uint32_t s = 12345;
+  uint32_t before = s;
+  EXPECT_EQ(RandomBelow(&s, 0), 0u);   // no division by zero, and the state still steps
+  EXPECT_EQ(s, StepGenerator(before));
+  for (int i = 0; i < 1000; ++i) {
+    uint32_t a = 1000u + i * 7919u, b = a;
+    EXPECT_EQ(RandomBelow(&a, 1), 0u);
+    uint32_t c = b;
+    EXPECT_EQ(RandomBelow(&b, 100), RandomPercent(&c));
+    EXPECT_EQ((StepGenerator(1000u + i * 7919u) % 700u) / 7u, RandomBelow(&(b = 1000u + i * 7919u), 100));
+  }
+  // 7n overflows 32 bits here; the result must still lie below n.
+  for (uint32_t seed = 1; seed < 2000; ++seed) {
+    uint32_t t = seed * 2654435761u;
+    ASSERT_LT(RandomBelow(&t, 0x40000000u), 0x40000000u);
+    ASSERT_LT(RandomBelow(&t, 0xFFFFFFFFu), 0xFFFFFFFFu);
+  }
+}
+
+TEST(Generator, PickWeightedFollowsTheWeights) {
+  const uint32_t none[] = {0, 0};
+  uint32_t s = 99;
+  EXPECT_EQ(PickWeighted(&s, 2, [](uint32_t) { return true; }, [&](uint32_t i) { return none[i]; }), -1);
+  const uint32_t w[] = {3, 1};
+  int counts[2] = {0, 0};
+  for (uint32_t seed = 0; seed < 4000; ++seed) {
+    uint32_t state = seed;
+    uint32_t k = (StepGenerator(seed) % 28u) / 7u + 1u;   // the k the pick walks down from
+    int32_t pick = PickWeighted(&state, 2, [](uint32_t) { return true; }, [&](uint32_t i) { return w[i]; });
+    ASSERT_EQ(pick, k <= 3 ? 0 : 1);
+    ++counts[pick];
+  }
+  EXPECT_GT(counts[0], counts[1] * 2);
+  // An ineligible element is never picked, whatever its weight.
+  for (uint32_t seed = 0; seed < 100; ++seed) {
+    uint32_t state = seed;
+    EXPECT_EQ(PickWeighted(&state, 2, [](uint32_t i) { return i == 1; }, [&](uint32_t i) { return w[i]; }), 1);
+  }
+}
+
+TEST(Generator, PositiveModulo) {
+  EXPECT_EQ(PositiveModulo(-1, 7), 6);
+  EXPECT_EQ(PositiveModulo(-7, 7), 0);
+  EXPECT_EQ(PositiveModulo(15, 7), 1);
+  EXPECT_EQ(PositiveModulo(INT32_MIN, 31329), static_cast<int32_t>(((int64_t)INT32_MIN % 31329 + 31329) % 31329));
+}
+
+}  // namespace

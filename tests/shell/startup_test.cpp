@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/frame.h"
+#include "engine/render_core.h"
+#include "engine/settings.h"
+#include "engine/text_bank.h"
+#include "flight/ship_list.h"
+#include "galaxy/graveyard.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/null_backend.h"
+#include "platform/window.h"
+#include "screens/intro.h"
+#include "shell/app_shell.h"
+#include "support/test_support.h"
+
+namespace {
+
+// A game folder with just the texts start-up needs.
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("Data/Text0.txt", "[TITLE SYSTEM]\r\n[HUD]\r\n[FIRSTNAME1]\r\nAnna\r\n[END]\r\n");
+    dir.Write("Data/Heading0.txt", "[ICONS]\r\n");
+    dir.Write("Config.cfg", "firstrun=false\r\nsoundeffectsvol=75\r\n");
+    PlatformInit(PlatformBackend::Null);
+    SetNullBackendFailures(0);
+    ClearShownErrorBoxes();
+    gLanguage = 0;
+  }
+  void TearDown() override {
+    SetNullBackendFailures(0);
+    SetHandClock(false);
+    PlatformShutdown();
+  }
+  ScratchFolder dir;
+};
+
+TEST_F(StartUpTest, FullStartRunsTheLoopAndShutDownWritesEveryFile) {
+  StartUp();
+  ASSERT_EQ(gQuitRequested, 0);
+  EXPECT_EQ(gInitMask, 0x3Fu);
+  EXPECT_EQ(gSystemFrameFn, &RunIntroFrame);
+  EXPECT_NE(gNextShipId, 0u);
+  for (int i = 0; i < 10; ++i) RunLoopPass();
+  ShutDown();
+  const std::string cfg = dir.Read("Config.cfg");
+  EXPECT_NE(cfg.find("firstrun=false"), std::string::npos);
+  EXPECT_NE(cfg.find("soundeffectsvol=75"), std::string::npos);
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), std::string(kGraveyardFileBytes, '\0'));
+  ASSERT_TRUE(dir.Exists("Data/Text0.xtx"));
+  ASSERT_TRUE(dir.Exists("Data/Heading0.xtx"));
+  // The twin reads back as the plain file's bank.
+  TextBank twin{};
+  ASSERT_TRUE(LoadScrambledTextFile(&twin, "Data\\Text0.xtx"));
+  EXPECT_STREQ(TextLine(&twin, 3), "Anna");
+  FreeTextBank(&twin);
+  EXPECT_TRUE(ShownErrorBoxes().empty());
+}
+
+TEST_F(StartUpTest, StopsAtEachEssentialStepAndStillWritesOnlyTheSettings) {
+  struct Case {
+    uint32_t failures;
+    bool removeTexts;
+    uint32_t mask;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kNullFailGraphicsObject, false, 0, "FATAL ERROR: Could Not Create Direct 3D Object"},
+      {kNullFailGraphicsDevice, false, 0,
+       "FATAL ERROR: Could Not Create Device. It is probable that your graphics card does not support Direct3D."},
+      {kNullFailInput, false, 0, "FATAL ERROR: Could Not Create DirectX Input Object"},
+      {0, true, 0x07, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failures);
+    dir.Write("Config.cfg", "firstrun=true\r\nscreenwidth=1024\r\nscreenheight=768\r\n");
+    std::remove("Data/Graveyard.dat");
+    std::remove("Data/Text0.xtx");
+    std::remove("Data/Heading0.xtx");
+    if (c.removeTexts) {
+      std::remove("Data/Text0.txt");
+      std::remove("Data/Heading0.txt");
+    }
+    SetNullBackendFailures(c.failures);
+    ClearShownErrorBoxes();
+    StartUp();
+    EXPECT_EQ(gQuitRequested, 1);
+    EXPECT_EQ(gInitMask, c.mask);
+    if (c.message) {
+      ASSERT_FALSE(ShownErrorBoxes().empty());
+      EXPECT_EQ(ShownErrorBoxes().front(), c.message);
+    }
+    ShutDown();
+    const std::string cfg = dir.Read("Config.cfg");
+    EXPECT_NE(cfg.find("firstrun=false"), std::string::npos);
+    EXPECT_FALSE(dir.Exists("Data/Graveyard.dat"));
+    EXPECT_FALSE(dir.Exists("Data/Text0.xtx"));
+    EXPECT_FALSE(dir.Exists("Data/Heading0.xtx"));
+    // Releases are idempotent: whatever the early stop created is gone.
+    EXPECT_FALSE(gDevice);
+    EXPECT_FALSE(gDirect3D);
+  }
+  // A device that failed at the asked size fell back to 640 x 480, which is what is saved.
+  SetNullBackendFailures(kNullFailGraphicsDevice);
+  StartUp();
+  ShutDown();
+  EXPECT_NE(dir.Read("Config.cfg").find("screenwidth=640\r\nscreenheight=480\r\nscreendepth=16"), std::string::npos);
+}
+
+TEST_F(StartUpTest, WindowCloseEndsTheLoopThroughTheNormalShutDown) {
+  dir.Write("Config.cfg", "firstrun=true\r\n");
+  PlatformPostMessage(PlatformMessage::Other);
+  PlatformPostMessage(PlatformMessage::Quit);
+  EXPECT_EQ(RunGame(PlatformBackend::Null), 0);
+  EXPECT_NE(dir.Read("Config.cfg").find("firstrun=false"), std::string::npos);
+  EXPECT_TRUE(dir.Exists("Data/Graveyard.dat"));
+}
+
+TEST_F(StartUpTest, AFailedStartGivesANonZeroExitCode) {
+  SetNullBackendFailures(kNullFailInput);
+  EXPECT_NE(RunGame(PlatformBackend::Null), 0);
+}
+
+TEST_F(StartUpTest, FirstRunLanguageFromTheSystemLanguage) {
+  const std::pair<uint16_t, int32_t> cases[] = {
+      {0x0407, 2}, {0x0807, 2}, {0x0409, 1}, {0x0809, 0}, {0x0C09, 0}, {0x040A, 3}, {0x0C0A, 3},
+      {0x040C, 0}, {0x0000, 0},
+  };
+  for (const auto& [id, language] : cases) EXPECT_EQ(LanguageForLanguageId(id), language) << std::hex << id;
+}
+
+class GraveyardFileTest : public StartUpTest {};
+
+TEST_F(GraveyardFileTest, MissingShortAndOversizedFiles) {
+  std::memset(gGraveyard, 0x55, sizeof gGraveyard);
+  LoadGraveyard();
+  for (const GraveRecord& g : gGraveyard) ASSERT_EQ(g.cause, 0u);
+
+  // 1,000 bytes fill record 0 and the first 432 bytes of record 1; the rest stays zero.
+  dir.Write("Data/Graveyard.dat", std::string(1000, '\x01'));
+  LoadGraveyard();
+  EXPECT_EQ(gGraveyard[0].score, 0x01010101u);
+  EXPECT_EQ(gGraveyard[1].score, 0x01010101u);
+  const uint8_t* rec1 = reinterpret_cast<const uint8_t*>(&gGraveyard[1]);
+  EXPECT_EQ(rec1[431], 1);
+  EXPECT_EQ(rec1[432], 0);
+  EXPECT_EQ(gGraveyard[2].score, 0u);
+  // Text fields always end, whatever the file holds.
+  EXPECT_EQ(gGraveyard[0].pilotName[255], 0);
+  EXPECT_EQ(std::strlen(gGraveyard[0].pilotName), 255u);
+
+  // A longer file is read only up to the 100 records.
+  std::string big(kGraveyardFileBytes + 5000, '\x02');
+  dir.Write("Data/Graveyard.dat", big);
+  LoadGraveyard();
+  EXPECT_EQ(gGraveyard[99].cause, 0x02020202u);
+  ASSERT_TRUE(SaveGraveyard());
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat").size(), kGraveyardFileBytes);
+}
+
+TEST_F(GraveyardFileTest, RecordLayoutOnDisk) {
+  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  gGraveyard[1].score = 0x11223344u;
+  gGraveyard[1].gameId = 0xAABBCCDDu;
+  std::strcpy(gGraveyard[1].pilotName, "Mara");
+  gGraveyard[1].deathTime.year = 2026;
+  ASSERT_TRUE(SaveGraveyard());
+  const std::string f = dir.Read("Data/Graveyard.dat");
+  ASSERT_EQ(f.size(), 56800u);
+  EXPECT_EQ(static_cast<uint8_t>(f[568 + 0]), 0x44);
+  EXPECT_EQ(static_cast<uint8_t>(f[568 + 8]), 0xDD);
+  EXPECT_EQ(f.substr(568 + 0x0c, 4), "Mara");
+  EXPECT_EQ(static_cast<uint8_t>(f[568 + 0x228]), 2026 & 0xFF);
+}
+
+}  // namespace

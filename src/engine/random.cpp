@@ -45,15 +45,18 @@ void SeedRanmar(int32_t ij, int32_t kl) {
 }
 
 float NextRanmar() {
+  // The corrections are written without branches: their outcome is random, and a
+  // mispredicted branch costs more than the whole step.
   float u = gRanmarU[gRanmarI97] - gRanmarU[gRanmarJ97];
-  if (u <= 0.0f) u += 1.0f;
+  u += (u <= 0.0f) ? 1.0f : 0.0f;
   gRanmarU[gRanmarI97] = u;
-  if (--gRanmarI97 == 0) gRanmarI97 = 97;
-  if (--gRanmarJ97 == 0) gRanmarJ97 = 97;
-  gRanmarC -= gRanmarCd;
-  if (gRanmarC < 0.0f) gRanmarC += gRanmarCm;
-  u -= gRanmarC;
-  if (u < 0.0f) u += 1.0f;
+  gRanmarI97 = gRanmarI97 == 1 ? 97 : gRanmarI97 - 1;
+  gRanmarJ97 = gRanmarJ97 == 1 ? 97 : gRanmarJ97 - 1;
+  float c = gRanmarC - gRanmarCd;
+  c += (c < 0.0f) ? gRanmarCm : 0.0f;
+  gRanmarC = c;
+  u -= c;
+  u += (u < 0.0f) ? 1.0f : 0.0f;
   return u;
 }
 
@@ -67,25 +70,25 @@ uint32_t RanmarBelow(uint32_t n) {
 }
 
 void BuildTrigAndRandomTables() {
+  // One quarter turn of sines gives both tables by symmetry: cos i = sin(16384 - i), and the
+  // other quarters are mirrors. The exact quarter points come out exact.
   const double step = 2.0 * 3.14159265358979323846 / 65536.0;
+  for (uint32_t i = 0; i <= 16384; ++i) {
+    const float s = i == 16384 ? 1.0f : static_cast<float>(std::sin(static_cast<double>(i) * step));
+    gSinTable[i] = s;
+    gSinTable[(32768 - i) & 0xFFFF] = s;
+    gSinTable[(32768 + i) & 0xFFFF] = -s;
+    gSinTable[(65536 - i) & 0xFFFF] = -s;
+  }
+  gSinTable[0] = 0.0f;
+  gSinTable[32768] = 0.0f;
+  for (uint32_t i = 0; i < kTableSize; ++i) gCosTable[i] = gSinTable[(i + 16384) & 0xFFFF];
   for (uint32_t i = 0; i < kTableSize; ++i) {
-    double a = static_cast<double>(i) * step;
-    gCosTable[i] = static_cast<float>(std::cos(a));
-    gSinTable[i] = static_cast<float>(std::sin(a));
     // A draw of exactly 1.0 gives 65536, whose low 16 bits store 0.
     gRandomAngleTable[i] = static_cast<uint16_t>(static_cast<uint32_t>(NextRanmar() * 65536.0f));
     gRandomFloatTable[i] = NextRanmar();
     gPercentTable[i] = static_cast<int32_t>(RanmarBelow(100));
   }
-  // The exact quarter turns, free of rounding in the library's sin and cos.
-  gCosTable[0] = 1.0f;
-  gSinTable[0] = 0.0f;
-  gCosTable[16384] = 0.0f;
-  gSinTable[16384] = 1.0f;
-  gCosTable[32768] = -1.0f;
-  gSinTable[32768] = 0.0f;
-  gCosTable[49152] = 0.0f;
-  gSinTable[49152] = -1.0f;
   gRandomAngleIndex = 0;
   gRandomFloatIndex = 0;
   gPercentIndex = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -65,6 +66,11 @@ TEST(Tables, TrigEdgesAndRanges) {
   EXPECT_EQ(gSinTable[16384], 1.0f);
   EXPECT_EQ(gCosTable[32768], -1.0f);
   EXPECT_NEAR(gSinTable[8192], 0.70710678f, 1e-7f);
+  const double step = 2.0 * 3.14159265358979323846 / 65536.0;
+  for (uint32_t i = 0; i < kTableSize; ++i) {
+    ASSERT_NEAR(gSinTable[i], std::sin(i * step), 1e-7) << i;
+    ASSERT_NEAR(gCosTable[i], std::cos(i * step), 1e-7) << i;
+  }
   bool sawZero = false, sawNinetyNine = false;
   for (uint32_t i = 0; i < kTableSize; ++i) {
     ASSERT_GE(gPercentTable[i], 0);

@@ -46,6 +46,29 @@ PlatformMessage Translate(const SDL_Event& e) {
       return PlatformMessage::Other;
   }
 }
+// The application icon, drawn rather than loaded: a ship's arrowhead over a dark disc.
+void SetWindowIcon(SDL_Window* window) {
+  constexpr int kSize = 32;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  uint32_t* px = static_cast<uint32_t*>(icon->pixels);
+  const int pitch = icon->pitch / 4;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = x - 15.5f, dy = y - 15.5f;
+      uint32_t c = 0;
+      if (dx * dx + dy * dy < 15.5f * 15.5f) c = 0xFF101C3Au;
+      // Arrowhead pointing up: inside two edges from the tip at (15.5, 4) to the tail corners.
+      const float ax = x + 0.5f - 16.0f, ay = y + 0.5f - 4.0f;
+      if (ay > 0 && ay < 22 && ax > -ay * 0.45f && ax < ay * 0.45f && !(ay > 16 && ax > -3 && ax < 3))
+        c = ay < 8 ? 0xFFFFE08Au : 0xFFE0A030u;
+      px[y * pitch + x] = c;
+    }
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 SDL_Window* PlatformSdlWindow() { return gWindow; }
@@ -85,6 +108,7 @@ bool CreateMainWindow(const char* title) {
     std::fprintf(stderr, "SDL could not create the window: %s\n", SDL_GetError());
     return false;
   }
+  SetWindowIcon(gWindow);
   return true;
 }
 

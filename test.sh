@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 . tools/setup.sh
 ensure_packages
 build_tree build/asan -DCMAKE_BUILD_TYPE=Debug -DKELDRAVIN_SANITIZE=ON -DKELDRAVIN_TESTS=ON
+build_fuzz_tree
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
@@ -15,8 +16,10 @@ export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 export KELDRAVIN_NO_MESSAGE_BOXES=1
 
-cd build/asan
 rc=0
+run_fuzz_corpus || rc=1
+
+cd build/asan
 ctest --output-on-failure -j "$(nproc)" -LE display 2>&1 | tee ctest-unit.log || rc=1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L display 2>&1 | tee ctest-display.log || rc=1
 

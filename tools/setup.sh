@@ -5,6 +5,7 @@ KELDRAVIN_PACKAGES=(
   libsdl2-dev libepoxy-dev libvorbis-dev libogg-dev libx11-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  clang libclang-rt-14-dev
 )
 
 ensure_packages() {
@@ -28,4 +29,24 @@ build_tree() {
     cmake -S . -B "$dir" -G Ninja "$@"
   fi
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# The fuzz targets: the game's readers built with clang, libFuzzer and the sanitizers.
+build_fuzz_tree() {
+  if [ ! -f build/fuzz/build.ninja ]; then
+    CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DKELDRAVIN_SANITIZE=ON -DKELDRAVIN_FUZZ=ON -DKELDRAVIN_TESTS=OFF -DKELDRAVIN_BENCH=OFF
+  fi
+  cmake --build build/fuzz -j "$(nproc)" --target $(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+}
+
+# Runs every fuzz target once over its seed corpus (a regression run of seconds).
+run_fuzz_corpus() {
+  local t name
+  for t in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$t" ] || continue
+    name=$(basename "$t"); name=${name#fuzz_}
+    "$t" -runs=0 "fuzz/corpus/$name" > "build/fuzz/$name.log" 2>&1 || { cat "build/fuzz/$name.log"; return 1; }
+    echo "fuzz corpus $name: $(grep -c . <(ls "fuzz/corpus/$name")) inputs, no fault"
+  done
 }

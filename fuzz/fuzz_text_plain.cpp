@@ -1,0 +1,21 @@
+// Plain language files: load, then look sections up and read every line.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/text_bank.h"
+#include "engine/text_format.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TextBank bank{};
+  if (!LoadPlainTextBytes(&bank, data, size)) return 0;
+  size_t total = 0;
+  for (uint32_t i = 0; i <= bank.lineCount; ++i) total += std::strlen(TextLine(&bank, i));
+  uint32_t s = FindTextSection(&bank, "[DATE]", 0);
+  FindTextSection(&bank, "[END]", s);
+  ResetScratch(&bank);
+  AppendDate(&bank, SystemTime{2026, 12, 0, 15, 9, 5, 0, 0});
+  AppendTextLine(&bank, s + 1);
+  FreeTextBank(&bank);
+  return total > size ? 1 : 0;
+}

@@ -1,0 +1,16 @@
+// Scrambled language twins (.xtx): any bytes unscramble into whole, bounded lines.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/text_bank.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TextBank bank{};
+  if (!LoadScrambledTextBytes(&bank, data, size)) return 0;
+  size_t total = 0;
+  for (uint32_t i = 0; i <= bank.lineCount; ++i) total += std::strlen(TextLine(&bank, i));
+  FindTextSection(&bank, "[HUD]", 0);
+  FreeTextBank(&bank);
+  return total > size ? 1 : 0;
+}

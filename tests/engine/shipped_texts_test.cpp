@@ -1,0 +1,59 @@
+// The English texts we ship hold every section the code looks up, with at least the lines
+// the code reads after each header. A missing section is a fault of our data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/text_bank.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct SectionNeed {
+  const char* key;
+  uint32_t lines;   // content lines read after the header
+  bool endedList;   // a list closed by "[END]"
+};
+
+// Kept beside the code that reads the sections: add a line here with every new lookup.
+const SectionNeed kTextSections[] = {
+    {"[TITLE SYSTEM]", 0, false},   {"[SHIP SYSTEM]", 0, false}, {"[GAMELOOP SYSTEM]", 0, false},
+    {"[CONTROL ACTIONS]", 32, false}, {"[CONTROL KEYS]", 256, false}, {"[DATE]", 12, false},
+    {"[SCANNER]", 0, false},        {"[HUD]", 0, false},         {"[CREW MESSAGES]", 0, false},
+    {"[HYPERMAP]", 0, false},       {"[RADIO]", 0, false},       {"[MISSIONS]", 0, false},
+    {"[EQUIPMENT DAMAGED]", 0, false}, {"[ARCADE]", 0, false},   {"[FIRSTNAME1]", 1, true},
+    {"[LASTNAME1]", 1, true},       {"[NICKNAMES]", 1, true},    {"[SHIPNAMES]", 1, true},
+};
+const SectionNeed kHeadingSections[] = {{"[ICONS]", 0, false}};
+
+void CheckBank(const char* file, const SectionNeed* needs, size_t count) {
+  std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/" + file);
+  ASSERT_FALSE(bytes.empty()) << file;
+  TextBank bank{};
+  ASSERT_TRUE(LoadPlainTextBytes(&bank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  for (size_t i = 0; i < count; ++i) {
+    const SectionNeed& n = needs[i];
+    SCOPED_TRACE(n.key);
+    uint32_t at = FindTextSection(&bank, n.key, 0);
+    ASSERT_TRUE(at != 0 || std::strstr(TextLine(&bank, 0), n.key)) << "missing section";
+    ASSERT_LT(at + n.lines, bank.lineCount);
+    for (uint32_t k = 1; k <= n.lines; ++k) {
+      const char* line = TextLine(&bank, at + k);
+      EXPECT_FALSE(line[0] == '[' && std::strchr(line, ']') && std::strlen(line) > 2)
+          << "line " << k << " is another section: " << line;
+    }
+    if (n.endedList) {
+      EXPECT_GT(FindTextSection(&bank, "[END]", at), at + n.lines);
+    }
+  }
+  FreeTextBank(&bank);
+}
+
+TEST(ShippedTexts, EverySectionTheCodeReadsIsThere) {
+  CheckBank("Text0.txt", kTextSections, std::size(kTextSections));
+  CheckBank("Heading0.txt", kHeadingSections, std::size(kHeadingSections));
+}
+
+}  // namespace

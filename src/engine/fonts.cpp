@@ -1,18 +1,242 @@
 #include "engine/fonts.h"
 
+#include <array>
+#include <cstdio>
+
+#include "engine/model_files.h"
+#include "engine/render_core.h"
+#include "engine/settings.h"
+#include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 
 FontGlyphTable gTahomaFont;
 FontGlyphTable gSubTahomaFont;
 FontGlyphTable gHeadingFont;
 
-// Glyphs are not loaded yet, so every advance is 0 and every line measures 0 wide.
+namespace {
+
+constexpr float T = 0.00175f;   // unit of the Tahoma widths
+constexpr float H = 0.003f;     // unit of the Heading widths
+constexpr float S = -1;   // the space: its width is set apart below
+
+constexpr float kTahomaUnits[128] = {
+    0, 17, 13, 9, 18, 15, 13, 14, 7, 14, 12, 17, 13, 9, 18, 15,
+    13, 14, 9, 14, 12, 17, 13, 9, 18, 15, 13, 14, 7, 14, 12, 12,
+    S, 5, 9, 18, 14, 24, 18, 5, 9, 9, 13, 17, 7, 10, 6, 12,
+    14, 11, 14, 14, 15, 13, 14, 14, 14, 14, 6, 7, 16, 16, 16, 12,
+    22, 17, 14, 15, 16, 13, 14, 17, 15, 9, 11, 14, 13, 18, 15, 18,
+    14, 18, 15, 14, 17, 15, 17, 25, 15, 15, 14, 9, 12, 9, 15, 16,
+    6, 13, 13, 12, 13, 14, 11, 13, 12, 5, 8, 13, 5, 19, 12, 14,
+    13, 13, 10, 13, 10, 12, 13, 21, 13, 13, 12, 13, 15, 12, 15, 12,
+};
+
+constexpr float kHeadingUnits[128] = {
+    0, 19, 15, 11, 21, 17, 14, 15, 7, 16, 14, 19, 15, 11, 21, 17,
+    14, 15, 10, 16, 14, 19, 15, 11, 21, 17, 14, 15, 9, 16, 14, 13,
+    -11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 19, 16, 17, 19, 15, 15, 19, 18, 11, 12, 16, 14, 20, 17, 21,
+    15, 21, 17, 16, 20, 17, 17, 28, 17, 17, 16, 0, 0, 0, 0, 0,
+    0, 14, 15, 13, 15, 15, 12, 15, 14, 5, 8, 14, 5, 23, 14, 16,
+    15, 15, 10, 13, 12, 14, 14, 24, 14, 14, 13, 15, 17, 14, 17, 13,
+};
+
+constexpr uint32_t CountGlyphs(const float* units) {
+  uint32_t n = 0;
+  for (int i = 0; i < 128; ++i)
+    if (units[i] > 0) ++n;
+  return n;
+}
+// Each font's glyphs must fit its run of model slots, or one font would overwrite the next.
+static_assert(CountGlyphs(kTahomaUnits) == kTahomaGlyphCount);
+static_assert(CountGlyphs(kHeadingUnits) == kHeadingGlyphCount);
+static_assert(kTahomaFirstSlot + kTahomaGlyphCount <= kSubTahomaFirstSlot);
+static_assert(kSubTahomaFirstSlot + kTahomaGlyphCount <= kHeadingFirstSlot);
+static_assert(kHeadingFirstSlot + kHeadingGlyphCount <= kModelSlotCount);
+
+constexpr std::array<float, 128> MakeWidths(const float* units, float unit, float space) {
+  std::array<float, 128> w{};
+  for (int i = 0; i < 128; ++i) w[i] = units[i] * unit;
+  w[32] = space;
+  return w;
+}
+
+bool IsLower(uint8_t c) { return c >= 'a' && c <= 'z'; }
+
+float Advance(const FontGlyphTable* f, uint8_t c) { return (f && c < 128) ? f->advance[c] : 0.0f; }
+
+// The line that names the key bound to an action; null when the word names no action.
+const char* KeyNameLine(const TextBank* bank, const char* word) {
+  uint32_t action = MatchControlAction(word);
+  if (action >= kControlActionCount) return nullptr;
+  uint32_t section = FindTextSection(bank, "[CONTROL KEYS]", 0);
+  return TextLine(bank, section + 1 + gControlKeys[action]);
+}
+
+SpriteNode* AddGlyph(const TextBank* bank, uint32_t tag, uint8_t c, float x, float y, bool toMap) {
+  const FontGlyphTable* f = bank->font;
+  if (!f || c >= 128 || !f->present[c] || f->modelSlot[c] >= kModelSlotCount) return nullptr;
+  ModelRecord* m = &gEngine.models[f->modelSlot[c]];
+  SpriteNode* n = toMap ? AddMapSprite(m, tag) : AddSprite(m, tag);   // null for a glyph that did not load
+  if (n) {
+    n->x = x;
+    n->y = y;
+  }
+  return n;
+}
+
+// Walks a text as drawing does. With draw set, adds the glyph sprites; returns the pen x.
+float WalkText(TextBank* bank, const char* text, uint32_t tag, float x, float y, bool fading, float alpha,
+               float fadeRate, bool escapes, bool draw, bool toMap) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    if (escapes && p[0] == '&' && p[1] == '&') {
+      const char* word = reinterpret_cast<const char*>(p + 2);
+      if (draw) {
+        x = DrawControlKeyName(bank, tag, word, x, y, fading ? alpha : 1.0f, fading ? fadeRate : 0.0f);
+      } else if (const char* name = KeyNameLine(bank, word)) {
+        for (const unsigned char* k = reinterpret_cast<const unsigned char*>(name); *k; ++k) x += Advance(bank->font, *k);
+      }
+      p += 2;
+      while (IsLower(*p)) ++p;
+      if (!*p) break;
+    }
+    if (draw) {
+      SpriteNode* n = AddGlyph(bank, tag, *p, x, y, toMap);
+      if (n && fading) {
+        n->alpha = alpha;
+        n->fadeRate = fadeRate;
+      }
+    }
+    x += Advance(bank->font, *p);
+    ++p;
+  }
+  return x;
+}
+
+float Draw(TextBank* bank, const char* text, uint32_t tag, float x, float y) {
+  return WalkText(bank, text, tag, x, y, false, 1.0f, 0.0f, true, true, false);
+}
+
+}  // namespace
+
+const std::array<float, 128> gTahomaWidths = MakeWidths(kTahomaUnits, T, -0.015f);
+const std::array<float, 128> gHeadingWidths = MakeWidths(kHeadingUnits, H, -11 * H);
+
+void GlyphFileName(const char* folder, uint32_t code, char* out, uint32_t outSize) {
+  std::snprintf(out, outSize, "%sChar%03u.hec", folder, code % 1000);
+}
+
+uint32_t LoadFontGlyphs(FontGlyphTable* font, const char* folder, const float* widths, uint32_t firstSlot,
+                        uint32_t vertexBufferIndex) {
+  uint32_t slot = firstSlot;
+  char path[128];
+  for (uint32_t c = 0; c < 128; ++c) {
+    if (widths[c] > 0.0f && slot < kModelSlotCount) {
+      font->present[c] = 1;
+      font->advance[c] = widths[c];
+      font->modelSlot[c] = slot;
+      GlyphFileName(folder, c, path, sizeof path);
+      LoadHecModel(&gEngine.models[slot], path, vertexBufferIndex);   // a failed glyph just draws nothing
+      ++slot;
+    } else {
+      font->present[c] = 0;
+      font->advance[c] = widths[c] > 0.0f ? 0.0f : -widths[c];
+      font->modelSlot[c] = 0;
+    }
+  }
+  return slot;
+}
+
+uint32_t MatchControlAction(const char* word) {
+  const unsigned char* w = reinterpret_cast<const unsigned char*>(word ? word : "");
+  for (uint32_t a = 0; a < kControlActionCount; ++a) {
+    const char* name = kControlKeyInfo[a].word;
+    uint32_t i = 0;
+    while (name[i] && w[i] == static_cast<unsigned char>(name[i])) ++i;
+    if (!IsLower(w[i])) return a;
+  }
+  return kControlActionCount;
+}
+
+float MeasureDrawnText(const TextBank* bank, const char* text) {
+  return WalkText(const_cast<TextBank*>(bank), text, 0, 0.0f, 0.0f, false, 1.0f, 0.0f, true, false, false);
+}
+
+float MeasureRawText(const TextBank* bank, const char* text) {
+  float w = 0.0f;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) w += Advance(bank->font, *p);
+  return w;
+}
+
 void MeasureTextLines(TextBank* bank, FontGlyphTable* font) {
   bank->font = font;
-  for (uint32_t i = 0; i < bank->lineCount; ++i) {
-    float w = 0.0f;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(TextLine(bank, i)); *p; ++p)
-      if (*p < 128 && font->present[*p]) w += font->advance[*p];
-    bank->lineWidths[i] = w;
+  for (uint32_t i = 0; i < bank->lineCount; ++i) bank->lineWidths[i] = MeasureDrawnText(bank, TextLine(bank, i));
+}
+
+float DrawControlKeyName(TextBank* bank, uint32_t tag, const char* word, float x, float y, float alpha,
+                         float fadeRate) {
+  const char* name = KeyNameLine(bank, word);
+  if (!name) return x;
+  for (const unsigned char* k = reinterpret_cast<const unsigned char*>(name); *k; ++k) {
+    if (SpriteNode* n = AddGlyph(bank, tag, *k, x, y, false)) {
+      n->alpha = alpha;
+      n->fadeRate = fadeRate;
+    }
+    x += Advance(bank->font, *k);
   }
+  return x;
+}
+
+namespace {
+float LineWidth(const TextBank* bank, uint32_t line) {
+  return line < bank->lineCount && bank->lineWidths ? bank->lineWidths[line] : 0.0f;
+}
+}  // namespace
+
+void DrawTextLine(TextBank* bank, uint32_t tag, uint32_t line, float x, float y) {
+  Draw(bank, TextLine(bank, line), tag, x, y);
+}
+
+void DrawTextLineCentred(TextBank* bank, uint32_t tag, uint32_t line, float x, float y) {
+  Draw(bank, TextLine(bank, line), tag, x - LineWidth(bank, line) * 0.5f, y);
+}
+
+void DrawTextLineCentredFading(TextBank* bank, uint32_t tag, uint32_t line, float x, float y, float alpha,
+                               float fadeRate) {
+  WalkText(bank, TextLine(bank, line), tag, x - LineWidth(bank, line) * 0.5f, y, true, alpha, fadeRate, true, true,
+           false);
+}
+
+void DrawTextLineRightAligned(TextBank* bank, uint32_t tag, uint32_t line, float x, float y) {
+  Draw(bank, TextLine(bank, line), tag, x - LineWidth(bank, line), y);
+}
+
+void DrawMapTextLineCentred(TextBank* bank, uint32_t tag, uint32_t line, float x, float y) {
+  const char* text = TextLine(bank, line);
+  // The map list draws every byte literally, so it is centred on the raw advances.
+  WalkText(bank, text, tag, x - MeasureRawText(bank, text) * 0.5f, y, false, 1.0f, 0.0f, false, true, true);
+}
+
+// Strings are centred on what is drawn, key names included, so an escape cannot push a
+// centred string off its centre.
+void DrawTextString(TextBank* bank, uint32_t tag, const char* s, float x, float y) { Draw(bank, s, tag, x, y); }
+
+void DrawTextStringCentred(TextBank* bank, uint32_t tag, const char* s, float x, float y) {
+  Draw(bank, s, tag, x - MeasureDrawnText(bank, s) * 0.5f, y);
+}
+
+void DrawTextStringCentredFading(TextBank* bank, uint32_t tag, const char* s, float x, float y, float alpha,
+                                 float fadeRate) {
+  WalkText(bank, s, tag, x - MeasureDrawnText(bank, s) * 0.5f, y, true, alpha, fadeRate, true, true, false);
+}
+
+void DrawScratchText(TextBank* bank, uint32_t tag, float x, float y) { Draw(bank, bank->scratch, tag, x, y); }
+
+void DrawScratchTextCentred(TextBank* bank, uint32_t tag, float x, float y) {
+  Draw(bank, bank->scratch, tag, x - MeasureDrawnText(bank, bank->scratch) * 0.5f, y);
+}
+
+void DrawScratchTextRightAligned(TextBank* bank, uint32_t tag, float x, float y) {
+  Draw(bank, bank->scratch, tag, x - MeasureDrawnText(bank, bank->scratch), y);
 }

@@ -57,6 +57,21 @@ SpriteNode* AddSprite(ModelRecord* model, uint32_t tag) {
   return n;
 }
 
+SpriteNode* AddMapSprite(ModelRecord* model, uint32_t tag) {
+  if (!model || !model->loaded) return nullptr;
+  if (gEngine.freeSpriteCount == 0) GrowSpritePool();
+  SpriteNode* n = gEngine.freeSprites;
+  gEngine.freeSprites = n->next;
+  --gEngine.freeSpriteCount;
+  n->next = nullptr;
+  n->tag = tag;
+  n->model = model;
+  SpriteNode** link = &gEngine.mapSprites;
+  while (*link) link = &(*link)->next;
+  *link = n;
+  return n;
+}
+
 void RemoveSpritesByTag(uint32_t tag) {
   SpriteNode** link = &gEngine.mainSprites;
   while (*link) {

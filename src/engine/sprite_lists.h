@@ -16,6 +16,8 @@ struct SpriteNode {
 
 // Adds a node for the model to the main list; null when the model slot holds nothing.
 SpriteNode* AddSprite(ModelRecord* model, uint32_t tag);
+// The same for the map list (the hyper-map overlay), which keeps the order of adding.
+SpriteNode* AddMapSprite(ModelRecord* model, uint32_t tag);
 void GrowSpritePool();
 void RecycleSprite(SpriteNode* node);
 void RemoveSpritesByTag(uint32_t tag);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/effects.h"
 #include "engine/render_core.h"
 
 namespace {
@@ -101,4 +102,55 @@ void FreeAllSprites() {
   FreeList(gEngine.freeSprites);
   FreeList(gEngine.parkedSprites);
   gEngine.freeSpriteCount = 0;
+}
+
+void RemoveSprite(SpriteNode* node) {
+  if (!node) return;
+  for (SpriteNode** link = &gEngine.mainSprites; *link; link = &(*link)->next) {
+    if (*link == node) {
+      *link = node->next;
+      RecycleSprite(node);
+      return;
+    }
+  }
+}
+
+void AttachEffect(SpriteNode* node, EffectDefinition* def) {
+  if (!node || !def) return;
+  node->isEmitter = 0xFFFFFFFFu;
+  node->particlesLeft = def->particleCount;
+  node->spawnCountdown = def->spawnInterval ? def->spawnInterval : 1;
+  node->effect = def;
+  if (def->lensFlare) {
+    for (int k = 0; k < 8; ++k) node->flares[k] = AddSprite(&gEngine.models[k], 255);
+    PlaceLensFlares(node);
+  }
+}
+
+void PlaceLensFlares(SpriteNode* node) {
+  static const float kAlong[8] = {1.4f, 0.4f, -0.2f, -0.4f, -0.5f, -0.7f, -1.2f, -1.6f};
+  float sx = node->x, sy = node->y;
+  bool shown = true;
+  if (!node->model || node->model->kind != 3) {
+    const float(&v)[3][4] = gEngine.view;
+    const float w = v[2][0] * node->x + v[2][1] * node->y + v[2][2] * node->z + v[2][3];
+    if (w == 0.0f) {
+      shown = false;
+    } else {
+      sx = (v[0][0] * node->x + v[0][1] * node->y + v[0][2] * node->z + v[0][3]) * gEngine.projection[0] / w;
+      sy = (v[1][0] * node->x + v[1][1] * node->y + v[1][2] * node->z + v[1][3]) * gEngine.projection[1] / w;
+    }
+  }
+  if (shown && (sx < -1.0f || sx > 1.0f || sy < -1.0f || sy > 1.0f)) shown = false;
+  for (int k = 0; k < 8; ++k) {
+    SpriteNode* f = node->flares[k];
+    if (!f) continue;
+    if (!shown) {
+      f->alpha = 0.0f;
+      continue;
+    }
+    f->x = sx * kAlong[k];
+    f->y = sy * kAlong[k];
+    f->alpha = node->alpha * 0.2f;
+  }
 }

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/effects.h"
+#include "engine/random.h"
+#include "engine/render_core.h"
+#include "engine/sprite_animation.h"
+#include "engine/sprite_lists.h"
+
+namespace {
+
+class SpriteAnimation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    for (uint32_t s = 0; s < 300; ++s) {   // flares, particles and plain models count as loaded
+      gEngine.models[s].loaded = 1;
+      gEngine.models[s].kind = s < 8 ? 3 : 0;
+      gEngine.models[s].textureId = s;
+    }
+    SeedRanmar(5, 6);
+    BuildTrigAndRandomTables();
+    InitEffectDefinitions();
+    SetCamera(0, 0, -7, 0, 0, 0);
+    gEngine.projection[0] = 2.0f;
+    gEngine.projection[1] = 8.0f / 3.0f;
+  }
+  void TearDown() override {
+    FreeAllSprites();
+    std::memset(gEngine.models, 0, sizeof gEngine.models);
+  }
+  static size_t Count(uint32_t tag) {
+    size_t n = 0;
+    for (SpriteNode* s = gEngine.mainSprites; s; s = s->next) n += s->tag == tag;
+    return n;
+  }
+  // The update in which a node fading from alpha with rate dies (tag 0), counting from 1.
+  static int DeathUpdate(float alpha, float rate) {
+    SpriteNode* n = AddSprite(&gEngine.models[100], 1);
+    n->alpha = alpha;
+    n->fadeRate = rate;
+    for (int u = 1; u < 1000; ++u) {
+      UpdateSpriteList();
+      if (n->tag == 0) return u;
+    }
+    return -1;
+  }
+};
+
+TEST_F(SpriteAnimation, FadesInThirtyTwoBitFloat) {
+  const std::tuple<float, float, int> deaths[] = {
+      {1.0f, -0.2f, 6}, {1.0f, -0.025f, 41}, {1.0f, -0.1f, 10}, {1.0f, -0.01f, 101}, {0.5f, -0.05f, 10},
+  };
+  for (const auto& [alpha, rate, update] : deaths) EXPECT_EQ(DeathUpdate(alpha, rate), update) << alpha << " " << rate;
+  SpriteNode* in = AddSprite(&gEngine.models[100], 1);
+  in->alpha = 0.0f;
+  in->fadeRate = 0.2f;
+  for (int u = 1; u <= 5; ++u) UpdateSpriteList();
+  EXPECT_EQ(in->alpha, 1.0f);
+  EXPECT_EQ(in->fadeRate, 0.0f);
+  SpriteNode* over = AddSprite(&gEngine.models[100], 1);
+  over->alpha = 0.9f;
+  over->fadeRate = 0.2f;
+  UpdateSpriteList();
+  EXPECT_EQ(over->alpha, 1.0f);
+  EXPECT_EQ(over->fadeRate, 0.0f);
+  SpriteNode* hidden = AddSprite(&gEngine.models[100], 1);
+  hidden->alpha = 0.0f;
+  for (int u = 0; u < 10; ++u) UpdateSpriteList();
+  EXPECT_EQ(hidden->tag, 1u);   // alpha 0 without a fade never dies
+}
+
+TEST_F(SpriteAnimation, MotionAndTheDepthOfTheTwoKindsOfState) {
+  SpriteNode* n = AddSprite(&gEngine.models[100], 1);
+  n->vx = 1.0f;
+  n->vz = 2.0f;
+  n->ax = 0.5f;
+  n->az = 1.0f;
+  n->spinZ = 40000;
+  UpdateSpriteList();
+  UpdateSpriteList();
+  EXPECT_FLOAT_EQ(n->x, 2.5f);   // moves with the old velocity, then accelerates
+  EXPECT_FLOAT_EQ(n->vx, 2.0f);
+  EXPECT_EQ(n->z, 0.0f);
+  EXPECT_EQ(n->vz, 2.0f);
+  EXPECT_EQ(n->angleZ, static_cast<uint16_t>(80000));
+  UpdateSpriteList(true);
+  EXPECT_FLOAT_EQ(n->z, 2.0f);
+  EXPECT_FLOAT_EQ(n->vz, 3.0f);
+}
+
+TEST_F(SpriteAnimation, EmittersSpawnOnTheirSchedule) {
+  SpriteNode* burst = AddSprite(&gEngine.models[100], 1);
+  burst->x = 3.0f;
+  AttachEffect(burst, &gEffectDefinitions[2]);
+  EXPECT_EQ(burst->spawnCountdown, 1);
+  UpdateSpriteList();
+  EXPECT_EQ(Count(255), 12u);
+  EXPECT_EQ(burst->particlesLeft, 0);
+  for (SpriteNode* s = gEngine.mainSprites; s; s = s->next)
+    if (s->tag == 255) {
+      EXPECT_NEAR(s->x, 3.0f, 0.1f + 1e-6f);
+      EXPECT_EQ(s->effect, &gEffectDefinitions[2]);
+      EXPECT_EQ(s->isEmitter, 0u);
+    }
+  RemoveSpritesByTag(255);
+
+  SpriteNode* trail = AddSprite(&gEngine.models[100], 1);
+  AttachEffect(trail, &gEffectDefinitions[9]);
+  std::vector<int> spawnUpdates;
+  size_t before = 0;
+  for (int u = 1; u <= 120; ++u) {
+    UpdateSpriteList();
+    size_t now = 0;
+    for (SpriteNode* s = gEngine.mainSprites; s; s = s->next) now += s->effect == &gEffectDefinitions[9] && !s->isEmitter;
+    if (now > before) spawnUpdates.push_back(u);
+    before = now;
+  }
+  const std::vector<int> expected = {8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96};
+  EXPECT_EQ(spawnUpdates, expected);
+}
+
+TEST_F(SpriteAnimation, ParticlesOrbitAndSwitchToTheirLateFade) {
+  SpriteNode* e = AddSprite(&gEngine.models[100], 1);
+  AttachEffect(e, &gEffectDefinitions[9]);
+  for (int u = 0; u < 8; ++u) UpdateSpriteList();
+  SpriteNode* p = nullptr;
+  for (SpriteNode* s = gEngine.mainSprites; s; s = s->next)
+    if (s->tag == 255) p = s;
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->alpha, 0.0f);
+  EXPECT_FLOAT_EQ(p->fadeRate, 0.2f);
+  for (int u = 0; u < 5; ++u) UpdateSpriteList();   // fades in over five updates as its life runs out
+  EXPECT_EQ(p->alpha, 1.0f);
+  EXPECT_FLOAT_EQ(p->fadeRate, -0.025f);
+  EXPECT_FLOAT_EQ(p->orbitRadius[0], 0.05f);   // radius grows 0.01 per update
+}
+
+TEST_F(SpriteAnimation, LensFlaresFollowTheEmitterAndDieWithIt) {
+  SpriteNode* e = AddSprite(&gEngine.models[3], 1);   // a clip-space emitter
+  e->x = 0.5f;
+  e->y = 0.25f;
+  e->alpha = 1.0f;
+  e->fadeRate = -0.5f;
+  AttachEffect(e, &gEffectDefinitions[0]);
+  ASSERT_EQ(Count(255), 8u);
+  const float along[8] = {1.4f, 0.4f, -0.2f, -0.4f, -0.5f, -0.7f, -1.2f, -1.6f};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_FLOAT_EQ(e->flares[k]->x, 0.5f * along[k]);
+    EXPECT_FLOAT_EQ(e->flares[k]->y, 0.25f * along[k]);
+    EXPECT_FLOAT_EQ(e->flares[k]->alpha, 0.2f);
+  }
+  UpdateSpriteList();   // alpha 0.5: flares at 0.1
+  EXPECT_FLOAT_EQ(e->flares[0]->alpha, 0.1f);
+  UpdateSpriteList();   // dies: its flares go in the same update
+  EXPECT_EQ(e->tag, 0u);
+  EXPECT_EQ(e->effect, nullptr);
+  EXPECT_EQ(Count(255), 0u);
+
+  SpriteNode* far = AddSprite(&gEngine.models[3], 1);
+  far->x = 1.5f;
+  AttachEffect(far, &gEffectDefinitions[32]);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(far->flares[k]->alpha, 0.0f);
+  SpriteNode* world = AddSprite(&gEngine.models[100], 1);   // projected: in the camera plane, hidden
+  world->z = -7.0f;
+  AttachEffect(world, &gEffectDefinitions[32]);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(world->flares[k]->alpha, 0.0f);
+}
+
+TEST_F(SpriteAnimation, EmittersWithoutModelOrWithEndlessBurstsStayBounded) {
+  gEngine.models[18].loaded = 0;   // the smoke model failed to load
+  SpriteNode* e = AddSprite(&gEngine.models[100], 1);
+  AttachEffect(e, &gEffectDefinitions[2]);
+  UpdateSpriteList();
+  EXPECT_EQ(Count(255), 0u);
+  EffectDefinition endless = gEffectDefinitions[3];
+  endless.spawnInterval = 0;   // interval 0 with an endless count: capped per update
+  SpriteNode* f = AddSprite(&gEngine.models[100], 1);
+  AttachEffect(f, &endless);
+  UpdateSpriteList();
+  EXPECT_EQ(Count(255), static_cast<size_t>(kMaxSpawnsPerUpdate));
+  RemoveSpritesByTag(255);
+  f->spawnCountdown = -20;   // as a damaged save might leave it
+  f->effect = &gEffectDefinitions[3];
+  UpdateSpriteList();
+  EXPECT_EQ(Count(255), 1u);
+}
+
+}  // namespace

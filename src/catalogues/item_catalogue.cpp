@@ -29,6 +29,7 @@ struct WeaponRow {
 
 // Forward and turret weapons, types 4 and 5 interleaved by id.
 constexpr WeaponRow kWeapons[] = {
+    // id, key, type, size, price, stock, energy, life, damage, stun, reload, range, speed, explodes
     {100, "M2MACHINEGUN", 4, 1, 1000, {50, 0, 50}, 0, 40, 6, 0, 4, 12.0f, 0.3f, 0},
     {101, "CANNON", 4, 2, 2750, {50, 0, 50}, 0, 40, 10, 0, 6, 12.0f, 0.3f, 0},
     {102, "MINIGUN", 4, 4, 12500, {25, 0, 25}, 0, 40, 6, 0, 3, 12.0f, 0.3f, 0},
@@ -78,6 +79,7 @@ struct WeaponLookRow {
 
 // Their models, effects and sounds, row for row.
 constexpr WeaponLookRow kWeaponLooks[] = {
+    // id, flash model, flash effect, flash fade, shot model, shot effect, trail model, trail effect, loop, stop, sound
     {100, 17, 1, -0.25f, 19, kNo, kNo, kNo, 0, 8, 6},
     {101, 17, 1, -0.25f, 19, kNo, kNo, kNo, 0, 0, 9},
     {102, 17, 1, -1.0f, 19, kNo, kNo, kNo, 11, 14, 12},
@@ -129,6 +131,7 @@ struct MissileRow {
 
 // Missiles, torpedoes and mines (type 6).
 constexpr MissileRow kMissiles[] = {
+    // id, key, size, price, stock, life, damage, stun, hardening, speed, homing, shot model, trail effect
     {900, "KUZAIM-1MISSILE", 1, 1500, {15, 0, 15}, 1000, 300, 0, 0, 0.1f, 512.0f, 50, 19},
     {901, "SWINGBLADEMISSILE", 1, 1000, {15, 0, 15}, 1000, 150, 0, 0, 0.1f, 1536.0f, 52, 20},
     {902, "E1STUNMISSILE", 1, 3000, {15, 25, 0}, 1500, 150, -1, 0, 0.1f, 1024.0f, 53, 20},
@@ -172,6 +175,7 @@ struct BeamRow {
 
 // Utility beams (type 12).
 constexpr BeamRow kBeams[] = {
+    // id, key, size, price, stock, energy, pullSize, beamFlags, alpha, pulse, fade, model, effect, beamSpeed, sound
     {2000, "L1TRACTOR", 4, 1000, {20, 20, 10}, 0, 0, 0x00, 1.0f, 4, -0.075f, 69, 31, 0.05f, 45},
     {2001, "L2JUNKVAPORISER", 2, 1000, {10, 10, 25}, 0, 10, 0x00, 1.0f, 4, -0.075f, 69, 31, 0.05f, 45},
     {2002, "X4SCOOP", 4, 2000, {25, 0, 25}, 0, 10, 0x04, 0.8f, 4, -0.05f, 65, 30, 0.05f, 48},
@@ -195,6 +199,7 @@ struct GeneratorRow {
 
 // Generators (type 9).
 constexpr GeneratorRow kGenerators[] = {
+    // id, key, flags, size, price, stock, capacity, low, half, three-quarter
     {2100, "COREGENERATOR", 0, 1, 2275, {20, 0, 20}, 256, 64, 128, 192},
     {2101, "COREGENERATOR", 0, 4, 9100, {20, 0, 20}, 512, 128, 256, 384},
     {2102, "COREGENERATOR", 0, 9, 20475, {20, 0, 20}, 768, 192, 384, 576},
@@ -218,6 +223,7 @@ struct ThrusterRow {
 
 // Thrusters (type 8).
 constexpr ThrusterRow kThrusters[] = {
+    // id, key, flags, size, price, stock, thrust, flame model, flame effect, sound
     {2200, "TL-1THRUSTER", 0, 1, 2000, {5, 0, 5}, 0.04f, 241, 23, 36},
     {2201, "VLSERIESTHRUSTER", 0, 2, 4000, {5, 0, 5}, 0.1f, 241, 23, 36},
     {2202, "VLSERIESTHRUSTER", 0, 3, 6000, {5, 0, 5}, 0.109091f, 241, 23, 36},
@@ -271,6 +277,7 @@ struct ShieldRow {
 
 // Shields (type 10).
 constexpr ShieldRow kShields[] = {
+    // id, key, size, price, stock, strength
     {2300, "TETRONSHIELD", 4, 10000, {15, 10, 10}, 100},
     {2301, "TETRONSHIELD", 16, 40000, {15, 10, 10}, 200},
     {2302, "TETRONSHIELD", 36, 90000, {15, 10, 10}, 300},
@@ -293,6 +300,7 @@ struct ArmourRow {
 
 // Armour (type 3).
 constexpr ArmourRow kArmour[] = {
+    // id, key, size, price, stock, armourPoints
     {2400, "PLASTEELARMOUR", 1, 750, {25, 25, 25}, 5},
     {2401, "TRANSLUTEXARMOUR", 1, 1880, {25, 25, 25}, 10},
     {2402, "NEOLYTEARMOUR", 1, 4500, {25, 25, 25}, 15},
@@ -310,6 +318,7 @@ struct RadarRow {
 
 // Radars (type 14).
 constexpr RadarRow kRadars[] = {
+    // id, key, size, price, stock, radarRange, radarRangeSq, sound
     {2500, "T1RADAR", 1, 1500, {15, 0, 25}, 10.0f, 100.0f, 40},
     {2501, "R10RADAR", 1, 3840, {15, 0, 25}, 16.0f, 256.0f, 40},
     {2502, "T4RADAR", 1, 7260, {15, 25, 25}, 22.0f, 484.0f, 40},
@@ -331,6 +340,7 @@ struct ScannerRow {
 
 // Scanners (type 13).
 constexpr ScannerRow kScanners[] = {
+    // id, key, size, price, stock, energy, scanFlags, sound
     {2600, "IDSCANNER", 1, 500, {20, 50, 0}, 10, 0x00, 41},
     {2601, "R100SCANNER", 1, 850, {20, 0, 0}, 20, 0x04, 41},
     {2602, "BQ101SCANNER", 1, 3500, {25, 50, 0}, 20, 0x80, 44},
@@ -367,6 +377,7 @@ struct CountermeasureRow {
 
 // Countermeasures (type 11).
 constexpr CountermeasureRow kCountermeasures[] = {
+    // id, key, size, price, stock, energy, mode, charges, power, sound
     {2700, "RAZORFLARELAUNCHER", 1, 200, {50, 50, 0}, 0, 0, 6, 0, 80},
     {2701, "RAZORFLARELAUNCHER", 1, 500, {50, 50, 0}, 0, 0, 6, 1, 80},
     {2702, "RAZORFLARELAUNCHER", 1, 900, {50, 50, 0}, 0, 0, 6, 2, 80},
@@ -392,6 +403,7 @@ struct HyperdriveRow {
 
 // Hyperdrives (type 7).
 constexpr HyperdriveRow kHyperdrives[] = {
+    // id, key, flags, size, price, stock, power
     {2800, "HYPERDRIVE1", 0, 4, 4000, {20, 0, 5}, 320.0f},
     {2801, "HYPERDRIVE1", 0, 6, 6000, {20, 0, 5}, 480.0f},
     {2802, "HYPERDRIVE1", 0, 8, 8000, {20, 0, 5}, 640.0f},
@@ -429,6 +441,7 @@ struct PodRow {
 
 // Escape pods (type 15).
 constexpr PodRow kEscapePods[] = {
+    // id, key, size, price, stock, podHull, reliability
     {2900, "GENIEESCAPEPOD", 10, 40000, {25, 0, 0}, 50, 90},
     {2901, "XANADUESCAPEPOD", 10, 80000, {25, 0, 0}, 51, 90},
     {2902, "WOLFESCAPEPOD", 10, 120000, {25, 0, 0}, 52, 90},
@@ -444,6 +457,7 @@ struct RobotRow {
 
 // Robots (type 16).
 constexpr RobotRow kRobots[] = {
+    // id, key, size, price, stock, robotKind
     {3000, "MEDICALROBOT1", 1, 3000, {3, 0, 1}, 2},
     {3001, "MEDICALROBOT2", 1, 2500, {3, 0, 1}, 2},
     {3002, "MEDICALROBOT3", 1, 4000, {3, 0, 1}, 2},
@@ -463,6 +477,7 @@ struct PersonalRow {
 
 // Personal items, pets and curiosities (type 17).
 constexpr PersonalRow kPersonalItems[] = {
+    // id, key, size, price, stock
     {3100, "J9SLAVEROBOT", 1, 2000000, {1, 0, 1}},
     {3101, "J4GAMINGROBOT", 1, 250000, {1, 0, 1}},
     {3102, "AUTOCHEF", 1, 750000, {1, 0, 1}},
@@ -484,6 +499,7 @@ struct MissionCargoRow {
 
 // Mission cargo (type 2): price 0, stock 0/0/0.
 constexpr MissionCargoRow kMissionCargo[] = {
+    // id, key, size
     {3200, "DOCUMENT1", 1},
     {3201, "DOCUMENT2", 1},
     {3202, "DOCUMENT3", 1},
@@ -533,6 +549,7 @@ struct CommodityRow {
 
 // Commodities (type 1), all of size 1 with stock 0/0/0.
 constexpr CommodityRow kCommodities[] = {
+    // id, key, flags, price, tier, refinedInto, gradeCount, volatility
     {4000, "WATER", 0, 20, 1, 0, 0, 0},
     {4001, "ROCKFRAGMENTS", 2, 15, 1, 4002, 2, 5},
     {4002, "CRYSTALS", 2, 80, 1, 0, 6, 1},

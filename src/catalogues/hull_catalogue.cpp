@@ -7,6 +7,7 @@
 
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
+#include "catalogues/section_index.h"
 #include "engine/messages.h"
 #include "engine/text_bank.h"
 
@@ -840,6 +841,7 @@ constexpr bool PricesFollowSize() {
 static_assert(PricesFollowSize());
 
 bool gHullBuildFailed;
+SectionIndex gHullSections;
 
 void FillMountPoints(const MountSpec& spec, MountPoint* out, uint32_t slots) {
   for (uint32_t i = 0; i < slots; ++i)
@@ -891,7 +893,7 @@ bool AppendHull(size_t row) {
   hull->id = f.id;
   char header[64];
   std::snprintf(header, sizeof header, "[HULL %s]", f.key);
-  hull->textLine = FindTextSection(&gTextBank, header, 0);
+  hull->textLine = FindIndexedSection(gHullSections, header);
   for (int i = 0; i < 3; ++i) hull->saleWeight[i] = w.sale[i];
   for (uint32_t i = 0; i < kHullRoleCount; ++i) {
     hull->spawnWeight[i] = w.spawn[i];
@@ -953,8 +955,10 @@ bool BuildHullTable() {
         nullptr;
   gHullBuildFailed = false;
   gKitAllocationFailed = false;
+  IndexTextSections(&gTextBank, "[HULL ", &gHullSections);
   for (size_t row = 0; row < std::size(kHullFigures); ++row)
     if (!AppendHull(row)) break;
+  gHullSections.firstLine.clear();
   if (gHullBuildFailed || gKitAllocationFailed) {
     ShowErrorMessage("FATAL ERROR: Could Not Build The Hull Catalogue");
     return false;

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "catalogues/item_defs.h"
+#include "catalogues/section_index.h"
 #include "engine/messages.h"
+#include "engine/text_bank.h"
 
 namespace {
 
@@ -631,6 +633,7 @@ bool SeriesThrust(const ThrusterRow& row, float* thrust) {
 }
 
 bool gItemBuildFailed;
+SectionIndex gItemSections;
 
 // One record at the tail with its text line and the fields every type has.
 ItemDef* AppendItem(uint32_t id, const char* key, uint32_t type, uint32_t flags, int32_t size,
@@ -643,7 +646,8 @@ ItemDef* AppendItem(uint32_t id, const char* key, uint32_t type, uint32_t flags,
   }
   char header[64];
   std::snprintf(header, sizeof header, "[ITEM %s]", key);
-  SetItemTextLine(item, header);
+  // The line SetItemTextLine would find, without searching the bank once per record.
+  item->textLine = FindIndexedSection(gItemSections, header);
   item->id = id;
   item->type = type;
   item->flags = flags;
@@ -877,6 +881,7 @@ bool BuildItemTable() {
   gQuestItem = nullptr;
   gMeatFishItem = nullptr;
   gItemBuildFailed = false;
+  IndexTextSections(&gTextBank, "[ITEM ", &gItemSections);
   // In ascending id order, which groups the records by type.
   AppendWeapons();
   AppendMissiles();
@@ -894,6 +899,7 @@ bool BuildItemTable() {
   AppendPersonalItems();
   AppendMissionCargo();
   AppendCommodities();
+  gItemSections.firstLine.clear();
   if (gItemBuildFailed) {
     ShowErrorMessage("FATAL ERROR: Out Of Memory Building The Item Catalogue");
     return false;

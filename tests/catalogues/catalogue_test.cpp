@@ -92,6 +92,7 @@ TEST_F(Catalogues, ItemListHolds284RecordsInAscendingIdOrderWith194Keys) {
     EXPECT_LE(d->type, 17u);
     EXPECT_NE(d->textLine, 0u) << d->id;
     EXPECT_EQ(Header(d->textLine).rfind("[ITEM ", 0), 0u) << d->id;
+    EXPECT_EQ(FindTextSection(&gTextBank, Header(d->textLine).c_str(), 0), d->textLine);
     EXPECT_STRNE(TextLine(&gTextBank, d->textLine + 1), "") << d->id;
     lines.insert(d->textLine);
   }
@@ -177,6 +178,7 @@ TEST_F(Catalogues, HullListHolds133RecordsInAscendingIdOrderWith50Keys) {
     previous = h->id;
     EXPECT_NE(h->textLine, 0u) << h->id;
     EXPECT_EQ(Header(h->textLine).rfind("[HULL ", 0), 0u) << h->id;
+    EXPECT_EQ(FindTextSection(&gTextBank, Header(h->textLine).c_str(), 0), h->textLine);
     EXPECT_STRNE(TextLine(&gTextBank, h->textLine + 1), "") << h->id;
     lines.insert(h->textLine);
     EXPECT_EQ(h->mass, static_cast<float>(h->size));
@@ -750,4 +752,27 @@ TEST(CommodityGrades, DrawnAmongTheFirstGradeCountBits) {
   ItemDef two{};
   two.gradeCount = 2;
   for (int i = 0; i < 100; ++i) EXPECT_EQ(DrawCommodityGrade(&two) & ~0x06, 0);
+}
+
+#include "catalogues/section_index.h"
+
+// The one-pass index finds each key on the line a search of the bank from line 0 finds it.
+TEST(SectionIndexing, AgreesWithSearchingTheBank) {
+  const std::string text =
+      "[TITLE]\nsee [ITEM CAT] and [ITEM DOG] below\n[ITEM CATX]\n[ITEM CAT]\nCat\n"
+      "[ITEM [ITEM TIGER]\n[ITEM BROKEN\n[HULL BAT]\n[ITEM DOG]\n";
+  TextBank bank{};
+  ASSERT_TRUE(LoadPlainTextBytes(&bank, reinterpret_cast<const uint8_t*>(text.data()),
+                                 text.size()));
+  SectionIndex index;
+  IndexTextSections(&bank, "[ITEM ", &index);
+  for (const char* key : {"[ITEM CAT]", "[ITEM DOG]", "[ITEM CATX]", "[ITEM TIGER]",
+                          "[ITEM BROKEN]", "[ITEM MOUSE]", "[ITEM [ITEM TIGER]"})
+    EXPECT_EQ(FindIndexedSection(index, key), FindTextSection(&bank, key, 0)) << key;
+  EXPECT_EQ(FindIndexedSection(index, "[ITEM CAT]"), 1u);
+  EXPECT_EQ(FindIndexedSection(index, "[HULL BAT]"), 0u);
+  FreeTextBank(&bank);
+  TextBank empty{};
+  IndexTextSections(&empty, "[ITEM ", &index);
+  EXPECT_TRUE(index.firstLine.empty());
 }

@@ -15,7 +15,7 @@ HullDef* gAsteroidHulls10[4];
 bool gKitAllocationFailed;
 
 HullDef* NewHullDef() {
-  auto* hull = static_cast<HullDef*>(std::calloc(1, sizeof(HullDef)));
+  auto* hull = static_cast<HullDef*>(AllocateCatalogueRecord(sizeof(HullDef)));
   if (!hull) return nullptr;
   HullDef** link = &gHullList;
   while (*link) link = &(*link)->next;
@@ -91,7 +91,7 @@ bool SetHullArmour(HullDef* hull, int32_t front, int32_t right, int32_t rear, in
 ItemStack* AddHullDefaultItem(HullDef* hull, uint32_t itemId) {
   ItemDef* item = FindItemById(itemId);
   if (!item) return nullptr;
-  auto* stack = static_cast<ItemStack*>(std::calloc(1, sizeof(ItemStack)));
+  auto* stack = static_cast<ItemStack*>(AllocateCatalogueRecord(sizeof(ItemStack)));
   if (!stack) {
     gKitAllocationFailed = true;
     return nullptr;

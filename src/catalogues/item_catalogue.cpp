@@ -592,6 +592,23 @@ static_assert(std::size(kWeapons) + std::size(kMissiles) + std::size(kBeams) +
                   std::size(kCommodities) ==
               kItemCount);
 static_assert(std::size(kWeaponLooks) == std::size(kWeapons));
+// And each type has as many records as its id ranges hold.
+static_assert(std::size(kWeapons) == 26 + 11);
+static_assert(std::size(kMissiles) == 24);
+static_assert(std::size(kBeams) == 10);
+static_assert(std::size(kGenerators) == 8);
+static_assert(std::size(kThrusters) == 41);
+static_assert(std::size(kShields) == 10);
+static_assert(std::size(kArmour) == 4);
+static_assert(std::size(kRadars) == 7);
+static_assert(std::size(kScanners) == 20);
+static_assert(std::size(kCountermeasures) == 12);
+static_assert(std::size(kHyperdrives) == 24);
+static_assert(std::size(kEscapePods) == 3);
+static_assert(std::size(kRobots) == 8);
+static_assert(std::size(kPersonalItems) == 11);
+static_assert(std::size(kMissionCargo) == 36);
+static_assert(std::size(kCommodities) == 29);
 constexpr bool LooksMatchWeapons() {
   for (size_t i = 0; i < std::size(kWeapons); ++i)
     if (kWeaponLooks[i].id != kWeapons[i].id) return false;

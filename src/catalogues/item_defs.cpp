@@ -16,8 +16,16 @@ uint32_t gCommodityCount;
 uint32_t gMineableCommodityCount;
 uint32_t gMissionCargoCount;
 
+int32_t gCatalogueAllocationsLeft = -1;
+
+void* AllocateCatalogueRecord(size_t size) {
+  if (gCatalogueAllocationsLeft == 0) return nullptr;
+  if (gCatalogueAllocationsLeft > 0) --gCatalogueAllocationsLeft;
+  return std::calloc(1, size);
+}
+
 ItemDef* NewItemDef() {
-  auto* item = static_cast<ItemDef*>(std::calloc(1, sizeof(ItemDef)));
+  auto* item = static_cast<ItemDef*>(AllocateCatalogueRecord(sizeof(ItemDef)));
   if (!item) return nullptr;
   // Effect entry 0 exists, so "none" has to be said.
   item->flashEffect = kNoEffect;

@@ -1,6 +1,7 @@
 // Item definitions: every trade good, weapon, missile, piece of equipment, mission cargo, pet
 // and curiosity, built once at start-up in the list gItemList and read by everything else.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct HullDef;
@@ -170,6 +171,12 @@ extern ItemDef* gMeatFishItem;
 extern uint32_t gCommodityCount;
 extern uint32_t gMineableCommodityCount;
 extern uint32_t gMissionCargoCount;
+
+// Zeroed memory for a catalogue record or kit stack; null when memory ran out. A count of 0 or
+// more in gCatalogueAllocationsLeft lets only that many more succeed, so that the
+// out-of-memory path can be followed on purpose; -1 (the start value) sets no limit.
+void* AllocateCatalogueRecord(size_t size);
+extern int32_t gCatalogueAllocationsLeft;
 
 // Allocates a zeroed record at the tail of gItemList; null when memory ran out.
 ItemDef* NewItemDef();

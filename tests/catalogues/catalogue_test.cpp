@@ -776,3 +776,30 @@ TEST(SectionIndexing, AgreesWithSearchingTheBank) {
   IndexTextSections(&empty, "[ITEM ", &index);
   EXPECT_TRUE(index.firstLine.empty());
 }
+
+#include "platform/message_box.h"
+
+// Memory running out part-way stops the build with a message; what was made is freed as usual.
+TEST(CatalogueMemory, RunningOutStopsTheBuildWithAMessage) {
+  ClearShownErrorBoxes();
+  gCatalogueAllocationsLeft = 100;
+  EXPECT_FALSE(BuildItemTable());
+  EXPECT_EQ(ShownErrorBoxes().size(), 1u);
+  uint32_t made = 0;
+  for (const ItemDef* d = gItemList; d; d = d->next) ++made;
+  EXPECT_EQ(made, 100u);
+  FreeCatalogues();
+
+  // Out of memory at a hull record, then at a default-kit stack further on.
+  for (int32_t allowed : {5, 140}) {
+    ClearShownErrorBoxes();
+    gCatalogueAllocationsLeft = -1;
+    ASSERT_TRUE(BuildItemTable());
+    gCatalogueAllocationsLeft = allowed;
+    EXPECT_FALSE(BuildHullTable()) << allowed;
+    EXPECT_EQ(ShownErrorBoxes().size(), 1u);
+    FreeCatalogues();
+  }
+  gCatalogueAllocationsLeft = -1;
+  ClearShownErrorBoxes();
+}

@@ -468,7 +468,7 @@ constexpr HullWeightRow kHullWeights[] = {
 };
 
 // A mount list: count slots filled by repeating the first patternLength points.
-struct MountSpec {
+struct MountList {
   uint32_t count;
   uint32_t patternLength;
   MountPoint pattern[8];
@@ -477,11 +477,11 @@ struct MountSpec {
 struct HullGeometryRow {
   uint32_t firstId, lastId;
   const char* key;
-  MountSpec sirens;
+  MountList sirens;
   MountPoint forward;
-  MountSpec launchers;
-  MountSpec turrets;
-  MountSpec ports;
+  MountList launchers;
+  MountList turrets;
+  MountList ports;
 };
 
 // Live mount positions, by group of ids; hulls not listed have none.
@@ -771,7 +771,7 @@ constexpr bool CountsFitArrays() {
         m.ports > kMaxPorts)
       return false;
   for (const HullGeometryRow& g : kHullGeometry) {
-    for (const MountSpec* s : {&g.sirens, &g.launchers, &g.turrets, &g.ports}) {
+    for (const MountList* s : {&g.sirens, &g.launchers, &g.turrets, &g.ports}) {
       if (s->patternLength > std::size(s->pattern)) return false;
       if (s->count > 0 && s->patternLength == 0) return false;
     }
@@ -843,15 +843,15 @@ static_assert(PricesFollowSize());
 bool gHullBuildFailed;
 SectionIndex gHullSections;
 
-void FillMountPoints(const MountSpec& spec, MountPoint* out, uint32_t slots) {
+void FillMountPoints(const MountList& list, MountPoint* out, uint32_t slots) {
   for (uint32_t i = 0; i < slots; ++i)
-    out[i] = (i < spec.count && spec.patternLength > 0) ? spec.pattern[i % spec.patternLength]
+    out[i] = (i < list.count && list.patternLength > 0) ? list.pattern[i % list.patternLength]
                                                         : MountPoint{0.0f, 0.0f, 0};
 }
 
 bool ApplyMountSetters(HullDef* hull, const HullFigureRow& f, const HullMountRow& m,
                        const HullGeometryRow* g) {
-  static const MountSpec kNone{};
+  static const MountList kNone{};
   MountPoint sirens[kMaxSirens], turrets[kMaxTurrets], launchers[kMaxLaunchers], ports[kMaxPorts];
   FillMountPoints(g ? g->sirens : kNone, sirens, kMaxSirens);
   FillMountPoints(g ? g->turrets : kNone, turrets, kMaxTurrets);

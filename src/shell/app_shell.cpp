@@ -138,9 +138,7 @@ void StartUp() {
   InitShipUi();
   InitGameloopUi();
   LoadOptionsMenu();
-  BuildItemTable();
-  BuildHullTable();
-  LinkItemTable();
+  if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return;
   gShipList = nullptr;
   InitGameGlobals();
   InitEffectDefinitions();

@@ -6,6 +6,7 @@
 
 #include "catalogues/item_defs.h"
 #include "catalogues/section_index.h"
+#include "engine/effects.h"
 #include "engine/messages.h"
 #include "engine/text_bank.h"
 
@@ -692,12 +693,12 @@ void AppendWeapons() {
     item->hitRangeSq = HitRangeSq(w.speed);
     item->explodes = w.explodes;
     item->flashModel = ModelOfSlot(look.flashModel);
-    item->flashEffect = look.flashEffect;
+    item->flashEffect = EffectDefinitionAt(look.flashEffect);
     item->flashFade = look.flashFade;
     item->shotModel = ModelOfSlot(look.shotModel);
-    item->shotEffect = look.shotEffect;
+    item->shotEffect = EffectDefinitionAt(look.shotEffect);
     item->trailModel = ModelOfSlot(look.trailModel);
-    item->trailEffect = look.trailEffect;
+    item->trailEffect = EffectDefinitionAt(look.trailEffect);
     item->loopSound = look.loop;
     item->stopSound = look.stop;
     item->sound = look.sound;
@@ -726,12 +727,12 @@ void AppendMissiles() {
     item->homing = m.homing;
     item->explodes = -1;
     item->flashModel = ModelOfSlot(kLaunchFlashModel);
-    item->flashEffect = kLaunchFlashEffect;
+    item->flashEffect = EffectDefinitionAt(kLaunchFlashEffect);
     item->flashFade = kLaunchFlashFade;
     item->shotModel = ModelOfSlot(m.shotModel);
-    item->shotEffect = kNoEffect;
+    item->shotEffect = nullptr;
     item->trailModel = mine ? nullptr : ModelOfSlot(kMissileTrailModel);
-    item->trailEffect = m.trailEffect;
+    item->trailEffect = EffectDefinitionAt(m.trailEffect);
     item->sound = mine ? kMineSound : kMissileSound;
   }
 }
@@ -747,7 +748,7 @@ void AppendBeams() {
     item->pulseInterval = b.pulse;
     item->beamFade = b.fade;
     item->beamModel = ModelOfSlot(b.model);
-    item->beamEffect = b.effect;
+    item->beamEffect = EffectDefinitionAt(b.effect);
     item->beamSpeed = b.beamSpeed;
     item->sound = b.sound;
   }
@@ -773,7 +774,7 @@ void AppendThrusters() {
     item->energyCost = kThrustEnergy;
     if (!SeriesThrust(t, &item->thrust)) item->thrust = t.thrust;
     item->flameModel = ModelOfSlot(t.flameModel);
-    item->flameEffect = t.flameEffect;
+    item->flameEffect = EffectDefinitionAt(t.flameEffect);
     item->sound = t.sound;
   }
 }

@@ -27,12 +27,11 @@ void* AllocateCatalogueRecord(size_t size) {
 ItemDef* NewItemDef() {
   auto* item = static_cast<ItemDef*>(AllocateCatalogueRecord(sizeof(ItemDef)));
   if (!item) return nullptr;
-  // Effect entry 0 exists, so "none" has to be said.
-  item->flashEffect = kNoEffect;
-  item->shotEffect = kNoEffect;
-  item->trailEffect = kNoEffect;
-  item->flameEffect = kNoEffect;
-  item->beamEffect = kNoEffect;
+  item->flashEffect = nullptr;
+  item->shotEffect = nullptr;
+  item->trailEffect = nullptr;
+  item->flameEffect = nullptr;
+  item->beamEffect = nullptr;
   ItemDef** link = &gItemList;
   while (*link) link = &(*link)->next;
   *link = item;

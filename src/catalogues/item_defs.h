@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct HullDef;
+struct EffectDefinition;
 struct ModelRecord;
 
 enum ItemType : uint32_t {
@@ -56,7 +57,7 @@ constexpr uint32_t kScanTracking = 0x80;
 constexpr uint32_t kRobotMaintenance = 0x01;
 constexpr uint32_t kRobotMedical = 0x02;
 
-// An effect field holds an index into gEffectDefinitions; this one means none.
+// In the catalogue's tables an effect is an index into gEffectDefinitions; this one means none.
 constexpr int32_t kNoEffect = -1;
 
 // One item definition. Each type uses its own named fields (those of other types stay 0), so
@@ -91,12 +92,12 @@ struct ItemDef {
   int32_t hardening;          // type 6: 0..4
   float range;
   ModelRecord* flashModel;
-  int32_t flashEffect;
+  EffectDefinition* flashEffect;
   float flashFade;
   ModelRecord* shotModel;
-  int32_t shotEffect;
+  EffectDefinition* shotEffect;
   ModelRecord* trailModel;    // null = no trail
-  int32_t trailEffect;
+  EffectDefinition* trailEffect;
   float speed;                // (alias shotSpeed)
   float hitRangeSq;
   float homing;               // 0 = unguided
@@ -113,7 +114,7 @@ struct ItemDef {
 
   float thrust;               // thruster
   ModelRecord* flameModel;
-  int32_t flameEffect;
+  EffectDefinition* flameEffect;
 
   int32_t capacity;           // generator
   int32_t lowEnergyLevel;
@@ -133,7 +134,7 @@ struct ItemDef {
   int32_t pulseInterval;
   float beamFade;
   ModelRecord* beamModel;
-  int32_t beamEffect;
+  EffectDefinition* beamEffect;
   float beamSpeed;
 
   uint32_t scanFlags;         // scanner: ScanFlags (alias scanMask)

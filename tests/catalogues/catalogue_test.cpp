@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/effects.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
@@ -233,14 +234,14 @@ TEST_F(Catalogues, ItemSpotChecks) {
   EXPECT_EQ(gun->stopSound, 14u);
   EXPECT_EQ(gun->sound, 12u);
   EXPECT_EQ(ModelSlotOf(gun->flashModel), 17);
-  EXPECT_EQ(gun->flashEffect, 1);
-  EXPECT_EQ(gun->shotEffect, kNoEffect);
+  EXPECT_EQ(gun->flashEffect, &gEffectDefinitions[1]);
+  EXPECT_EQ(gun->shotEffect, nullptr);
   EXPECT_EQ(gun->trailModel, nullptr);
   EXPECT_EQ(gun->hitRangeSq, 0.09f);
   const ItemDef* rockets = Item(802);
   EXPECT_EQ(rockets->explodes, -1);
   EXPECT_EQ(ModelSlotOf(rockets->trailModel), 45);
-  EXPECT_EQ(rockets->trailEffect, 21);
+  EXPECT_EQ(rockets->trailEffect, &gEffectDefinitions[21]);
   EXPECT_EQ(ModelSlotOf(rockets->shotModel), 51);
   EXPECT_EQ(Item(400)->stun, -1);
   EXPECT_EQ(Item(400)->hitRangeSq, 0.04f);
@@ -254,7 +255,7 @@ TEST_F(Catalogues, ItemSpotChecks) {
   EXPECT_EQ(missile->sound, 34u);
   const ItemDef* mine = Item(914);
   EXPECT_EQ(mine->trailModel, nullptr);
-  EXPECT_EQ(mine->trailEffect, kNoEffect);
+  EXPECT_EQ(mine->trailEffect, nullptr);
   EXPECT_EQ(mine->sound, 35u);
   EXPECT_EQ(mine->hitRangeSq, 0.000004f);
 
@@ -264,7 +265,7 @@ TEST_F(Catalogues, ItemSpotChecks) {
   EXPECT_EQ(beam->pulseInterval, 6);
   EXPECT_EQ(beam->beamFade, -0.075f);
   EXPECT_EQ(ModelSlotOf(beam->beamModel), 67);
-  EXPECT_EQ(beam->beamEffect, 29);
+  EXPECT_EQ(beam->beamEffect, &gEffectDefinitions[29]);
   EXPECT_EQ(beam->sound, 46u);
 
   EXPECT_EQ(Item(2107)->capacity, 1073741824);
@@ -295,7 +296,7 @@ TEST_F(Catalogues, SeriesFollowTheirFormulas) {
     EXPECT_EQ(laser->damage, 25 + 15 * n);
     EXPECT_EQ(ModelSlotOf(laser->flashModel), k <= 3 ? 8 : 9);
     EXPECT_EQ(ModelSlotOf(laser->shotModel), static_cast<int32_t>(9 + k));
-    EXPECT_EQ(laser->shotEffect, static_cast<int32_t>(1 + k));
+    EXPECT_EQ(laser->shotEffect, &gEffectDefinitions[1 + k]);
   }
   for (uint32_t k = 1; k <= 5; ++k) {
     const ItemDef* plasma = Item(500 + k - 1);
@@ -304,7 +305,7 @@ TEST_F(Catalogues, SeriesFollowTheirFormulas) {
     EXPECT_EQ(plasma->energyCost, 32 + 6 * n);
     EXPECT_EQ(plasma->damage, 20 + 10 * n);
     EXPECT_EQ(ModelSlotOf(plasma->flashModel), static_cast<int32_t>(20 + k));
-    EXPECT_EQ(plasma->shotEffect, static_cast<int32_t>(8 + k));
+    EXPECT_EQ(plasma->shotEffect, &gEffectDefinitions[8 + k]);
   }
   for (uint32_t k = 1; k <= 6; ++k) {
     const ItemDef* gen = Item(2100 + k - 1);
@@ -362,7 +363,7 @@ TEST_F(Catalogues, ThrustIsTheNearestFloatOfTheSeriesFormula) {
   EXPECT_EQ(Item(2222)->thrust, 0.03f);
   for (uint32_t id = 2200; id <= 2240; ++id) EXPECT_EQ(Item(id)->energyCost, 1) << id;
   EXPECT_EQ(ModelSlotOf(Item(2206)->flameModel), 245);
-  EXPECT_EQ(Item(2206)->flameEffect, 25);
+  EXPECT_EQ(Item(2206)->flameEffect, &gEffectDefinitions[25]);
   EXPECT_EQ(Item(2231)->sound, 38u);
   EXPECT_EQ(Item(2232)->sound, 39u);
 }

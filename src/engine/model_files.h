@@ -15,6 +15,8 @@ struct ModelRecord {
   float radius;
 };
 
+inline bool ModelLoaded(const ModelRecord* m) { return m && m->loaded; }
+
 // Loads a model file into the record; true also when the slot was already loaded.
 bool LoadHecModel(ModelRecord* model, const char* path, uint32_t vertexBufferIndex);
 bool LoadGlobalTextures();

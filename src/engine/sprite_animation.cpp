@@ -65,7 +65,7 @@ void UpdateEmitter(SpriteNode* n) {
   n->spawnCountdown -= 1;
   // A template without a particle model spawns nothing; a countdown that a damaged save left
   // below zero counts as due; no update spawns more than the cap.
-  const bool canSpawn = def->particleModel && def->particleModel->loaded;
+  const bool canSpawn = ModelLoaded(def->particleModel);
   for (int spawned = 0; canSpawn && n->particlesLeft != 0 && n->spawnCountdown <= 0 && spawned < kMaxSpawnsPerUpdate;
        ++spawned) {
     n->spawnCountdown = def->spawnInterval;

@@ -9,13 +9,14 @@
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
+#include "support/model_fixture.h"
 
 namespace {
 
 // Fonts whose glyph models count as loaded, without files, so drawing can be watched.
 void MarkGlyphsLoaded(const FontGlyphTable& font) {
   for (int c = 0; c < 128; ++c)
-    if (font.present[c]) gEngine.models[font.modelSlot[c]].loaded = 1;
+    if (font.present[c]) MarkModelLoaded(&gEngine.models[font.modelSlot[c]]);
 }
 
 std::vector<const SpriteNode*> Sprites(SpriteNode* head) {

@@ -8,6 +8,7 @@
 #include "engine/render_core.h"
 #include "engine/sprite_animation.h"
 #include "engine/sprite_lists.h"
+#include "support/model_fixture.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class SpriteAnimation : public ::testing::Test {
   void SetUp() override {
     std::memset(gEngine.models, 0, sizeof gEngine.models);
     for (uint32_t s = 0; s < 300; ++s) {   // flares, particles and plain models count as loaded
-      gEngine.models[s].loaded = 1;
+      MarkModelLoaded(&gEngine.models[s]);
       gEngine.models[s].kind = s < 8 ? 3 : 0;
       gEngine.models[s].textureId = s;
     }
@@ -170,7 +171,7 @@ TEST_F(SpriteAnimation, LensFlaresFollowTheEmitterAndDieWithIt) {
 }
 
 TEST_F(SpriteAnimation, EmittersWithoutModelOrWithEndlessBurstsStayBounded) {
-  gEngine.models[18].loaded = 0;   // the smoke model failed to load
+  MarkModelUnloaded(&gEngine.models[18]);   // the smoke model failed to load
   SpriteNode* e = AddSprite(&gEngine.models[100], 1);
   AttachEffect(e, &gEffectDefinitions[2]);
   UpdateSpriteList();

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "engine/messages.h"
 #include "engine/text_bank.h"
+
+#include <cstdio>
 
 UiSystem gTitleUi;
 UiSystem gShipUi;
@@ -48,3 +51,17 @@ void InitTitleUi() {
 void InitShipUi() { ResetSystem(&gShipUi, "[SHIP SYSTEM]"); }
 
 void InitGameloopUi() { ResetSystem(&gGameloopUi, "[GAMELOOP SYSTEM]"); }
+
+bool CheckScreenTags(const UiSystem* ui, const char* name) {
+  static_assert(UiElementTag(4, 19) == 255);
+  for (uint32_t w = 0; w < kUiWindowCount; ++w)
+    for (uint32_t e = 0; e < kUiElementCount; ++e)
+      if (UiElementTag(w, e) == 255 && ui->windows[w].elements[e].defined) {
+        char text[160];
+        std::snprintf(text, sizeof text, "The %s screens define element %u of window %u, whose sprites would share "
+                      "the lens flares' tag", name, e, w);
+        ShowErrorMessage(text);
+        return false;
+      }
+  return true;
+}

@@ -137,6 +137,9 @@ void StartUp() {
   InitTitleUi();
   InitShipUi();
   InitGameloopUi();
+  CheckScreenTags(&gTitleUi, "title");
+  CheckScreenTags(&gShipUi, "ship");
+  CheckScreenTags(&gGameloopUi, "in-flight");
   LoadOptionsMenu();
   if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return;
   gShipList = nullptr;

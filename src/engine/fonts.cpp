@@ -1,5 +1,7 @@
 #include "engine/fonts.h"
 
+#include "engine/font_tables.h"
+
 #include <array>
 #include <cstdio>
 
@@ -15,51 +17,12 @@ FontGlyphTable gHeadingFont;
 
 namespace {
 
-constexpr float T = 0.00175f;   // unit of the Tahoma widths
-constexpr float H = 0.003f;     // unit of the Heading widths
-constexpr float S = -1;   // the space: its width is set apart below
-
-constexpr float kTahomaUnits[128] = {
-    0, 17, 13, 9, 18, 15, 13, 14, 7, 14, 12, 17, 13, 9, 18, 15,
-    13, 14, 9, 14, 12, 17, 13, 9, 18, 15, 13, 14, 7, 14, 12, 12,
-    S, 5, 9, 18, 14, 24, 18, 5, 9, 9, 13, 17, 7, 10, 6, 12,
-    14, 11, 14, 14, 15, 13, 14, 14, 14, 14, 6, 7, 16, 16, 16, 12,
-    22, 17, 14, 15, 16, 13, 14, 17, 15, 9, 11, 14, 13, 18, 15, 18,
-    14, 18, 15, 14, 17, 15, 17, 25, 15, 15, 14, 9, 12, 9, 15, 16,
-    6, 13, 13, 12, 13, 14, 11, 13, 12, 5, 8, 13, 5, 19, 12, 14,
-    13, 13, 10, 13, 10, 12, 13, 21, 13, 13, 12, 13, 15, 12, 15, 12,
-};
-
-constexpr float kHeadingUnits[128] = {
-    0, 19, 15, 11, 21, 17, 14, 15, 7, 16, 14, 19, 15, 11, 21, 17,
-    14, 15, 10, 16, 14, 19, 15, 11, 21, 17, 14, 15, 9, 16, 14, 13,
-    -11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 19, 16, 17, 19, 15, 15, 19, 18, 11, 12, 16, 14, 20, 17, 21,
-    15, 21, 17, 16, 20, 17, 17, 28, 17, 17, 16, 0, 0, 0, 0, 0,
-    0, 14, 15, 13, 15, 15, 12, 15, 14, 5, 8, 14, 5, 23, 14, 16,
-    15, 15, 10, 13, 12, 14, 14, 24, 14, 14, 13, 15, 17, 14, 17, 13,
-};
-
-constexpr uint32_t CountGlyphs(const float* units) {
-  uint32_t n = 0;
-  for (int i = 0; i < 128; ++i)
-    if (units[i] > 0) ++n;
-  return n;
-}
 // Each font's glyphs must fit its run of model slots, or one font would overwrite the next.
-static_assert(CountGlyphs(kTahomaUnits) == kTahomaGlyphCount);
-static_assert(CountGlyphs(kHeadingUnits) == kHeadingGlyphCount);
+static_assert(CountGlyphs(kTahomaWidthTable) == kTahomaGlyphCount);
+static_assert(CountGlyphs(kHeadingWidthTable) == kHeadingGlyphCount);
 static_assert(kTahomaFirstSlot + kTahomaGlyphCount <= kSubTahomaFirstSlot);
 static_assert(kSubTahomaFirstSlot + kTahomaGlyphCount <= kHeadingFirstSlot);
 static_assert(kHeadingFirstSlot + kHeadingGlyphCount <= kModelSlotCount);
-
-constexpr std::array<float, 128> MakeWidths(const float* units, float unit, float space) {
-  std::array<float, 128> w{};
-  for (int i = 0; i < 128; ++i) w[i] = units[i] * unit;
-  w[32] = space;
-  return w;
-}
 
 bool IsLower(uint8_t c) { return c >= 'a' && c <= 'z'; }
 
@@ -120,8 +83,8 @@ float Draw(TextBank* bank, const char* text, uint32_t tag, float x, float y) {
 
 }  // namespace
 
-const std::array<float, 128> gTahomaWidths = MakeWidths(kTahomaUnits, T, -0.015f);
-const std::array<float, 128> gHeadingWidths = MakeWidths(kHeadingUnits, H, -11 * H);
+const std::array<float, 128> gTahomaWidths = kTahomaWidthTable;
+const std::array<float, 128> gHeadingWidths = kHeadingWidthTable;
 
 void GlyphFileName(const char* folder, uint32_t code, char* out, uint32_t outSize) {
   std::snprintf(out, outSize, "%sChar%03u.hec", folder, code % 1000);

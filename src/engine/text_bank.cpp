@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/font_tables.h"
 #include "engine/random.h"
 #include "engine/settings.h"
 #include "platform/files.h"
@@ -18,16 +19,10 @@ namespace {
 
 constexpr uint32_t kScrambleSeed = 0x4B656C64u;
 
-// Latin-1 accented letters and the font codes their glyphs sit on.
-uint8_t AccentCode(uint8_t b) {
-  static const uint8_t kFrom[36] = {193, 201, 205, 211, 218, 225, 233, 237, 243, 250, 196, 203,
-                                    207, 214, 220, 228, 235, 239, 246, 252, 194, 202, 206, 212,
-                                    219, 226, 234, 238, 244, 251, 191, 223, 209, 241, 199, 231};
-  static const uint8_t kTo[36] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                  13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                  25, 26, 27, 28, 29, 30, 31, 123, 124, 125, 126, 127};
-  for (int i = 0; i < 36; ++i)
-    if (kFrom[i] == b) return kTo[i];
+// Latin-1 accented letters become the font codes their glyphs sit on.
+uint8_t MapAccent(uint8_t b) {
+  for (const AccentCode& a : kAccentCodes)
+    if (a.latin1 == b) return a.code;
   return b;
 }
 
@@ -107,7 +102,7 @@ bool LoadPlainTextBytes(TextBank* bank, const uint8_t* bytes, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     uint8_t b = bytes[i];
     if (b == 13) continue;
-    buffer[p++] = b == 10 ? 0 : static_cast<char>(AccentCode(b));
+    buffer[p++] = b == 10 ? 0 : static_cast<char>(MapAccent(b));
   }
   if (!endsWithLf) buffer[p++] = 0;
   return Install(bank, buffer, static_cast<uint32_t>(p));

@@ -1,0 +1,27 @@
+#include "support/ogg_test_files.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "ogg_writer.h"
+
+std::vector<uint8_t> MakeToneOgg(double seconds, int channels, long rate, double hz, double amplitude,
+                                 const std::vector<std::string>& comments) {
+  const size_t frames = static_cast<size_t>(seconds * rate);
+  std::vector<int16_t> pcm(frames * channels);
+  for (size_t i = 0; i < frames; ++i) {
+    const double v = amplitude * 32767.0 * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate);
+    for (int c = 0; c < channels; ++c) pcm[i * channels + c] = static_cast<int16_t>(v);
+  }
+  std::vector<uint8_t> out;
+  EncodeOggVorbis(pcm.data(), frames, channels, rate, 0.4f, comments, out);
+  return out;
+}
+
+void WriteTestFile(const std::string& relative, const std::vector<uint8_t>& bytes) {
+  std::filesystem::path p(relative);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}

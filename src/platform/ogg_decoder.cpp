@@ -132,3 +132,8 @@ std::vector<std::string> OggComments(OggDecoder* decoder) {
   }
   return list;
 }
+
+void OggSourceFormat(OggDecoder* decoder, int* channels, long* rate) {
+  *channels = decoder ? decoder->sourceChannels : 0;
+  *rate = decoder ? decoder->sourceRate : 0;
+}

@@ -23,5 +23,8 @@ int64_t OggTotalBytes(OggDecoder* decoder, int64_t maxBytes);
 // 0 at the end of the stream, negative on a decoding error.
 long OggRead(OggDecoder* decoder, void* out, uint32_t bytes);
 
+// The file's own format, before any conversion.
+void OggSourceFormat(OggDecoder* decoder, int* channels, long* rate);
+
 // The stream's comments ("TITLE=...") in order.
 std::vector<std::string> OggComments(OggDecoder* decoder);

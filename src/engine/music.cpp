@@ -139,6 +139,7 @@ void BuildMusicTrackList() {
     else std::memset(t.path, 0, sizeof t.path);
   }
   gInGameTrackCount = slot - 5;
+  for (; slot < kMusicTrackCount; ++slot) std::memset(&gMusicPlayer.tracks[slot], 0, sizeof(MusicTrack));
 }
 
 void PlayMusicTrack(uint32_t t) {

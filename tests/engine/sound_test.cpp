@@ -190,7 +190,43 @@ TEST_F(SoundTest, DuplicatesPlayIndependently) {
   EXPECT_EQ(copy.buffer, nullptr);
 }
 
+TEST_F(SoundTest, AnEffectClaimingHoursIsCorruptNotAllocated) {
+  std::vector<uint8_t> ogg = MakeToneOgg(4.0, 1, 22050);
+  SetClaimedLength(ogg, uint64_t{22050} * 3600 * 5);
+  WriteTestFile("Sound/MenuMove.ogg", ogg);
+  LoadSoundEffect(&gSoundSlots[2], "Sound\\MenuMove.ogg");
+  EXPECT_EQ(gSoundSlots[2].buffer, nullptr);
+  ASSERT_EQ(ShownErrorBoxes().size(), 2u);
+  EXPECT_EQ(ShownErrorBoxes()[0], "Following Sound Effect File Is Corrupt");
+}
+
+TEST_F(SoundTest, EffectsVolumeZeroSilencesEverySlot) {
+  WriteTestFile("Sound/MenuMove.ogg", MakeToneOgg(0.3, 1, 22050));
+  LoadSoundEffect(&gSoundSlots[2], "Sound\\MenuMove.ogg");
+  ApplyEffectsVolume(0);
+  EXPECT_EQ(AudioGetVolume(gSoundSlots[2].buffer), -10000);
+  PlaySoundOnce(&gSoundSlots[2]);
+  EXPECT_EQ(Peak(1000), 0);
+  ApplyEffectsVolume(2);
+  EXPECT_EQ(AudioGetVolume(gSoundSlots[2].buffer), -602);
+}
+
 TEST_F(SoundTest, ShortOrLyingFilesPlaySilenceAfterTheirSound) {
+  {
+    // A stream claiming ten seconds with four of sound: sized by the claim, the rest silent.
+    std::vector<uint8_t> ogg = MakeToneOgg(4.0, 1, 22050);
+    SetClaimedLength(ogg, 10 * 22050);
+    WriteTestFile("Sound/MenuUp.ogg", ogg);
+    LoadSoundEffect(&gSoundSlots[3], "Sound\\MenuUp.ogg");
+    ASSERT_NE(gSoundSlots[3].buffer, nullptr);
+    EXPECT_EQ(AudioBufferBytes(gSoundSlots[3].buffer), 10u * 22050 * 2);
+    PlaySoundOnce(&gSoundSlots[3]);
+    EXPECT_GT(Peak(80000), 0);
+    Peak(10000);
+    EXPECT_EQ(Peak(44100), 0);
+    EXPECT_EQ(AudioGetStatus(gSoundSlots[3].buffer), kAudioStatusPlaying);
+    StopSoundSlot(&gSoundSlots[3]);
+  }
   std::vector<uint8_t> ogg = MakeToneOgg(8.0, 1, 22050);
   ogg.resize(4000 + (ogg.size() - 4000) / 2);
   WriteTestFile("Sound/MenuMove.ogg", ogg);

@@ -79,6 +79,23 @@ TEST(OggDecoder, RefusesWhatIsNotOggVorbis) {
   EXPECT_EQ(OggOpen("../outside.ogg", 1, &d), OggOpenResult::NotOpened);
 }
 
+TEST(OggDecoder, AnAbsurdClaimedLengthIsRefused) {
+  ScratchFolder dir;
+  // Long enough for several pages of sound: the claim sits in the last one only.
+  std::vector<uint8_t> ogg = MakeToneOgg(4.0, 1, 22050, 440, 0.5);
+  SetClaimedLength(ogg, uint64_t{1} << 42);
+  WriteTestFile("long.ogg", ogg);
+  OggDecoder* d = nullptr;
+  ASSERT_EQ(OggOpen("long.ogg", 1, &d), OggOpenResult::Ok);
+  EXPECT_EQ(OggTotalBytes(d, int64_t{1} << 40), -1);
+  OggClose(d);
+  SetClaimedLength(ogg, 6 * 22050);   // believed: the caller sizes by it and fills silence after
+  WriteTestFile("long.ogg", ogg);
+  ASSERT_EQ(OggOpen("long.ogg", 1, &d), OggOpenResult::Ok);
+  EXPECT_EQ(OggTotalBytes(d, 1 << 20), 6 * 22050 * 2);
+  OggClose(d);
+}
+
 TEST(OggDecoder, ATruncatedStreamDecodesWhatItHas) {
   ScratchFolder dir;
   std::vector<uint8_t> good = MakeToneOgg(8.0, 1, 22050);

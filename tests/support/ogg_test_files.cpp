@@ -25,3 +25,25 @@ void WriteTestFile(const std::string& relative, const std::vector<uint8_t>& byte
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+namespace {
+uint32_t OggCrc(const uint8_t* data, size_t n) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= static_cast<uint32_t>(data[i]) << 24;
+    for (int b = 0; b < 8; ++b) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+}  // namespace
+
+void SetClaimedLength(std::vector<uint8_t>& ogg, uint64_t samples) {
+  size_t last = 0;
+  for (size_t i = 0; i + 27 <= ogg.size(); ++i)
+    if (ogg[i] == 'O' && ogg[i + 1] == 'g' && ogg[i + 2] == 'g' && ogg[i + 3] == 'S') last = i;
+  uint8_t* page = ogg.data() + last;
+  for (int b = 0; b < 8; ++b) page[6 + b] = static_cast<uint8_t>(samples >> (8 * b));
+  for (int b = 0; b < 4; ++b) page[22 + b] = 0;
+  const uint32_t crc = OggCrc(page, ogg.size() - last);
+  for (int b = 0; b < 4; ++b) page[22 + b] = static_cast<uint8_t>(crc >> (8 * b));
+}

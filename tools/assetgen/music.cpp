@@ -388,19 +388,34 @@ struct Composer {
     return ph;
   }
 
+  // Moves a requested octave so the phrase stays where a melody sounds well (A2 .. E6).
+  int FitOctave(const Phrase& ph, int octave) const {
+    int lo = 127, hi = 0;
+    for (const Phrase::Tone& t : ph.tones) {
+      lo = std::min(lo, Pitch(key, t.degree + 7 * octave) + transpose);
+      hi = std::max(hi, Pitch(key, t.degree + 7 * octave) + transpose);
+    }
+    if (hi > 88 && lo - 12 >= 45) return octave - 1;
+    if (lo < 45 && hi + 12 <= 88) return octave + 1;
+    return octave;
+  }
+
   void Play(int ch, const Phrase& ph, int octave, int vel, double legato = 1.0) {
+    octave = FitOctave(ph, octave);
     for (const Phrase::Tone& t : ph.tones)
       Add(Beat(0) + t.beat, t.length * legato, ch, Pitch(key, t.degree + 7 * octave), vel + t.accent);
   }
 
   // A second voice a third or sixth below the melody, moving with it.
   void Harmony(int ch, const Phrase& ph, int octave, int vel, int below = 2) {
+    octave = FitOctave(ph, octave);
     for (const Phrase::Tone& t : ph.tones)
       Add(Beat(0) + t.beat, t.length, ch, Pitch(key, t.degree - below + 7 * octave), vel);
   }
 
   // The melody's long notes only, for a slow echo in another register.
   void Echo(int ch, const Phrase& ph, int octave, int vel, double delayBeats) {
+    octave = FitOctave(ph, octave);
     for (const Phrase::Tone& t : ph.tones)
       if (t.length >= 1.4) Add(Beat(0) + t.beat + delayBeats, t.length, ch, Pitch(key, t.degree + 7 * octave), vel);
   }

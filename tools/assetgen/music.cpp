@@ -775,6 +775,23 @@ Song FlightTrack(const FlightStyle& f) {
     if (round) c.Echo(4, bridge, 0, 60, 1);
     c.Drums(8, f.drumsA, 80, true, true);
     c.Next(8);
+    if (round == 1) {
+      // A breakdown before the last return: drums out, the motif's opening alone over the pad,
+      // then the faster pieces lift a whole tone for the final statement.
+      const std::vector<Chord> hold = {f.a[0], f.a[1], f.a[0], f.a[1]};
+      c.Pad(2, hold, 52, 58);
+      c.Arp(3, hold, 62, 8, 50, true);
+      c.Bass(1, hold, Composer::kWhole, 64);
+      Phrase opening = theme;
+      opening.tones.erase(std::remove_if(opening.tones.begin(), opening.tones.end(),
+                                         [](const Phrase::Tone& t) { return t.beat >= 8.0; }),
+                          opening.tones.end());
+      c.Echo(4, opening, 0, 64, 0);
+      c.Play(0, opening, 0, 70);
+      c.Roll(kDrums, kLowTom, c.Beat(3), 4, 30, 90);
+      c.Next(4);
+      if (f.bpm >= 110) c.transpose = 2;
+    }
   }
   c.Pad(2, {f.a[6], f.a[7], f.a[0], f.a[0]}, 52, 70);
   c.Arp(3, {f.a[6], f.a[7], f.a[0], f.a[0]}, 62, 8, 56, false);

@@ -218,7 +218,9 @@ bool InputReadKeyboard(uint8_t state[256]) {
 bool InputReadMouse(MouseSnapshot* out) {
   *out = MouseSnapshot{};
   if (!CanRead()) {
+    // Motion made meanwhile is dropped, so the pointer does not leap once reads come back.
     gWheel = 0;
+    if (gSdlInput && gCreated) SDL_GetRelativeMouseState(nullptr, nullptr);
     if (!gSdlInput) gHand.mouse.lX = gHand.mouse.lY = gHand.mouse.lZ = 0;
     return false;
   }

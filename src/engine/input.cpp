@@ -3,42 +3,105 @@
 #include <cstring>
 
 #include "engine/messages.h"
+#include "engine/settings.h"
 #include "platform/input_devices.h"
+#include "platform/window.h"
 
 uint8_t gKeyState[2][256];
-uint32_t gKeyStateCurrent;
+uint32_t gKeyHalf;
+DiMouseState gMouseState;
+DiJoyState gJoyState;
+uint32_t gMouseHasThirdButton;
+uint32_t gJoystickCount;
+uint8_t gJoystickGuids[4][16];
 
 namespace {
 bool gInputCreated = false;
-}
+bool gHadFocus = true;
 
-// The devices themselves are not read yet: every snapshot is all keys up.
+uint8_t* Half(uint32_t offset) { return &gKeyState[0][0] + offset; }
+}  // namespace
+
 bool CreateInputDevices() {
   if (!InputSystemCreate()) {
     ShowErrorMessage("FATAL ERROR: Could Not Create DirectX Input Object");
     return false;
   }
   std::memset(gKeyState, 0, sizeof gKeyState);
-  gKeyStateCurrent = 0;
+  std::memset(&gMouseState, 0, sizeof gMouseState);
+  std::memset(&gJoyState, 0, sizeof gJoyState);
+  gKeyHalf = 0;
+  gMouseHasThirdButton = InputMouseButtonCount() > 2 ? 1 : 0;
+  if (!gMouseHasThirdButton) {
+    for (uint32_t& code : gControlKeys)
+      if (code == kKeyMouse2) code = kKeyRightShift;
+  }
+  gJoystickCount = InputJoystickCount();
+  std::memset(gJoystickGuids, 0, sizeof gJoystickGuids);
+  for (uint32_t i = 0; i < gJoystickCount; ++i) InputJoystickGuid(i, gJoystickGuids[i]);
+  gHadFocus = PlatformHasFocus();
   gInputCreated = true;
   return true;
 }
 
 void PollInput() {
   if (!gInputCreated) return;
-  gKeyStateCurrent ^= 1u;
-  std::memset(gKeyState[gKeyStateCurrent], 0, 256);
+  // Keys held when the window lost the focus must not read as held, or as pressed again later.
+  const bool focus = PlatformHasFocus();
+  if (gHadFocus && !focus) std::memset(gKeyState, 0, sizeof gKeyState);
+  gHadFocus = focus;
+
+  gKeyHalf ^= 256u;
+  uint8_t* cur = Half(gKeyHalf);
+  // A failed read leaves every key up (the read clears the half first).
+  InputReadKeyboard(cur);
+  for (uint32_t c = 0xF0; c < 256; ++c) cur[c] = 0;
+
+  MouseSnapshot m;
+  InputReadMouse(&m);   // on failure: no motion, no buttons
+  gMouseState.lX = m.lX;
+  gMouseState.lY = m.lY;
+  gMouseState.lZ = m.lZ;
+  std::memcpy(gMouseState.rgbButtons, m.buttons, 4);
+  cur[kKeyMouse0] = m.buttons[0] & 0x80;
+  cur[kKeyMouse1] = m.buttons[1] & 0x80;
+  cur[kKeyMouse2] = m.buttons[2] & 0x80;
+
+  if (gJoystickCount != 0) {
+    JoystickSnapshot j;
+    InputReadJoystick(0, &j);
+    std::memset(&gJoyState, 0, sizeof gJoyState);
+    gJoyState.lX = j.lX;
+    gJoyState.lY = j.lY;
+    gJoyState.lZ = j.lZ;
+    std::memcpy(gJoyState.rgbButtons, j.buttons, 32);
+    cur[kKeyJoyUp] = j.lY < -100 ? 0x80 : 0;
+    cur[kKeyJoyRight] = j.lX > 100 ? 0x80 : 0;
+    cur[kKeyJoyDown] = j.lY > 100 ? 0x80 : 0;
+    cur[kKeyJoyLeft] = j.lX < -100 ? 0x80 : 0;
+    for (uint32_t b = 0; b < 8; ++b) cur[kKeyJoyButton0 + b] = j.buttons[b] & 0x80;
+  }
 }
 
 void ReleaseInputDevices() {
   if (gInputCreated) InputSystemRelease();
   gInputCreated = false;
+  gJoystickCount = 0;
 }
 
-void ReacquireMouse() {}
+void ReacquireMouse() { InputAcquireMouse(); }
+void UnacquireInputDevices() { InputUnacquire(); }
+void AcquireInputDevices() { InputAcquire(); }
 
-bool IsKeyHeld(uint32_t code) { return code < 256 && (gKeyState[gKeyStateCurrent][code] & 0x80); }
+const uint8_t* CurrentKeyState() { return Half(gKeyHalf & 256u); }
+const uint8_t* PreviousKeyState() { return Half((gKeyHalf ^ 256u) & 256u); }
+
+bool IsKeyHeld(uint32_t code) { return code < 256 && (CurrentKeyState()[code] & 0x80); }
 
 bool IsKeyNewlyPressed(uint32_t code) {
-  return code < 256 && (gKeyState[gKeyStateCurrent][code] & 0x80) && !(gKeyState[gKeyStateCurrent ^ 1u][code] & 0x80);
+  return code < 256 && (CurrentKeyState()[code] & 0x80) && !(PreviousKeyState()[code] & 0x80);
+}
+
+bool IsKeyNewlyReleased(uint32_t code) {
+  return code < 256 && !(CurrentKeyState()[code] & 0x80) && (PreviousKeyState()[code] & 0x80);
 }

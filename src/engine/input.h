@@ -1,17 +1,57 @@
-// Input devices and the double-buffered key state: 256 bytes per snapshot, indexed by
-// keyboard scan code, with codes from 0xF0 for mouse buttons and joystick directions.
+// Input devices and the double-buffered key state: 256 bytes per snapshot, indexed by keyboard
+// scan code, with codes from 0xF0 for mouse buttons and joystick directions and buttons.
 #pragma once
 #include <cstdint>
 
-extern uint8_t gKeyState[2][256];
-extern uint32_t gKeyStateCurrent;   // which half is the current snapshot
+// Codes above the keyboard's range.
+enum : uint32_t {
+  kKeyMouse0 = 0xF0,
+  kKeyMouse1 = 0xF1,
+  kKeyMouse2 = 0xF2,
+  kKeyJoyUp = 0xF3,
+  kKeyJoyRight = 0xF4,
+  kKeyJoyDown = 0xF5,
+  kKeyJoyLeft = 0xF6,
+  kKeyJoyButton0 = 0xF7,   // .. 0xFE for buttons 0..7
+  kKeyRightShift = 0x36,
+};
 
-// False only when the input system itself cannot be created.
+struct DiMouseState {
+  int32_t lX, lY, lZ;
+  uint8_t rgbButtons[4];
+};
+
+struct DiJoyState {
+  int32_t lX, lY, lZ;
+  int32_t lRx, lRy, lRz;
+  int32_t rglSlider[2];
+  uint32_t rgdwPOV[4];
+  uint8_t rgbButtons[32];
+};
+static_assert(sizeof(DiJoyState) == 80);
+
+extern uint8_t gKeyState[2][256];
+extern uint32_t gKeyHalf;   // 0 or 256: offset of the current snapshot in gKeyState
+extern DiMouseState gMouseState;
+extern DiJoyState gJoyState;
+extern uint32_t gMouseHasThirdButton;
+extern uint32_t gJoystickCount;
+extern uint8_t gJoystickGuids[4][16];
+
+// False only when the input system itself cannot be created (after its message).
 bool CreateInputDevices();
+// One snapshot of every device into the other half, which becomes current.
 void PollInput();
 void ReleaseInputDevices();
 // After a message box: take the mouse again.
 void ReacquireMouse();
+// Around a lost display.
+void UnacquireInputDevices();
+void AcquireInputDevices();
 
+const uint8_t* CurrentKeyState();
+const uint8_t* PreviousKeyState();
+// Codes above 255 are never down.
 bool IsKeyHeld(uint32_t code);
 bool IsKeyNewlyPressed(uint32_t code);
+bool IsKeyNewlyReleased(uint32_t code);

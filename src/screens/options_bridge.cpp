@@ -110,7 +110,7 @@ void ApplyOptionsMenu() {
     const int32_t p = kVolumePercents[v];
     SetTitleTrackVolumes(p);
     if (gTitleMusicVol == 0 && v != 0 && !IsMainStreamPlaying()) PlayMusicTrack(1);
-    else if (gMusicPlayer.streamA) SetMainStreamVolume(p);
+    else if (gMusicPlayer.buffer) SetMainStreamVolume(p);
     gTitleMusicVol = p;
   }
   if (Changed(6, 1)) {

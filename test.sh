@@ -17,6 +17,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export KELDRAVIN_NO_MESSAGE_BOXES=1
 
 rc=0
+fill_fuzz_seeds build/asan
 run_fuzz_corpus || rc=1
 
 cd build/asan

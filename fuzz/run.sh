@@ -9,5 +9,6 @@ target="${1:?usage: fuzz/run.sh TARGET SECONDS}"; seconds="${2:-600}"
 ensure_packages
 build_fuzz_tree
 work="build/fuzz/corpus/$target"; mkdir -p "$work" build/fuzz/crashes
+seeds=(); [ -d "build/fuzz/seeds/$target" ] && seeds=("build/fuzz/seeds/$target")
 exec "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix=build/fuzz/crashes/ -print_final_stats=1 "$work" "fuzz/corpus/$target"
+  -artifact_prefix=build/fuzz/crashes/ -print_final_stats=1 "$work" "fuzz/corpus/$target" "${seeds[@]}"

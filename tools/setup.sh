@@ -41,13 +41,27 @@ build_fuzz_tree() {
   cmake --build build/fuzz -j "$(nproc)" --target $(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 }
 
-# Runs every fuzz target once over its seed corpus (a regression run of seconds).
+# Seeds made from the generated game data (never committed): the smallest files of each
+# kind in the game folder of the given build tree.
+fill_fuzz_seeds() {
+  local game="$1/game" kind pattern dir
+  for kind in "ogg:Sound/*.ogg" "hec:Objects/*/*.hec" "bmp:Textures/*/*.bmp"; do
+    pattern=${kind#*:}; dir="build/fuzz/seeds/${kind%%:*}"
+    mkdir -p "$dir"
+    # shellcheck disable=SC2086
+    { ls -S $game/$pattern 2>/dev/null || true; } | tail -n 4 | while read -r f; do cp "$f" "$dir/"; done
+  done
+}
+
+# Runs every fuzz target once over its seeds (a regression run of seconds).
 run_fuzz_corpus() {
-  local t name
+  local t name inputs
   for t in build/fuzz/fuzz/fuzz_*; do
     [ -x "$t" ] || continue
     name=$(basename "$t"); name=${name#fuzz_}
-    "$t" -runs=0 "fuzz/corpus/$name" > "build/fuzz/$name.log" 2>&1 || { cat "build/fuzz/$name.log"; return 1; }
-    echo "fuzz corpus $name: $(grep -c . <(ls "fuzz/corpus/$name")) inputs, no fault"
+    inputs=("fuzz/corpus/$name")
+    [ -d "build/fuzz/seeds/$name" ] && inputs+=("build/fuzz/seeds/$name")
+    "$t" -runs=0 "${inputs[@]}" > "build/fuzz/$name.log" 2>&1 || { cat "build/fuzz/$name.log"; return 1; }
+    echo "fuzz corpus $name: $(find "${inputs[@]}" -type f | wc -l) inputs, no fault"
   done
 }

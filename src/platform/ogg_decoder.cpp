@@ -31,6 +31,37 @@ long TellCb(void* source) { return static_cast<long>(ftello(static_cast<FILE*>(s
 
 constexpr ov_callbacks kFileCallbacks = {ReadCb, SeekCb, CloseCb, TellCb};
 
+// A file already in memory: the decoder reads it through these, and frees the record.
+struct MemorySource {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+size_t MemReadCb(void* ptr, size_t size, size_t count, void* source) {
+  auto* m = static_cast<MemorySource*>(source);
+  if (size == 0) return 0;
+  size_t want = size * count, left = m->size - m->pos;
+  size_t n = (want < left ? want : left) / size;
+  std::memcpy(ptr, m->data + m->pos, n * size);
+  m->pos += n * size;
+  return n;
+}
+int MemSeekCb(void* source, ogg_int64_t offset, int whence) {
+  auto* m = static_cast<MemorySource*>(source);
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->pos)
+                                                                  : static_cast<ogg_int64_t>(m->size);
+  ogg_int64_t to = base + offset;
+  if (to < 0 || to > static_cast<ogg_int64_t>(m->size)) return -1;
+  m->pos = static_cast<size_t>(to);
+  return 0;
+}
+int MemCloseCb(void* source) {
+  delete static_cast<MemorySource*>(source);
+  return 0;
+}
+long MemTellCb(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->pos); }
+constexpr ov_callbacks kMemoryCallbacks = {MemReadCb, MemSeekCb, MemCloseCb, MemTellCb};
+
 // Decodes one piece of the source as it is, and refuses a later link of a chained stream
 // that changes the format under the converter.
 long ReadSource(OggDecoder* d, char* out, int bytes) {
@@ -44,15 +75,12 @@ long ReadSource(OggDecoder* d, char* out, int bytes) {
 
 }  // namespace
 
-OggOpenResult OggOpen(const char* gamePath, uint16_t channels, OggDecoder** out) {
-  *out = nullptr;
-  const std::string host = HostPath(gamePath);
-  if (host.empty()) return OggOpenResult::NotOpened;
-  FILE* f = std::fopen(host.c_str(), "rb");
-  if (!f) return OggOpenResult::NotOpened;
+namespace {
+// Opens a decoder over a source; on failure the source is closed through the callbacks.
+OggOpenResult OpenSource(void* source, const ov_callbacks& callbacks, uint16_t channels, OggDecoder** out) {
   auto* d = new OggDecoder{};
-  if (ov_open_callbacks(f, &d->file, nullptr, 0, kFileCallbacks) != 0) {
-    std::fclose(f);   // on failure the library leaves the file to us
+  if (ov_open_callbacks(source, &d->file, nullptr, 0, callbacks) != 0) {
+    callbacks.close_func(source);   // on failure the library leaves the source to us
     delete d;
     return OggOpenResult::Corrupt;
   }
@@ -76,6 +104,22 @@ OggOpenResult OggOpen(const char* gamePath, uint16_t channels, OggDecoder** out)
   }
   *out = d;
   return OggOpenResult::Ok;
+}
+}  // namespace
+
+OggOpenResult OggOpen(const char* gamePath, uint16_t channels, OggDecoder** out) {
+  *out = nullptr;
+  const std::string host = HostPath(gamePath);
+  if (host.empty()) return OggOpenResult::NotOpened;
+  FILE* f = std::fopen(host.c_str(), "rb");
+  if (!f) return OggOpenResult::NotOpened;
+  return OpenSource(f, kFileCallbacks, channels, out);
+}
+
+OggOpenResult OggOpenMemory(const uint8_t* data, size_t size, uint16_t channels, OggDecoder** out) {
+  *out = nullptr;
+  if (!data && size) return OggOpenResult::NotOpened;
+  return OpenSource(new MemorySource{data, size, 0}, kMemoryCallbacks, channels, out);
 }
 
 void OggClose(OggDecoder* decoder) {

@@ -2,6 +2,7 @@
 // count the caller plays them at. A file of another rate or channel count is converted, so it
 // never plays garbled.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ enum class OggOpenResult { Ok, NotOpened, Corrupt };
 // Opens a game path. NotOpened: the file cannot be read; Corrupt: it is not Ogg Vorbis, its
 // headers are cut short, or it reports an absurd rate or channel count.
 OggOpenResult OggOpen(const char* gamePath, uint16_t channels, OggDecoder** out);
+// The same over bytes already in memory, which must outlive the decoder.
+OggOpenResult OggOpenMemory(const uint8_t* data, size_t size, uint16_t channels, OggDecoder** out);
 void OggClose(OggDecoder* decoder);
 
 // The length of the whole stream in output bytes as its last page claims it; -1 when the

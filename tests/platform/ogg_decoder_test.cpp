@@ -32,6 +32,23 @@ TEST(OggDecoder, DecodesItsOwnFormatWithTheClaimedLength) {
   OggClose(d);
 }
 
+TEST(OggDecoder, DecodesFromMemoryAsFromAFile) {
+  const std::vector<uint8_t> ogg = MakeToneOgg(0.25, 2, 22050);
+  OggDecoder* d = nullptr;
+  ASSERT_EQ(OggOpenMemory(ogg.data(), ogg.size(), 2, &d), OggOpenResult::Ok);
+  EXPECT_EQ(OggTotalBytes(d, 1 << 20), 5512 * 4);
+  EXPECT_EQ(DecodeAll(d).size(), 5512u * 2);
+  OggClose(d);
+  const uint8_t junk[] = {'O', 'g', 'g', 'S', 0, 2, 0};
+  EXPECT_EQ(OggOpenMemory(junk, sizeof junk, 1, &d), OggOpenResult::Corrupt);
+  EXPECT_EQ(d, nullptr);
+  // Cut short: either refused or decoded as far as it goes, never read past the bytes.
+  if (OggOpenMemory(ogg.data(), ogg.size() / 3, 1, &d) == OggOpenResult::Ok) {
+    DecodeAll(d);
+    OggClose(d);
+  }
+}
+
 TEST(OggDecoder, ConvertsRateAndChannelsInsteadOfPlayingGarbled) {
   ScratchFolder dir;
   struct Case {

@@ -42,22 +42,18 @@ bool Exists(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0;
 }
 
-// Finds the entry of dir whose name equals want without regard to case.
-bool FindCaseless(const std::string& dir, const std::string& want, std::string* found) {
+// The entry of dir whose name equals want without regard to case; empty when none.
+std::string FindCaseless(const std::string& dir, const std::string& want) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return false;
-  bool hit = false;
+  if (!d) return std::string();
   std::vector<std::string> matches;
   while (dirent* e = ::readdir(d)) {
-    if (strcasecmp(e->d_name, want.c_str()) == 0) matches.push_back(e->d_name);
+    if (strcasecmp(e->d_name, want.c_str()) == 0) matches.emplace_back(e->d_name);
   }
   ::closedir(d);
-  if (!matches.empty()) {
-    std::sort(matches.begin(), matches.end());   // deterministic when several differ only in case
-    *found = matches.front();
-    hit = true;
-  }
-  return hit;
+  if (matches.empty()) return std::string();
+  std::sort(matches.begin(), matches.end());   // deterministic when several differ only in case
+  return matches.front();
 }
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -106,8 +102,8 @@ std::string HostPath(const char* gamePath) {
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string exact = Join(dir, parts[i]);
     if (!Exists(exact)) {
-      std::string found;
-      if (FindCaseless(dir, parts[i], &found)) exact = Join(dir, found);
+      const std::string found = FindCaseless(dir, parts[i]);
+      if (!found.empty()) exact = Join(dir, found);
     }
     dir = exact;
   }

@@ -1,25 +1,69 @@
 // Sprite lists: every drawable instance is a SpriteNode on one of the engine's lists (main,
-// map, free, parked); a group tag lets whole groups be removed or faded.
+// map, free, parked); a group tag lets whole groups be removed or faded. Nodes come from the
+// heap one at a time and are recycled through the free list, never freed before shut-down.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/model_files.h"
 
+struct EffectDefinition;
+
 struct SpriteNode {
   uint32_t tag;        // group tag; 0 = dead, recycled by the next update pass
+  uint32_t reserved;
   float x, y, z;
+  float vx, vy, vz;
+  float ax, ay, az;
+  uint16_t angleX, angleY, angleZ;
+  uint16_t spinX, spinY, spinZ;
   float alpha;
   float fadeRate;
+  uint32_t isEmitter;  // 0xFFFFFFFF for an effect emitter
+  int32_t particlesLeft;
+  float orbitCentre[3];
+  float orbitRadius[3];
+  float radiusGrowth[3];
+  uint16_t orbitPhase[3];
+  uint16_t padding;
+  int32_t spawnCountdown;
+  int32_t life;
+  SpriteNode* flares[8];
+  EffectDefinition* effect;
   ModelRecord* model;
   SpriteNode* next;
 };
 
-// Adds a node for the model to the main list; null when the model slot holds nothing.
+// The stored image of a node in a saved game: 168 bytes, little-endian, pointers as the
+// 32-bit numbers the caller gives (flare list positions, effect and model numbers).
+constexpr size_t kSpriteImageBytes = 168;
+struct SpriteImageNumbers {
+  uint32_t flares[8];
+  uint32_t effect;
+  uint32_t model;
+};
+void WriteSpriteImage(const SpriteNode* node, const SpriteImageNumbers& numbers, uint8_t out[kSpriteImageBytes]);
+// Fills every non-pointer field from an image; the pointer numbers come back in numbers.
+void ReadSpriteImage(const uint8_t in[kSpriteImageBytes], SpriteNode* node, SpriteImageNumbers* numbers);
+
+// Adds a node for the model to the main list at its place by texture id; null (and nothing
+// added) when the model is null or its slot holds nothing.
 SpriteNode* AddSprite(ModelRecord* model, uint32_t tag);
+SpriteNode* AddMapSprite(ModelRecord* model, uint32_t tag);
 void GrowSpritePool();
+// For a node already unlinked: zeroed and appended to the free list.
 void RecycleSprite(SpriteNode* node);
+void RemoveSprite(SpriteNode* node);
+void RemoveMapSprite(SpriteNode* node);
 void RemoveSpritesByTag(uint32_t tag);
+void RemoveMapSpritesByTag(uint32_t tag);
+void FadeSpritesByTag(uint32_t tag, float alpha, float fadeRate);
+// Recycles every node of the list, the last node first.
+void EmptySpriteList(SpriteNode** list);
 // Returns every node of every list to the heap (shut-down).
 void FreeAllSprites();
+void SwapParkedSprites();
 // Recycles every node of the main and map lists (a state's entry starts from empty lists).
 void ClearSpriteLists();
+// Debug check: whether the node is the head or a member of any list.
+bool SpriteIsListed(const SpriteNode* node);

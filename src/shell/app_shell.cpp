@@ -177,6 +177,8 @@ void ShutDown() {
 void RunLoopPass() {
   if (PumpOneMessage() == PlatformMessage::Quit) gQuitRequested = 1;
   if (gSystemFrameFn) gSystemFrameFn();
+  // A close asked for while a frame waited inside (device recovery) ends the loop too.
+  if (PlatformCloseRequested()) gQuitRequested = 1;
 }
 
 int RunGame(PlatformBackend backend) {

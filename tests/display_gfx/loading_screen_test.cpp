@@ -1,0 +1,148 @@
+// The real OpenGL device under a display: the loading screen is drawn (its bar read back
+// from the frame buffer), every slot loads from the generated data, and a lost-then-
+// resettable device reloads every model into its own slot.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/device_recovery.h"
+#include "engine/loading_screen.h"
+#include "engine/model_table.h"
+#include "engine/random.h"
+#include "engine/render_core.h"
+#include "engine/settings.h"
+#include "engine/sprite_drawing.h"
+#include "engine/sprite_lists.h"
+#include "platform/graphics_device.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes the read-back image as a BMP beside the build, for a person to look at.
+void SaveShot(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  const uint32_t stride = w * 3 + (4 - (w * 3) % 4) % 4;
+  const uint32_t size = 54 + stride * h;
+  uint8_t hd[54] = {'B', 'M'};
+  auto put = [&](int at, uint32_t v) { std::memcpy(hd + at, &v, 4); };
+  put(2, size);
+  put(10, 54);
+  put(14, 40);
+  put(18, w);
+  put(22, h);
+  hd[26] = 1;
+  hd[28] = 24;
+  std::fwrite(hd, 1, 54, f);
+  std::vector<uint8_t> row(stride, 0);
+  for (uint32_t y = h; y-- > 0;) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      row[x * 3] = p[2];
+      row[x * 3 + 1] = p[1];
+      row[x * 3 + 2] = p[0];
+    }
+    std::fwrite(row.data(), 1, stride, f);
+  }
+  std::fclose(f);
+}
+
+struct ModelSnapshot {
+  uint32_t kind, vertexCount, startVertex, textureId, primitiveType, primitiveCount;
+  bool textured;
+};
+
+TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
+  ScratchFolder scratch;
+  for (const char* dir : {"Data", "Objects", "Textures"})
+    fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
+  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
+  ASSERT_TRUE(CreateMainWindow("Keldravin"));
+  ResetSettingsToNoFileDefaults();
+  gFirstRun = 0;
+  gScreenWidth = 800;
+  gScreenHeight = 600;
+  gScreenDepth = 32;
+  ClearShownErrorBoxes();
+
+  ASSERT_TRUE(InitDirect3D());
+  EXPECT_EQ(gEngine.displayMode.width, 800u);
+  EXPECT_EQ(gEngine.textureFormat, static_cast<uint32_t>(kFmtA8R8G8B8));
+  EXPECT_TRUE(gEngine.canAlphaBlend && gEngine.canAdditiveGlow && gEngine.canMultiTexture && gEngine.canVertexShaders);
+  SeedRanmar(1802, 9373);
+  BuildTrigAndRandomTables();
+  ResetRenderStateCache();
+  ASSERT_TRUE(CreateModelVertexBuffer());
+  ASSERT_TRUE(CreateVertexShaders());
+  LoadGlobalTextures();
+  SetDefaultRenderStates();
+  ShowLoadingScreen();
+  EXPECT_TRUE(ShownErrorBoxes().empty()) << ShownErrorBoxes()[0];
+
+  std::vector<uint8_t> px;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
+  ASSERT_EQ(w, 800u);
+  ASSERT_EQ(h, 600u);
+  SaveShot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/loading-screen.bmp");
+  auto at = [&](uint32_t x, uint32_t y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
+  // The bar lies near the bottom, centred: its row is lit blue across the middle.
+  uint32_t lit = 0;
+  for (uint32_t x = 260; x < 540; ++x) lit += at(x, 585)[2] > 25;
+  EXPECT_GT(lit, 250u) << "the progress bar is missing";
+  EXPECT_LT(at(100, 585)[2], 15) << "the bar reaches too far";
+  // The corners stay black and the glow lights the middle.
+  EXPECT_LT(at(2, 2)[0] + at(2, 2)[1] + at(2, 2)[2], 30);
+  EXPECT_GT(at(400, 300)[2], 60);
+
+  ASSERT_TRUE(LoadAllModels());
+  std::vector<ModelSnapshot> before;
+  for (uint32_t s = 0; s < kObjectSlotCount; ++s) {
+    const ModelRecord& m = gEngine.models[s];
+    ASSERT_NE(m.vertexCount, 0u) << "slot " << s << " is empty";
+    before.push_back({m.kind, m.vertexCount, m.startVertex, m.textureId, m.primitiveType, m.primitiveCount, m.texture != nullptr});
+    if (m.textureId != kUntexturedId) EXPECT_NE(m.texture, nullptr) << "slot " << s << " lost its texture";
+  }
+  // The fonts come later: their slots stay empty and the objects leave them room.
+  EXPECT_LT(gEngine.vertexBufferUsed, kVertexBufferBytes / 4);
+
+  SpriteNode* ship = AddSprite(&gEngine.models[150], 1);
+  ASSERT_NE(ship, nullptr);
+  GfxSimulateDeviceLoss(3);
+  RecoverLostDevice();
+  EXPECT_EQ(GfxTestCooperativeLevel(), kGfxOk);
+  EXPECT_EQ(ship->model, &gEngine.models[150]);
+  for (uint32_t s = 0; s < kObjectSlotCount; ++s) {
+    const ModelRecord& m = gEngine.models[s];
+    const ModelSnapshot& b = before[s];
+    EXPECT_EQ(m.vertexCount, b.vertexCount) << s;
+    EXPECT_EQ(m.kind, b.kind) << s;
+    EXPECT_EQ(m.primitiveType, b.primitiveType) << s;
+    EXPECT_EQ(m.primitiveCount, b.primitiveCount) << s;
+    EXPECT_EQ(m.textureId, b.textureId) << s;
+    EXPECT_EQ(m.texture != nullptr, b.textured) << s;
+  }
+  // The rebuilt device draws again.
+  GfxClear(0xFF000000u, 1.0f, 0);
+  GfxBeginScene();
+  DrawMainSpriteList();
+  GfxEndScene();
+  GfxPresent();
+  ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
+  SaveShot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/after-recovery.bmp");
+  EXPECT_GT(at(400, 585)[2], 25) << "nothing drawn after the recovery";
+
+  gProgressBarSprite = nullptr;
+  FreeAllModels();
+  ReleaseEngine();
+  PlatformShutdown();
+}
+
+}  // namespace

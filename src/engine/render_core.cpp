@@ -178,6 +178,7 @@ bool CreateVertexShaders() {
   bool all = true;
   char name[] = "Data\\vstype?.nvv";
   for (uint32_t i = 0; i < 4; ++i) {
+    GfxReleaseVertexShader(gEngine.vertexShaders[i]);   // never leak a set made before
     gEngine.vertexShaders[i] = nullptr;
     name[11] = static_cast<char>('0' + i);
     AssembledShader code;

@@ -120,6 +120,7 @@ struct Assembler {
 
   bool ParseSource(std::string text, Reg* r) {
     r->negate = false;
+    if (text.find('[') != std::string::npos) return Fail("relative addressing (" + text + ") is not supported");
     if (!text.empty() && text[0] == '-') {
       r->negate = true;
       text = text.substr(1);

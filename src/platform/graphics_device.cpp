@@ -884,3 +884,50 @@ bool GfxReadBackBuffer(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* 
   *height = gFbHeight;
   return true;
 }
+
+void GfxDrawBareQuadsForComparison(uint32_t count) {
+  if (Headless() || !gContext) return;
+  static GLuint program = 0, vbo = 0;
+  static GLint loc = -1;
+  if (!program) {
+    const char* vs = R"(#version 330 core
+in vec3 aPosition;
+uniform vec4 c[3];
+out vec4 vColour;
+void main() { gl_Position = vec4(aPosition.xy + c[2].xy, 0.0, 1.0); vColour = c[1]; }
+)";
+    const char* fs = R"(#version 330 core
+in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = vColour; }
+)";
+    GLuint v = CompileStage(GL_VERTEX_SHADER, vs), f = CompileStage(GL_FRAGMENT_SHADER, fs);
+    program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glBindAttribLocation(program, 0, "aPosition");
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    loc = glGetUniformLocation(program, "c");
+    const float quad[] = {-0.01f, -0.01f, 0, -0.01f, 0.01f, 0, 0.01f, -0.01f, 0, 0.01f, 0.01f, 0};
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  }
+  glUseProgram(program);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(i);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+  float constants[12] = {0, 1, 0.5f, 0.1f, 1, 1, 1, 0.5f, 0, 0, 0, 0};
+  for (uint32_t i = 0; i < count; ++i) {
+    constants[8] = static_cast<float>(i % 100) * 0.02f - 1.0f;
+    constants[9] = static_cast<float>(i / 100) * 0.1f - 1.0f;
+    glUniform4fv(loc, 3, constants);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+  // Leave the layer's own bindings as they were.
+  glUseProgram(gShader ? gShader->program : 0);
+  gAttribsDirty = true;
+}

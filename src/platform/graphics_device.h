@@ -256,3 +256,7 @@ void GfxClearCalls();
 // Live objects of the null backend (tests check that releases balance creations).
 uint32_t GfxLiveTextureCount();
 uint32_t GfxLiveDeclarationCount();
+
+// Measurement only: draws count quads with a bare OpenGL loop (one program, one buffer, a
+// constant upload and a draw per quad), the yardstick the layer's own cost is taken against.
+void GfxDrawBareQuadsForComparison(uint32_t count);

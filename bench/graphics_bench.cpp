@@ -64,7 +64,8 @@ BENCHMARK(BM_LoadAllModels)->Unit(benchmark::kMillisecond);
 // 2,000 sprites over the slots of every kind, sorted by texture id as the main list is.
 void FillScene() {
   EmptySpriteList(&gEngine.mainSprites);
-  const uint32_t slots[] = {11, 19, 31, 70, 75, 93, 150, 170, 209, 249, 266, 285, 368, 370, 403, 8, 0, 62};
+  // Small things of every kind, so both loops measure the calls rather than filling pixels.
+  const uint32_t slots[] = {11, 19, 31, 49, 60, 73, 77, 86, 232, 281, 0, 8, 45, 266, 285, 62};
   for (uint32_t i = 0; i < 2000; ++i) {
     SpriteNode* n = AddSprite(&gEngine.models[slots[i % (sizeof slots / sizeof slots[0])]], 1);
     if (!n) continue;
@@ -86,7 +87,7 @@ void BM_FrameThroughLayer(benchmark::State& state) {
   FillScene();
   size_t draws = 0, stateCalls = 0;
   for (auto _ : state) {
-    GfxClearCalls();
+    GfxResetCounters();
     ResetRenderStateCache();
     GfxClear(0xFF000000u, 1.0f, 0);
     GfxBeginScene();
@@ -95,12 +96,8 @@ void BM_FrameThroughLayer(benchmark::State& state) {
     std::vector<uint8_t> px;
     uint32_t w, h;
     GfxReadBackBuffer(&px, &w, &h);   // waits for the frame to finish
-    draws = stateCalls = 0;
-    for (const GfxCall& c : GfxCalls()) {
-      draws += c.op == GfxOp::DrawPrimitive;
-      stateCalls += c.op == GfxOp::SetTexture || c.op == GfxOp::SetRenderState || c.op == GfxOp::SetVertexShader ||
-                    c.op == GfxOp::SetStreamSource;
-    }
+    draws = GfxCounters().draws;
+    stateCalls = GfxCounters().stateCalls;
   }
   if (draws) state.counters["state_calls_skipped"] = 1.0 - static_cast<double>(stateCalls) / (6.0 * draws);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2000);

@@ -72,6 +72,7 @@ float gConstants[kMaxConstantRegisters * 4];
 uint64_t gConstantsSerial = 1;
 uint64_t gStageSerial = 1;
 bool gInScene = false;
+GfxCallCounters gCounters{0, 0};
 GLuint gDepthFormatBits = 24;
 
 bool Headless() { return PlatformIsHeadless(); }
@@ -708,6 +709,7 @@ void GfxReleaseVertexShader(GfxVertexShader* sh) {
 
 void GfxSetVertexShader(GfxVertexShader* sh) {
   Record(GfxOp::SetVertexShader, 0, 0, 0, sh);
+  ++gCounters.stateCalls;
   gShader = sh;
   if (!Headless() && gContext) glUseProgram(sh ? sh->program : 0);
 }
@@ -725,8 +727,12 @@ void GfxSetVertexShaderConstantF(uint32_t start, const float* data, uint32_t cou
 
 // ---- states and drawing ----
 
+GfxCallCounters GfxCounters() { return gCounters; }
+void GfxResetCounters() { gCounters = GfxCallCounters{0, 0}; }
+
 void GfxSetRenderState(uint32_t state, uint32_t value) {
   Record(GfxOp::SetRenderState, state, value);
+  ++gCounters.stateCalls;
   if (Headless() || !gContext) return;
   switch (state) {
     case kRsZEnable: value ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); break;
@@ -762,6 +768,7 @@ void GfxSetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) {
 
 void GfxSetTexture(uint32_t stage, GfxTexture* t) {
   Record(GfxOp::SetTexture, stage, 0, 0, t);
+  ++gCounters.stateCalls;
   if (stage > 1) return;
   gTextures[stage] = t;
   ++gStageSerial;
@@ -774,6 +781,7 @@ void GfxSetTexture(uint32_t stage, GfxTexture* t) {
 
 void GfxSetStreamSource(uint32_t stream, GfxVertexBuffer* vb, uint32_t offset, uint32_t stride) {
   Record(GfxOp::SetStreamSource, stream, offset, stride, vb);
+  ++gCounters.stateCalls;
   if (stream != 0) return;
   gStream = vb;
   gStreamOffset = offset;
@@ -797,6 +805,7 @@ bool GfxSetViewport(const GfxViewport& v) {
 
 void GfxDrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
   Record(GfxOp::DrawPrimitive, type, start, count);
+  ++gCounters.draws;
   if (Headless() || !gContext || !gShader || !gStream || gStreamStride == 0) return;
   const uint64_t vertices = GfxVerticesForPrimitives(type, count);
   if (vertices == 0) return;
@@ -894,14 +903,17 @@ void GfxDrawBareQuadsForComparison(uint32_t count) {
 in vec3 aPosition;
 uniform vec4 c[3];
 out vec4 vColour;
-void main() { gl_Position = vec4(aPosition.xy + c[2].xy, 0.0, 1.0); vColour = c[1]; }
+out vec2 vTex0;
+out vec2 vTex1;
+void main() {
+  gl_Position = vec4(aPosition.xy + c[2].xy, 0.0, 1.0);
+  vColour = c[1];
+  vTex0 = aPosition.xy * 16.0 + 0.5;
+  vTex1 = vTex0;
+}
 )";
-    const char* fs = R"(#version 330 core
-in vec4 vColour;
-out vec4 fragColour;
-void main() { fragColour = vColour; }
-)";
-    GLuint v = CompileStage(GL_VERTEX_SHADER, vs), f = CompileStage(GL_FRAGMENT_SHADER, fs);
+    // The layer's own pixel stage, so both loops fill the same pixels the same way.
+    GLuint v = CompileStage(GL_VERTEX_SHADER, vs), f = CompileStage(GL_FRAGMENT_SHADER, kFragmentSource);
     program = glCreateProgram();
     glAttachShader(program, v);
     glAttachShader(program, f);
@@ -910,7 +922,12 @@ void main() { fragColour = vColour; }
     glDeleteShader(v);
     glDeleteShader(f);
     loc = glGetUniformLocation(program, "c");
-    const float quad[] = {-0.01f, -0.01f, 0, -0.01f, 0.01f, 0, 0.01f, -0.01f, 0, 0.01f, 0.01f, 0};
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uTex0"), 0);
+    glUniform1i(glGetUniformLocation(program, "uTex1"), 1);
+    glUniform4i(glGetUniformLocation(program, "uOps"), kTopModulate, kTopModulate, kTopDisable, kTopDisable);
+    glUniform2i(glGetUniformLocation(program, "uBound"), 1, 0);
+    const float quad[] = {-0.03f, -0.03f, 0, -0.03f, 0.03f, 0, 0.03f, -0.03f, 0, 0.03f, 0.03f, 0};
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);

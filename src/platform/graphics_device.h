@@ -257,6 +257,15 @@ void GfxClearCalls();
 uint32_t GfxLiveTextureCount();
 uint32_t GfxLiveDeclarationCount();
 
+// Counts kept on both backends: draws, and the state calls the render-state cache stands in
+// front of (textures, render states, shaders, stream sources).
+struct GfxCallCounters {
+  uint64_t draws;
+  uint64_t stateCalls;
+};
+GfxCallCounters GfxCounters();
+void GfxResetCounters();
+
 // Measurement only: draws count quads with a bare OpenGL loop (one program, one buffer, a
 // constant upload and a draw per quad), the yardstick the layer's own cost is taken against.
 void GfxDrawBareQuadsForComparison(uint32_t count);

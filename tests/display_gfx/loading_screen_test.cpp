@@ -19,6 +19,7 @@
 #include "platform/graphics_device.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "shell/app_shell.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -143,6 +144,40 @@ TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   FreeAllModels();
   ReleaseEngine();
   PlatformShutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own start-up, loop and shut-down on the real device: every slot loads, a
+// device loss in the middle of the loop is survived, and the program ends cleanly.
+TEST(RealProgram, StartsSurvivesADeviceLossAndShutsDown) {
+  ScratchFolder scratch;
+  for (const char* dir : {"Objects", "Textures"})
+    fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
+  fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(scratch.path()) / "Data", fs::copy_options::recursive);
+  scratch.Write("Config.cfg", "firstrun=false\r\nscreenwidth=640\r\nscreenheight=480\r\n");
+  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
+  ASSERT_TRUE(CreateMainWindow("Keldravin"));
+  ClearShownErrorBoxes();
+  StartUp();
+  ASSERT_EQ(gQuitRequested, 0) << (ShownErrorBoxes().empty() ? "" : ShownErrorBoxes()[0]);
+  EXPECT_TRUE(gInitMask & kInitModels);
+  EXPECT_EQ(gProgressBarSprite, nullptr);
+  for (uint32_t s = 0; s < kObjectSlotCount; ++s) ASSERT_NE(gEngine.models[s].vertexCount, 0u) << s;
+  for (int i = 0; i < 5; ++i) RunLoopPass();
+  GfxSimulateDeviceLoss(2);
+  RecoverLostDevice();
+  EXPECT_EQ(GfxTestCooperativeLevel(), kGfxOk);
+  for (uint32_t s = 0; s < kObjectSlotCount; ++s) ASSERT_NE(gEngine.models[s].vertexCount, 0u) << s;
+  for (int i = 0; i < 5; ++i) RunLoopPass();
+  PlatformRequestClose();
+  RunLoopPass();
+  EXPECT_EQ(gQuitRequested, 1);
+  ShutDown();
+  PlatformShutdown();
+  EXPECT_TRUE(scratch.Exists("Data/Graveyard.dat"));
 }
 
 }  // namespace

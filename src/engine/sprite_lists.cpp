@@ -234,3 +234,34 @@ void ReadSpriteImage(const uint8_t in[kSpriteImageBytes], SpriteNode* n, SpriteI
   num->effect = Get32(in + 0x9c);
   num->model = Get32(in + 0xa0);
 }
+
+void PlaceLensFlares(SpriteNode* e) {
+  if (!e) return;
+  float sx = e->x, sy = e->y;
+  auto hide = [&] {
+    for (SpriteNode* f : e->flares)
+      if (f) f->alpha = 0.0f;
+  };
+  if (!e->model || e->model->kind != 3) {
+    const float(&v)[3][4] = gEngine.view;
+    const float w = v[2][0] * e->x + v[2][1] * e->y + v[2][2] * e->z + v[2][3];
+    if (w == 0.0f) {
+      hide();
+      return;
+    }
+    sx = (v[0][0] * e->x + v[0][1] * e->y + v[0][2] * e->z + v[0][3]) * gEngine.projection[0] / w;
+    sy = (v[1][0] * e->x + v[1][1] * e->y + v[1][2] * e->z + v[1][3]) * gEngine.projection[1] / w;
+  }
+  if (sx < -1.0f || sx > 1.0f || sy < -1.0f || sy > 1.0f) {
+    hide();
+    return;
+  }
+  static constexpr float kAlong[8] = {1.4f, 0.4f, -0.2f, -0.4f, -0.5f, -0.7f, -1.2f, -1.6f};
+  for (int k = 0; k < 8; ++k) {
+    SpriteNode* f = e->flares[k];
+    if (!f) continue;
+    f->x = sx * kAlong[k];
+    f->y = sy * kAlong[k];
+    f->alpha = e->alpha * 0.2f;
+  }
+}

@@ -65,5 +65,8 @@ void FreeAllSprites();
 void SwapParkedSprites();
 // Recycles every node of the main and map lists (a state's entry starts from empty lists).
 void ClearSpriteLists();
+// Places an emitter's eight lens-flare sprites on the line from its screen point through the
+// screen centre, or hides them (alpha 0) when that point is off screen or in the camera plane.
+void PlaceLensFlares(SpriteNode* emitter);
 // Debug check: whether the node is the head or a member of any list.
 bool SpriteIsListed(const SpriteNode* node);

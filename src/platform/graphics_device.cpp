@@ -872,6 +872,13 @@ bool GfxPresent() {
     glBlitFramebuffer(0, 0, static_cast<GLint>(gFbWidth), static_cast<GLint>(gFbHeight), dx, dy, dx + dw, dy + dh,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     SDL_GL_SwapWindow(PlatformSdlWindow());
+    // Where the display does not wait for vertical sync (a virtual display, or sync refused),
+    // pace the frames to the mode's refresh rate so the loop does not spin a core.
+    static uint64_t lastPresent = 0;
+    const uint64_t now = SDL_GetTicks64();
+    const uint64_t frame = 1000 / 60;
+    if (lastPresent && now - lastPresent < frame) SDL_Delay(static_cast<uint32_t>(frame - (now - lastPresent)));
+    lastPresent = SDL_GetTicks64();
     glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
     glViewport(0, 0, static_cast<GLsizei>(gFbWidth), static_cast<GLsizei>(gFbHeight));
   }

@@ -188,3 +188,44 @@ TEST_F(SpriteLists, SavedImageLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+class LensFlares : public GfxTest {};
+
+TEST_F(LensFlares, OnTheLineThroughTheCentreOrHidden) {
+  SeedRanmar(1802, 9373);
+  gEngine.projection[0] = 2.0f;
+  gEngine.projection[1] = 8.0f / 3.0f;
+  SetCamera(0, 0, -7, 0, 0, 0);
+  for (uint32_t s = 0; s < 9; ++s) {
+    gEngine.models[s].vertexCount = 4;
+    gEngine.models[s].kind = s < 8 ? 3 : 0;
+  }
+  SpriteNode* e = AddSprite(&gEngine.models[8], 1);
+  for (int k = 0; k < 8; ++k) e->flares[k] = AddSprite(&gEngine.models[k], 255);
+  e->alpha = 0.5f;
+  e->x = 1.0f;
+  e->y = 0.0f;
+  e->z = 3.0f;   // depth 10: screen x = 2 * 1 / 10 = 0.2
+  PlaceLensFlares(e);
+  EXPECT_FLOAT_EQ(e->flares[0]->x, 0.2f * 1.4f);
+  EXPECT_FLOAT_EQ(e->flares[7]->x, 0.2f * -1.6f);
+  EXPECT_FLOAT_EQ(e->flares[3]->alpha, 0.1f);
+  // Exactly in the camera plane, and off screen: hidden, positions kept.
+  e->z = -7.0f;
+  PlaceLensFlares(e);
+  EXPECT_EQ(e->flares[0]->alpha, 0.0f);
+  EXPECT_FLOAT_EQ(e->flares[0]->x, 0.2f * 1.4f);
+  e->z = 3.0f;
+  e->alpha = 1.0f;
+  e->x = 6.0f;   // screen x 1.2
+  PlaceLensFlares(e);
+  EXPECT_EQ(e->flares[5]->alpha, 0.0f);
+  // The bounds themselves count as inside.
+  e->x = 5.0f;
+  PlaceLensFlares(e);
+  EXPECT_FLOAT_EQ(e->flares[5]->alpha, 0.2f);
+}
+
+}  // namespace

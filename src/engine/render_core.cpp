@@ -197,6 +197,13 @@ bool CreateVertexShaders() {
   return all;
 }
 
+bool CanDrawAnything() {
+  if (!gEngine.vertexBuffer) return false;
+  for (GfxVertexShader* s : gEngine.vertexShaders)
+    if (s) return true;
+  return false;
+}
+
 void ReleaseVertexShadersAndBuffer() {
   for (GfxVertexShader*& s : gEngine.vertexShaders) {
     GfxReleaseVertexShader(s);

@@ -77,6 +77,8 @@ void SetDefaultRenderStates();
 bool CreateModelVertexBuffer();
 bool CreateVertexShaders();
 void ReleaseVertexShadersAndBuffer();
+// Whether anything at all can be drawn: a vertex buffer and at least one working shader.
+bool CanDrawAnything();
 void SetCamera(float x, float y, float z, uint16_t angleX, uint16_t angleY, uint16_t angleZ);
 // The destination blend set directly by a scene: the cache follows, so the next sprite is
 // drawn with its own blend.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/messages.h"
 #include "engine/render_core.h"
 
 namespace {
@@ -18,7 +19,8 @@ void ZeroNode(SpriteNode* n) {
 SpriteNode* AllocateNode() {
   SpriteNode* n = static_cast<SpriteNode*>(std::malloc(sizeof(SpriteNode)));
   if (!n) {
-    std::fprintf(stderr, "FATAL ERROR: Out Of Memory For Sprites\n");
+    // Nothing can go on without sprites; say so plainly rather than crash on a null node.
+    ShowErrorMessage("FATAL ERROR: Out Of Memory For Sprites");
     std::abort();
   }
   ZeroNode(n);

@@ -73,7 +73,6 @@ uint64_t gConstantsSerial = 1;
 uint64_t gStageSerial = 1;
 bool gInScene = false;
 GfxCallCounters gCounters{0, 0};
-GLuint gDepthFormatBits = 24;
 
 bool Headless() { return PlatformIsHeadless(); }
 

@@ -10,6 +10,7 @@
 #include "engine/game_globals.h"
 #include "engine/input.h"
 #include "engine/loading_screen.h"
+#include "engine/messages.h"
 #include "engine/model_files.h"
 #include "engine/model_table.h"
 #include "engine/music.h"
@@ -120,6 +121,11 @@ void StartUp() {
   LoadGlobalTextures();
   SetDefaultRenderStates();
   gInitMask |= kInitDevice;
+  // Without a vertex buffer or any shader the game would run blind: stop with a message.
+  if (!CanDrawAnything()) {
+    ShowErrorMessage("FATAL ERROR: Nothing Can Be Drawn Without A Vertex Buffer And Vertex Shaders");
+    return;
+  }
   ShowLoadingScreen();
   if (!LoadAllModels()) return;
   gInitMask |= kInitModels;

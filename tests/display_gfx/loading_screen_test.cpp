@@ -109,7 +109,9 @@ TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
     const ModelRecord& m = gEngine.models[s];
     ASSERT_NE(m.vertexCount, 0u) << "slot " << s << " is empty";
     before.push_back({m.kind, m.vertexCount, m.startVertex, m.textureId, m.primitiveType, m.primitiveCount, m.texture != nullptr});
-    if (m.textureId != kUntexturedId) EXPECT_NE(m.texture, nullptr) << "slot " << s << " lost its texture";
+    if (m.textureId != kUntexturedId) {
+      EXPECT_NE(m.texture, nullptr) << "slot " << s << " lost its texture";
+    }
   }
   // The fonts come later: their slots stay empty and the objects leave them room.
   EXPECT_LT(gEngine.vertexBufferUsed, kVertexBufferBytes / 4);

@@ -118,8 +118,11 @@ TEST_F(RenderCore, AdapterChoiceAndVertexProcessingFallbacks) {
   ASSERT_TRUE(InitDirect3D());
   EXPECT_EQ(gEngine.softwareVertexProcessing, 1u);
   EXPECT_FALSE(gEngine.canVertexShaders);
-  for (const GfxCall& c : GfxCalls())
-    if (c.op == GfxOp::CreateDevice) EXPECT_EQ(c.c, kCreateSoftwareVertexProcessing);
+  for (const GfxCall& c : GfxCalls()) {
+    if (c.op == GfxOp::CreateDevice) {
+      EXPECT_EQ(c.c, kCreateSoftwareVertexProcessing);
+    }
+  }
 }
 
 TEST_F(RenderCore, CapabilityFlagsAndFormats) {
@@ -218,6 +221,28 @@ TEST_F(RenderCore, NoVertexBufferIsReported) {
   EXPECT_FALSE(CreateModelVertexBuffer());
   EXPECT_EQ(gEngine.vertexBuffer, nullptr);
   EXPECT_EQ(ShownErrorBoxes().back(), "Failed To Create Vertex Buffer");
+}
+
+}  // namespace
+
+namespace {
+
+class DrawAnything : public GfxTest {};
+
+TEST_F(DrawAnything, NeedsABufferAndOneShader) {
+  BringUp();
+  EXPECT_TRUE(CanDrawAnything());
+  for (int i = 0; i < 3; ++i) {
+    GfxReleaseVertexShader(gEngine.vertexShaders[i]);
+    gEngine.vertexShaders[i] = nullptr;
+  }
+  EXPECT_TRUE(CanDrawAnything());
+  GfxReleaseVertexShader(gEngine.vertexShaders[3]);
+  gEngine.vertexShaders[3] = nullptr;
+  EXPECT_FALSE(CanDrawAnything());
+  CreateVertexShaders();
+  ReleaseVertexShadersAndBuffer();
+  EXPECT_FALSE(CanDrawAnything());
 }
 
 }  // namespace

@@ -183,3 +183,87 @@ TEST(RealProgram, StartsSurvivesADeviceLossAndShutsDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every texture format of the list reaches the screen with its channels in the right place:
+// what WriteTexel stores is what the OpenGL upload reads.
+TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
+  ScratchFolder scratch;
+  for (const char* dir : {"Data", "Textures"})
+    fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
+  // A 2 x 2 image of R 0xF0, G 0x8C, B 0x3A, and a full-screen clip-space quad showing it.
+  std::vector<uint8_t> bmp(54 + 16, 0);
+  const uint32_t words[] = {static_cast<uint32_t>(bmp.size()), 0, 54, 40, 2, 2};
+  std::memcpy(&bmp[2], words, sizeof words);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  bmp[26] = 1;
+  bmp[28] = 24;
+  for (int p : {0, 3, 8, 11}) {
+    bmp[54 + p] = 0x3A;
+    bmp[54 + p + 1] = 0x8C;
+    bmp[54 + p + 2] = 0xF0;
+  }
+  scratch.Write("c.bmp", bmp);
+  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
+  ASSERT_TRUE(CreateMainWindow("Keldravin"));
+  ResetSettingsToNoFileDefaults();
+  gScreenWidth = 640;
+  gScreenHeight = 480;
+  SeedRanmar(1802, 9373);
+  BuildTrigAndRandomTables();
+  ASSERT_TRUE(InitDirect3D());
+  ResetRenderStateCache();
+  ASSERT_TRUE(CreateModelVertexBuffer());
+  ASSERT_TRUE(CreateVertexShaders());
+  LoadGlobalTextures();
+  SetDefaultRenderStates();
+  struct Format {
+    uint32_t format;
+    int r, g, b;   // bits kept per channel
+  };
+  const Format formats[] = {{kFmtA8R8G8B8, 8, 8, 8}, {kFmtA8B8G8R8, 8, 8, 8}, {kFmtA4R4G4B4, 4, 4, 4}, {kFmtA8R3G3B2, 3, 3, 2},
+                            {kFmtA1R5G5B5, 5, 5, 5}, {kFmtX8R8G8B8, 8, 8, 8}, {kFmtX8B8G8R8, 8, 8, 8}, {kFmtR5G6B5, 5, 6, 5},
+                            {kFmtX1R5G5B5, 5, 5, 5}, {kFmtX4R4G4B4, 4, 4, 4}, {kFmtR8G8B8, 8, 8, 8}, {kFmtR3G3B2, 3, 3, 2}};
+  auto expect = [](int value, int bits) { return ((value >> (8 - bits)) * 255) / ((1 << bits) - 1); };
+  uint32_t id = 1;
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.format);
+    gEngine.textureFormat = f.format;
+    std::vector<uint8_t> hec(268, 0);
+    const uint32_t header[] = {0, 1, 4, 3, 32, 5, 2};
+    std::memcpy(hec.data(), header, sizeof header);
+    const uint32_t blend = 6, tex[] = {id++, 2, 0};
+    std::memcpy(&hec[0x34], &blend, 4);
+    std::memcpy(&hec[0x3C], tex, sizeof tex);
+    std::memcpy(&hec[0x4C], "c.bmp", 5);
+    const float quad[4][8] = {{-1, -1, 0, 0, 0, -1, 0, 1}, {-1, 1, 0, 0, 0, -1, 0, 0}, {1, -1, 0, 0, 0, -1, 1, 1}, {1, 1, 0, 0, 0, -1, 1, 0}};
+    hec.insert(hec.end(), reinterpret_cast<const uint8_t*>(quad), reinterpret_cast<const uint8_t*>(quad) + sizeof quad);
+    scratch.Write("q.hec", hec);
+    ModelRecord& m = gEngine.models[0];
+    std::memset(&m, 0, sizeof m);
+    ASSERT_TRUE(LoadHecModel(&m, "q.hec", 0));
+    ASSERT_NE(m.texture, nullptr);
+    SpriteNode* n = AddSprite(&m, 1);
+    GfxClear(0xFF000000u, 1.0f, 0);
+    GfxBeginScene();
+    DrawSprite(n);
+    GfxEndScene();
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
+    const uint8_t* c = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+    EXPECT_NEAR(c[0], expect(0xF0, f.r), 3);
+    EXPECT_NEAR(c[1], expect(0x8C, f.g), 3);
+    EXPECT_NEAR(c[2], expect(0x3A, f.b), 3);
+    RemoveSprite(n);
+    GfxReleaseTexture(m.texture);
+    std::memset(&m, 0, sizeof m);
+  }
+  FreeAllModels();
+  ReleaseEngine();
+  PlatformShutdown();
+}
+
+}  // namespace

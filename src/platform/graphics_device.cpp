@@ -871,12 +871,13 @@ bool GfxPresent() {
     glBlitFramebuffer(0, 0, static_cast<GLint>(gFbWidth), static_cast<GLint>(gFbHeight), dx, dy, dx + dw, dy + dh,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     SDL_GL_SwapWindow(PlatformSdlWindow());
-    // Where the display does not wait for vertical sync (a virtual display, or sync refused),
-    // pace the frames to the mode's refresh rate so the loop does not spin a core.
+    // The back buffer's mode runs at 60 Hz, and a full-screen present waits for its vertical
+    // sync. Where the window's swap did not wait (a virtual display, sync refused, a faster
+    // monitor), the wait is made here, so the loop never spins a core.
     static uint64_t lastPresent = 0;
     const uint64_t now = SDL_GetTicks64();
-    const uint64_t frame = 1000 / 60;
-    if (lastPresent && now - lastPresent < frame) SDL_Delay(static_cast<uint32_t>(frame - (now - lastPresent)));
+    constexpr uint64_t kFrameMs = 1000 / 60;
+    if (lastPresent && now - lastPresent < kFrameMs) SDL_Delay(static_cast<uint32_t>(kFrameMs - (now - lastPresent)));
     lastPresent = SDL_GetTicks64();
     glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
     glViewport(0, 0, static_cast<GLsizei>(gFbWidth), static_cast<GLsizei>(gFbHeight));

@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "engine/model_files.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
+#include "platform/files.h"
 
 FontGlyphTable gTahomaFont;
 FontGlyphTable gSubTahomaFont;
@@ -94,13 +96,16 @@ uint32_t LoadFontGlyphs(FontGlyphTable* font, const char* folder, const float* w
                         uint32_t vertexBufferIndex) {
   uint32_t slot = firstSlot;
   char path[128];
+  // A font folder without any glyph file is a font that was not made: its glyphs stay empty
+  // without a message for each of them.
+  const bool folderHasGlyphs = !FindGameFiles((std::string(folder) + "Char*.hec").c_str()).empty();
   for (uint32_t c = 0; c < 128; ++c) {
     if (widths[c] > 0.0f && slot < kModelSlotCount) {
       font->present[c] = 1;
       font->advance[c] = widths[c];
       font->modelSlot[c] = slot;
       GlyphFileName(folder, c, path, sizeof path);
-      LoadHecModel(&gEngine.models[slot], path, vertexBufferIndex);   // a failed glyph just draws nothing
+      if (folderHasGlyphs) LoadHecModel(&gEngine.models[slot], path, vertexBufferIndex);   // a failed glyph draws nothing
       ++slot;
     } else {
       font->present[c] = 0;

@@ -1,17 +1,239 @@
 #include "engine/model_files.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "engine/messages.h"
 #include "engine/render_core.h"
+#include "platform/bitmap_file.h"
+#include "platform/files.h"
 
-// The .hec reader and the texture loader are not built yet: no model loads, and callers
-// see the slot stay empty.
-bool LoadHecModel(ModelRecord* model, const char* path, uint32_t vertexBufferIndex) {
-  (void)path;
-  (void)vertexBufferIndex;
-  return model && model->loaded;
+namespace {
+
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool LoadGlobalTextures() { return false; }
+void CopyBounded(char* dst, size_t cap, const uint8_t* src) {
+  size_t n = 0;
+  while (n + 1 < cap && src[n]) ++n;
+  std::memcpy(dst, src, n);
+  dst[n] = '\0';
+}
 
-void FreeAllModels() { std::memset(gEngine.models, 0, sizeof gEngine.models); }
+constexpr const char* kGlobalTextureFiles[3] = {"Textures\\GlobalBlack.bmp", "Textures\\GlobalReflective.bmp",
+                                                "Textures\\GlobalShields.bmp"};
+constexpr uint32_t kGlobalTextureEdges[3] = {2, 128, 32};
+
+}  // namespace
+
+HecCheck ParseHecHeader(const uint8_t* d, size_t size, HecHeader* h) {
+  if (size < kHecHeaderBytes) return HecCheck::ShortHeader;
+  h->vertexBlocks = U32(d + 0x04);
+  h->vertexCount = U32(d + 0x08);
+  h->kind = U32(d + 0x0C);
+  h->stride = U32(d + 0x10);
+  h->primitiveType = U32(d + 0x14);
+  h->primitiveCount = U32(d + 0x18);
+  h->destBlend = U32(d + 0x34);
+  h->textureId = U32(d + 0x3C);
+  h->textureSize = U32(d + 0x40);
+  h->stage1Texture = U32(d + 0x44);
+  CopyBounded(h->colourImage, sizeof h->colourImage, d + 0x4C);
+  CopyBounded(h->alphaImage, sizeof h->alphaImage, d + 0x8C);
+  if (h->stride != kModelVertexBytes) return HecCheck::BadStride;
+  if (h->kind > 3) return HecCheck::BadKind;
+  if (h->primitiveType < 1 || h->primitiveType > 6) return HecCheck::BadPrimitive;
+  if (h->stage1Texture > 2) return HecCheck::BadStage1;
+  const uint64_t vertices = static_cast<uint64_t>(h->vertexBlocks) * h->vertexCount;
+  const uint64_t bytes = vertices * h->stride;
+  if (bytes > 0xFFFFFFFFull) return HecCheck::CountOverflow;
+  if (vertices == 0) return HecCheck::TooFewVertices;
+  if (bytes > size - kHecHeaderBytes) return HecCheck::ShortVertices;
+  if (GfxVerticesForPrimitives(h->primitiveType, h->primitiveCount) > vertices) return HecCheck::TooFewVertices;
+  return HecCheck::Ok;
+}
+
+const char* HecCheckText(HecCheck c) {
+  switch (c) {
+    case HecCheck::Ok: return "";
+    case HecCheck::ShortHeader: return "Model File Refused: Shorter Than Its Header";
+    case HecCheck::BadStride: return "Model File Refused: Vertex Size Is Not 32";
+    case HecCheck::BadKind: return "Model File Refused: Unknown Model Kind";
+    case HecCheck::BadPrimitive: return "Model File Refused: Unknown Primitive Type";
+    case HecCheck::BadStage1: return "Model File Refused: Unknown Stage-1 Texture";
+    case HecCheck::CountOverflow: return "Model File Refused: Impossible Vertex Count";
+    case HecCheck::ShortVertices: return "Model File Refused: Vertex Data Cut Short";
+    case HecCheck::TooFewVertices: return "Model File Refused: Too Few Vertices For Its Primitives";
+  }
+  return "Model File Refused";
+}
+
+bool LoadHecModel(ModelRecord* m, const char* path, uint32_t vertexBufferIndex) {
+  if (!m) return false;
+  if (m->vertexCount != 0) return true;
+  std::vector<uint8_t> file;
+  // Nothing larger than the vertex buffer can ever load, so a larger file is refused unread.
+  const FileStatus st = ReadWholeFile(path, file, kHecHeaderBytes + static_cast<size_t>(kVertexBufferBytes));
+  if (st == FileStatus::Missing || st == FileStatus::BadPath) {
+    ShowFileErrorMessage("Following File Not Found", path);
+    return false;
+  }
+  if (st == FileStatus::TooLarge) {
+    ShowFileErrorMessage("Not Enough Space In The Vertex Buffer", path);
+    return false;
+  }
+  if (st != FileStatus::Ok) {
+    ShowFileErrorMessage("Following File Could Not Be Read", path);
+    return false;
+  }
+  HecHeader h;
+  const HecCheck check = ParseHecHeader(file.data(), file.size(), &h);
+  if (check != HecCheck::Ok) {
+    ShowFileErrorMessage(HecCheckText(check), path);
+    return false;
+  }
+  if (!gEngine.vertexBuffer) {
+    ShowFileErrorMessage("No Vertex Buffer To Load The Model Into", path);
+    return false;
+  }
+
+  ModelRecord r{};
+  r.kind = h.kind;
+  r.stride = h.stride;
+  r.vertexCount = h.vertexCount;
+  r.primitiveType = h.primitiveType;
+  r.primitiveCount = h.primitiveCount;
+  r.vertexBufferIndex = vertexBufferIndex;
+  r.startVertex = gEngine.vertexBufferUsed / h.stride;
+  static constexpr uint32_t kZWrite[4] = {0, 1, 1, 0};
+  r.zWrite = kZWrite[h.kind];
+  r.destBlend = h.destBlend;
+  if (!gEngine.canAdditiveGlow) r.destBlend = kBlendInvSrcAlpha;
+  if (!gEngine.canAlphaBlend) r.destBlend = 0xFFFFFFFFu;
+  r.textureSize = h.textureSize;
+  r.stage1Texture = h.stage1Texture;
+
+  const uint32_t bytes = h.vertexBlocks * h.vertexCount * h.stride;
+  const uint64_t capacity = GfxVertexBufferSize(gEngine.vertexBuffer);
+  if (static_cast<uint64_t>(gEngine.vertexBufferUsed) + bytes > capacity) {
+    ShowErrorMessage("Not Enough Space In The Vertex Buffer");
+    return false;
+  }
+  void* dst = GfxLockVertexBuffer(gEngine.vertexBuffer, gEngine.vertexBufferUsed, bytes);
+  if (!dst) {
+    ShowErrorMessage("Vertex Buffer Lock Failed");
+    return false;
+  }
+  std::memcpy(dst, file.data() + kHecHeaderBytes, bytes);
+  GfxUnlockVertexBuffer(gEngine.vertexBuffer);
+  gEngine.vertexBufferUsed += bytes;
+  // The next model starts on a vertex index divisible by four.
+  while ((gEngine.vertexBufferUsed / h.stride) % 4 != 0) gEngine.vertexBufferUsed += h.stride;
+
+  if (h.textureId != 0 && gEngine.textureFormat != 0) {
+    bool shared = false;
+    for (const ModelRecord& other : gEngine.models) {
+      if (other.vertexCount != 0 && other.textureId == h.textureId) {
+        r.texture = other.texture;
+        shared = true;
+      }
+    }
+    r.textureId = h.textureId;
+    if (!shared) LoadBmpTexture(h.colourImage, h.alphaImage, r.textureSize, &r.texture);
+  } else {
+    r.texture = nullptr;
+    r.textureId = kUntexturedId;
+  }
+  *m = r;
+  return true;
+}
+
+void WriteTexelInFormat(uint32_t format, uint8_t* bits, uint32_t x, uint32_t y, uint32_t pitch, uint32_t colour,
+                        uint8_t alpha) {
+  const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF, a = alpha;
+  uint8_t* p = bits + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * GfxFormatBytes(format);
+  auto put16 = [&](uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+  };
+  switch (format) {
+    case kFmtR8G8B8: p[0] = static_cast<uint8_t>(b); p[1] = static_cast<uint8_t>(g); p[2] = static_cast<uint8_t>(r); break;
+    case kFmtA8R8G8B8:
+      p[0] = static_cast<uint8_t>(b); p[1] = static_cast<uint8_t>(g); p[2] = static_cast<uint8_t>(r); p[3] = static_cast<uint8_t>(a);
+      break;
+    case kFmtX8R8G8B8: p[0] = static_cast<uint8_t>(b); p[1] = static_cast<uint8_t>(g); p[2] = static_cast<uint8_t>(r); break;
+    case kFmtR5G6B5: put16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); break;
+    case kFmtX1R5G5B5: put16(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)); break;
+    case kFmtA1R5G5B5: put16(((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)); break;
+    case kFmtA4R4G4B4: put16(((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4)); break;
+    case kFmtR3G3B2: p[0] = static_cast<uint8_t>(((r >> 5) << 5) | ((g >> 5) << 2) | (b >> 6)); break;
+    case kFmtA8R3G3B2: put16((a << 8) | ((r >> 5) << 5) | ((g >> 5) << 2) | (b >> 6)); break;
+    case kFmtX4R4G4B4: put16(((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4)); break;
+    case kFmtA8B8G8R8:
+      p[0] = static_cast<uint8_t>(r); p[1] = static_cast<uint8_t>(g); p[2] = static_cast<uint8_t>(b); p[3] = static_cast<uint8_t>(a);
+      break;
+    case kFmtX8B8G8R8: p[0] = static_cast<uint8_t>(r); p[1] = static_cast<uint8_t>(g); p[2] = static_cast<uint8_t>(b); break;
+    default: break;
+  }
+}
+
+void WriteTexel(uint8_t* bits, uint32_t x, uint32_t y, uint32_t pitch, uint32_t colour, uint8_t alpha) {
+  WriteTexelInFormat(gEngine.textureFormat, bits, x, y, pitch, colour, alpha);
+}
+
+void LoadBmpTexture(const char* colourPath, const char* alphaPath, uint32_t size, GfxTexture** out) {
+  *out = nullptr;
+  const bool useAlpha = (gEngine.caps.textureCaps & 0x4) && alphaPath && alphaPath[0];
+  uint32_t edge = size;
+  while (edge > 0 && (edge > gEngine.caps.maxTextureWidth || edge > gEngine.caps.maxTextureHeight)) edge >>= 1;
+  if (edge == 0) return;
+  std::vector<uint32_t> colour, alpha;
+  // An image that cannot be read leaves the model untextured rather than showing garbage.
+  if (!LoadBmpStretched(colourPath, edge, &colour, nullptr)) return;
+  const bool haveAlpha = useAlpha && LoadBmpStretched(alphaPath, edge, &alpha, nullptr);
+  const uint32_t usage = gEngine.softwareVertexProcessing == 1 ? kUsageSoftwareProcessing : 0;
+  GfxTexture* t = GfxCreateTexture(edge, 0, usage, gEngine.textureFormat);
+  if (!t) return;
+  *out = t;
+  uint8_t* bits = nullptr;
+  uint32_t pitch = 0;
+  if (!GfxLockTexture(t, &bits, &pitch)) {
+    ShowErrorMessage("Could Not Lock Texture Surface");
+    return;
+  }
+  for (uint32_t y = 0; y < edge; ++y) {
+    for (uint32_t x = 0; x < edge; ++x) {
+      const size_t i = static_cast<size_t>(y) * edge + x;
+      const uint8_t a = haveAlpha ? static_cast<uint8_t>(alpha[i] & 0xFF) : 255;
+      WriteTexel(bits, x, y, pitch, colour[i], a);
+    }
+  }
+  GfxUnlockTexture(t);
+}
+
+void LoadGlobalTextures() {
+  for (GfxTexture*& t : gEngine.globalTextures) t = nullptr;
+  if (!gEngine.canMultiTexture || gEngine.textureFormat == 0) return;
+  for (int i = 0; i < 3; ++i) LoadBmpTexture(kGlobalTextureFiles[i], "", kGlobalTextureEdges[i], &gEngine.globalTextures[i]);
+}
+
+void ReleaseGlobalTextures() {
+  for (GfxTexture*& t : gEngine.globalTextures) {
+    GfxReleaseTexture(t);
+    t = nullptr;
+  }
+}
+
+void FreeAllModels() {
+  for (ModelRecord& m : gEngine.models) {
+    if (m.texture) {
+      uint32_t holders = 0;
+      for (const ModelRecord& other : gEngine.models) holders += other.texture == m.texture;
+      if (holders == 1) GfxReleaseTexture(m.texture);
+    }
+    std::memset(&m, 0, sizeof m);
+  }
+}

@@ -1,23 +1,74 @@
 // Models: one .hec file each (a vertex list with one primitive type, one transform kind,
-// blend settings and at most one texture), loaded into the shared vertex buffer.
+// blend settings and at most one texture), loaded into the shared vertex buffer; textures
+// shared by id; the three global stage-1 textures.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-struct ModelRecord {
-  uint32_t loaded;           // non-zero once the slot holds a model
-  uint32_t kind;             // ModelKind 0..3
-  uint32_t primitiveType;
-  uint32_t primitiveCount;
-  uint32_t startVertex;      // first vertex in the vertex buffer
-  uint32_t destBlend;
-  uint32_t textureId;
-  uint32_t stage1Texture;
-  float radius;
+struct GfxTexture;
+
+constexpr uint32_t kHecHeaderBytes = 268;
+constexpr uint32_t kModelVertexBytes = 32;
+constexpr uint32_t kUntexturedId = 999;
+
+// The vertex layout of every model, in the files and in the vertex buffer.
+struct ModelVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  float u, v;
+};
+static_assert(sizeof(ModelVertex) == kModelVertexBytes);
+
+// The header words the loader reads, at their byte offsets in the file.
+struct HecHeader {
+  uint32_t vertexBlocks;    // 0x04
+  uint32_t vertexCount;     // 0x08
+  uint32_t kind;            // 0x0C
+  uint32_t stride;          // 0x10
+  uint32_t primitiveType;   // 0x14
+  uint32_t primitiveCount;  // 0x18
+  uint32_t destBlend;       // 0x34
+  uint32_t textureId;       // 0x3C
+  uint32_t textureSize;     // 0x40
+  uint32_t stage1Texture;   // 0x44
+  char colourImage[64];     // 0x4C
+  char alphaImage[128];     // 0x8C
 };
 
-inline bool ModelLoaded(const ModelRecord* m) { return m && m->loaded; }
+// Why a file was refused, or Ok. The message names the reason; the path follows it.
+enum class HecCheck { Ok, ShortHeader, BadStride, BadKind, BadPrimitive, BadStage1, CountOverflow, ShortVertices, TooFewVertices };
+// Reads and checks the header of a whole file image; the image paths come back terminated.
+HecCheck ParseHecHeader(const uint8_t* data, size_t size, HecHeader* out);
+const char* HecCheckText(HecCheck check);
 
-// Loads a model file into the record; true also when the slot was already loaded.
+struct ModelRecord {
+  uint32_t kind;
+  uint32_t stride;
+  uint32_t vertexCount;        // non-zero: the slot is loaded
+  uint32_t primitiveType;
+  uint32_t primitiveCount;
+  uint32_t vertexBufferIndex;
+  uint32_t startVertex;
+  uint32_t zWrite;
+  uint32_t destBlend;          // 0xFFFFFFFF when the device cannot blend
+  uint32_t textureId;          // 999: untextured
+  uint32_t textureSize;
+  uint32_t stage1Texture;
+  GfxTexture* texture;         // shared by every model with the same texture id
+};
+
+inline bool ModelLoaded(const ModelRecord* m) { return m && m->vertexCount != 0; }
+
+// Loads the file into the record, the vertex buffer and, when needed, a new texture.
+// True also when the slot was already loaded; a refused file leaves the record zeroed.
 bool LoadHecModel(ModelRecord* model, const char* path, uint32_t vertexBufferIndex);
-bool LoadGlobalTextures();
+void LoadBmpTexture(const char* colourPath, const char* alphaPath, uint32_t size, GfxTexture** out);
+// One texel in Engine.textureFormat; colour is 0x00BBGGRR.
+void WriteTexel(uint8_t* bits, uint32_t x, uint32_t y, uint32_t pitch, uint32_t colour, uint8_t alpha);
+// Same, for an explicit format (what WriteTexel does for the engine's format).
+void WriteTexelInFormat(uint32_t format, uint8_t* bits, uint32_t x, uint32_t y, uint32_t pitch, uint32_t colour,
+                        uint8_t alpha);
+void LoadGlobalTextures();
+void ReleaseGlobalTextures();
+// Releases every model texture once and empties every slot.
 void FreeAllModels();

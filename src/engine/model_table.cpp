@@ -1,16 +1,18 @@
 #include "engine/model_table.h"
 
+#include "engine/fonts.h"
+#include "engine/loading_screen.h"
 #include "engine/model_files.h"
 #include "engine/render_core.h"
-#include "engine/loading_screen.h"
-
-uint32_t ModelSlotFileCount() { return 0; }
-const ModelSlotFile* ModelSlotFiles() { return nullptr; }
 
 bool LoadAllModels() {
-  const ModelSlotFile* files = ModelSlotFiles();
-  for (uint32_t i = 0; i < ModelSlotFileCount(); ++i) {
-    if (!LoadHecModel(&gEngine.models[files[i].slot], files[i].path, 0)) return false;
+  for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
+    if (!LoadHecModel(&gEngine.models[slot], ModelSlotPath(slot).c_str(), 0)) return false;
+    TickLoadingScreen();
+  }
+  FontGlyphTable* fonts[kGlyphRunCount] = {&gTahomaFont, &gSubTahomaFont, &gHeadingFont};
+  for (uint32_t i = 0; i < kGlyphRunCount; ++i) {
+    LoadFontGlyphs(fonts[i], kGlyphRuns[i].folder, kGlyphRuns[i].widths, kGlyphRuns[i].firstSlot, 0);
     TickLoadingScreen();
   }
   return true;

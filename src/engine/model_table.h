@@ -1,17 +1,10 @@
-// The model table: which model file goes into which of the 936 slots.
+// The model table: all 936 slots of gModels, filled from the 424 object files and the three
+// fonts' glyph runs, with a loading-screen step after every load.
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t kModelSlotCount = 936;
+#include "engine/model_slots.h"
 
-struct ModelSlotFile {
-  uint32_t slot;
-  const char* path;
-};
-
-// The table of object files loaded at start-up; empty until the model set is defined.
-uint32_t ModelSlotFileCount();
-const ModelSlotFile* ModelSlotFiles();
-
-// Loads every slot of the table; false (after the loader's message) when a file fails.
+// Loads every object slot, then the three fonts; false (after the loader's message) when an
+// object file fails, leaving the later slots empty.
 bool LoadAllModels();

@@ -1,10 +1,13 @@
 // The graphics core: the one engine record with the device state and the engine tables, the
-// device with its fallbacks, the render-state cache, the shader constants and the camera.
+// device with its fallbacks, the vertex buffer, the vertex declaration and shaders, the
+// render-state cache, the shader constants and the camera.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/model_files.h"
 #include "engine/model_table.h"
+#include "platform/graphics_device.h"
 
 struct SpriteNode;
 
@@ -12,15 +15,20 @@ struct SceneLight {
   float x, y, z, w;
   float r, g, b, a;
 };
+static_assert(sizeof(SceneLight) == 32);
 
-struct DisplayMode {
-  uint32_t width;
-  uint32_t height;
-  uint32_t refreshRate;
-  uint32_t format;
-};
+using DisplayMode = GfxDisplayMode;
+
+constexpr uint32_t kVertexBufferBytes = 2u * 1024u * 1024u;
+constexpr uint32_t kNothingBound = 0xFFFFFFFFu;
+// Registers each kind's draw uploads from c0: the shader of a kind may read no others.
+constexpr uint32_t kKindConstantCount[4] = {6, 19, 6, 3};
 
 struct Engine {
+  GfxTexture* globalTextures[3];
+  uint32_t depthFormat;
+  uint32_t textureFormat;
+  GfxCaps caps;
   DisplayMode displayMode;
   ModelRecord models[kModelSlotCount];
   SpriteNode* mainSprites;
@@ -29,10 +37,16 @@ struct Engine {
   SpriteNode* parkedSprites;
   uint32_t freeSpriteCount;
   uint32_t vertexBufferUsed;
-  void* vertexBuffer;          // null until a vertex buffer exists
-  void* vertexShaders[4];
+  GfxVertexBuffer* vertexBuffer;
+  GfxVertexShader* vertexShaders[4];
+  GfxVertexDeclaration* vertexDeclaration;   // created once, kept across recoveries
+  uint32_t softwareVertexProcessing;
   uint32_t adapter;
   uint32_t adapterCount;
+  uint32_t canAlphaBlend;
+  uint32_t canAdditiveGlow;
+  uint32_t canMultiTexture;
+  uint32_t canVertexShaders;
   uint32_t boundTextureId;
   uint32_t boundStage1Texture;
   uint32_t boundVertexBuffer;
@@ -46,7 +60,8 @@ struct Engine {
   float projection[4];
   SceneLight lights[3];
 };
-static_assert(sizeof(SceneLight) == 32);
+static_assert(offsetof(Engine, lights) - offsetof(Engine, shaderConstants) == 13 * 16,
+              "the constant block must be contiguous");
 
 extern Engine gEngine;
 extern bool gDirect3D;   // the graphics object exists
@@ -54,12 +69,20 @@ extern bool gDevice;     // the device exists
 
 bool InitDirect3D();
 bool CreateRenderDevice(uint32_t devType);
+// The present parameters of device creation and reset.
+GfxPresentParams RenderPresentParams();
 void ResetRenderStateCache();
 void SetDefaultRenderStates();
 // Each returns false when the step could not be done (nothing to draw with of that kind).
 bool CreateModelVertexBuffer();
 bool CreateVertexShaders();
+void ReleaseVertexShadersAndBuffer();
+// Whether anything at all can be drawn: a vertex buffer and at least one working shader.
+bool CanDrawAnything();
 void SetCamera(float x, float y, float z, uint16_t angleX, uint16_t angleY, uint16_t angleZ);
+// The destination blend set directly by a scene: the cache follows, so the next sprite is
+// drawn with its own blend.
+void SetDestBlendDirect(uint32_t blend);
 // The viewport over the whole display mode; false when the device refused it.
 bool SetFullViewport();
 void ReleaseEngine();

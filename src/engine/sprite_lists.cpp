@@ -1,48 +1,45 @@
 #include "engine/sprite_lists.h"
 
+#include "engine/effects.h"
+
+#include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/effects.h"
+#include "engine/messages.h"
 #include "engine/render_core.h"
 
 namespace {
+
 void ZeroNode(SpriteNode* n) {
   std::memset(n, 0, sizeof *n);
   n->alpha = 1.0f;
 }
 
-void FreeList(SpriteNode*& head) {
-  while (head) {
-    SpriteNode* next = head->next;
-    std::free(head);
-    head = next;
-  }
-}
-}  // namespace
-
-void GrowSpritePool() {
+SpriteNode* AllocateNode() {
   SpriteNode* n = static_cast<SpriteNode*>(std::malloc(sizeof(SpriteNode)));
-  if (!n) std::abort();   // out of memory for a few bytes: nothing sensible is left to do
+  if (!n) {
+    // Nothing can go on without sprites; say so plainly rather than crash on a null node.
+    ShowErrorMessage("FATAL ERROR: Out Of Memory For Sprites");
+    std::abort();
+  }
   ZeroNode(n);
+  return n;
+}
+
+void AppendToFreeList(SpriteNode* n) {
   SpriteNode** link = &gEngine.freeSprites;
   while (*link) link = &(*link)->next;
   *link = n;
   ++gEngine.freeSpriteCount;
 }
 
-void RecycleSprite(SpriteNode* node) {
-  if (!node) return;
-  ZeroNode(node);
-  SpriteNode** link = &gEngine.freeSprites;
-  while (*link) link = &(*link)->next;
-  *link = node;
-  ++gEngine.freeSpriteCount;
-}
+uint32_t TextureKey(const SpriteNode* n) { return n->model ? n->model->textureId : 0; }
 
-SpriteNode* AddSprite(ModelRecord* model, uint32_t tag) {
-  if (!model || !model->loaded) return nullptr;
+SpriteNode* AddSorted(SpriteNode** head, ModelRecord* model, uint32_t tag) {
+  if (!ModelLoaded(model)) return nullptr;
   if (gEngine.freeSpriteCount == 0) GrowSpritePool();
   SpriteNode* n = gEngine.freeSprites;
   gEngine.freeSprites = n->next;
@@ -50,31 +47,33 @@ SpriteNode* AddSprite(ModelRecord* model, uint32_t tag) {
   n->next = nullptr;
   n->tag = tag;
   n->model = model;
-  // Sorted by texture id: insert after the last node whose id is not greater.
-  SpriteNode** link = &gEngine.mainSprites;
-  while (*link && (*link)->model && (*link)->model->textureId <= model->textureId) link = &(*link)->next;
-  n->next = *link;
-  *link = n;
+  const uint32_t k = model->textureId;
+  // A node goes before every node of the same texture id: the newest of equals comes first.
+  if (!*head || TextureKey(*head) >= k) {
+    n->next = *head;
+    *head = n;
+    return n;
+  }
+  SpriteNode* p = *head;
+  while (p->next && TextureKey(p->next) < k) p = p->next;
+  n->next = p->next;
+  p->next = n;
   return n;
 }
 
-SpriteNode* AddMapSprite(ModelRecord* model, uint32_t tag) {
-  if (!model || !model->loaded) return nullptr;
-  if (gEngine.freeSpriteCount == 0) GrowSpritePool();
-  SpriteNode* n = gEngine.freeSprites;
-  gEngine.freeSprites = n->next;
-  --gEngine.freeSpriteCount;
-  n->next = nullptr;
-  n->tag = tag;
-  n->model = model;
-  SpriteNode** link = &gEngine.mapSprites;
-  while (*link) link = &(*link)->next;
-  *link = n;
-  return n;
+bool Unlink(SpriteNode** head, SpriteNode* node) {
+  if (!node) return false;
+  for (SpriteNode** link = head; *link; link = &(*link)->next) {
+    if (*link == node) {
+      *link = node->next;
+      return true;
+    }
+  }
+  return false;
 }
 
-void RemoveSpritesByTag(uint32_t tag) {
-  SpriteNode** link = &gEngine.mainSprites;
+void RemoveByTag(SpriteNode** head, uint32_t tag) {
+  SpriteNode** link = head;
   while (*link) {
     SpriteNode* n = *link;
     if (n->tag == tag) {
@@ -86,32 +85,188 @@ void RemoveSpritesByTag(uint32_t tag) {
   }
 }
 
-void ClearSpriteLists() {
-  for (SpriteNode** list : {&gEngine.mainSprites, &gEngine.mapSprites}) {
-    while (*list) {
-      SpriteNode* n = *list;
-      *list = n->next;
-      RecycleSprite(n);
-    }
+void FreeList(SpriteNode** head) {
+  while (*head) {
+    SpriteNode** link = head;
+    while ((*link)->next) link = &(*link)->next;
+    std::free(*link);
+    *link = nullptr;
+  }
+}
+
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void PutF(uint8_t* p, float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  Put32(p, v);
+}
+uint32_t Get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+float GetF(const uint8_t* p) {
+  const uint32_t v = Get32(p);
+  float f;
+  std::memcpy(&f, &v, 4);
+  return f;
+}
+
+}  // namespace
+
+void GrowSpritePool() { AppendToFreeList(AllocateNode()); }
+
+bool SpriteIsListed(const SpriteNode* node) {
+  for (SpriteNode* head : {gEngine.mainSprites, gEngine.mapSprites, gEngine.freeSprites, gEngine.parkedSprites})
+    for (const SpriteNode* n = head; n; n = n->next)
+      if (n == node) return true;
+  return false;
+}
+
+void RecycleSprite(SpriteNode* node) {
+  if (!node) return;
+  // A node still on a list (or recycled twice) would tie the lists into a loop.
+  assert(!SpriteIsListed(node) && "recycling a sprite node that is still on a list");
+  ZeroNode(node);
+  AppendToFreeList(node);
+}
+
+SpriteNode* AddSprite(ModelRecord* model, uint32_t tag) { return AddSorted(&gEngine.mainSprites, model, tag); }
+SpriteNode* AddMapSprite(ModelRecord* model, uint32_t tag) { return AddSorted(&gEngine.mapSprites, model, tag); }
+
+void RemoveSprite(SpriteNode* node) {
+  if (Unlink(&gEngine.mainSprites, node)) RecycleSprite(node);
+}
+
+void RemoveMapSprite(SpriteNode* node) {
+  if (Unlink(&gEngine.mapSprites, node)) RecycleSprite(node);
+}
+
+void RemoveSpritesByTag(uint32_t tag) { RemoveByTag(&gEngine.mainSprites, tag); }
+void RemoveMapSpritesByTag(uint32_t tag) { RemoveByTag(&gEngine.mapSprites, tag); }
+
+void FadeSpritesByTag(uint32_t tag, float alpha, float fadeRate) {
+  for (SpriteNode* n = gEngine.mainSprites; n; n = n->next) {
+    if (n->tag != tag) continue;
+    n->alpha = alpha;
+    n->fadeRate = fadeRate;
+  }
+}
+
+void EmptySpriteList(SpriteNode** list) {
+  while (*list) {
+    SpriteNode** link = list;
+    while ((*link)->next) link = &(*link)->next;
+    SpriteNode* last = *link;
+    *link = nullptr;
+    RecycleSprite(last);
   }
 }
 
 void FreeAllSprites() {
-  FreeList(gEngine.mainSprites);
-  FreeList(gEngine.mapSprites);
-  FreeList(gEngine.freeSprites);
-  FreeList(gEngine.parkedSprites);
+  FreeList(&gEngine.mainSprites);
+  FreeList(&gEngine.mapSprites);
+  FreeList(&gEngine.freeSprites);
+  FreeList(&gEngine.parkedSprites);
   gEngine.freeSpriteCount = 0;
 }
 
-void RemoveSprite(SpriteNode* node) {
-  if (!node) return;
-  for (SpriteNode** link = &gEngine.mainSprites; *link; link = &(*link)->next) {
-    if (*link == node) {
-      *link = node->next;
-      RecycleSprite(node);
+void SwapParkedSprites() {
+  SpriteNode* t = gEngine.mainSprites;
+  gEngine.mainSprites = gEngine.parkedSprites;
+  gEngine.parkedSprites = t;
+}
+
+void ClearSpriteLists() {
+  EmptySpriteList(&gEngine.mainSprites);
+  EmptySpriteList(&gEngine.mapSprites);
+}
+
+void WriteSpriteImage(const SpriteNode* n, const SpriteImageNumbers& num, uint8_t out[kSpriteImageBytes]) {
+  std::memset(out, 0, kSpriteImageBytes);
+  Put32(out + 0x00, n->tag);
+  Put32(out + 0x04, 0);
+  const float* f3[] = {&n->x, &n->y, &n->z, &n->vx, &n->vy, &n->vz, &n->ax, &n->ay, &n->az};
+  for (int i = 0; i < 9; ++i) PutF(out + 0x08 + 4 * i, *f3[i]);
+  const uint16_t a[] = {n->angleX, n->angleY, n->angleZ, n->spinX, n->spinY, n->spinZ};
+  for (int i = 0; i < 6; ++i) Put16(out + 0x2c + 2 * i, a[i]);
+  PutF(out + 0x38, n->alpha);
+  PutF(out + 0x3c, n->fadeRate);
+  Put32(out + 0x40, n->isEmitter);
+  Put32(out + 0x44, static_cast<uint32_t>(n->particlesLeft));
+  for (int i = 0; i < 3; ++i) {
+    PutF(out + 0x48 + 4 * i, n->orbitCentre[i]);
+    PutF(out + 0x54 + 4 * i, n->orbitRadius[i]);
+    PutF(out + 0x60 + 4 * i, n->radiusGrowth[i]);
+    Put16(out + 0x6c + 2 * i, n->orbitPhase[i]);
+  }
+  Put16(out + 0x72, 0);
+  Put32(out + 0x74, static_cast<uint32_t>(n->spawnCountdown));
+  Put32(out + 0x78, static_cast<uint32_t>(n->life));
+  for (int i = 0; i < 8; ++i) Put32(out + 0x7c + 4 * i, num.flares[i]);
+  Put32(out + 0x9c, num.effect);
+  Put32(out + 0xa0, num.model);
+  Put32(out + 0xa4, 0);   // the stored next carries no meaning
+}
+
+void ReadSpriteImage(const uint8_t in[kSpriteImageBytes], SpriteNode* n, SpriteImageNumbers* num) {
+  ZeroNode(n);
+  n->tag = Get32(in + 0x00);
+  float* f3[] = {&n->x, &n->y, &n->z, &n->vx, &n->vy, &n->vz, &n->ax, &n->ay, &n->az};
+  for (int i = 0; i < 9; ++i) *f3[i] = GetF(in + 0x08 + 4 * i);
+  uint16_t* a[] = {&n->angleX, &n->angleY, &n->angleZ, &n->spinX, &n->spinY, &n->spinZ};
+  for (int i = 0; i < 6; ++i) *a[i] = Get16(in + 0x2c + 2 * i);
+  n->alpha = GetF(in + 0x38);
+  n->fadeRate = GetF(in + 0x3c);
+  n->isEmitter = Get32(in + 0x40);
+  n->particlesLeft = static_cast<int32_t>(Get32(in + 0x44));
+  for (int i = 0; i < 3; ++i) {
+    n->orbitCentre[i] = GetF(in + 0x48 + 4 * i);
+    n->orbitRadius[i] = GetF(in + 0x54 + 4 * i);
+    n->radiusGrowth[i] = GetF(in + 0x60 + 4 * i);
+    n->orbitPhase[i] = Get16(in + 0x6c + 2 * i);
+  }
+  n->spawnCountdown = static_cast<int32_t>(Get32(in + 0x74));
+  n->life = static_cast<int32_t>(Get32(in + 0x78));
+  for (int i = 0; i < 8; ++i) num->flares[i] = Get32(in + 0x7c + 4 * i);
+  num->effect = Get32(in + 0x9c);
+  num->model = Get32(in + 0xa0);
+}
+
+void PlaceLensFlares(SpriteNode* e) {
+  if (!e) return;
+  float sx = e->x, sy = e->y;
+  auto hide = [&] {
+    for (SpriteNode* f : e->flares)
+      if (f) f->alpha = 0.0f;
+  };
+  if (!e->model || e->model->kind != 3) {
+    const float(&v)[3][4] = gEngine.view;
+    const float w = v[2][0] * e->x + v[2][1] * e->y + v[2][2] * e->z + v[2][3];
+    if (w == 0.0f) {
+      hide();
       return;
     }
+    sx = (v[0][0] * e->x + v[0][1] * e->y + v[0][2] * e->z + v[0][3]) * gEngine.projection[0] / w;
+    sy = (v[1][0] * e->x + v[1][1] * e->y + v[1][2] * e->z + v[1][3]) * gEngine.projection[1] / w;
+  }
+  if (sx < -1.0f || sx > 1.0f || sy < -1.0f || sy > 1.0f) {
+    hide();
+    return;
+  }
+  static constexpr float kAlong[8] = {1.4f, 0.4f, -0.2f, -0.4f, -0.5f, -0.7f, -1.2f, -1.6f};
+  for (int k = 0; k < 8; ++k) {
+    SpriteNode* f = e->flares[k];
+    if (!f) continue;
+    f->x = sx * kAlong[k];
+    f->y = sy * kAlong[k];
+    f->alpha = e->alpha * 0.2f;
   }
 }
 
@@ -124,33 +279,5 @@ void AttachEffect(SpriteNode* node, EffectDefinition* def) {
   if (def->lensFlare) {
     for (int k = 0; k < 8; ++k) node->flares[k] = AddSprite(&gEngine.models[k], 255);
     PlaceLensFlares(node);
-  }
-}
-
-void PlaceLensFlares(SpriteNode* node) {
-  static const float kAlong[8] = {1.4f, 0.4f, -0.2f, -0.4f, -0.5f, -0.7f, -1.2f, -1.6f};
-  float sx = node->x, sy = node->y;
-  bool shown = true;
-  if (!node->model || node->model->kind != 3) {
-    const float(&v)[3][4] = gEngine.view;
-    const float w = v[2][0] * node->x + v[2][1] * node->y + v[2][2] * node->z + v[2][3];
-    if (w == 0.0f) {
-      shown = false;
-    } else {
-      sx = (v[0][0] * node->x + v[0][1] * node->y + v[0][2] * node->z + v[0][3]) * gEngine.projection[0] / w;
-      sy = (v[1][0] * node->x + v[1][1] * node->y + v[1][2] * node->z + v[1][3]) * gEngine.projection[1] / w;
-    }
-  }
-  if (shown && (sx < -1.0f || sx > 1.0f || sy < -1.0f || sy > 1.0f)) shown = false;
-  for (int k = 0; k < 8; ++k) {
-    SpriteNode* f = node->flares[k];
-    if (!f) continue;
-    if (!shown) {
-      f->alpha = 0.0f;
-      continue;
-    }
-    f->x = sx * kAlong[k];
-    f->y = sy * kAlong[k];
-    f->alpha = node->alpha * 0.2f;
   }
 }

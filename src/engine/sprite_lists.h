@@ -1,6 +1,8 @@
 // Sprite lists: every drawable instance is a SpriteNode on one of the engine's lists (main,
-// map, free, parked); a group tag lets whole groups be removed or faded.
+// map, free, parked); a group tag lets whole groups be removed or faded. Nodes come from the
+// heap one at a time and are recycled through the free list, never freed before shut-down.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/model_files.h"
@@ -17,7 +19,7 @@ struct SpriteNode {
   uint16_t spinX, spinY, spinZ;
   float alpha;
   float fadeRate;
-  uint32_t isEmitter;
+  uint32_t isEmitter;  // 0xFFFFFFFF for an effect emitter
   int32_t particlesLeft;
   float orbitCentre[3];
   float orbitRadius[3];
@@ -32,20 +34,42 @@ struct SpriteNode {
   SpriteNode* next;
 };
 
-// Adds a node for the model to the main list; null when the model slot holds nothing.
+// The stored image of a node in a saved game: 168 bytes, little-endian, pointers as the
+// 32-bit numbers the caller gives (flare list positions, effect and model numbers).
+constexpr size_t kSpriteImageBytes = 168;
+struct SpriteImageNumbers {
+  uint32_t flares[8];
+  uint32_t effect;
+  uint32_t model;
+};
+void WriteSpriteImage(const SpriteNode* node, const SpriteImageNumbers& numbers, uint8_t out[kSpriteImageBytes]);
+// Fills every non-pointer field from an image; the pointer numbers come back in numbers.
+void ReadSpriteImage(const uint8_t in[kSpriteImageBytes], SpriteNode* node, SpriteImageNumbers* numbers);
+
+// Adds a node for the model to the main list at its place by texture id; null (and nothing
+// added) when the model is null or its slot holds nothing.
 SpriteNode* AddSprite(ModelRecord* model, uint32_t tag);
-// The same for the map list (the hyper-map overlay), which keeps the order of adding.
 SpriteNode* AddMapSprite(ModelRecord* model, uint32_t tag);
 void GrowSpritePool();
+// For a node already unlinked: zeroed and appended to the free list.
 void RecycleSprite(SpriteNode* node);
-void RemoveSpritesByTag(uint32_t tag);
-// Unlinks the node from the main list and recycles it; nothing when it is not there.
 void RemoveSprite(SpriteNode* node);
-// Makes a node of the main list an emitter of the definition.
-void AttachEffect(SpriteNode* node, EffectDefinition* def);
-// Puts an emitter's eight lens flares on the line from its screen point through the centre.
-void PlaceLensFlares(SpriteNode* node);
+void RemoveMapSprite(SpriteNode* node);
+void RemoveSpritesByTag(uint32_t tag);
+void RemoveMapSpritesByTag(uint32_t tag);
+void FadeSpritesByTag(uint32_t tag, float alpha, float fadeRate);
+// Recycles every node of the list, the last node first.
+void EmptySpriteList(SpriteNode** list);
 // Returns every node of every list to the heap (shut-down).
 void FreeAllSprites();
+void SwapParkedSprites();
 // Recycles every node of the main and map lists (a state's entry starts from empty lists).
 void ClearSpriteLists();
+// Places an emitter's eight lens-flare sprites on the line from its screen point through the
+// screen centre, or hides them (alpha 0) when that point is off screen or in the camera plane.
+void PlaceLensFlares(SpriteNode* emitter);
+// Makes a node of the main list an emitter of the definition, with its eight lens flares
+// when the definition has them.
+void AttachEffect(SpriteNode* node, EffectDefinition* def);
+// Debug check: whether the node is the head or a member of any list.
+bool SpriteIsListed(const SpriteNode* node);

@@ -1,25 +1,271 @@
-// The graphics device, shaped after what the render core calls: an object that knows the
-// adapters, one device per run with a back buffer of the chosen mode, Clear, BeginScene,
-// EndScene and Present. The SDL backend draws with OpenGL; the null backend records calls.
+// The graphics device, shaped after the one the render core was written for: an object that
+// knows its adapters, their capabilities and display modes; one device per run with a back
+// buffer of the chosen mode; one kind of vertex buffer with lock and unlock; textures in the
+// listed formats; render, texture-stage and sampler states; a vertex declaration; vertex
+// shaders and their constant registers; Clear, BeginScene, EndScene, Present, viewport; and
+// lost / resettable states. The SDL backend draws with OpenGL 3.3 core into an off-screen
+// back buffer scaled into the window; the null backend records every call for tests.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-bool GfxCreateObject();           // false when no graphics system is there at all
+// Result codes, as the callers test them.
+constexpr uint32_t kGfxOk = 0;
+constexpr uint32_t kGfxDeviceLost = 0x88760868u;
+constexpr uint32_t kGfxDeviceNotReset = 0x88760869u;
+constexpr uint32_t kGfxNotAvailable = 0x8876086Au;
+constexpr uint32_t kGfxInvalidCall = 0x8876086Cu;
+
+// Surface formats.
+enum GfxFormat : uint32_t {
+  kFmtUnknown = 0,
+  kFmtR8G8B8 = 20,
+  kFmtA8R8G8B8 = 21,
+  kFmtX8R8G8B8 = 22,
+  kFmtR5G6B5 = 23,
+  kFmtX1R5G5B5 = 24,
+  kFmtA1R5G5B5 = 25,
+  kFmtA4R4G4B4 = 26,
+  kFmtR3G3B2 = 27,
+  kFmtA8R3G3B2 = 29,
+  kFmtX4R4G4B4 = 30,
+  kFmtA2R10G10B10 = 35,
+  kFmtA8B8G8R8 = 32,
+  kFmtX8B8G8R8 = 33,
+  kFmtD32 = 71,
+  kFmtD16 = 80,
+};
+// Bytes per texel of a texture format; 0 for formats the texture layer does not know.
+uint32_t GfxFormatBytes(uint32_t format);
+
+// Render states, texture-stage states and sampler states the game sets.
+enum GfxRenderState : uint32_t {
+  kRsZEnable = 7,
+  kRsZWriteEnable = 14,
+  kRsSrcBlend = 19,
+  kRsDestBlend = 20,
+  kRsCullMode = 22,
+  kRsAlphaBlendEnable = 27,
+};
+enum GfxStageState : uint32_t {
+  kTssColorOp = 1,
+  kTssColorArg1 = 2,
+  kTssColorArg2 = 3,
+  kTssAlphaOp = 4,
+  kTssAlphaArg1 = 5,
+  kTssAlphaArg2 = 6,
+};
+enum GfxSamplerState : uint32_t { kSampMagFilter = 5, kSampMinFilter = 6, kSampMipFilter = 7 };
+enum GfxTextureOp : uint32_t { kTopDisable = 1, kTopSelectArg1 = 2, kTopSelectArg2 = 3, kTopModulate = 4, kTopAdd = 7 };
+enum GfxTextureArg : uint32_t { kTaDiffuse = 0, kTaCurrent = 1, kTaTexture = 2 };
+enum GfxBlend : uint32_t {
+  kBlendZero = 1,
+  kBlendOne = 2,
+  kBlendSrcColor = 3,
+  kBlendInvSrcColor = 4,
+  kBlendSrcAlpha = 5,
+  kBlendInvSrcAlpha = 6,
+};
+enum GfxPrimitive : uint32_t {
+  kPrimPointList = 1,
+  kPrimLineList = 2,
+  kPrimLineStrip = 3,
+  kPrimTriangleList = 4,
+  kPrimTriangleStrip = 5,
+  kPrimTriangleFan = 6,
+};
+// Vertices a primitive count needs (0 for an unknown type); 64-bit so no count overflows.
+uint64_t GfxVerticesForPrimitives(uint32_t primitiveType, uint64_t primitiveCount);
+
+constexpr uint32_t kDevTypeHal = 1;
+constexpr uint32_t kCreateHardwareVertexProcessing = 0x40;
+constexpr uint32_t kCreateSoftwareVertexProcessing = 0x20;
+constexpr uint32_t kUsageWriteOnly = 8;
+constexpr uint32_t kUsageSoftwareProcessing = 0x10;
+constexpr uint32_t kVertexShaderVersion11 = 0xFFFE0101u;
+
+// What an adapter can do (the fields the game tests).
+struct GfxCaps {
+  uint32_t devCaps;              // 0x400: transformed-and-lit vertices can be drawn
+  uint32_t srcBlendCaps;         // bit (b - 1) set: blend factor b is available
+  uint32_t destBlendCaps;
+  uint32_t textureCaps;          // 0x4: textures with alpha
+  uint32_t maxTextureWidth;
+  uint32_t maxTextureHeight;
+  uint32_t maxSimultaneousTextures;
+  uint32_t vertexShaderVersion;
+  uint32_t maxVertexShaderConst;
+};
+
+struct GfxDisplayMode {
+  uint32_t width;
+  uint32_t height;
+  uint32_t refreshRate;
+  uint32_t format;
+};
+
+struct GfxPresentParams {
+  uint32_t backBufferWidth;
+  uint32_t backBufferHeight;
+  uint32_t backBufferFormat;
+  uint32_t depthStencilFormat;
+};
+
+struct GfxViewport {
+  uint32_t x, y, width, height;
+  float minZ, maxZ;
+};
+
+struct GfxVertexBuffer;
+struct GfxTexture;
+struct GfxVertexShader;
+struct GfxVertexDeclaration;
+
+// One element of a vertex declaration: where an input sits in a vertex of stream 0.
+enum GfxDeclType : uint32_t { kDeclFloat2 = 1, kDeclFloat3 = 2 };
+enum GfxDeclUsage : uint32_t { kUsagePosition = 0, kUsageNormal = 3, kUsageTexcoord = 5 };
+struct GfxVertexElement {
+  uint16_t stream;
+  uint16_t offset;
+  uint32_t type;
+  uint32_t usage;
+  uint32_t usageIndex;
+};
+
+// The graphics object and its adapters.
+bool GfxCreateObject();   // false when no graphics system is there at all
 void GfxReleaseObject();
 uint32_t GfxAdapterCount();
+bool GfxGetDeviceCaps(uint32_t adapter, uint32_t devType, GfxCaps* out);
+// Display modes of one format, in a fixed order: every 4:3 size up to the desktop size.
+uint32_t GfxAdapterModeCount(uint32_t adapter, uint32_t format);
+bool GfxEnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index, GfxDisplayMode* out);
+// kGfxOk or kGfxNotAvailable.
+uint32_t GfxCheckDepthFormat(uint32_t adapter, uint32_t displayFormat, uint32_t depthFormat);
+bool GfxCheckTextureFormat(uint32_t adapter, uint32_t displayFormat, uint32_t textureFormat);
 
-// One attempt at a device with a back buffer of width x height at the given colour depth.
-bool GfxCreateDevice(uint32_t adapter, uint32_t width, uint32_t height, uint32_t depthBits);
+// The device.
+bool GfxCreateDevice(uint32_t adapter, uint32_t devType, uint32_t behaviourFlags, const GfxPresentParams& params);
 void GfxReleaseDevice();
 bool GfxDeviceExists();
+// kGfxOk, kGfxDeviceLost (nothing can be drawn) or kGfxDeviceNotReset (Reset may be called).
+uint32_t GfxTestCooperativeLevel();
+uint32_t GfxReset(const GfxPresentParams& params);
 
+// Vertex buffers: memory the game fills through Lock and Unlock.
+GfxVertexBuffer* GfxCreateVertexBuffer(uint32_t bytes, uint32_t usage);
+void GfxReleaseVertexBuffer(GfxVertexBuffer* vb);
+uint32_t GfxVertexBufferSize(const GfxVertexBuffer* vb);   // 0 for null
+// Null when the range lies outside the buffer or the lock is refused.
+void* GfxLockVertexBuffer(GfxVertexBuffer* vb, uint32_t offset, uint32_t bytes);
+void GfxUnlockVertexBuffer(GfxVertexBuffer* vb);
+
+// Square textures; only level 0 is ever filled or sampled.
+GfxTexture* GfxCreateTexture(uint32_t edge, uint32_t levels, uint32_t usage, uint32_t format);
+void GfxReleaseTexture(GfxTexture* texture);
+bool GfxLockTexture(GfxTexture* texture, uint8_t** bits, uint32_t* pitch);
+void GfxUnlockTexture(GfxTexture* texture);
+uint32_t GfxTextureEdge(const GfxTexture* texture);
+uint32_t GfxTextureFormat(const GfxTexture* texture);
+
+// Vertex declaration and shaders. A shader is created from the GLSL that the shader
+// assembler made of its assembly text; constantCount is how many registers it reads.
+GfxVertexDeclaration* GfxCreateVertexDeclaration(const GfxVertexElement* elements, uint32_t count);
+void GfxReleaseVertexDeclaration(GfxVertexDeclaration* declaration);
+void GfxSetVertexDeclaration(GfxVertexDeclaration* declaration);
+GfxVertexShader* GfxCreateVertexShader(const std::string& glsl, uint32_t constantCount);
+void GfxReleaseVertexShader(GfxVertexShader* shader);
+void GfxSetVertexShader(GfxVertexShader* shader);
+void GfxSetVertexShaderConstantF(uint32_t startRegister, const float* data, uint32_t registerCount);
+
+// States and drawing.
+void GfxSetRenderState(uint32_t state, uint32_t value);
+void GfxSetTextureStageState(uint32_t stage, uint32_t state, uint32_t value);
+void GfxSetSamplerState(uint32_t sampler, uint32_t state, uint32_t value);
+void GfxSetTexture(uint32_t stage, GfxTexture* texture);
+void GfxSetStreamSource(uint32_t stream, GfxVertexBuffer* vb, uint32_t offset, uint32_t stride);
+bool GfxSetViewport(const GfxViewport& viewport);
+void GfxDrawPrimitive(uint32_t primitiveType, uint32_t startVertex, uint32_t primitiveCount);
 void GfxClear(uint32_t argb, float depth, uint32_t stencil);
 bool GfxBeginScene();
 void GfxEndScene();
+// Shows the back buffer, waiting for vertical sync where the display offers it.
 bool GfxPresent();
 
-// Null backend: the calls made, one short text each ("Clear", "Present" ...), for tests.
-const std::vector<std::string>& GfxRecordedCalls();
-void GfxClearRecordedCalls();
+// The back buffer as it was last presented: rows top-down, 4 bytes R, G, B, A per pixel.
+bool GfxReadBackBuffer(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height);
+
+// Tests and tools: the device reports lost for the next lostQueries cooperative-level
+// queries, then resettable until Reset, as if the user had switched away and back.
+void GfxSimulateDeviceLoss(uint32_t lostQueries);
+
+// ---- The null backend's recording and controls ----
+
+enum class GfxOp : uint8_t {
+  CreateDevice,
+  Reset,
+  CreateVertexBuffer,
+  CreateTexture,
+  CreateVertexShader,
+  CreateVertexDeclaration,
+  SetVertexDeclaration,
+  SetRenderState,
+  SetTextureStageState,
+  SetSamplerState,
+  SetTexture,
+  SetStreamSource,
+  SetVertexShader,
+  SetVertexShaderConstantF,
+  SetViewport,
+  DrawPrimitive,
+  Clear,
+  BeginScene,
+  EndScene,
+  Present,
+};
+
+struct GfxCall {
+  GfxOp op;
+  uint32_t a, b, c;          // the call's integer arguments in order
+  const void* object;        // the texture, buffer or shader passed
+  std::vector<float> floats; // constants uploaded
+};
+
+struct NullDeviceSetup {
+  uint32_t adapterCount;
+  GfxCaps caps;
+  std::vector<GfxDisplayMode> modes;         // every format's modes, in enumeration order
+  std::vector<uint32_t> textureFormats;      // formats accepted as textures
+  uint32_t depthCheckResult;                 // answer of the D32 depth check
+  bool refuseHardwareVertexProcessing;
+  bool refuseVertexBuffer;
+  bool refuseVertexBufferLock;
+  bool refuseTextures;
+  bool refuseTextureLock;
+  bool refuseShaders;
+  uint32_t refuseResets;                     // so many Resets answer lost before one works
+};
+
+// The null device's configuration; tests change it before the device is created.
+NullDeviceSetup& NullDevice();
+// Back to a capable adapter offering the desktop's 4:3 modes.
+void ResetNullDevice();
+const std::vector<GfxCall>& GfxCalls();
+void GfxClearCalls();
+// Live objects of the null backend (tests check that releases balance creations).
+uint32_t GfxLiveTextureCount();
+uint32_t GfxLiveDeclarationCount();
+
+// Counts kept on both backends: draws, and the state calls the render-state cache stands in
+// front of (textures, render states, shaders, stream sources).
+struct GfxCallCounters {
+  uint64_t draws;
+  uint64_t stateCalls;
+};
+GfxCallCounters GfxCounters();
+void GfxResetCounters();
+
+// Measurement only: draws count quads with a bare OpenGL loop (one program, one buffer, a
+// constant upload and a draw per quad), the yardstick the layer's own cost is taken against.
+void GfxDrawBareQuadsForComparison(uint32_t count);

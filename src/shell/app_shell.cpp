@@ -10,6 +10,7 @@
 #include "engine/game_globals.h"
 #include "engine/input.h"
 #include "engine/loading_screen.h"
+#include "engine/messages.h"
 #include "engine/model_files.h"
 #include "engine/model_table.h"
 #include "engine/music.h"
@@ -119,6 +120,11 @@ void StartUp() {
   LoadGlobalTextures();
   SetDefaultRenderStates();
   gInitMask |= kInitDevice;
+  // Without a vertex buffer or any shader the game would run blind: stop with a message.
+  if (!CanDrawAnything()) {
+    ShowErrorMessage("FATAL ERROR: Nothing Can Be Drawn Without A Vertex Buffer And Vertex Shaders");
+    return;
+  }
   ShowLoadingScreen();
   if (!LoadAllModels()) return;
   gInitMask |= kInitModels;
@@ -177,6 +183,8 @@ void ShutDown() {
 void RunLoopPass() {
   if (PumpOneMessage() == PlatformMessage::Quit) gQuitRequested = 1;
   if (gSystemFrameFn) gSystemFrameFn();
+  // A close asked for while a frame waited inside (device recovery) ends the loop too.
+  if (PlatformCloseRequested()) gQuitRequested = 1;
 }
 
 int RunGame(PlatformBackend backend) {

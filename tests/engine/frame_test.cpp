@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
 #include "platform/window.h"
+#include "engine/gfx_fixture.h"
 
 namespace {
 
@@ -54,21 +55,29 @@ TEST_F(FrameContract, EntryZeroingTheTickMakesTheFirstCallStep) {
   EXPECT_FALSE(BeginFrame());
 }
 
-TEST_F(FrameContract, EveryPassClearsDrawsAndPresents) {
-  GfxCreateObject();
-  GfxCreateDevice(0, 640, 480, 32);
-  GfxClearRecordedCalls();
-  gLastFrameTick = 0;
-  SetHandClockMs(100);
-  if (BeginFrame()) {
-    BeginUpdateStep();
-    EndUpdateStep();
+class FrameDrawing : public GfxTest {};
+
+TEST_F(FrameDrawing, EveryPassClearsDrawsAndPresents) {
+  BringUp();
+  SetHandClock(true, 0);
+  gMsPerFrame = 20;
+  for (int pass = 0; pass < 3; ++pass) {   // with and without an update step, the same frame
+    SetHandClockMs(100 + pass * 7);
+    if (BeginFrame()) {
+      BeginUpdateStep();
+      EndUpdateStep();
+    }
+    FinishFrame();
   }
-  FinishFrame();
-  const std::vector<std::string> expected = {"Clear", "BeginScene", "EndScene", "Present"};
-  EXPECT_EQ(GfxRecordedCalls(), expected);
-  GfxReleaseDevice();
-  GfxReleaseObject();
+  SetHandClock(false);
+  std::vector<GfxOp> frame;
+  for (const GfxCall& c : GfxCalls())
+    if (c.op == GfxOp::Clear || c.op == GfxOp::BeginScene || c.op == GfxOp::EndScene || c.op == GfxOp::Present)
+      frame.push_back(c.op);
+  const std::vector<GfxOp> one = {GfxOp::Clear, GfxOp::BeginScene, GfxOp::EndScene, GfxOp::Present};
+  std::vector<GfxOp> expected;
+  for (int pass = 0; pass < 3; ++pass) expected.insert(expected.end(), one.begin(), one.end());
+  EXPECT_EQ(frame, expected);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace {
 class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    dir.LinkGameData();
     dir.Write("Data/Text0.txt", "[TITLE SYSTEM]\r\n[HUD]\r\n[FIRSTNAME1]\r\nAnna\r\n[END]\r\n");
     dir.Write("Data/Heading0.txt", "[ICONS]\r\n");
     dir.Write("Config.cfg", "firstrun=false\r\nsoundeffectsvol=75\r\n");

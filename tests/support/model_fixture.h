@@ -2,5 +2,5 @@
 #pragma once
 #include "engine/model_files.h"
 
-inline void MarkModelLoaded(ModelRecord* m) { m->loaded = 1; }
-inline void MarkModelUnloaded(ModelRecord* m) { m->loaded = 0; }
+inline void MarkModelLoaded(ModelRecord* m) { m->vertexCount = 4; }
+inline void MarkModelUnloaded(ModelRecord* m) { m->vertexCount = 0; }

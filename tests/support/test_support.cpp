@@ -36,6 +36,20 @@ void ScratchFolder::Write(const std::string& relative, const std::vector<uint8_t
   Write(relative, std::string(bytes.begin(), bytes.end()));
 }
 
+void ScratchFolder::LinkGameData() const {
+  const fs::path game = KELDRAVIN_GAME_DIR;
+  for (const char* folder : {"Objects", "Textures", "Fonts", "Sound", "Music"}) {
+    std::error_code ec;
+    if (fs::exists(game / folder)) fs::create_directory_symlink(game / folder, fs::path(path_) / folder, ec);
+  }
+  fs::create_directories(fs::path(path_) / "Data");
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "Data/vstype" + std::to_string(i) + ".nvv";
+    std::error_code ec;
+    fs::copy_file(game / name, fs::path(path_) / name, fs::copy_options::overwrite_existing, ec);
+  }
+}
+
 std::string ScratchFolder::Read(const std::string& relative) const { return ReadHostFile(path_ + "/" + relative); }
 
 bool ScratchFolder::Exists(const std::string& relative) const { return fs::exists(fs::path(path_) / relative); }

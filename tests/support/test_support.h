@@ -17,6 +17,9 @@ class ScratchFolder {
   void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
   std::string Read(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
+  // Links the generated data of the built game folder (models, textures, fonts, sounds,
+  // music) and copies its shaders, so the real start-up can run here.
+  void LinkGameData() const;
 
  private:
   std::string path_;

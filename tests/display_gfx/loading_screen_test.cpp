@@ -1,0 +1,269 @@
+// The real OpenGL device under a display: the loading screen is drawn (its bar read back
+// from the frame buffer), every slot loads from the generated data, and a lost-then-
+// resettable device reloads every model into its own slot.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/device_recovery.h"
+#include "engine/loading_screen.h"
+#include "engine/model_table.h"
+#include "engine/random.h"
+#include "engine/render_core.h"
+#include "engine/settings.h"
+#include "engine/sprite_drawing.h"
+#include "engine/sprite_lists.h"
+#include "platform/graphics_device.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "shell/app_shell.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes the read-back image as a BMP beside the build, for a person to look at.
+void SaveShot(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  const uint32_t stride = w * 3 + (4 - (w * 3) % 4) % 4;
+  const uint32_t size = 54 + stride * h;
+  uint8_t hd[54] = {'B', 'M'};
+  auto put = [&](int at, uint32_t v) { std::memcpy(hd + at, &v, 4); };
+  put(2, size);
+  put(10, 54);
+  put(14, 40);
+  put(18, w);
+  put(22, h);
+  hd[26] = 1;
+  hd[28] = 24;
+  std::fwrite(hd, 1, 54, f);
+  std::vector<uint8_t> row(stride, 0);
+  for (uint32_t y = h; y-- > 0;) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      row[x * 3] = p[2];
+      row[x * 3 + 1] = p[1];
+      row[x * 3 + 2] = p[0];
+    }
+    std::fwrite(row.data(), 1, stride, f);
+  }
+  std::fclose(f);
+}
+
+struct ModelSnapshot {
+  uint32_t kind, vertexCount, startVertex, textureId, primitiveType, primitiveCount;
+  bool textured;
+};
+
+TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
+  ScratchFolder scratch;
+  for (const char* dir : {"Data", "Objects", "Textures"})
+    fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
+  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
+  ASSERT_TRUE(CreateMainWindow("Keldravin"));
+  ResetSettingsToNoFileDefaults();
+  gFirstRun = 0;
+  gScreenWidth = 800;
+  gScreenHeight = 600;
+  gScreenDepth = 32;
+  ClearShownErrorBoxes();
+
+  ASSERT_TRUE(InitDirect3D());
+  EXPECT_EQ(gEngine.displayMode.width, 800u);
+  EXPECT_EQ(gEngine.textureFormat, static_cast<uint32_t>(kFmtA8R8G8B8));
+  EXPECT_TRUE(gEngine.canAlphaBlend && gEngine.canAdditiveGlow && gEngine.canMultiTexture && gEngine.canVertexShaders);
+  SeedRanmar(1802, 9373);
+  BuildTrigAndRandomTables();
+  ResetRenderStateCache();
+  ASSERT_TRUE(CreateModelVertexBuffer());
+  ASSERT_TRUE(CreateVertexShaders());
+  LoadGlobalTextures();
+  SetDefaultRenderStates();
+  ShowLoadingScreen();
+  EXPECT_TRUE(ShownErrorBoxes().empty()) << ShownErrorBoxes()[0];
+
+  std::vector<uint8_t> px;
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
+  ASSERT_EQ(w, 800u);
+  ASSERT_EQ(h, 600u);
+  SaveShot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/loading-screen.bmp");
+  auto at = [&](uint32_t x, uint32_t y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
+  // The bar lies near the bottom, centred: its row is lit blue across the middle.
+  uint32_t lit = 0;
+  for (uint32_t x = 260; x < 540; ++x) lit += at(x, 585)[2] > 25;
+  EXPECT_GT(lit, 250u) << "the progress bar is missing";
+  EXPECT_LT(at(100, 585)[2], 15) << "the bar reaches too far";
+  // The corners stay black and the glow lights the middle.
+  EXPECT_LT(at(2, 2)[0] + at(2, 2)[1] + at(2, 2)[2], 30);
+  EXPECT_GT(at(400, 300)[2], 60);
+
+  ASSERT_TRUE(LoadAllModels());
+  std::vector<ModelSnapshot> before;
+  for (uint32_t s = 0; s < kObjectSlotCount; ++s) {
+    const ModelRecord& m = gEngine.models[s];
+    ASSERT_NE(m.vertexCount, 0u) << "slot " << s << " is empty";
+    before.push_back({m.kind, m.vertexCount, m.startVertex, m.textureId, m.primitiveType, m.primitiveCount, m.texture != nullptr});
+    if (m.textureId != kUntexturedId) {
+      EXPECT_NE(m.texture, nullptr) << "slot " << s << " lost its texture";
+    }
+  }
+  // The fonts come later: their slots stay empty and the objects leave them room.
+  EXPECT_LT(gEngine.vertexBufferUsed, kVertexBufferBytes / 4);
+
+  SpriteNode* ship = AddSprite(&gEngine.models[150], 1);
+  ASSERT_NE(ship, nullptr);
+  GfxSimulateDeviceLoss(3);
+  RecoverLostDevice();
+  EXPECT_EQ(GfxTestCooperativeLevel(), kGfxOk);
+  EXPECT_EQ(ship->model, &gEngine.models[150]);
+  for (uint32_t s = 0; s < kObjectSlotCount; ++s) {
+    const ModelRecord& m = gEngine.models[s];
+    const ModelSnapshot& b = before[s];
+    EXPECT_EQ(m.vertexCount, b.vertexCount) << s;
+    EXPECT_EQ(m.kind, b.kind) << s;
+    EXPECT_EQ(m.primitiveType, b.primitiveType) << s;
+    EXPECT_EQ(m.primitiveCount, b.primitiveCount) << s;
+    EXPECT_EQ(m.textureId, b.textureId) << s;
+    EXPECT_EQ(m.texture != nullptr, b.textured) << s;
+  }
+  // The rebuilt device draws again.
+  GfxClear(0xFF000000u, 1.0f, 0);
+  GfxBeginScene();
+  DrawMainSpriteList();
+  GfxEndScene();
+  GfxPresent();
+  ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
+  SaveShot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/after-recovery.bmp");
+  EXPECT_GT(at(400, 585)[2], 25) << "nothing drawn after the recovery";
+
+  gProgressBarSprite = nullptr;
+  FreeAllModels();
+  ReleaseEngine();
+  PlatformShutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own start-up, loop and shut-down on the real device: every slot loads, a
+// device loss in the middle of the loop is survived, and the program ends cleanly.
+TEST(RealProgram, StartsSurvivesADeviceLossAndShutsDown) {
+  ScratchFolder scratch;
+  for (const char* dir : {"Objects", "Textures"})
+    fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
+  fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(scratch.path()) / "Data", fs::copy_options::recursive);
+  scratch.Write("Config.cfg", "firstrun=false\r\nscreenwidth=640\r\nscreenheight=480\r\n");
+  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
+  ASSERT_TRUE(CreateMainWindow("Keldravin"));
+  ClearShownErrorBoxes();
+  StartUp();
+  ASSERT_EQ(gQuitRequested, 0) << (ShownErrorBoxes().empty() ? "" : ShownErrorBoxes()[0]);
+  EXPECT_TRUE(gInitMask & kInitModels);
+  EXPECT_EQ(gProgressBarSprite, nullptr);
+  for (uint32_t s = 0; s < kObjectSlotCount; ++s) ASSERT_NE(gEngine.models[s].vertexCount, 0u) << s;
+  for (int i = 0; i < 5; ++i) RunLoopPass();
+  GfxSimulateDeviceLoss(2);
+  RecoverLostDevice();
+  EXPECT_EQ(GfxTestCooperativeLevel(), kGfxOk);
+  for (uint32_t s = 0; s < kObjectSlotCount; ++s) ASSERT_NE(gEngine.models[s].vertexCount, 0u) << s;
+  for (int i = 0; i < 5; ++i) RunLoopPass();
+  PlatformRequestClose();
+  RunLoopPass();
+  EXPECT_EQ(gQuitRequested, 1);
+  ShutDown();
+  PlatformShutdown();
+  EXPECT_TRUE(scratch.Exists("Data/Graveyard.dat"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every texture format of the list reaches the screen with its channels in the right place:
+// what WriteTexel stores is what the OpenGL upload reads.
+TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
+  ScratchFolder scratch;
+  for (const char* dir : {"Data", "Textures"})
+    fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
+  // A 2 x 2 image of R 0xF0, G 0x8C, B 0x3A, and a full-screen clip-space quad showing it.
+  std::vector<uint8_t> bmp(54 + 16, 0);
+  const uint32_t words[] = {static_cast<uint32_t>(bmp.size()), 0, 54, 40, 2, 2};
+  std::memcpy(&bmp[2], words, sizeof words);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  bmp[26] = 1;
+  bmp[28] = 24;
+  for (int p : {0, 3, 8, 11}) {
+    bmp[54 + p] = 0x3A;
+    bmp[54 + p + 1] = 0x8C;
+    bmp[54 + p + 2] = 0xF0;
+  }
+  scratch.Write("c.bmp", bmp);
+  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
+  ASSERT_TRUE(CreateMainWindow("Keldravin"));
+  ResetSettingsToNoFileDefaults();
+  gScreenWidth = 640;
+  gScreenHeight = 480;
+  SeedRanmar(1802, 9373);
+  BuildTrigAndRandomTables();
+  ASSERT_TRUE(InitDirect3D());
+  ResetRenderStateCache();
+  ASSERT_TRUE(CreateModelVertexBuffer());
+  ASSERT_TRUE(CreateVertexShaders());
+  LoadGlobalTextures();
+  SetDefaultRenderStates();
+  struct Format {
+    uint32_t format;
+    int r, g, b;   // bits kept per channel
+  };
+  const Format formats[] = {{kFmtA8R8G8B8, 8, 8, 8}, {kFmtA8B8G8R8, 8, 8, 8}, {kFmtA4R4G4B4, 4, 4, 4}, {kFmtA8R3G3B2, 3, 3, 2},
+                            {kFmtA1R5G5B5, 5, 5, 5}, {kFmtX8R8G8B8, 8, 8, 8}, {kFmtX8B8G8R8, 8, 8, 8}, {kFmtR5G6B5, 5, 6, 5},
+                            {kFmtX1R5G5B5, 5, 5, 5}, {kFmtX4R4G4B4, 4, 4, 4}, {kFmtR8G8B8, 8, 8, 8}, {kFmtR3G3B2, 3, 3, 2}};
+  auto expect = [](int value, int bits) { return ((value >> (8 - bits)) * 255) / ((1 << bits) - 1); };
+  uint32_t id = 1;
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.format);
+    gEngine.textureFormat = f.format;
+    std::vector<uint8_t> hec(268, 0);
+    const uint32_t header[] = {0, 1, 4, 3, 32, 5, 2};
+    std::memcpy(hec.data(), header, sizeof header);
+    const uint32_t blend = 6, tex[] = {id++, 2, 0};
+    std::memcpy(&hec[0x34], &blend, 4);
+    std::memcpy(&hec[0x3C], tex, sizeof tex);
+    std::memcpy(&hec[0x4C], "c.bmp", 5);
+    const float quad[4][8] = {{-1, -1, 0, 0, 0, -1, 0, 1}, {-1, 1, 0, 0, 0, -1, 0, 0}, {1, -1, 0, 0, 0, -1, 1, 1}, {1, 1, 0, 0, 0, -1, 1, 0}};
+    hec.insert(hec.end(), reinterpret_cast<const uint8_t*>(quad), reinterpret_cast<const uint8_t*>(quad) + sizeof quad);
+    scratch.Write("q.hec", hec);
+    ModelRecord& m = gEngine.models[0];
+    std::memset(&m, 0, sizeof m);
+    ASSERT_TRUE(LoadHecModel(&m, "q.hec", 0));
+    ASSERT_NE(m.texture, nullptr);
+    SpriteNode* n = AddSprite(&m, 1);
+    GfxClear(0xFF000000u, 1.0f, 0);
+    GfxBeginScene();
+    DrawSprite(n);
+    GfxEndScene();
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
+    const uint8_t* c = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+    EXPECT_NEAR(c[0], expect(0xF0, f.r), 3);
+    EXPECT_NEAR(c[1], expect(0x8C, f.g), 3);
+    EXPECT_NEAR(c[2], expect(0x3A, f.b), 3);
+    RemoveSprite(n);
+    GfxReleaseTexture(m.texture);
+    std::memset(&m, 0, sizeof m);
+  }
+  FreeAllModels();
+  ReleaseEngine();
+  PlatformShutdown();
+}
+
+}  // namespace

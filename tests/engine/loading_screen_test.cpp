@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "engine/fonts.h"
+#include "engine/loading_screen.h"
+#include "engine/model_table.h"
+#include "gfx_fixture.h"
+
+namespace {
+
+class LoadingScreen : public GfxTest {
+ protected:
+  void WriteIntroModels() {
+    for (uint32_t slot = 419; slot <= 423; ++slot) {
+      std::string p = ModelSlotPath(slot);
+      for (char& c : p)
+        if (c == '\\') c = '/';
+      scratch.Write(p, HecFile(HecSpec{}));
+    }
+  }
+  static std::vector<uint32_t> SpriteSlots() {
+    std::vector<uint32_t> v;
+    for (SpriteNode* n = gEngine.mainSprites; n; n = n->next) {
+      EXPECT_EQ(n->tag, 10u);
+      v.push_back(static_cast<uint32_t>(n->model - gEngine.models));
+    }
+    return v;
+  }
+};
+
+TEST_F(LoadingScreen, FirstRunShowsOnlyTheBars) {
+  BringUp();
+  WriteIntroModels();
+  gFirstRun = 1;
+  ShowLoadingScreen();
+  EXPECT_EQ(gEngine.models[419].vertexCount, 0u);
+  const std::vector<uint32_t> slots = SpriteSlots();
+  EXPECT_EQ(slots.size(), 2u);
+  ASSERT_NE(gProgressBarSprite, nullptr);
+  EXPECT_EQ(gProgressBarSprite->model, &gEngine.models[423]);
+  EXPECT_FLOAT_EQ(gProgressBarSprite->alpha, 0.4f);
+  EXPECT_EQ(Count(GfxOp::Present), 1u);
+  EXPECT_EQ(Count(GfxOp::DrawPrimitive), 2u);
+  gProgressBarSprite = nullptr;
+}
+
+TEST_F(LoadingScreen, LaterRunsShowGlowTitleAndBarsAndTickEveryTenth) {
+  BringUp();
+  WriteIntroModels();
+  gFirstRun = 0;
+  ShowLoadingScreen();
+  EXPECT_EQ(SpriteSlots().size(), 6u);
+  EXPECT_FLOAT_EQ(gEngine.projection[1], 8.0f / 3.0f);
+  EXPECT_FLOAT_EQ(gEngine.view[2][3], 7.0f);
+  EXPECT_FLOAT_EQ(gEngine.lights[2].z, -7.0f);
+  const float x0 = gProgressBarSprite->x;
+  GfxClearCalls();
+  for (int i = 0; i < 9; ++i) TickLoadingScreen();
+  EXPECT_EQ(Count(GfxOp::Present), 0u);
+  TickLoadingScreen();
+  EXPECT_EQ(Count(GfxOp::Present), 1u);
+  EXPECT_EQ(Count(GfxOp::DrawPrimitive), 6u);
+  EXPECT_FLOAT_EQ(gProgressBarSprite->x, x0 + 0.11976048f);
+  // Without a progress sprite nothing moves and nothing is drawn.
+  gProgressBarSprite = nullptr;
+  const uint32_t counter = gLoadCounter;
+  GfxClearCalls();
+  for (int i = 0; i < 20; ++i) TickLoadingScreen();
+  EXPECT_EQ(gLoadCounter, counter);
+  EXPECT_TRUE(GfxCalls().empty());
+}
+
+TEST_F(LoadingScreen, AMissingSlotStopsTheTableAndLeavesTheRestEmpty) {
+  BringUp();
+  for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
+    if (slot == 100) continue;
+    std::string p = ModelSlotPath(slot);
+    for (char& c : p)
+      if (c == '\\') c = '/';
+    scratch.Write(p, HecFile(HecSpec{}));
+  }
+  EXPECT_FALSE(LoadAllModels());
+  EXPECT_NE(gEngine.models[99].vertexCount, 0u);
+  for (uint32_t slot = 100; slot < kModelSlotCount; ++slot) EXPECT_EQ(gEngine.models[slot].vertexCount, 0u) << slot;
+  EXPECT_EQ(ShownErrorBoxes()[1], "Objects\\Ships\\TradestationMkII2.hec");
+}
+
+TEST(ModelSlots, NamesAndGlyphRuns) {
+  EXPECT_EQ(ModelSlotPath(0), "Objects\\Flares\\Flare1.hec");
+  EXPECT_EQ(ModelSlotPath(61), "Objects\\Weapons\\Mine02.hec");
+  EXPECT_EQ(ModelSlotPath(93), "Objects\\Ships\\CargoStore1.hec");
+  EXPECT_EQ(ModelSlotPath(204), "Objects\\Ships\\PoliceTransporter.hec");
+  EXPECT_EQ(ModelSlotPath(231), "Objects\\Shields\\Shield400.hec");
+  EXPECT_EQ(ModelSlotPath(256), "Objects\\Explosion\\Spark800.hec");
+  EXPECT_EQ(ModelSlotPath(257), "Objects\\Flares\\HyperFlare150.hec");
+  EXPECT_EQ(ModelSlotPath(302), "Objects\\HUD\\Sweep17.hec");
+  EXPECT_EQ(ModelSlotPath(303), "Objects\\HUD\\Sweep19.hec");
+  EXPECT_EQ(ModelSlotPath(304), "Objects\\HUD\\Sweep18.hec");
+  EXPECT_EQ(ModelSlotPath(305), "Objects\\HUD\\Sweep20.hec");
+  EXPECT_EQ(ModelSlotPath(348), "Objects\\HUD\\Sweep63.hec");
+  EXPECT_EQ(ModelSlotPath(361), "Objects\\HUD\\HUDDamageShield.hec");
+  EXPECT_EQ(ModelSlotPath(368), "Objects\\Icons\\Icon0100x0100LeftOff.hec");
+  EXPECT_EQ(ModelSlotPath(391), "Objects\\Icons\\IconSub0400x0100On.hec");
+  EXPECT_EQ(ModelSlotPath(402), "Objects\\Map\\GalaxyNebula.hec");
+  EXPECT_EQ(ModelSlotPath(415), "Objects\\Clouds\\NebulaFore4.hec");
+  EXPECT_EQ(ModelSlotPath(419), "Objects\\Intro\\IntroGlowBack.hec");
+  EXPECT_EQ(ModelSlotPath(423), "Objects\\Intro\\Progress2.hec");
+  EXPECT_EQ(ModelSlotPath(424), "");
+  for (const GlyphRun& r : kGlyphRuns) {
+    uint32_t n = 0;
+    for (int c = 0; c < 128; ++c) n += r.widths[c] > 0.0f;
+    EXPECT_EQ(n, r.glyphCount);
+  }
+  EXPECT_FLOAT_EQ(gTahomaWidths[32], -0.015f);
+  EXPECT_FLOAT_EQ(gTahomaWidths[65], 17 * 0.00175f);
+  EXPECT_FLOAT_EQ(gHeadingWidths[32], -0.033f);
+  EXPECT_EQ(gHeadingWidths[48], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class GlyphRuns : public GfxTest {};
+
+TEST_F(GlyphRuns, ConsecutiveSlotsInCodeOrderAndAMissingGlyphDoesNotStopTheRun) {
+  BringUp();
+  for (int code : {65, 66, 68}) scratch.Write("Fonts/Heading/Char0" + std::to_string(code) + ".hec", HecFile(HecSpec{}));
+  FontGlyphTable font{};
+  const uint32_t end = LoadFontGlyphs(&font, "Fonts\\Heading\\", gHeadingWidths.data(), 680, 0);
+  EXPECT_EQ(end, 680u + 88u);
+  // Codes 1..31 come first (31 slots), then 65 at 711, 66 at 712, 67 (missing) at 713, 68 at 714.
+  EXPECT_EQ(font.modelSlot[65], 711u);
+  EXPECT_EQ(font.modelSlot[68], 714u);
+  EXPECT_EQ(font.modelSlot[67], 713u);
+  EXPECT_TRUE(ModelLoaded(&gEngine.models[711]));
+  EXPECT_FALSE(ModelLoaded(&gEngine.models[713]));   // a missing glyph draws nothing
+  EXPECT_FLOAT_EQ(font.advance[32], 0.033f);
+  // A font whose folder has no glyph at all is skipped without a message.
+  ClearShownErrorBoxes();
+  FontGlyphTable none{};
+  EXPECT_EQ(LoadFontGlyphs(&none, "Fonts\\Tahoma\\", gTahomaWidths.data(), 424, 0), 550u);
+  EXPECT_TRUE(ShownErrorBoxes().empty());
+}
+
+}  // namespace

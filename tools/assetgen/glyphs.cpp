@@ -1,0 +1,157 @@
+// The glyph models of the three fonts: every code with a positive width gets a screen-space
+// quad in Fonts\<font>\Char<nnn>.hec, cut from one texture atlas per font rendered with
+// FreeType from a free font. Each glyph is fitted to the advance its width table fixes, so
+// text set with the tables reads evenly and no glyph crowds its neighbour.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "art.h"
+#include "engine/font_tables.h"
+#include "generator.h"
+
+namespace {
+
+struct FontLook {
+  const char* folder;             // Fonts\<folder>\ and Textures\Fonts\<folder>.bmp
+  const char* fontFile;
+  const std::array<float, 128>* widths;
+  float emScreenPx;               // em size on a 1280 x 960 screen
+  float glyphScale;               // the smaller popup face draws smaller glyphs on the same advances
+  float supersample;              // atlas pixels per screen pixel at 1280 x 960
+  uint32_t textureId;
+};
+
+constexpr int kAtlas = 1024;
+constexpr float kScreenPxPerClipX = 640.0f;   // 1280 x 960: clip -1..1 spans the screen
+constexpr float kScreenPxPerClipY = 480.0f;
+
+const char* const kFontDir = "/usr/share/fonts/truetype/dejavu/";
+
+const FontLook kFonts[] = {
+    {"Tahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 1.0f, 2.0f, 4600},
+    {"SubTahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 0.9f, 2.0f, 4601},
+    {"Heading", "DejaVuSans-Bold.ttf", &kHeadingWidthTable, 40.0f, 1.0f, 1.5f, 4602},
+};
+
+// Horizontal resampling of one glyph row by area: source pixels [0, w) scaled by sx and
+// shifted by ox land in destination pixels.
+float Coverage(const std::vector<float>& row, float d0, float d1, float sx, float ox) {
+  // Destination span [d0, d1) covers source span [(d0 - ox) / sx, (d1 - ox) / sx).
+  const float s0 = (d0 - ox) / sx, s1 = (d1 - ox) / sx;
+  float sum = 0.0f;
+  const int w = static_cast<int>(row.size());
+  for (int x = std::max(0, static_cast<int>(std::floor(s0))); x < w && x < s1; ++x) {
+    const float lo = std::max(s0, static_cast<float>(x)), hi = std::min(s1, static_cast<float>(x + 1));
+    if (hi > lo) sum += row[x] * (hi - lo);
+  }
+  return std::min(1.0f, sum / (s1 - s0));
+}
+
+bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look) {
+  const std::string path = std::string(kFontDir) + look.fontFile;
+  FT_Face face;
+  if (FT_New_Face(lib, path.c_str(), 0, &face)) {
+    std::fprintf(stderr, "cannot open the font %s (package fonts-dejavu-core)\n", path.c_str());
+    return false;
+  }
+  const float k = look.supersample;
+  const float em = look.emScreenPx * k;                  // atlas pixels
+  const int pixelEm = static_cast<int>(std::lround(em * look.glyphScale));
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelEm));
+  const std::array<float, 128>& widths = *look.widths;
+  float maxAdvance = 0;
+  for (float w : widths) maxAdvance = std::max(maxAdvance, w);
+  const int cellW = static_cast<int>(std::ceil(maxAdvance * kScreenPxPerClipX * k)) + 4;
+  const int cellH = static_cast<int>(std::ceil(em * 1.3f));
+  const int cols = kAtlas / cellW;
+  const float ascent = em * 0.98f;      // baseline, from the cell's top
+  const float capMiddle = static_cast<float>(pixelEm) * 0.365f;   // the pen sits halfway up the capitals
+  Canvas atlas(kAtlas);
+  for (Rgba& p : atlas.px) p = Rgba{1, 1, 1, 0};
+
+  int cell = 0;
+  for (uint32_t code = 0; code < 128; ++code) {
+    if (widths[code] <= 0.0f) continue;
+    const int cx = (cell % cols) * cellW, cy = (cell / cols) * cellH;
+    ++cell;
+    if (cy + cellH > kAtlas) {
+      std::fprintf(stderr, "the %s atlas is too small\n", look.folder);
+      FT_Done_Face(face);
+      return false;
+    }
+    const float advance = widths[code] * kScreenPxPerClipX * k;   // atlas pixels
+    if (FT_Load_Char(face, FontCodeCharacter(code), FT_LOAD_RENDER)) continue;
+    const FT_GlyphSlot g = face->glyph;
+    const float natural = static_cast<float>(g->advance.x) / 64.0f;
+    // Squeeze a glyph wider than its advance; centre a narrower one in it.
+    const float sx = natural > advance ? advance / natural : 1.0f;
+    const float ox = (advance - natural * sx) * 0.5f + static_cast<float>(g->bitmap_left) * sx;
+    const int top = static_cast<int>(std::lround(ascent)) - g->bitmap_top;
+    const FT_Bitmap& bm = g->bitmap;
+    std::vector<float> row(bm.width);
+    for (unsigned int y = 0; y < bm.rows; ++y) {
+      const int ay = cy + top + static_cast<int>(y);
+      if (ay < cy || ay >= cy + cellH) continue;
+      for (unsigned int x = 0; x < bm.width; ++x) row[x] = bm.buffer[y * bm.pitch + x] / 255.0f;
+      for (int dx = 0; dx < cellW; ++dx) {
+        const float a = Coverage(row, static_cast<float>(dx), static_cast<float>(dx + 1), sx, ox);
+        if (a > 0) atlas.at(cx + dx, ay).a = std::max(atlas.at(cx + dx, ay).a, a);
+      }
+    }
+    // The quad covers the advance (plus a pixel of the glyph's own overhang) and the cell's height.
+    const float quadW = std::min(static_cast<float>(cellW), std::ceil(advance) + 2.0f);
+    const float x0 = -1.0f / (kScreenPxPerClipX * k);
+    const float x1 = (quadW - 1.0f) / (kScreenPxPerClipX * k);
+    const float yTop = (ascent - capMiddle) / (kScreenPxPerClipY * k);
+    const float yBottom = (ascent - capMiddle - cellH) / (kScreenPxPerClipY * k);
+    const float u0 = (cx - 1.0f) / kAtlas, u1 = (cx + quadW - 1.0f) / kAtlas;
+    const float v0 = static_cast<float>(cy) / kAtlas, v1 = static_cast<float>(cy + cellH) / kAtlas;
+    HecModel m;
+    m.kind = 3;
+    m.primitiveType = 5;
+    m.primitiveCount = 2;
+    m.destBlend = 6;
+    m.textureId = look.textureId;
+    m.textureSize = kAtlas;
+    m.colourImage = std::string("Textures\\Fonts\\") + look.folder + ".bmp";
+    m.alphaImage = std::string("Textures\\Fonts\\") + look.folder + "Alpha.bmp";
+    m.vertices = {{x0, yBottom, 0, 0, 0, -1, u0, v1},
+                  {x0, yTop, 0, 0, 0, -1, u0, v0},
+                  {x1, yBottom, 0, 0, 0, -1, u1, v1},
+                  {x1, yTop, 0, 0, 0, -1, u1, v0}};
+    char name[64];
+    std::snprintf(name, sizeof name, "Fonts/%s/Char%03u.hec", look.folder, code);
+    const std::vector<uint8_t> bytes = HecBytes(m);
+    if (!WriteOutputFile(ctx, name, bytes.data(), bytes.size())) {
+      FT_Done_Face(face);
+      return false;
+    }
+  }
+  FT_Done_Face(face);
+  const std::vector<uint8_t> colour = ColourBmp(atlas), alpha = AlphaBmp(atlas);
+  const std::string stem = std::string("Textures/Fonts/") + look.folder;
+  return WriteOutputFile(ctx, stem + ".bmp", colour.data(), colour.size()) &&
+         WriteOutputFile(ctx, stem + "Alpha.bmp", alpha.data(), alpha.size());
+}
+
+bool GenerateFonts(const GeneratorContext& ctx) {
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib)) {
+    std::fprintf(stderr, "FreeType could not start\n");
+    return false;
+  }
+  bool ok = true;
+  for (const FontLook& f : kFonts) ok = ok && MakeFont(ctx, lib, f);
+  FT_Done_FreeType(lib);
+  return ok;
+}
+
+const GeneratorRegistration kFontsPass("fonts", "3", 30, &GenerateFonts);
+
+}  // namespace

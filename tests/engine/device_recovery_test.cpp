@@ -108,3 +108,17 @@ TEST_F(DeviceRecovery, FocusLostReadsAsLostAndRegainedAsResettable) {
 }
 
 }  // namespace
+
+namespace {
+
+class NoDevice : public GfxTest {};
+
+TEST_F(NoDevice, RecoveryWithoutADeviceReturnsAtOnce) {
+  GfxSimulateDeviceLoss(1000000);
+  RecoverLostDevice();   // must not wait for a device that was never made
+  EXPECT_FALSE(RecoveryEndedByQuit());
+  EXPECT_EQ(GfxTestCooperativeLevel(), kGfxInvalidCall);
+  GfxSimulateDeviceLoss(0);
+}
+
+}  // namespace

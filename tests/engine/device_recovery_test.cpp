@@ -11,7 +11,7 @@ class DeviceRecovery : public GfxTest {
   void SetUp() override {
     GfxTest::SetUp();
     BringUp();
-    HecSpec s;
+    HecFixture s;
     s.textureId = 4;
     s.colour = "t.bmp";
     scratch.Write("t.bmp", Bmp24(4, 4, [](int, int) { return 0x112233u; }));

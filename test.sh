@@ -22,12 +22,7 @@ run_fuzz_corpus || rc=1
 
 cd build/asan
 ctest --output-on-failure -j "$(nproc)" -LE display 2>&1 | tee ctest-unit.log || rc=1
-# The display tests run the real window, OpenGL and audio stacks: the system's drivers keep
-# allocations past exit from modules they unload, which the leak checker cannot name or tell
-# from ours. Our own code's leaks are checked by the unit tests, which run the same start-up
-# and shut-down on the null backend.
-ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L display 2>&1 \
-  | tee ctest-display.log || rc=1
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L display 2>&1 | tee ctest-display.log || rc=1
 
 # One closing line for both runs.
 count() { sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\).*/\1 \2/p' "$1" | tail -n 1; }

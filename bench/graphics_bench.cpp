@@ -4,7 +4,9 @@
 // recording null device and only the loading and the cache counts mean anything.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -49,7 +51,7 @@ void BringUpOnce() {
 }
 
 void ReloadAll() {
-  FreeAllModels();
+  FreeAllModels();   // the bench's own models too; FillScene loads them again
   gEngine.vertexBufferUsed = 0;
   LoadAllModels();
 }
@@ -61,16 +63,61 @@ void BM_LoadAllModels(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAllModels)->Unit(benchmark::kMillisecond);
 
-// 2,000 sprites over the slots of every kind, sorted by texture id as the main list is.
+// Eight textured quads, two of each kind, in the empty slots after the glyphs: on screen they
+// are the size of the bare loop's quads, so both loops fill the same pixels.
+constexpr uint32_t kBenchSlot = 800;
+
+void LoadBenchModels() {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "keldravin-bench-models";
+  std::filesystem::create_directories(dir);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::vector<uint8_t> bmp(54 + 16 * 16 * 3, 0x80);
+  const uint32_t words[] = {static_cast<uint32_t>(bmp.size()), 0, 54, 40, 16, 16};
+  std::memcpy(&bmp[2], words, sizeof words);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  bmp[26] = 1;
+  bmp[28] = 24;
+  std::memset(&bmp[30], 0, 24);
+  bmp[26] = 1;
+  if (FILE* f = std::fopen("q.bmp", "wb")) {
+    std::fwrite(bmp.data(), 1, bmp.size(), f);
+    std::fclose(f);
+  }
+  for (uint32_t i = 0; i < 8; ++i) {
+    const uint32_t kind = i % 4;
+    const float h = kind == 3 ? 0.03f : 0.255f;   // kinds 0-2 stand 17 units from the camera
+    std::vector<uint8_t> hec(268, 0);
+    const uint32_t header[] = {0, 1, 4, kind, 32, 5, 2};
+    std::memcpy(hec.data(), header, sizeof header);
+    const uint32_t blend = 6, tex[] = {100 + i, 16, 0};
+    std::memcpy(&hec[0x34], &blend, 4);
+    std::memcpy(&hec[0x3C], tex, sizeof tex);
+    std::memcpy(&hec[0x4C], "q.bmp", 5);
+    const float quad[4][8] = {{-h, -h, 0, 0, 0, -1, 0, 1}, {-h, h, 0, 0, 0, -1, 0, 0}, {h, -h, 0, 0, 0, -1, 1, 1}, {h, h, 0, 0, 0, -1, 1, 0}};
+    hec.insert(hec.end(), reinterpret_cast<const uint8_t*>(quad), reinterpret_cast<const uint8_t*>(quad) + sizeof quad);
+    const std::string name = "q" + std::to_string(i) + ".hec";
+    if (FILE* f = std::fopen(name.c_str(), "wb")) {
+      std::fwrite(hec.data(), 1, hec.size(), f);
+      std::fclose(f);
+    }
+    LoadHecModel(&gEngine.models[kBenchSlot + i], name.c_str(), 0);
+  }
+  std::filesystem::current_path(previous);
+}
+
+// 2,000 sprites of mixed kinds, sorted by texture id as the main list is.
 void FillScene() {
   EmptySpriteList(&gEngine.mainSprites);
-  // Small things of every kind, so both loops measure the calls rather than filling pixels.
-  const uint32_t slots[] = {11, 19, 31, 49, 60, 73, 77, 86, 232, 281, 0, 8, 45, 266, 285, 62};
+  if (!ModelLoaded(&gEngine.models[kBenchSlot])) LoadBenchModels();
+  const uint32_t slots[] = {kBenchSlot, kBenchSlot + 1, kBenchSlot + 2, kBenchSlot + 3,
+                            kBenchSlot + 4, kBenchSlot + 5, kBenchSlot + 6, kBenchSlot + 7};
   for (uint32_t i = 0; i < 2000; ++i) {
     SpriteNode* n = AddSprite(&gEngine.models[slots[i % (sizeof slots / sizeof slots[0])]], 1);
     if (!n) continue;
     n->x = static_cast<float>(i % 50) * 0.3f - 7.5f;
-    n->y = static_cast<float>(i / 50) * 0.3f - 6.0f;
+    n->y = static_cast<float>(i / 50) * 0.15f - 3.0f;
     n->z = 10.0f;
     n->angleZ = static_cast<uint16_t>(i * 977);
     n->alpha = 0.8f;

@@ -29,6 +29,7 @@ bool RecoveryEndedByQuit() { return gEndedByQuit; }
 
 void RecoverLostDevice() {
   gEndedByQuit = false;
+  if (!gDevice) return;   // a run without a device (a failed start-up, a headless test) has nothing to rebuild
   uint32_t level = GfxTestCooperativeLevel();
   if (level != kGfxDeviceLost && level != kGfxDeviceNotReset) return;
   while (level == kGfxDeviceLost) {

@@ -504,7 +504,7 @@ void GfxSimulateDeviceLoss(uint32_t lostQueries) {
 }
 
 uint32_t GfxTestCooperativeLevel() {
-  if (!gDeviceUp) return kGfxDeviceLost;
+  if (!gDeviceUp) return kGfxInvalidCall;   // no device: nothing to wait for or reset
   if (gSimulatedLostQueries > 0) {
     --gSimulatedLostQueries;
     gNeedsReset = true;

@@ -250,6 +250,7 @@ TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
     GfxBeginScene();
     DrawSprite(n);
     GfxEndScene();
+    GfxPresent();
     std::vector<uint8_t> px;
     uint32_t w = 0, h = 0;
     ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));

@@ -11,7 +11,7 @@ class DeviceRecovery : public GfxTest {
   void SetUp() override {
     GfxTest::SetUp();
     BringUp();
-    HecSpec s;
+    HecFixture s;
     s.textureId = 4;
     s.colour = "t.bmp";
     scratch.Write("t.bmp", Bmp24(4, 4, [](int, int) { return 0x112233u; }));
@@ -105,6 +105,20 @@ TEST_F(DeviceRecovery, FocusLostReadsAsLostAndRegainedAsResettable) {
   EXPECT_EQ(GfxTestCooperativeLevel(), kGfxDeviceNotReset);
   RecoverLostDevice();
   EXPECT_EQ(GfxTestCooperativeLevel(), kGfxOk);
+}
+
+}  // namespace
+
+namespace {
+
+class NoDevice : public GfxTest {};
+
+TEST_F(NoDevice, RecoveryWithoutADeviceReturnsAtOnce) {
+  GfxSimulateDeviceLoss(1000000);
+  RecoverLostDevice();   // must not wait for a device that was never made
+  EXPECT_FALSE(RecoveryEndedByQuit());
+  EXPECT_EQ(GfxTestCooperativeLevel(), kGfxInvalidCall);
+  GfxSimulateDeviceLoss(0);
 }
 
 }  // namespace

@@ -17,14 +17,14 @@
 #include "platform/window.h"
 #include "support/test_support.h"
 
-struct HecSpec {
+struct HecFixture {
   uint32_t blocks = 1, count = 4, kind = 0, stride = 32, primitive = 5, primitives = 2;
   uint32_t destBlend = 6, textureId = 0, textureSize = 4, stage1 = 0;
   std::string colour, alpha;
   int64_t vertexBytes = -1;   // -1: exactly what the header declares
 };
 
-inline std::vector<uint8_t> HecFile(const HecSpec& s) {
+inline std::vector<uint8_t> HecFile(const HecFixture& s) {
   std::vector<uint8_t> v(268, 0);
   auto word = [&](size_t at, uint32_t x) { std::memcpy(&v[at], &x, 4); };
   word(0x04, s.blocks);

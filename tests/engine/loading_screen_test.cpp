@@ -14,7 +14,7 @@ class LoadingScreen : public GfxTest {
       std::string p = ModelSlotPath(slot);
       for (char& c : p)
         if (c == '\\') c = '/';
-      scratch.Write(p, HecFile(HecSpec{}));
+      scratch.Write(p, HecFile(HecFixture{}));
     }
   }
   static std::vector<uint32_t> SpriteSlots() {
@@ -76,7 +76,7 @@ TEST_F(LoadingScreen, AMissingSlotStopsTheTableAndLeavesTheRestEmpty) {
     std::string p = ModelSlotPath(slot);
     for (char& c : p)
       if (c == '\\') c = '/';
-    scratch.Write(p, HecFile(HecSpec{}));
+    scratch.Write(p, HecFile(HecFixture{}));
   }
   EXPECT_FALSE(LoadAllModels());
   EXPECT_NE(gEngine.models[99].vertexCount, 0u);
@@ -124,7 +124,7 @@ class GlyphRuns : public GfxTest {};
 
 TEST_F(GlyphRuns, ConsecutiveSlotsInCodeOrderAndAMissingGlyphDoesNotStopTheRun) {
   BringUp();
-  for (int code : {65, 66, 68}) scratch.Write("Fonts/Heading/Char0" + std::to_string(code) + ".hec", HecFile(HecSpec{}));
+  for (int code : {65, 66, 68}) scratch.Write("Fonts/Heading/Char0" + std::to_string(code) + ".hec", HecFile(HecFixture{}));
   FontGlyphTable font{};
   const uint32_t end = LoadFontGlyphs(&font, "Fonts\\Heading\\", gHeadingWidths.data(), 680, 0);
   EXPECT_EQ(end, 680u + 88u);

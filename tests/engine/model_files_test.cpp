@@ -16,47 +16,47 @@ TEST_F(ModelFiles, TableOfFixtureFiles) {
   BringUp();
   struct Case {
     const char* what;
-    HecSpec spec;
+    HecFixture file;
     bool loads;
     const char* message;   // first box shown when refused
   };
-  auto spec = [](auto change) {
-    HecSpec s;
+  auto variant = [](auto change) {
+    HecFixture s;
     change(s);
     return s;
   };
   const Case cases[] = {
-      {"good strip", HecSpec{}, true, nullptr},
-      {"point list", spec([](HecSpec& s) { s.primitive = 1; s.primitives = 4; }), true, nullptr},
-      {"line list", spec([](HecSpec& s) { s.primitive = 2; s.primitives = 2; }), true, nullptr},
-      {"line strip", spec([](HecSpec& s) { s.primitive = 3; s.primitives = 3; }), true, nullptr},
-      {"triangle list", spec([](HecSpec& s) { s.count = 6; s.primitive = 4; s.primitives = 2; }), true, nullptr},
-      {"triangle fan", spec([](HecSpec& s) { s.primitive = 6; s.primitives = 2; }), true, nullptr},
-      {"two blocks", spec([](HecSpec& s) { s.blocks = 2; s.count = 3; s.primitive = 4; s.primitives = 2; }), true, nullptr},
-      {"no vertices", spec([](HecSpec& s) { s.vertexBytes = 0; s.count = 0; }), false, "Model File Refused: Too Few Vertices For Its Primitives"},
-      {"truncated vertices", spec([](HecSpec& s) { s.vertexBytes = 100; }), false, "Model File Refused: Vertex Data Cut Short"},
-      {"huge counts", spec([](HecSpec& s) { s.blocks = 0x10000; s.count = 0x10000; s.vertexBytes = 64; }), false, "Model File Refused: Impossible Vertex Count"},
-      {"huge but no overflow", spec([](HecSpec& s) { s.blocks = 1; s.count = 0x1000000; s.vertexBytes = 64; }), false, "Model File Refused: Vertex Data Cut Short"},
-      {"stride 0", spec([](HecSpec& s) { s.stride = 0; }), false, "Model File Refused: Vertex Size Is Not 32"},
-      {"stride 24", spec([](HecSpec& s) { s.stride = 24; }), false, "Model File Refused: Vertex Size Is Not 32"},
-      {"kind 4", spec([](HecSpec& s) { s.kind = 4; }), false, "Model File Refused: Unknown Model Kind"},
-      {"primitive 0", spec([](HecSpec& s) { s.primitive = 0; }), false, "Model File Refused: Unknown Primitive Type"},
-      {"primitive 7", spec([](HecSpec& s) { s.primitive = 7; }), false, "Model File Refused: Unknown Primitive Type"},
-      {"stage-1 texture 3", spec([](HecSpec& s) { s.stage1 = 3; }), false, "Model File Refused: Unknown Stage-1 Texture"},
-      {"too many primitives", spec([](HecSpec& s) { s.primitives = 3; }), false, "Model File Refused: Too Few Vertices For Its Primitives"},
-      {"primitive count overflow", spec([](HecSpec& s) { s.primitive = 4; s.primitives = 0xFFFFFFFFu; }), false, "Model File Refused: Too Few Vertices For Its Primitives"},
+      {"good strip", HecFixture{}, true, nullptr},
+      {"point list", variant([](HecFixture& s) { s.primitive = 1; s.primitives = 4; }), true, nullptr},
+      {"line list", variant([](HecFixture& s) { s.primitive = 2; s.primitives = 2; }), true, nullptr},
+      {"line strip", variant([](HecFixture& s) { s.primitive = 3; s.primitives = 3; }), true, nullptr},
+      {"triangle list", variant([](HecFixture& s) { s.count = 6; s.primitive = 4; s.primitives = 2; }), true, nullptr},
+      {"triangle fan", variant([](HecFixture& s) { s.primitive = 6; s.primitives = 2; }), true, nullptr},
+      {"two blocks", variant([](HecFixture& s) { s.blocks = 2; s.count = 3; s.primitive = 4; s.primitives = 2; }), true, nullptr},
+      {"no vertices", variant([](HecFixture& s) { s.vertexBytes = 0; s.count = 0; }), false, "Model File Refused: Too Few Vertices For Its Primitives"},
+      {"truncated vertices", variant([](HecFixture& s) { s.vertexBytes = 100; }), false, "Model File Refused: Vertex Data Cut Short"},
+      {"huge counts", variant([](HecFixture& s) { s.blocks = 0x10000; s.count = 0x10000; s.vertexBytes = 64; }), false, "Model File Refused: Impossible Vertex Count"},
+      {"huge but no overflow", variant([](HecFixture& s) { s.blocks = 1; s.count = 0x1000000; s.vertexBytes = 64; }), false, "Model File Refused: Vertex Data Cut Short"},
+      {"stride 0", variant([](HecFixture& s) { s.stride = 0; }), false, "Model File Refused: Vertex Size Is Not 32"},
+      {"stride 24", variant([](HecFixture& s) { s.stride = 24; }), false, "Model File Refused: Vertex Size Is Not 32"},
+      {"kind 4", variant([](HecFixture& s) { s.kind = 4; }), false, "Model File Refused: Unknown Model Kind"},
+      {"primitive 0", variant([](HecFixture& s) { s.primitive = 0; }), false, "Model File Refused: Unknown Primitive Type"},
+      {"primitive 7", variant([](HecFixture& s) { s.primitive = 7; }), false, "Model File Refused: Unknown Primitive Type"},
+      {"stage-1 texture 3", variant([](HecFixture& s) { s.stage1 = 3; }), false, "Model File Refused: Unknown Stage-1 Texture"},
+      {"too many primitives", variant([](HecFixture& s) { s.primitives = 3; }), false, "Model File Refused: Too Few Vertices For Its Primitives"},
+      {"primitive count overflow", variant([](HecFixture& s) { s.primitive = 4; s.primitives = 0xFFFFFFFFu; }), false, "Model File Refused: Too Few Vertices For Its Primitives"},
   };
   uint32_t slot = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearShownErrorBoxes();
     const std::string path = std::string("Objects\\T\\") + std::to_string(slot) + ".hec";
-    scratch.Write("Objects/T/" + std::to_string(slot) + ".hec", HecFile(c.spec));
+    scratch.Write("Objects/T/" + std::to_string(slot) + ".hec", HecFile(c.file));
     const uint32_t usedBefore = gEngine.vertexBufferUsed;
     ModelRecord& m = gEngine.models[slot++];
     EXPECT_EQ(LoadHecModel(&m, path.c_str(), 0), c.loads);
     if (c.loads) {
-      EXPECT_EQ(m.vertexCount, c.spec.count);
+      EXPECT_EQ(m.vertexCount, c.file.count);
       EXPECT_TRUE(ShownErrorBoxes().empty());
     } else {
       EXPECT_TRUE(Zeroed(m));
@@ -81,14 +81,14 @@ TEST_F(ModelFiles, TableOfFixtureFiles) {
 
 TEST_F(ModelFiles, RecordFieldsPlacementAndPadding) {
   BringUp();
-  HecSpec a;
+  HecFixture a;
   a.count = 6;
   a.primitive = 4;
   a.kind = 1;
   a.destBlend = 2;
   a.stage1 = 1;
   scratch.Write("a.hec", HecFile(a));
-  HecSpec b;
+  HecFixture b;
   b.kind = 3;
   scratch.Write("b.hec", HecFile(b));
   ModelRecord& ma = gEngine.models[0];
@@ -122,7 +122,7 @@ TEST_F(ModelFiles, RecordFieldsPlacementAndPadding) {
 TEST_F(ModelFiles, BlendFollowsTheDevice) {
   NullDevice().caps.destBlendCaps = 0x20;   // inverse source alpha only: no additive glow
   BringUp();
-  HecSpec s;
+  HecFixture s;
   s.destBlend = 2;
   scratch.Write("g.hec", HecFile(s));
   ASSERT_TRUE(LoadHecModel(&gEngine.models[0], "g.hec", 0));
@@ -135,7 +135,7 @@ TEST_F(ModelFiles, BlendFollowsTheDevice) {
 
 TEST_F(ModelFiles, FailedLoadsLeaveTheRecordEmpty) {
   BringUp();
-  HecSpec s;
+  HecFixture s;
   scratch.Write("m.hec", HecFile(s));
   // A refused lock.
   NullDevice().refuseVertexBufferLock = true;
@@ -161,7 +161,7 @@ TEST_F(ModelFiles, TexturesSharedByIdAndReleasedOnce) {
   BringUp();
   const uint32_t live0 = GfxLiveTextureCount();
   scratch.Write("Textures/seven.bmp", Bmp24(8, 8, [](int x, int) { return x < 4 ? 0x0000FFu : 0xFF0000u; }));
-  HecSpec s;
+  HecFixture s;
   s.textureId = 7;
   s.textureSize = 8;
   s.colour = "Textures\\seven.bmp";
@@ -199,7 +199,7 @@ TEST_F(ModelFiles, TextureEdgeHalvedToTheDeviceLimitAndAlphaFromRed) {
   BringUp();
   scratch.Write("c.bmp", Bmp24(16, 16, [](int, int) { return 0x00FF00u; }));
   scratch.Write("a.bmp", Bmp24(16, 16, [](int x, int) { return x < 8 ? 0x000040u : 0x0000C0u; }));
-  HecSpec s;
+  HecFixture s;
   s.textureId = 3;
   s.textureSize = 16;
   s.colour = "c.bmp";

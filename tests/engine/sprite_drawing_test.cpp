@@ -18,7 +18,7 @@ class SpriteDrawing : public GfxTest {
     SetCamera(0, 0, -7, 0, 0, 0);
   }
   ModelRecord* Model(uint32_t slot, uint32_t kind, uint32_t textureId = 999, uint32_t destBlend = 6) {
-    HecSpec s;
+    HecFixture s;
     s.kind = kind;
     s.destBlend = destBlend;
     s.textureId = textureId == 999 ? 0 : textureId;

@@ -138,7 +138,7 @@ void BM_FrameThroughLayer(benchmark::State& state) {
     ResetRenderStateCache();
     GfxClear(0xFF000000u, 1.0f, 0);
     GfxBeginScene();
-    DrawMainSpriteList();
+    DrawSpriteList(gEngine.mainSprites);
     GfxEndScene();
     std::vector<uint8_t> px;
     uint32_t w, h;

@@ -50,7 +50,7 @@ void BM_DrawFortyLines(benchmark::State& state) {
   size_t glyphs = 0;
   for (auto _ : state) {
     for (uint32_t i = 0; i < 40; ++i) DrawTextLine(&bank, 200, i, -0.9f, 0.9f - 0.045f * i);
-    DrawMainSpriteList();
+    DrawSpriteList(gEngine.mainSprites);
     RemoveSpritesByTag(200);
   }
   for (const char* p = bank.buffer; p < bank.buffer + bank.size; ++p) glyphs += *p > 32;

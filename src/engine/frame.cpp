@@ -5,6 +5,7 @@
 #include "engine/music.h"
 #include "engine/settings.h"
 #include "engine/sprite_animation.h"
+#include "engine/render_core.h"
 #include "engine/sprite_drawing.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
@@ -30,7 +31,7 @@ void EndUpdateStep() {
 void FinishFrame() {
   UpdateMusicStream();
   GfxBeginScene();
-  DrawMainSpriteList();
+  DrawSpriteList(gEngine.mainSprites);
   GfxEndScene();
   GfxPresent();
 }

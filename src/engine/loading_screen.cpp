@@ -25,7 +25,7 @@ SpriteNode* PlaceSprite(uint32_t slot, float x, float y, float z, float alpha) {
 
 void DrawLoadingFrame() {
   GfxBeginScene();
-  DrawMainSpriteList();
+  DrawSpriteList(gEngine.mainSprites);
   GfxEndScene();
   GfxPresent();
 }

@@ -118,8 +118,8 @@ void DrawSprite(const SpriteNode* node) {
   GfxDrawPrimitive(m->primitiveType, m->startVertex, m->primitiveCount);
 }
 
-void DrawMainSpriteList() {
-  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) DrawSprite(n);
+void DrawSpriteList(const SpriteNode* head) {
+  for (const SpriteNode* n = head; n; n = n->next) DrawSprite(n);
 }
 
 void DrawMapSpriteList() {

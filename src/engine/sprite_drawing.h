@@ -6,6 +6,6 @@ struct SpriteNode;
 // Skips a node whose model is not loaded, and every draw that has nothing to draw from (no
 // vertex buffer, or no working shader for the model's kind).
 void DrawSprite(const SpriteNode* node);
-// Every node of the main list in list order (the frame's drawing).
-void DrawMainSpriteList();
+// Every node of a list in list order, without culling (menus, intro, loading screen).
+void DrawSpriteList(const SpriteNode* head);
 void DrawMapSpriteList();

@@ -72,16 +72,49 @@ bool Unlink(SpriteNode** head, SpriteNode* node) {
   return false;
 }
 
+// Lens flares share tag 255 with particles; a flare is the one without an effect of its own.
+bool IsFlare(const SpriteNode* n) { return n->tag == 255 && !n->effect && !n->isEmitter; }
+
+// A flare that goes must not stay in its emitter's hands: the node is handed out again.
+void ForgetFlare(const SpriteNode* flare) {
+  for (SpriteNode* head : {gEngine.mainSprites, gEngine.parkedSprites})
+    for (SpriteNode* n = head; n; n = n->next)
+      if (n->isEmitter)
+        for (SpriteNode*& f : n->flares)
+          if (f == flare) f = nullptr;
+}
+
+// Recycles a node that has left its list; an emitter takes its lens flares with it.
+void Discard(SpriteNode* n) {
+  SpriteNode* flares[8] = {};
+  if (n->isEmitter) std::memcpy(flares, n->flares, sizeof flares);
+  RecycleSprite(n);
+  for (SpriteNode* f : flares)
+    if (f && Unlink(&gEngine.mainSprites, f)) RecycleSprite(f);
+}
+
 void RemoveByTag(SpriteNode** head, uint32_t tag) {
+  // Unlink every match first, then discard them: discarding an emitter removes its flares
+  // from the list, which must not happen under the walk.
+  SpriteNode* removed = nullptr;
+  SpriteNode** tail = &removed;   // kept in list order, so the free list receives them in order
   SpriteNode** link = head;
   while (*link) {
     SpriteNode* n = *link;
     if (n->tag == tag) {
       *link = n->next;
-      RecycleSprite(n);
+      n->next = nullptr;
+      *tail = n;
+      tail = &n->next;
     } else {
       link = &n->next;
     }
+  }
+  while (removed) {
+    SpriteNode* n = removed;
+    removed = n->next;
+    n->next = nullptr;
+    Discard(n);
   }
 }
 
@@ -133,6 +166,7 @@ void RecycleSprite(SpriteNode* node) {
   if (!node) return;
   // A node still on a list (or recycled twice) would tie the lists into a loop.
   assert(!SpriteIsListed(node) && "recycling a sprite node that is still on a list");
+  if (IsFlare(node)) ForgetFlare(node);
   ZeroNode(node);
   AppendToFreeList(node);
 }
@@ -141,7 +175,7 @@ SpriteNode* AddSprite(ModelRecord* model, uint32_t tag) { return AddSorted(&gEng
 SpriteNode* AddMapSprite(ModelRecord* model, uint32_t tag) { return AddSorted(&gEngine.mapSprites, model, tag); }
 
 void RemoveSprite(SpriteNode* node) {
-  if (Unlink(&gEngine.mainSprites, node)) RecycleSprite(node);
+  if (Unlink(&gEngine.mainSprites, node)) Discard(node);
 }
 
 void RemoveMapSprite(SpriteNode* node) {

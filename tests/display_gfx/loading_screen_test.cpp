@@ -135,7 +135,7 @@ TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   // The rebuilt device draws again.
   GfxClear(0xFF000000u, 1.0f, 0);
   GfxBeginScene();
-  DrawMainSpriteList();
+  DrawSpriteList(gEngine.mainSprites);
   GfxEndScene();
   GfxPresent();
   ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));

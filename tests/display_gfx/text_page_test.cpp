@@ -102,7 +102,7 @@ TEST(RealDevice, APageOfTextInTheThreeFonts) {
 
   GfxClear(0xFF000000u, 1.0f, 0);
   GfxBeginScene();
-  DrawMainSpriteList();
+  DrawSpriteList(gEngine.mainSprites);
   GfxEndScene();
   GfxPresent();
   std::vector<uint8_t> px;

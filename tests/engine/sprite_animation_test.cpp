@@ -190,3 +190,37 @@ TEST_F(SpriteAnimation, EmittersWithoutModelOrWithEndlessBurstsStayBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+class FlareOwnership : public SpriteAnimation {};
+
+TEST_F(FlareOwnership, RemovingTag255NeverLeavesAnEmitterHoldingRecycledFlares) {
+  SpriteNode* e = AddSprite(&gEngine.models[100], 1);
+  e->fadeRate = -0.5f;
+  AttachEffect(e, &gEffectDefinitions[0]);
+  RemoveSpritesByTag(255);   // as removing element 19 of window 4 would
+  for (SpriteNode* f : e->flares) EXPECT_EQ(f, nullptr);
+  // The freed nodes are handed out again to new sprites, which the emitter's death must spare.
+  std::vector<SpriteNode*> fresh;
+  for (int i = 0; i < 8; ++i) fresh.push_back(AddSprite(&gEngine.models[120], 4));
+  UpdateSpriteList();
+  UpdateSpriteList();
+  EXPECT_EQ(e->tag, 0u);
+  EXPECT_EQ(Count(4), 8u);
+}
+
+TEST_F(FlareOwnership, AnEmitterRemovedOnPurposeTakesItsFlares) {
+  SpriteNode* e = AddSprite(&gEngine.models[100], 1);
+  AttachEffect(e, &gEffectDefinitions[32]);
+  ASSERT_EQ(Count(255), 8u);
+  RemoveSprite(e);
+  EXPECT_EQ(Count(255), 0u);
+  SpriteNode* g = AddSprite(&gEngine.models[100], 6);
+  AttachEffect(g, &gEffectDefinitions[0]);
+  RemoveSpritesByTag(6);
+  EXPECT_EQ(Count(255), 0u);
+  EXPECT_EQ(gEngine.mainSprites, nullptr);
+}
+
+}  // namespace

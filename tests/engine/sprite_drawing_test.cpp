@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render_core.h"
 #include "engine/sprite_drawing.h"
 #include "gfx_fixture.h"
 
@@ -195,7 +196,7 @@ TEST_F(SpriteDrawing, ASortedListSkipsMostStateCalls) {
     for (int k = 0; k < 10; ++k) AddSprite(m, 1);
   }
   GfxClearCalls();
-  DrawMainSpriteList();
+  DrawSpriteList(gEngine.mainSprites);
   const size_t draws = Count(GfxOp::DrawPrimitive);
   EXPECT_EQ(draws, 200u);
   const size_t stateCalls = Count(GfxOp::SetTexture) + Count(GfxOp::SetRenderState) + Count(GfxOp::SetVertexShader) +

@@ -46,6 +46,7 @@ bool FindDisplayMode() {
 bool InitDirect3D() {
   gEngine.mainSprites = gEngine.mapSprites = gEngine.freeSprites = gEngine.parkedSprites = nullptr;
   gEngine.freeSpriteCount = 0;
+  gEngine.freeSpritesTail = nullptr;
   std::memset(gEngine.models, 0, sizeof gEngine.models);
   gDirect3D = false;
   gDevice = false;

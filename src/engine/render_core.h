@@ -36,6 +36,7 @@ struct Engine {
   SpriteNode* freeSprites;
   SpriteNode* parkedSprites;
   uint32_t freeSpriteCount;
+  SpriteNode* freeSpritesTail;   // last node of the free list, so recycling need not walk it
   uint32_t vertexBufferUsed;
   GfxVertexBuffer* vertexBuffer;
   GfxVertexShader* vertexShaders[4];

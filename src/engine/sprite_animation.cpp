@@ -124,18 +124,21 @@ void UpdateSpriteEffect(SpriteNode* n) {
 }
 
 void UpdateSpriteList(bool withDepth) {
-  SpriteNode* n = gEngine.mainSprites;
-  while (n) {
-    SpriteNode* next;
+  SpriteNode** link = &gEngine.mainSprites;
+  while (*link) {
+    SpriteNode* n = *link;
     if (n->tag == 0) {
-      next = n->next;
-      RemoveSprite(n);
-    } else {
-      if (withDepth) UpdateSprite3D(n);
-      else UpdateSprite2D(n);
-      next = n->next;
-      if (n->effect) UpdateSpriteEffect(n);
+      *link = n->next;   // unlinked here: the pass holds the link that points at it
+      DiscardSprite(n);
+      continue;
     }
-    n = next;
+    if (withDepth) UpdateSprite3D(n);
+    else UpdateSprite2D(n);
+    // The node to go on with is read after the motion step (a dying emitter has removed its
+    // flares by then); particles the effect step puts between the two wait for the next pass.
+    SpriteNode* next = n->next;
+    if (n->effect) UpdateSpriteEffect(n);
+    link = &n->next;
+    while (*link != next) link = &(*link)->next;
   }
 }

@@ -30,9 +30,16 @@ SpriteNode* AllocateNode() {
 }
 
 void AppendToFreeList(SpriteNode* n) {
-  SpriteNode** link = &gEngine.freeSprites;
-  while (*link) link = &(*link)->next;
-  *link = n;
+  // The tail is trusted only while it really ends the list; otherwise walk to the end.
+  SpriteNode* tail = gEngine.freeSpritesTail;
+  if (!gEngine.freeSprites || !tail || tail->next) {
+    tail = nullptr;
+    for (SpriteNode* p = gEngine.freeSprites; p; p = p->next) tail = p;
+  }
+  n->next = nullptr;
+  if (tail) tail->next = n;
+  else gEngine.freeSprites = n;
+  gEngine.freeSpritesTail = n;
   ++gEngine.freeSpriteCount;
 }
 
@@ -173,6 +180,10 @@ void RecycleSprite(SpriteNode* node) {
 
 SpriteNode* AddSprite(ModelRecord* model, uint32_t tag) { return AddSorted(&gEngine.mainSprites, model, tag); }
 SpriteNode* AddMapSprite(ModelRecord* model, uint32_t tag) { return AddSorted(&gEngine.mapSprites, model, tag); }
+
+void DiscardSprite(SpriteNode* node) {
+  if (node) Discard(node);
+}
 
 void RemoveSprite(SpriteNode* node) {
   if (Unlink(&gEngine.mainSprites, node)) Discard(node);

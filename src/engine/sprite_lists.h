@@ -54,6 +54,8 @@ void GrowSpritePool();
 // For a node already unlinked: zeroed and appended to the free list.
 void RecycleSprite(SpriteNode* node);
 void RemoveSprite(SpriteNode* node);
+// For a node the caller has already unlinked: recycled, and an emitter's flares removed.
+void DiscardSprite(SpriteNode* node);
 void RemoveMapSprite(SpriteNode* node);
 void RemoveSpritesByTag(uint32_t tag);
 void RemoveMapSpritesByTag(uint32_t tag);

@@ -47,6 +47,7 @@ bool InitDirect3D() {
   gEngine.mainSprites = gEngine.mapSprites = gEngine.freeSprites = gEngine.parkedSprites = nullptr;
   gEngine.freeSpriteCount = 0;
   gEngine.freeSpritesTail = nullptr;
+  std::memset(gEngine.spritePlaces, 0, sizeof gEngine.spritePlaces);
   std::memset(gEngine.models, 0, sizeof gEngine.models);
   gDirect3D = false;
   gDevice = false;

@@ -37,6 +37,13 @@ struct Engine {
   SpriteNode* parkedSprites;
   uint32_t freeSpriteCount;
   SpriteNode* freeSpritesTail;   // last node of the free list, so recycling need not walk it
+  // Places in the main list by texture id, 16 ids a bucket: the last node seen of each bucket
+  // with the main-list life it had then. Only a hint: checked before use.
+  struct SpritePlace {
+    SpriteNode* node;
+    uint32_t serial;
+  } spritePlaces[512];
+  uint32_t spriteSerial;
   uint32_t vertexBufferUsed;
   GfxVertexBuffer* vertexBuffer;
   GfxVertexShader* vertexShaders[4];

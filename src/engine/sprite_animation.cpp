@@ -132,6 +132,7 @@ void UpdateSpriteList(bool withDepth) {
       DiscardSprite(n);
       continue;
     }
+    NoteSpritePlace(n);
     if (withDepth) UpdateSprite3D(n);
     else UpdateSprite2D(n);
     // The node to go on with is read after the motion step (a dying emitter has removed its

@@ -45,6 +45,23 @@ void AppendToFreeList(SpriteNode* n) {
 
 uint32_t TextureKey(const SpriteNode* n) { return n->model ? n->model->textureId : 0; }
 
+constexpr uint32_t kPlaceBuckets = sizeof(gEngine.spritePlaces) / sizeof(gEngine.spritePlaces[0]);
+uint32_t PlaceBucket(uint32_t textureId) { return (textureId >> 4) % kPlaceBuckets; }
+
+void ForgetPlaces() { std::memset(gEngine.spritePlaces, 0, sizeof gEngine.spritePlaces); }
+
+// A main-list node known to come before the place of texture id k, or null (start at the head).
+SpriteNode* PlaceBefore(uint32_t k) {
+  const uint32_t first = PlaceBucket(k);
+  for (uint32_t i = 0; i < 4; ++i) {   // this bucket and the three below it
+    const uint32_t b = (first + kPlaceBuckets - i) % kPlaceBuckets;
+    const Engine::SpritePlace& p = gEngine.spritePlaces[b];
+    if (p.node && p.serial != 0 && p.node->mainSerial == p.serial && TextureKey(p.node) < k) return p.node;
+    if (b == 0) break;
+  }
+  return nullptr;
+}
+
 SpriteNode* AddSorted(SpriteNode** head, ModelRecord* model, uint32_t tag) {
   if (!ModelLoaded(model)) return nullptr;
   if (gEngine.freeSpriteCount == 0) GrowSpritePool();
@@ -55,13 +72,22 @@ SpriteNode* AddSorted(SpriteNode** head, ModelRecord* model, uint32_t tag) {
   n->tag = tag;
   n->model = model;
   const uint32_t k = model->textureId;
+  const bool main = head == &gEngine.mainSprites;
+  if (main) {
+    n->mainSerial = ++gEngine.spriteSerial;
+    if (n->mainSerial == 0) {   // the serial wrapped: no remembered place may match by chance
+      ForgetPlaces();
+      n->mainSerial = ++gEngine.spriteSerial;
+    }
+  }
   // A node goes before every node of the same texture id: the newest of equals comes first.
   if (!*head || TextureKey(*head) >= k) {
     n->next = *head;
     *head = n;
     return n;
   }
-  SpriteNode* p = *head;
+  SpriteNode* p = main ? PlaceBefore(k) : nullptr;
+  if (!p) p = *head;
   while (p->next && TextureKey(p->next) < k) p = p->next;
   n->next = p->next;
   p->next = n;
@@ -181,6 +207,13 @@ void RecycleSprite(SpriteNode* node) {
 SpriteNode* AddSprite(ModelRecord* model, uint32_t tag) { return AddSorted(&gEngine.mainSprites, model, tag); }
 SpriteNode* AddMapSprite(ModelRecord* model, uint32_t tag) { return AddSorted(&gEngine.mapSprites, model, tag); }
 
+void NoteSpritePlace(SpriteNode* node) {
+  if (!node->mainSerial || !node->model) return;
+  Engine::SpritePlace& p = gEngine.spritePlaces[PlaceBucket(node->model->textureId)];
+  p.node = node;
+  p.serial = node->mainSerial;
+}
+
 void DiscardSprite(SpriteNode* node) {
   if (node) Discard(node);
 }
@@ -215,6 +248,7 @@ void EmptySpriteList(SpriteNode** list) {
 }
 
 void FreeAllSprites() {
+  ForgetPlaces();
   FreeList(&gEngine.mainSprites);
   FreeList(&gEngine.mapSprites);
   FreeList(&gEngine.freeSprites);
@@ -223,6 +257,7 @@ void FreeAllSprites() {
 }
 
 void SwapParkedSprites() {
+  ForgetPlaces();   // the places named the list that is parked now
   SpriteNode* t = gEngine.mainSprites;
   gEngine.mainSprites = gEngine.parkedSprites;
   gEngine.parkedSprites = t;

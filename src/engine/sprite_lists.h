@@ -32,6 +32,9 @@ struct SpriteNode {
   EffectDefinition* effect;
   ModelRecord* model;
   SpriteNode* next;
+  // In memory only (not in the stored image): which main-list life of the node this is,
+  // so a place remembered in the list can be known to be still good.
+  uint32_t mainSerial;
 };
 
 // The stored image of a node in a saved game: 168 bytes, little-endian, pointers as the
@@ -70,6 +73,9 @@ void ClearSpriteLists();
 // Places an emitter's eight lens-flare sprites on the line from its screen point through the
 // screen centre, or hides them (alpha 0) when that point is off screen or in the camera plane.
 void PlaceLensFlares(SpriteNode* emitter);
+// The update pass tells the list where each live node stands, so the sorted insertion of
+// the particles it spawns can start near their place rather than at the head.
+void NoteSpritePlace(SpriteNode* node);
 // Makes a node of the main list an emitter of the definition, with its eight lens flares
 // when the definition has them.
 void AttachEffect(SpriteNode* node, EffectDefinition* def);

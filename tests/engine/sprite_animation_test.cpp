@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -221,6 +222,48 @@ TEST_F(FlareOwnership, AnEmitterRemovedOnPurposeTakesItsFlares) {
   RemoveSpritesByTag(6);
   EXPECT_EQ(Count(255), 0u);
   EXPECT_EQ(gEngine.mainSprites, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The insertion may start at a place the update pass remembered; the order must come out
+// exactly as a walk from the head gives it, through adds, removals and passes.
+TEST_F(SpriteAnimation, RememberedPlacesKeepTheSortedOrder) {
+  std::vector<SpriteNode*> expected;
+  uint32_t rng = 12345;
+  auto next = [&](uint32_t n) { return RandomBelow(&rng, n); };
+  for (int op = 0; op < 4000; ++op) {
+    const uint32_t what = next(10);
+    if (what < 6) {
+      const uint32_t slot = 8 + next(200);
+      SpriteNode* n = AddSprite(&gEngine.models[slot], 1);
+      const uint32_t k = gEngine.models[slot].textureId;
+      auto at = std::find_if(expected.begin(), expected.end(), [&](SpriteNode* e) { return e->model->textureId >= k; });
+      expected.insert(at, n);
+    } else if (what < 8 && !expected.empty()) {
+      const size_t i = next(static_cast<uint32_t>(expected.size()));
+      RemoveSprite(expected[i]);
+      expected.erase(expected.begin() + static_cast<long>(i));
+    } else if (what == 8 && !expected.empty()) {
+      const size_t i = next(static_cast<uint32_t>(expected.size()));
+      expected[i]->tag = 0;   // dies: the next pass recycles it
+    } else {
+      UpdateSpriteList();
+      expected.erase(std::remove_if(expected.begin(), expected.end(), [](SpriteNode* e) { return e->model == nullptr; }),
+                     expected.end());
+    }
+    if (op % 50 == 0 || op == 3999) {
+      std::vector<SpriteNode*> actual;
+      for (SpriteNode* s = gEngine.mainSprites; s; s = s->next)
+        if (s->tag != 0) actual.push_back(s);
+      std::vector<SpriteNode*> alive;
+      for (SpriteNode* e : expected)
+        if (e->tag != 0) alive.push_back(e);
+      ASSERT_EQ(actual, alive) << "after operation " << op;
+    }
+  }
 }
 
 }  // namespace

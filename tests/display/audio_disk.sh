@@ -9,7 +9,7 @@ cp "$game" "$work/keldravin"
 rm -f "$work/Config.cfg"
 printf 'firstrun=false\r\ntitlemusicvol=100\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" KELDRAVIN_NO_MESSAGE_BOXES=1 ./keldravin > game.log 2>&1 &
+ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" KELDRAVIN_NO_MESSAGE_BOXES=1 ./keldravin > game.log 2>&1 &
 pid=$!
 sleep 8
 if ! kill -0 "$pid" 2>/dev/null; then

@@ -8,7 +8,9 @@ cp "$game" "$work/keldravin"
 rm -f "$work/Config.cfg"
 printf 'firstrun=true\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
-KELDRAVIN_NO_MESSAGE_BOXES=1 ./keldravin > game.log 2>&1 &
+# The real window and OpenGL stack run here; the leak checker can crash on their threads at
+# exit, and our own leaks are checked by the headless start-up tests.
+ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 ./keldravin > game.log 2>&1 &
 pid=$!
 sleep 2
 if ! kill -0 "$pid" 2>/dev/null; then

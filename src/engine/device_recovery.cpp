@@ -32,8 +32,12 @@ void RecoverLostDevice() {
   if (!gDevice) return;   // a run without a device (a failed start-up, a headless test) has nothing to rebuild
   uint32_t level = GfxTestCooperativeLevel();
   if (level != kGfxDeviceLost && level != kGfxDeviceNotReset) return;
+  UnacquireInputDevices();
   while (level == kGfxDeviceLost) {
-    if (WaitAndCheckQuit()) return;
+    if (WaitAndCheckQuit()) {
+      AcquireInputDevices();
+      return;
+    }
     level = GfxTestCooperativeLevel();
   }
   FreeAllModels();
@@ -46,11 +50,15 @@ void RecoverLostDevice() {
       ShowErrorMessage("FATAL ERROR: Could Not Reset The Device");
       PlatformRequestClose();
       gEndedByQuit = true;
+      AcquireInputDevices();
       return;
     }
-    if (WaitAndCheckQuit()) return;
+    if (WaitAndCheckQuit()) {
+      AcquireInputDevices();
+      return;
+    }
   }
-  ReacquireMouse();
+  AcquireInputDevices();
   ResetRenderStateCache();
   SetDefaultRenderStates();
   CreateModelVertexBuffer();

@@ -21,7 +21,7 @@ bool BeginFrame() {
   return true;
 }
 
-void BeginUpdateStep() { UpdateSpriteList(); }
+void BeginUpdateStep(bool withDepth) { UpdateSpriteList(withDepth); }
 
 void EndUpdateStep() {
   PollInput();

@@ -12,7 +12,8 @@ extern void (*gSystemFrameFn)();
 bool BeginFrame();
 // The common start and end of an update step: the sprite walk, then (after the state's own
 // logic) the input poll and the device check.
-void BeginUpdateStep();
+// withDepth: the intro and extro move their sprites in z as well.
+void BeginUpdateStep(bool withDepth = false);
 void EndUpdateStep();
 // Music service, the main sprite list drawn between BeginScene and EndScene, and Present.
 void FinishFrame();

@@ -18,7 +18,7 @@ void EnterIntro() {
 // frame contract with an empty scene.
 void RunIntroFrame() {
   if (BeginFrame()) {
-    BeginUpdateStep();
+    BeginUpdateStep(true);
     EndUpdateStep();
   }
   FinishFrame();

@@ -1,6 +1,8 @@
 // Measuring the whole English bank, and putting a screen full of text into sprites.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/fonts.h"
@@ -10,55 +12,91 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "platform/files.h"
+#include "platform/graphics_device.h"
+#include "engine/model_table.h"
+#include "engine/random.h"
 #include "platform/window.h"
 
 namespace {
 
+// The engine in the game folder with every model and glyph loaded from the generated files,
+// as start-up leaves it: on the real device under a display (run it with xvfb-run), else on
+// the recording null device, whose recording then dominates the drawing figure.
+void BringUpOnce() {
+  static bool up = false;
+  if (up) return;
+  up = true;
+  std::filesystem::current_path(KELDRAVIN_GAME_DIR);
+  PlatformInit(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null);
+  CreateMainWindow("Keldravin");
+  ResetSettingsToNoFileDefaults();
+  SeedRanmar(1802, 9373);
+  BuildTrigAndRandomTables();
+  InitDirect3D();
+  ResetRenderStateCache();
+  CreateModelVertexBuffer();
+  CreateVertexShaders();
+  LoadGlobalTextures();
+  SetDefaultRenderStates();
+  LoadAllModels();
+}
+
 bool LoadShippedText(TextBank* bank) {
   std::vector<uint8_t> bytes;
-  // The benchmark runs from the build tree; the English texts sit in the game folder.
-  for (const char* path : {"game/Data/Text0.txt", "../game/Data/Text0.txt", "Data/Text0.txt"})
-    if (ReadWholeFile(path, bytes, kMaxTextFileBytes) == FileStatus::Ok) return LoadPlainTextBytes(bank, bytes.data(), bytes.size());
-  return false;
+  return ReadWholeFile("Data\\Text0.txt", bytes, kMaxTextFileBytes) == FileStatus::Ok &&
+         LoadPlainTextBytes(bank, bytes.data(), bytes.size());
 }
 
 void BM_MeasureTextLines(benchmark::State& state) {
-  ResetSettingsToNoFileDefaults();
+  BringUpOnce();
   TextBank bank{};
   if (!LoadShippedText(&bank)) {
-    state.SkipWithError("Data/Text0.txt not found: run from the build folder");
+    state.SkipWithError("Data/Text0.txt not found in the game folder");
     return;
   }
-  LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
   for (auto _ : state) MeasureTextLines(&bank, &gTahomaFont);
   state.counters["lines"] = bank.lineCount;
   FreeTextBank(&bank);
 }
 BENCHMARK(BM_MeasureTextLines)->Unit(benchmark::kMillisecond);
 
-// Forty lines of text as glyph sprites, drawn once and removed again, as a screen does when
-// it opens a page.
+// Forty lines of text as glyph sprites, drawn once through the layer and removed again, as a
+// screen does when it opens a page.
 void BM_DrawFortyLines(benchmark::State& state) {
-  PlatformInit(PlatformBackend::Null);
-  ResetSettingsToNoFileDefaults();
+  BringUpOnce();
   TextBank bank{};
   std::string text;
   for (int i = 0; i < 40; ++i) text += "Cargo hold: 24 of 30 tonnes free, press &&map for the map\n";
   LoadPlainTextBytes(&bank, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
   MeasureTextLines(&bank, &gTahomaFont);
   size_t glyphs = 0;
   for (auto _ : state) {
     for (uint32_t i = 0; i < 40; ++i) DrawTextLine(&bank, 200, i, -0.9f, 0.9f - 0.045f * i);
+    GfxBeginScene();
     DrawSpriteList(gEngine.mainSprites);
+    GfxEndScene();
     RemoveSpritesByTag(200);
   }
-  for (const char* p = bank.buffer; p < bank.buffer + bank.size; ++p) glyphs += *p > 32;
-  state.counters["glyphs"] = static_cast<double>(glyphs);
+  for (SpriteNode* n = gEngine.freeSprites; n; n = n->next) ++glyphs;
+  state.counters["sprites"] = static_cast<double>(glyphs);
   FreeTextBank(&bank);
-  FreeAllSprites();
-  PlatformShutdown();
 }
 BENCHMARK(BM_DrawFortyLines)->Unit(benchmark::kMicrosecond);
+
+// The text half of the same: the forty lines set as sprites and removed, without drawing.
+void BM_SetFortyLines(benchmark::State& state) {
+  BringUpOnce();
+  TextBank bank{};
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "Cargo hold: 24 of 30 tonnes free, press &&map for the map\n";
+  LoadPlainTextBytes(&bank, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  MeasureTextLines(&bank, &gTahomaFont);
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < 40; ++i) DrawTextLine(&bank, 200, i, -0.9f, 0.9f - 0.045f * i);
+    RemoveSpritesByTag(200);
+  }
+  FreeTextBank(&bank);
+}
+BENCHMARK(BM_SetFortyLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

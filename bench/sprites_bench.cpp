@@ -2,13 +2,22 @@
 // and exhaust spawning particles and lens-flare emitters, one update step per iteration.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "engine/effects.h"
+#include "engine/model_table.h"
+#include "engine/scene_drawing.h"
+#include "engine/settings.h"
+#include "engine/sound.h"
 #include "engine/random.h"
 #include "engine/render_core.h"
 #include "engine/sprite_animation.h"
 #include "engine/sprite_lists.h"
+#include "platform/graphics_device.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -48,5 +57,79 @@ void BM_SpriteWalkBusyScene(benchmark::State& state) {
   FreeAllSprites();
 }
 BENCHMARK(BM_SpriteWalkBusyScene)->Unit(benchmark::kMicrosecond);
+
+// Drawing a busy flight scene through the culled pass, on the real device under a display
+// (run with xvfb-run), with the generated models; beside it the bare OpenGL loop drawing as
+// many quads as the pass drew.
+bool gSceneUp = false;
+size_t gDrawn = 0;
+
+void BuildDrawnScene() {
+  if (gSceneUp) return;
+  gSceneUp = true;
+  std::filesystem::current_path(KELDRAVIN_GAME_DIR);
+  PlatformInit(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null);
+  CreateMainWindow("Keldravin");
+  ResetSettingsToNoFileDefaults();
+  gScreenWidth = 800;
+  gScreenHeight = 600;
+  SeedRanmar(1802, 9373);
+  BuildTrigAndRandomTables();
+  InitDirect3D();
+  ResetRenderStateCache();
+  CreateModelVertexBuffer();
+  CreateVertexShaders();
+  LoadGlobalTextures();
+  SetDefaultRenderStates();
+  LoadAllModels();
+  InitEffectDefinitions();
+  gEngine.projection[0] = 2.0f;
+  gEngine.projection[1] = 8.0f / 3.0f;
+  gEngine.projection[2] = 500.0f / 499.0f;
+  gEngine.projection[3] = -500.0f / 499.0f;
+  for (SceneLight& l : gEngine.lights) l = SceneLight{0, 0, -7, 0, 1, 1, 1, 0};
+  SetCamera(0, 0, -7, 0, 0, 0);
+  gListenerPos[0] = gListenerPos[1] = 0.0f;
+  // Ships and rocks over a sector much wider than the cull circle; exhaust behind a tenth.
+  for (int i = 0; i < 1500; ++i) {
+    SpriteNode* n = AddSprite(&gEngine.models[150 + i % 120], 1);
+    if (!n) continue;
+    n->x = static_cast<float>(i % 50) * 1.2f - 30.0f;
+    n->y = static_cast<float>(i / 50) * 1.2f - 18.0f;
+    n->angleZ = static_cast<uint16_t>(i * 997);
+    if (i % 10 == 0) AttachEffect(n, &gEffectDefinitions[23 + i / 10 % 4]);
+  }
+  for (int step = 0; step < 120; ++step) UpdateSpriteList();
+}
+
+void BM_DrawBusySceneCulled(benchmark::State& state) {
+  BuildDrawnScene();
+  for (auto _ : state) {
+    GfxResetCounters();
+    GfxClear(0xFF000000u, 1.0f, 0);
+    DrawMainSpriteList();
+    std::vector<uint8_t> px;
+    uint32_t w, h;
+    GfxReadBackBuffer(&px, &w, &h);   // waits for the frame to finish
+    gDrawn = GfxCounters().draws;
+  }
+  state.counters["live"] = static_cast<double>(Live());
+  state.counters["drawn"] = static_cast<double>(gDrawn);
+}
+BENCHMARK(BM_DrawBusySceneCulled)->Unit(benchmark::kMillisecond);
+
+void BM_DrawBareLoopSameCount(benchmark::State& state) {
+  BuildDrawnScene();
+  const uint32_t n = gDrawn ? static_cast<uint32_t>(gDrawn) : 1000u;
+  for (auto _ : state) {
+    GfxClear(0xFF000000u, 1.0f, 0);
+    GfxDrawBareQuadsForComparison(n);
+    std::vector<uint8_t> px;
+    uint32_t w, h;
+    GfxReadBackBuffer(&px, &w, &h);
+  }
+  state.counters["quads"] = n;
+}
+BENCHMARK(BM_DrawBareLoopSameCount)->Unit(benchmark::kMillisecond);
 
 }  // namespace

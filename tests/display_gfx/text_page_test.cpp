@@ -52,15 +52,15 @@ void SaveBmp(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std
   std::fclose(f);
 }
 
-TEST(RealDevice, APageOfTextInTheThreeFonts) {
+void DrawTextPage(uint32_t width, uint32_t height, const char* shot) {
   ScratchFolder scratch;
   for (const char* dir : {"Data", "Objects", "Textures", "Fonts"})
     fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
   ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
   ASSERT_TRUE(CreateMainWindow("Keldravin"));
   ResetSettingsToNoFileDefaults();
-  gScreenWidth = 1280;
-  gScreenHeight = 960;
+  gScreenWidth = width;
+  gScreenHeight = height;
   SeedRanmar(1802, 9373);
   BuildTrigAndRandomTables();
   ASSERT_TRUE(InitDirect3D());
@@ -73,9 +73,9 @@ TEST(RealDevice, APageOfTextInTheThreeFonts) {
   ASSERT_TRUE(LoadAllModels());
   EXPECT_TRUE(ShownErrorBoxes().empty()) << ShownErrorBoxes().front();
   for (uint32_t c = 0; c < 128; ++c) {
-    if (gTahomaWidths[c] > 0) ASSERT_TRUE(ModelLoaded(&gEngine.models[gTahomaFont.modelSlot[c]])) << "Tahoma " << c;
-    if (gTahomaWidths[c] > 0) ASSERT_TRUE(ModelLoaded(&gEngine.models[gSubTahomaFont.modelSlot[c]])) << "SubTahoma " << c;
-    if (gHeadingWidths[c] > 0) ASSERT_TRUE(ModelLoaded(&gEngine.models[gHeadingFont.modelSlot[c]])) << "Heading " << c;
+    if (gTahomaWidths[c] > 0) EXPECT_TRUE(ModelLoaded(&gEngine.models[gTahomaFont.modelSlot[c]])) << "Tahoma " << c;
+    if (gTahomaWidths[c] > 0) EXPECT_TRUE(ModelLoaded(&gEngine.models[gSubTahomaFont.modelSlot[c]])) << "SubTahoma " << c;
+    if (gHeadingWidths[c] > 0) EXPECT_TRUE(ModelLoaded(&gEngine.models[gHeadingFont.modelSlot[c]])) << "Heading " << c;
   }
 
   const std::string lines =
@@ -108,7 +108,7 @@ TEST(RealDevice, APageOfTextInTheThreeFonts) {
   std::vector<uint8_t> px;
   uint32_t w = 0, hgt = 0;
   ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &hgt));
-  SaveBmp(px, w, hgt, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/text-page.bmp");
+  SaveBmp(px, w, hgt, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/" + shot);
   auto lit = [&](float cx0, float cx1, float cy0, float cy1) {
     uint32_t n = 0;
     const uint32_t x0 = static_cast<uint32_t>((cx0 + 1) * 0.5f * w), x1 = static_cast<uint32_t>((cx1 + 1) * 0.5f * w);
@@ -117,9 +117,10 @@ TEST(RealDevice, APageOfTextInTheThreeFonts) {
       for (uint32_t x = x0; x < x1 && x < w; ++x) n += px[(static_cast<size_t>(y) * w + x) * 4] > 128;
     return n;
   };
-  EXPECT_GT(lit(-0.3f, 0.3f, 0.75f, 0.85f), 400u) << "the heading is missing";
-  EXPECT_GT(lit(-0.95f, 0.0f, 0.31f, 0.39f), 400u) << "the first Tahoma line is missing";
-  EXPECT_GT(lit(-0.95f, 0.0f, -0.29f, -0.21f), 300u) << "the first SubTahoma line is missing";
+  const double scale = static_cast<double>(w) * hgt / (1280.0 * 960.0);   // thresholds for the area
+  EXPECT_GT(lit(-0.3f, 0.3f, 0.75f, 0.85f), 400 * scale) << "the heading is missing";
+  EXPECT_GT(lit(-0.95f, 0.0f, 0.31f, 0.39f), 400 * scale) << "the first Tahoma line is missing";
+  EXPECT_GT(lit(-0.95f, 0.0f, -0.29f, -0.21f), 300 * scale) << "the first SubTahoma line is missing";
   EXPECT_EQ(lit(0.6f, 1.0f, -1.0f, -0.5f), 0u) << "something drew where no text is";
   EXPECT_EQ(lit(-1.0f, 1.0f, 0.45f, 0.55f), 0u) << "text between the lines";
 
@@ -129,5 +130,8 @@ TEST(RealDevice, APageOfTextInTheThreeFonts) {
   ReleaseEngine();
   PlatformShutdown();
 }
+
+TEST(RealDevice, APageOfTextInTheThreeFontsAt1280) { DrawTextPage(1280, 960, "text-page-1280.bmp"); }
+TEST(RealDevice, APageOfTextInTheThreeFontsAt640) { DrawTextPage(640, 480, "text-page-640.bmp"); }
 
 }  // namespace

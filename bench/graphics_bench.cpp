@@ -20,6 +20,7 @@
 #include "engine/sprite_lists.h"
 #include "platform/graphics_device.h"
 #include "platform/window.h"
+#include "support/bring_up.h"
 
 namespace {
 
@@ -29,25 +30,8 @@ void BringUpOnce() {
   if (gUp) return;
   gUp = true;
   std::filesystem::current_path(KELDRAVIN_GAME_DIR);
-  const bool display = std::getenv("DISPLAY") != nullptr;
-  PlatformInit(display ? PlatformBackend::Sdl : PlatformBackend::Null);
-  CreateMainWindow("Keldravin");
-  ResetSettingsToNoFileDefaults();
-  gScreenWidth = 800;
-  gScreenHeight = 600;
-  SeedRanmar(1802, 9373);
-  BuildTrigAndRandomTables();
-  InitDirect3D();
-  ResetRenderStateCache();
-  CreateModelVertexBuffer();
-  CreateVertexShaders();
-  LoadGlobalTextures();
-  SetDefaultRenderStates();
-  gEngine.projection[0] = 2.0f;
-  gEngine.projection[1] = 8.0f / 3.0f;
-  gEngine.projection[2] = 500.0f / 499.0f;
-  gEngine.projection[3] = -500.0f / 499.0f;
-  SetCamera(0, 0, -7, 0, 0, 0);
+  BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 800, 600);
+  SetSceneCamera();
 }
 
 void ReloadAll() {

@@ -18,6 +18,7 @@
 #include "engine/sprite_lists.h"
 #include "platform/graphics_device.h"
 #include "platform/window.h"
+#include "support/bring_up.h"
 
 namespace {
 
@@ -68,27 +69,10 @@ void BuildDrawnScene() {
   if (gSceneUp) return;
   gSceneUp = true;
   std::filesystem::current_path(KELDRAVIN_GAME_DIR);
-  PlatformInit(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null);
-  CreateMainWindow("Keldravin");
-  ResetSettingsToNoFileDefaults();
-  gScreenWidth = 800;
-  gScreenHeight = 600;
-  SeedRanmar(1802, 9373);
-  BuildTrigAndRandomTables();
-  InitDirect3D();
-  ResetRenderStateCache();
-  CreateModelVertexBuffer();
-  CreateVertexShaders();
-  LoadGlobalTextures();
-  SetDefaultRenderStates();
+  BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 800, 600);
   LoadAllModels();
   InitEffectDefinitions();
-  gEngine.projection[0] = 2.0f;
-  gEngine.projection[1] = 8.0f / 3.0f;
-  gEngine.projection[2] = 500.0f / 499.0f;
-  gEngine.projection[3] = -500.0f / 499.0f;
-  for (SceneLight& l : gEngine.lights) l = SceneLight{0, 0, -7, 0, 1, 1, 1, 0};
-  SetCamera(0, 0, -7, 0, 0, 0);
+  SetSceneCamera();
   gListenerPos[0] = gListenerPos[1] = 0.0f;
   // Ships and rocks over a sector much wider than the cull circle; exhaust behind a tenth.
   for (int i = 0; i < 1500; ++i) {

@@ -16,6 +16,7 @@
 #include "engine/model_table.h"
 #include "engine/random.h"
 #include "platform/window.h"
+#include "support/bring_up.h"
 
 namespace {
 
@@ -27,17 +28,7 @@ void BringUpOnce() {
   if (up) return;
   up = true;
   std::filesystem::current_path(KELDRAVIN_GAME_DIR);
-  PlatformInit(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null);
-  CreateMainWindow("Keldravin");
-  ResetSettingsToNoFileDefaults();
-  SeedRanmar(1802, 9373);
-  BuildTrigAndRandomTables();
-  InitDirect3D();
-  ResetRenderStateCache();
-  CreateModelVertexBuffer();
-  CreateVertexShaders();
-  LoadGlobalTextures();
-  SetDefaultRenderStates();
+  BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 640, 480);
   LoadAllModels();
 }
 

@@ -19,37 +19,18 @@
 #include "platform/graphics_device.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "support/bring_up.h"
 #include "support/test_support.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 TEST(RealDevice, EffectTemplatesAnimateAndDraw) {
   ScratchFolder scratch;
-  for (const char* dir : {"Data", "Objects", "Textures", "Fonts"})
-    fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
-  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
-  ASSERT_TRUE(CreateMainWindow("Keldravin"));
-  ResetSettingsToNoFileDefaults();
-  gScreenWidth = 800;
-  gScreenHeight = 600;
-  SeedRanmar(1802, 9373);
-  BuildTrigAndRandomTables();
-  ASSERT_TRUE(InitDirect3D());
-  ResetRenderStateCache();
-  ASSERT_TRUE(CreateModelVertexBuffer());
-  ASSERT_TRUE(CreateVertexShaders());
-  LoadGlobalTextures();
-  SetDefaultRenderStates();
+  LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
+  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 800, 600));
   ASSERT_TRUE(LoadAllModels());
   InitEffectDefinitions();
-  gEngine.projection[0] = 2.0f;
-  gEngine.projection[1] = 8.0f / 3.0f;
-  gEngine.projection[2] = 500.0f / 499.0f;
-  gEngine.projection[3] = -500.0f / 499.0f;
-  for (SceneLight& l : gEngine.lights) l = SceneLight{0, 0, -7, 0, 1, 1, 1, 0};
-  SetCamera(0, 0, -7, 0, 0, 0);
+  SetSceneCamera();
 
   // Four emitters in the four quadrants, each riding a particle model of its own template.
   struct Placed {
@@ -79,16 +60,7 @@ TEST(RealDevice, EffectTemplatesAnimateAndDraw) {
   std::vector<uint8_t> px;
   uint32_t w = 0, h = 0;
   ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
-  {
-    // Saved beside the build for a person to look at.
-    std::vector<uint8_t> rgb;
-    const std::string path = std::string(KELDRAVIN_GAME_DIR) + "/../display-test/effects.ppm";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fprintf(f, "P6\n%u %u\n255\n", w, h);
-      for (size_t i = 0; i < px.size(); i += 4) std::fwrite(&px[i], 1, 3, f);
-      std::fclose(f);
-    }
-  }
+  SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/effects.bmp");
   // Brightness in a box of clip coordinates.
   auto light = [&](float cx, float cy, float half) {
     uint64_t sum = 0;

@@ -20,40 +20,12 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "shell/app_shell.h"
+#include "support/bring_up.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Writes the read-back image as a BMP beside the build, for a person to look at.
-void SaveShot(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  const uint32_t stride = w * 3 + (4 - (w * 3) % 4) % 4;
-  const uint32_t size = 54 + stride * h;
-  uint8_t hd[54] = {'B', 'M'};
-  auto put = [&](int at, uint32_t v) { std::memcpy(hd + at, &v, 4); };
-  put(2, size);
-  put(10, 54);
-  put(14, 40);
-  put(18, w);
-  put(22, h);
-  hd[26] = 1;
-  hd[28] = 24;
-  std::fwrite(hd, 1, 54, f);
-  std::vector<uint8_t> row(stride, 0);
-  for (uint32_t y = h; y-- > 0;) {
-    for (uint32_t x = 0; x < w; ++x) {
-      const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-      row[x * 3] = p[2];
-      row[x * 3 + 1] = p[1];
-      row[x * 3 + 2] = p[0];
-    }
-    std::fwrite(row.data(), 1, stride, f);
-  }
-  std::fclose(f);
-}
 
 struct ModelSnapshot {
   uint32_t kind, vertexCount, startVertex, textureId, primitiveType, primitiveCount;
@@ -92,7 +64,7 @@ TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
   ASSERT_EQ(w, 800u);
   ASSERT_EQ(h, 600u);
-  SaveShot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/loading-screen.bmp");
+  SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/loading-screen.bmp");
   auto at = [&](uint32_t x, uint32_t y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
   // The bar lies near the bottom, centred: its row is lit blue across the middle.
   uint32_t lit = 0;
@@ -139,7 +111,7 @@ TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   GfxEndScene();
   GfxPresent();
   ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
-  SaveShot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/after-recovery.bmp");
+  SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/after-recovery.bmp");
   EXPECT_GT(at(400, 585)[2], 25) << "nothing drawn after the recovery";
 
   gProgressBarSprite = nullptr;
@@ -206,19 +178,7 @@ TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
     bmp[54 + p + 2] = 0xF0;
   }
   scratch.Write("c.bmp", bmp);
-  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
-  ASSERT_TRUE(CreateMainWindow("Keldravin"));
-  ResetSettingsToNoFileDefaults();
-  gScreenWidth = 640;
-  gScreenHeight = 480;
-  SeedRanmar(1802, 9373);
-  BuildTrigAndRandomTables();
-  ASSERT_TRUE(InitDirect3D());
-  ResetRenderStateCache();
-  ASSERT_TRUE(CreateModelVertexBuffer());
-  ASSERT_TRUE(CreateVertexShaders());
-  LoadGlobalTextures();
-  SetDefaultRenderStates();
+  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 640, 480));
   struct Format {
     uint32_t format;
     int r, g, b;   // bits kept per channel

@@ -19,56 +19,15 @@
 #include "platform/graphics_device.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "support/bring_up.h"
 #include "support/test_support.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-void SaveBmp(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  const uint32_t stride = (w * 3 + 3) & ~3u;
-  uint8_t hd[54] = {'B', 'M'};
-  auto put = [&](int at, uint32_t v) { std::memcpy(hd + at, &v, 4); };
-  put(2, 54 + stride * h);
-  put(10, 54);
-  put(14, 40);
-  put(18, w);
-  put(22, h);
-  hd[26] = 1;
-  hd[28] = 24;
-  std::fwrite(hd, 1, 54, f);
-  std::vector<uint8_t> row(stride, 0);
-  for (uint32_t y = h; y-- > 0;) {
-    for (uint32_t x = 0; x < w; ++x) {
-      const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-      row[x * 3] = p[2];
-      row[x * 3 + 1] = p[1];
-      row[x * 3 + 2] = p[0];
-    }
-    std::fwrite(row.data(), 1, stride, f);
-  }
-  std::fclose(f);
-}
-
 void DrawTextPage(uint32_t width, uint32_t height, const char* shot) {
   ScratchFolder scratch;
-  for (const char* dir : {"Data", "Objects", "Textures", "Fonts"})
-    fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
-  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
-  ASSERT_TRUE(CreateMainWindow("Keldravin"));
-  ResetSettingsToNoFileDefaults();
-  gScreenWidth = width;
-  gScreenHeight = height;
-  SeedRanmar(1802, 9373);
-  BuildTrigAndRandomTables();
-  ASSERT_TRUE(InitDirect3D());
-  ResetRenderStateCache();
-  ASSERT_TRUE(CreateModelVertexBuffer());
-  ASSERT_TRUE(CreateVertexShaders());
-  LoadGlobalTextures();
-  SetDefaultRenderStates();
+  LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
+  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, width, height));
   ClearShownErrorBoxes();
   ASSERT_TRUE(LoadAllModels());
   EXPECT_TRUE(ShownErrorBoxes().empty()) << ShownErrorBoxes().front();
@@ -108,7 +67,7 @@ void DrawTextPage(uint32_t width, uint32_t height, const char* shot) {
   std::vector<uint8_t> px;
   uint32_t w = 0, hgt = 0;
   ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &hgt));
-  SaveBmp(px, w, hgt, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/" + shot);
+  SaveScreenshot(px, w, hgt, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/" + shot);
   auto lit = [&](float cx0, float cx1, float cy0, float cy1) {
     uint32_t n = 0;
     const uint32_t x0 = static_cast<uint32_t>((cx0 + 1) * 0.5f * w), x1 = static_cast<uint32_t>((cx1 + 1) * 0.5f * w);

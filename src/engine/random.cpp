@@ -3,8 +3,9 @@
 #include <cmath>
 
 float gRanmarU[98];
-uint32_t gRanmarI97, gRanmarJ97;
-float gRanmarC, gRanmarCd, gRanmarCm;
+// The lags start in range, so a draw before the first seeding reads inside the table.
+uint32_t gRanmarI97 = 97, gRanmarJ97 = 33;
+float gRanmarC = 362436.0f / 16777216.0f, gRanmarCd = 7654321.0f / 16777216.0f, gRanmarCm = 16777213.0f / 16777216.0f;
 
 float gCosTable[kTableSize];
 float gSinTable[kTableSize];
@@ -50,8 +51,8 @@ float NextRanmar() {
   float u = gRanmarU[gRanmarI97] - gRanmarU[gRanmarJ97];
   u += (u <= 0.0f) ? 1.0f : 0.0f;
   gRanmarU[gRanmarI97] = u;
-  gRanmarI97 = gRanmarI97 == 1 ? 97 : gRanmarI97 - 1;
-  gRanmarJ97 = gRanmarJ97 == 1 ? 97 : gRanmarJ97 - 1;
+  gRanmarI97 = gRanmarI97 <= 1 ? 97 : gRanmarI97 - 1;
+  gRanmarJ97 = gRanmarJ97 <= 1 ? 97 : gRanmarJ97 - 1;
   float c = gRanmarC - gRanmarCd;
   c += (c < 0.0f) ? gRanmarCm : 0.0f;
   gRanmarC = c;

@@ -148,3 +148,20 @@ TEST(Generator, PositiveModulo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ranmar, LagsOutOfRangeStayInsideTheTable) {
+  SeedRanmar(3, 4);
+  gRanmarI97 = 0;   // as a state never seeded, or a damaged one, might hold
+  gRanmarJ97 = 0;
+  for (int i = 0; i < 500; ++i) {
+    const float u = NextRanmar();
+    ASSERT_GE(u, 0.0f);
+    ASSERT_LE(u, 1.0f);
+    ASSERT_GE(gRanmarI97, 1u);
+    ASSERT_LE(gRanmarI97, 97u);
+  }
+}
+
+}  // namespace

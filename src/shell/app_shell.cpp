@@ -1,5 +1,6 @@
 #include "shell/app_shell.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "catalogues/hull_defs.h"
@@ -40,6 +41,20 @@ uint32_t gInitMask;
 namespace {
 
 bool gTimerRaised = false;
+
+std::vector<StartUpPhase> gPhases;
+std::chrono::steady_clock::time_point gPhaseStart;
+
+void BeginPhases() {
+  gPhases.clear();
+  gPhaseStart = std::chrono::steady_clock::now();
+}
+
+void EndPhase(const char* name) {
+  const auto now = std::chrono::steady_clock::now();
+  gPhases.push_back({name, std::chrono::duration<double, std::milli>(now - gPhaseStart).count()});
+  gPhaseStart = now;
+}
 uint32_t gTimerPeriod = 0;
 
 // The product of four fresh RANMAR draws, each scaled to 0..65537, in wrapping arithmetic.
@@ -97,7 +112,10 @@ void InitGameGlobals() {
   gRepeatCounter = 0;
 }
 
+const std::vector<StartUpPhase>& LastStartUpPhases() { return gPhases; }
+
 void StartUp() {
+  BeginPhases();
   gQuitRequested = 1;
   gInitMask = 0;
   gTextFromXtx = 0;
@@ -126,11 +144,14 @@ void StartUp() {
     return;
   }
   ShowLoadingScreen();
+  EndPhase("device");
   if (!LoadAllModels()) return;
   gInitMask |= kInitModels;
+  EndPhase("models");
   LoadAllSoundEffects();
   gInitMask |= kInitSounds;
   BuildMusicTrackList();
+  EndPhase("sounds");
   if (!LoadTextBank()) return;
   MeasureTextLines(&gTextBank, &gTahomaFont);
   gInitMask |= kInitTextBank;
@@ -138,6 +159,7 @@ void StartUp() {
   MeasureTextLines(&gHeadingBank, &gHeadingFont);
   gInitMask |= kInitHeadingBank;
   IndexNameLists();
+  EndPhase("texts");
   LoadGraveyard();
   gInitMask |= kInitGraveyard;
   InitTitleUi();
@@ -147,10 +169,13 @@ void StartUp() {
   CheckScreenTags(&gShipUi, "ship");
   CheckScreenTags(&gGameloopUi, "in-flight");
   LoadOptionsMenu();
+  EndPhase("screens");
   if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return;
+  EndPhase("catalogues");
   gShipList = nullptr;
   InitGameGlobals();
   InitEffectDefinitions();
+  EndPhase("globals");
   gQuitRequested = 0;
   gProgressBarSprite = nullptr;
   EnterIntro();

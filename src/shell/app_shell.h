@@ -3,6 +3,7 @@
 // that undoes what start-up achieved and writes the persistent files.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -27,6 +28,14 @@ void ShutDown();
 void InitGameGlobals();
 // The text language chosen on a first run for a system language identifier.
 int32_t LanguageForLanguageId(uint16_t languageId);
+
+// How long each phase of the last start-up took (device, models, sounds, texts, screens,
+// catalogues, globals), for the start-up benchmark.
+struct StartUpPhase {
+  const char* name;
+  double milliseconds;
+};
+const std::vector<StartUpPhase>& LastStartUpPhases();
 
 // One pass of the loop: at most one message, then the frame function.
 void RunLoopPass();

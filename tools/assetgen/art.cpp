@@ -8,20 +8,6 @@ namespace {
 
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-void ToCanvas(const Canvas& c, float ux, float uy, float* px, float* py) {
-  *px = (ux + 1.0f) * 0.5f * static_cast<float>(c.size);
-  *py = (1.0f - uy) * 0.5f * static_cast<float>(c.size);
-}
-
-float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
-  const float dx = bx - ax, dy = by - ay;
-  const float len2 = dx * dx + dy * dy;
-  float t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0f;
-  t = std::clamp(t, 0.0f, 1.0f);
-  const float ex = ax + t * dx - px, ey = ay + t * dy - py;
-  return std::sqrt(ex * ex + ey * ey);
-}
-
 uint32_t Hash(uint32_t x) {
   x ^= x >> 16;
   x *= 0x7feb352dU;
@@ -133,57 +119,121 @@ void RadialGlow(Canvas& c, Rgba colour, float radius, float power) {
   }
 }
 
-void FillPolygon(Canvas& c, const std::vector<float>& xy, Rgba colour) {
-  const size_t n = xy.size() / 2;
-  for (int y = 0; y < c.size; ++y) {
-    for (int x = 0; x < c.size; ++x) {
-      const float ux = (x + 0.5f) / c.size * 2 - 1, uy = 1 - (y + 0.5f) / c.size * 2;
-      bool inside = false;
-      for (size_t i = 0, j = n - 1; i < n; j = i++) {
-        const float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
-        if (((yi > uy) != (yj > uy)) && (ux < (xj - xi) * (uy - yi) / (yj - yi) + xi)) inside = !inside;
-      }
-      if (inside) PaintOver(c, x, y, colour);
+void Paint(Canvas& c, const std::function<void(cairo_t*)>& draw) {
+  const int n = c.size;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, n, n);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  // Premultiplied ARGB, native-endian words.
+  for (int y = 0; y < n; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < n; ++x) {
+      const Rgba& p = c.at(x, y);
+      const float a = Clamp01(p.a);
+      auto q = [](float v) { return static_cast<uint32_t>(std::lround(Clamp01(v) * 255.0f)); };
+      row[x] = q(a) << 24 | q(p.r * a) << 16 | q(p.g * a) << 8 | q(p.b * a);
     }
   }
+  cairo_surface_mark_dirty(surface);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
+  // -1..1 with y up onto 0..n with y down.
+  cairo_translate(cr, n * 0.5, n * 0.5);
+  cairo_scale(cr, n * 0.5, -n * 0.5);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  for (int y = 0; y < n; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < n; ++x) {
+      const uint32_t w = row[x];
+      const float a = static_cast<float>(w >> 24) / 255.0f;
+      Rgba& p = c.at(x, y);
+      if (a <= 0) {
+        p = Rgba{p.r, p.g, p.b, 0};
+        continue;
+      }
+      p = Rgba{Clamp01(static_cast<float>((w >> 16) & 255) / 255.0f / a),
+               Clamp01(static_cast<float>((w >> 8) & 255) / 255.0f / a),
+               Clamp01(static_cast<float>(w & 255) / 255.0f / a), a};
+    }
+  }
+  cairo_surface_destroy(surface);
+}
+
+void SetColour(cairo_t* cr, Rgba k) { cairo_set_source_rgba(cr, k.r, k.g, k.b, k.a); }
+
+void PolygonPath(cairo_t* cr, const std::vector<float>& xy, bool closed) {
+  cairo_new_path(cr);
+  for (size_t i = 0; i + 1 < xy.size(); i += 2) cairo_line_to(cr, xy[i], xy[i + 1]);
+  if (closed) cairo_close_path(cr);
+}
+
+cairo_pattern_t* RadialPattern(float cx, float cy, float radius, Rgba centre, Rgba edge) {
+  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
+  cairo_pattern_add_color_stop_rgba(p, 0, centre.r, centre.g, centre.b, centre.a);
+  cairo_pattern_add_color_stop_rgba(p, 1, edge.r, edge.g, edge.b, edge.a);
+  return p;
+}
+
+cairo_pattern_t* LinearPattern(float x0, float y0, float x1, float y1, Rgba from, Rgba to) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+  cairo_pattern_add_color_stop_rgba(p, 0, from.r, from.g, from.b, from.a);
+  cairo_pattern_add_color_stop_rgba(p, 1, to.r, to.g, to.b, to.a);
+  return p;
+}
+
+void FillPolygon(Canvas& c, const std::vector<float>& xy, Rgba colour) {
+  Paint(c, [&](cairo_t* cr) {
+    PolygonPath(cr, xy, true);
+    SetColour(cr, colour);
+    cairo_fill(cr);
+  });
 }
 
 void StrokePolygon(Canvas& c, const std::vector<float>& xy, Rgba colour, float width, bool closed) {
-  const size_t n = xy.size() / 2;
-  std::vector<float> p(xy.size());
-  for (size_t i = 0; i < n; ++i) ToCanvas(c, xy[2 * i], xy[2 * i + 1], &p[2 * i], &p[2 * i + 1]);
-  const float half = width * 0.5f * static_cast<float>(c.size) * 0.5f;
-  for (int y = 0; y < c.size; ++y) {
-    for (int x = 0; x < c.size; ++x) {
-      float best = 1e9f;
-      for (size_t i = 0; i + 1 < n + (closed ? 1 : 0); ++i) {
-        const size_t j = (i + 1) % n;
-        best = std::min(best, SegmentDistance(x + 0.5f, y + 0.5f, p[2 * i], p[2 * i + 1], p[2 * j], p[2 * j + 1]));
-      }
-      const float cover = Clamp01(half + 0.5f - best);
-      if (cover > 0) PaintOver(c, x, y, Rgba{colour.r, colour.g, colour.b, colour.a * cover});
-    }
-  }
+  Paint(c, [&](cairo_t* cr) {
+    PolygonPath(cr, xy, closed);
+    SetColour(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+  });
 }
 
+namespace {
+void EllipsePath(cairo_t* cr, float cx, float cy, float rx, float ry) {
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 6.283185307179586);
+  cairo_restore(cr);
+  cairo_close_path(cr);
+}
+}  // namespace
+
 void FillEllipse(Canvas& c, float cx, float cy, float rx, float ry, Rgba colour) {
-  for (int y = 0; y < c.size; ++y) {
-    for (int x = 0; x < c.size; ++x) {
-      const float ux = (x + 0.5f) / c.size * 2 - 1, uy = 1 - (y + 0.5f) / c.size * 2;
-      const float dx = (ux - cx) / rx, dy = (uy - cy) / ry;
-      if (dx * dx + dy * dy <= 1) PaintOver(c, x, y, colour);
-    }
-  }
+  Paint(c, [&](cairo_t* cr) {
+    EllipsePath(cr, cx, cy, rx, ry);
+    SetColour(cr, colour);
+    cairo_fill(cr);
+  });
 }
 
 void StrokeEllipse(Canvas& c, float cx, float cy, float rx, float ry, Rgba colour, float width) {
-  std::vector<float> pts;
-  for (int i = 0; i < 48; ++i) {
-    const float t = static_cast<float>(i) / 48.0f * 6.2831853f;
-    pts.push_back(cx + rx * std::cos(t));
-    pts.push_back(cy + ry * std::sin(t));
-  }
-  StrokePolygon(c, pts, colour, width, true);
+  Paint(c, [&](cairo_t* cr) {
+    EllipsePath(cr, cx, cy, rx, ry);
+    SetColour(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+  });
 }
 
 void Grain(Canvas& c, uint32_t seed, float amount, int cells) {
@@ -207,26 +257,31 @@ void Grain(Canvas& c, uint32_t seed, float amount, int cells) {
   }
 }
 
-void BlockText(Canvas& c, const std::string& text, float cx, float cy, float h, Rgba colour) {
+void BlockTextPath(cairo_t* cr, const std::string& text, float cx, float cy, float h) {
   const float cell = h / 7.0f;
   const float advance = cell * 6.0f;
-  const float total = advance * static_cast<float>(text.size()) - cell;
-  float left = cx - total / 2;
+  float left = cx - (advance * static_cast<float>(text.size()) - cell) / 2;
   for (char ch : text) {
     const Glyph* g = nullptr;
     for (const Glyph& k : kGlyphs)
       if (k.ch == ch) g = &k;
     if (g) {
-      for (int row = 0; row < 7; ++row) {
-        for (int col = 0; col < 5; ++col) {
-          if (!(g->rows[row] & (0x10 >> col))) continue;
-          const float x0 = left + col * cell, y0 = cy + h / 2 - row * cell;
-          FillPolygon(c, {x0, y0, x0 + cell, y0, x0 + cell, y0 - cell, x0, y0 - cell}, colour);
-        }
-      }
+      for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 5; ++col)
+          if (g->rows[row] & (0x10 >> col))
+            cairo_rectangle(cr, left + col * cell, cy + h / 2 - (row + 1) * cell, cell, cell);
     }
     left += advance;
   }
+}
+
+void BlockText(Canvas& c, const std::string& text, float cx, float cy, float h, Rgba colour) {
+  Paint(c, [&](cairo_t* cr) {
+    cairo_new_path(cr);
+    BlockTextPath(cr, text, cx, cy, h);
+    SetColour(cr, colour);
+    cairo_fill(cr);
+  });
 }
 
 std::vector<uint8_t> ColourBmp(const Canvas& c) { return Bmp24(c, false); }

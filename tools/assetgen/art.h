@@ -1,7 +1,10 @@
-// Small drawing kit of the model pass: an RGBA canvas with glows, polygons, outlines and a
-// block-letter face; BMP and .hec writers. Everything is deterministic.
+// Drawing kit of the model pass: an RGBA canvas, vector drawing on it through Cairo (anti-aliased,
+// with gradients), glows, a block-letter face; BMP and .hec writers. Everything is deterministic.
 #pragma once
+#include <cairo.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,16 @@ struct Canvas {
   Rgba& at(int x, int y) { return px[static_cast<size_t>(y) * size + x]; }
 };
 
+// Draws on the canvas with Cairo, in canvas units -1..1 with y up (one unit is half the edge).
+// What is drawn goes over what the canvas holds.
+void Paint(Canvas& c, const std::function<void(cairo_t*)>& draw);
+// Cairo helpers in those units.
+void SetColour(cairo_t* cr, Rgba colour);
+void PolygonPath(cairo_t* cr, const std::vector<float>& xy, bool closed);
+// A radial gradient from the centre colour to the edge colour, for cairo_set_source.
+cairo_pattern_t* RadialPattern(float cx, float cy, float radius, Rgba centre, Rgba edge);
+cairo_pattern_t* LinearPattern(float x0, float y0, float x1, float y1, Rgba from, Rgba to);
+
 // Coordinates are in canvas units -1..1, y up.
 void PaintOver(Canvas& c, int x, int y, Rgba colour);
 void RadialGlow(Canvas& c, Rgba colour, float radius, float power);
@@ -25,7 +38,9 @@ void FillEllipse(Canvas& c, float cx, float cy, float rx, float ry, Rgba colour)
 void StrokeEllipse(Canvas& c, float cx, float cy, float rx, float ry, Rgba colour, float width);
 // Darkens or lightens by a value noise, for rock and hull plating.
 void Grain(Canvas& c, uint32_t seed, float amount, int cells);
-// Block letters (A-Z, 0-9) centred at (cx, cy), each letter h tall.
+// Block letters (A-Z, 0-9) centred at (cx, cy), each letter h tall; the Path form adds their
+// squares to the current path, for use inside Paint.
+void BlockTextPath(cairo_t* cr, const std::string& text, float cx, float cy, float h);
 void BlockText(Canvas& c, const std::string& text, float cx, float cy, float h, Rgba colour);
 
 // 24-bit BMP of the colour; the alpha as a grey 24-bit BMP (its red channel is what is read).

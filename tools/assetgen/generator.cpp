@@ -53,13 +53,15 @@ int main(int argc, char** argv) {
   GeneratorContext ctx;
   std::vector<std::string> only;
   bool force = false;
+  std::string sheet;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--out") && i + 1 < argc) ctx.outDir = argv[++i];
     else if (!std::strcmp(argv[i], "--cache") && i + 1 < argc) ctx.cacheDir = argv[++i];
     else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only.push_back(argv[++i]);
     else if (!std::strcmp(argv[i], "--force")) force = true;
+    else if (!std::strcmp(argv[i], "--sheet") && i + 1 < argc) sheet = argv[++i];
     else {
-      std::fprintf(stderr, "usage: assetgen --out GAME_DIR [--cache DIR] [--only PASS]... [--force]\n");
+      std::fprintf(stderr, "usage: assetgen --out GAME_DIR [--cache DIR] [--only PASS]... [--force] [--sheet PNG]\n");
       return 2;
     }
   }
@@ -87,5 +89,6 @@ int main(int argc, char** argv) {
     }
     std::ofstream(stamp, std::ios::binary | std::ios::trunc) << e.version;
   }
+  if (!sheet.empty() && !WriteContactSheet(ctx, sheet)) return 1;
   return 0;
 }

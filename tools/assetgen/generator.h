@@ -20,3 +20,6 @@ struct GeneratorRegistration {
 
 // Writes a file below the output folder, creating its folders; false on failure.
 bool WriteOutputFile(const GeneratorContext& ctx, const std::string& relative, const void* data, size_t size);
+
+// Writes the contact sheet of every object slot, read back from the output folder, as a PNG.
+bool WriteContactSheet(const GeneratorContext& ctx, const std::string& path);

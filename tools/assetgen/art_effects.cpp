@@ -1,4 +1,4 @@
-// Weapons, flares, explosions, ECM, tractor and thruster models: glows and bolts.
+// Weapons, flares, explosions, ECM, tractor, thruster, shield and siren models: glows and bolts.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "model_art.h"
 
-// Flares, Weapons, Explosion, ECM, Hoover and Thruster.
+// Flares, Weapons, Explosion, ECM, Hoover, Thruster, Shields and Sirens.
 bool DrawEffectArt(const SlotArt& a, Drawn& d) {
   HecModel& m = d.model;
   const std::string& name = a.name;
@@ -115,6 +115,17 @@ bool DrawEffectArt(const SlotArt& a, Drawn& d) {
           PaintOver(c, x, y, Rgba{0.5f + 0.5f * a, 0.6f + 0.4f * a, 1, a});
         }
     }
+  } else if (folder == "Shields") {
+    m.kind = 2;
+    m.destBlend = kBlendOne;
+    m.stage1Texture = 2;
+    const float r = std::stof(name.substr(6)) / 50.0f;
+    Quad(m, r, r);
+    Canvas& c = *texture(64);
+    StrokeEllipse(c, 0, 0, 0.9f, 0.9f, Rgba{0.4f, 0.7f, 1, 0.8f}, 0.12f);
+    RadialGlow(c, Rgba{0.3f, 0.5f, 1, 0.25f}, 0.95f, 0.5f);
+  } else if (folder == "Sirens") {
+    glow(0.5f, colour, 2.0f, 0);
   } else {
     return false;
   }

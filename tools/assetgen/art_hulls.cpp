@@ -1,4 +1,4 @@
-// Asteroids, pods, ships and stations, their shields, turrets and sirens.
+// Asteroids, pods, ships and stations, and their turrets.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "model_art.h"
 
-// Asteroids, Pods, Ships, Shields, Turrets and Sirens.
+// Asteroids, Pods, Ships and Turrets.
 bool DrawHullArt(const SlotArt& a, Drawn& d) {
   HecModel& m = d.model;
   const std::string& name = a.name;
@@ -85,15 +85,6 @@ bool DrawHullArt(const SlotArt& a, Drawn& d) {
     } else {
       FillEllipse(c, 0, 0.55f, 0.08f, 0.15f, Rgba{0.4f, 0.8f, 1, 1});   // the canopy
     }
-  } else if (folder == "Shields") {
-    m.kind = 2;
-    m.destBlend = kBlendOne;
-    m.stage1Texture = 2;
-    const float r = std::stof(name.substr(6)) / 50.0f;
-    Quad(m, r, r);
-    Canvas& c = *texture(64);
-    StrokeEllipse(c, 0, 0, 0.9f, 0.9f, Rgba{0.4f, 0.7f, 1, 0.8f}, 0.12f);
-    RadialGlow(c, Rgba{0.3f, 0.5f, 1, 0.25f}, 0.95f, 0.5f);
   } else if (folder == "Turrets") {
     m.kind = 2;
     m.destBlend = kBlendInvSrcAlpha;
@@ -102,8 +93,6 @@ bool DrawHullArt(const SlotArt& a, Drawn& d) {
     FillEllipse(c, 0, 0, 0.55f, 0.55f, Rgba{0.5f, 0.5f, 0.55f, 1});
     FillPolygon(c, {-0.1f, 0.95f, 0.1f, 0.95f, 0.1f, 0, -0.1f, 0}, Rgba{0.35f, 0.35f, 0.4f, 1});
     StrokeEllipse(c, 0, 0, 0.55f, 0.55f, colour, 0.08f);
-  } else if (folder == "Sirens") {
-    glow(0.5f, colour, 2.0f, 0);
   } else {
     return false;
   }

@@ -47,6 +47,7 @@ void OutlineArt(Drawn& d, const std::vector<float>& xy, Rgba tint);
 std::vector<float> HullShape(uint32_t seed, bool station);
 
 // The families: each draws the slots of its folders and answers false for any other.
-bool DrawHullArt(const SlotArt& a, Drawn& d);     // Asteroids, Pods, Ships, Shields, Turrets, Sirens
-bool DrawEffectArt(const SlotArt& a, Drawn& d);   // Flares, Weapons, Explosion, ECM, Hoover, Thruster
+bool DrawHullArt(const SlotArt& a, Drawn& d);     // Asteroids, Pods, Ships, Turrets
+bool DrawEffectArt(const SlotArt& a, Drawn& d);   // Flares, Weapons, Explosion, ECM, Hoover, Thruster,
+                                                  // Shields, Sirens
 bool DrawScreenArt(const SlotArt& a, Drawn& d);   // ScreenWhite, HUD, Icons, Map, Clouds, Intro

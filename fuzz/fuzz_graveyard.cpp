@@ -9,5 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadGraveyardFromBytes(data, size);
   size_t total = 0;
   for (const GraveRecord& g : gGraveyard) total += std::strlen(g.pilotName) + std::strlen(g.killerName);
-  return total > 100 * 512 ? 1 : 0;   // text fields are always terminated inside the record
+  // A broken invariant must stop the run: the fuzzer ignores return values.
+  if (total > 100 * 512) __builtin_trap();   // text fields are always terminated inside the record
+  return 0;
 }

@@ -8,5 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SaveSummary s{};
   ParseSaveGameSummary(&s, data, size);
-  return std::strlen(s.pilotName) > 255 ? 1 : 0;
+  // A broken invariant must stop the run: the fuzzer ignores return values.
+  if (std::strlen(s.pilotName) > 255) __builtin_trap();
+  return 0;
 }

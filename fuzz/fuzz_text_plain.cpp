@@ -17,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AppendDate(&bank, SystemTime{2026, 12, 0, 15, 9, 5, 0, 0});
   AppendTextLine(&bank, s + 1);
   FreeTextBank(&bank);
-  return total > size ? 1 : 0;
+  // A broken invariant must stop the run: the fuzzer ignores return values.
+  if (total > size) __builtin_trap();
+  return 0;
 }

@@ -12,5 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t i = 0; i <= bank.lineCount; ++i) total += std::strlen(TextLine(&bank, i));
   FindTextSection(&bank, "[HUD]", 0);
   FreeTextBank(&bank);
-  return total > size ? 1 : 0;
+  // A broken invariant must stop the run: the fuzzer ignores return values.
+  if (total > size) __builtin_trap();
+  return 0;
 }

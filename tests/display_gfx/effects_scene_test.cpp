@@ -60,7 +60,7 @@ TEST(RealDevice, EffectTemplatesAnimateAndDraw) {
   std::vector<uint8_t> px;
   uint32_t w = 0, h = 0;
   ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
-  SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/effects.bmp");
+  EXPECT_TRUE(SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/effects.bmp"));
   // Brightness in a box of clip coordinates.
   auto light = [&](float cx, float cy, float half) {
     uint64_t sum = 0;

@@ -64,7 +64,7 @@ TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
   ASSERT_EQ(w, 800u);
   ASSERT_EQ(h, 600u);
-  SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/loading-screen.bmp");
+  EXPECT_TRUE(SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/loading-screen.bmp"));
   auto at = [&](uint32_t x, uint32_t y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
   // The bar lies near the bottom, centred: its row is lit blue across the middle.
   uint32_t lit = 0;
@@ -111,7 +111,7 @@ TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   GfxEndScene();
   GfxPresent();
   ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
-  SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/after-recovery.bmp");
+  EXPECT_TRUE(SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/after-recovery.bmp"));
   EXPECT_GT(at(400, 585)[2], 25) << "nothing drawn after the recovery";
 
   gProgressBarSprite = nullptr;

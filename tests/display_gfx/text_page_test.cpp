@@ -32,9 +32,13 @@ void DrawTextPage(uint32_t width, uint32_t height, const char* shot) {
   ASSERT_TRUE(LoadAllModels());
   EXPECT_TRUE(ShownErrorBoxes().empty()) << ShownErrorBoxes().front();
   for (uint32_t c = 0; c < 128; ++c) {
-    if (gTahomaWidths[c] > 0) EXPECT_TRUE(ModelLoaded(&gEngine.models[gTahomaFont.modelSlot[c]])) << "Tahoma " << c;
-    if (gTahomaWidths[c] > 0) EXPECT_TRUE(ModelLoaded(&gEngine.models[gSubTahomaFont.modelSlot[c]])) << "SubTahoma " << c;
-    if (gHeadingWidths[c] > 0) EXPECT_TRUE(ModelLoaded(&gEngine.models[gHeadingFont.modelSlot[c]])) << "Heading " << c;
+    if (gTahomaWidths[c] > 0) {
+      EXPECT_TRUE(ModelLoaded(&gEngine.models[gTahomaFont.modelSlot[c]])) << "Tahoma " << c;
+      EXPECT_TRUE(ModelLoaded(&gEngine.models[gSubTahomaFont.modelSlot[c]])) << "SubTahoma " << c;
+    }
+    if (gHeadingWidths[c] > 0) {
+      EXPECT_TRUE(ModelLoaded(&gEngine.models[gHeadingFont.modelSlot[c]])) << "Heading " << c;
+    }
   }
 
   const std::string lines =
@@ -67,7 +71,7 @@ void DrawTextPage(uint32_t width, uint32_t height, const char* shot) {
   std::vector<uint8_t> px;
   uint32_t w = 0, hgt = 0;
   ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &hgt));
-  SaveScreenshot(px, w, hgt, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/" + shot);
+  EXPECT_TRUE(SaveScreenshot(px, w, hgt, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/" + shot));
   auto lit = [&](float cx0, float cx1, float cy0, float cy1) {
     uint32_t n = 0;
     const uint32_t x0 = static_cast<uint32_t>((cx0 + 1) * 0.5f * w), x1 = static_cast<uint32_t>((cx1 + 1) * 0.5f * w);

@@ -25,8 +25,13 @@ const SectionNeed kTextSections[] = {
     {"[MISSION ICONS]", 11, false},
     {"[SCANNER]", 0, false},        {"[HUD]", 0, false},         {"[CREW MESSAGES]", 0, false},
     {"[HYPERMAP]", 0, false},       {"[RADIO]", 0, false},       {"[MISSIONS]", 0, false},
-    {"[EQUIPMENT DAMAGED]", 0, false}, {"[ARCADE]", 0, false},   {"[FIRSTNAME1]", 1, true},
-    {"[LASTNAME1]", 1, true},       {"[NICKNAMES]", 1, true},    {"[SHIPNAMES]", 1, true},
+    {"[EQUIPMENT DAMAGED]", 0, false}, {"[ARCADE]", 0, false},
+    // The eight cultures' name lists: a person's culture picks one of each.
+    {"[FIRSTNAME1]", 1, true}, {"[LASTNAME1]", 1, true}, {"[FIRSTNAME2]", 1, true}, {"[LASTNAME2]", 1, true},
+    {"[FIRSTNAME3]", 1, true}, {"[LASTNAME3]", 1, true}, {"[FIRSTNAME4]", 1, true}, {"[LASTNAME4]", 1, true},
+    {"[FIRSTNAME5]", 1, true}, {"[LASTNAME5]", 1, true}, {"[FIRSTNAME6]", 1, true}, {"[LASTNAME6]", 1, true},
+    {"[FIRSTNAME7]", 1, true}, {"[LASTNAME7]", 1, true}, {"[FIRSTNAME8]", 1, true}, {"[LASTNAME8]", 1, true},
+    {"[NICKNAMES]", 1, true},  {"[SHIPNAMES]", 1, true},
 };
 const SectionNeed kHeadingSections[] = {{"[ICONS]", 0, false}};
 

@@ -53,9 +53,12 @@ inline void LinkGameFolders(const std::string& dir, std::initializer_list<const 
 }
 
 // A read-back frame (rows top-down, R G B A) as a 24-bit BMP.
-inline void SaveScreenshot(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std::string& path) {
+// Makes its folder; false when the shot could not be written.
+inline bool SaveScreenshot(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h, const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
+  if (!f) return false;
   const uint32_t stride = (w * 3 + 3) & ~3u;
   uint8_t hd[54] = {'B', 'M'};
   auto put = [&](int at, uint32_t v) { std::memcpy(hd + at, &v, 4); };
@@ -77,5 +80,5 @@ inline void SaveScreenshot(const std::vector<uint8_t>& rgba, uint32_t w, uint32_
     }
     std::fwrite(row.data(), 1, stride, f);
   }
-  std::fclose(f);
+  return std::fclose(f) == 0;
 }

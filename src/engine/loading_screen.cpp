@@ -45,6 +45,9 @@ void ShowLoadingScreen() {
     l.r = l.g = l.b = 1.0f;
   }
   SetCamera(0.0f, 0.0f, -7.0f, 0, 0, 0);
+  // Its frames only show progress: none waits for the display's refresh (EndLoadingScreen
+  // brings the wait back).
+  GfxSetPresentWaits(false);
   GfxClear(0xFF000000u, 1.0f, 0);
   static const char* kFiles[5] = {"Objects\\Intro\\IntroGlowBack.hec", "Objects\\Intro\\IntroGlowFront.hec",
                                   "Objects\\Intro\\IntroTitle.hec", "Objects\\Intro\\Progress1.hec",
@@ -73,4 +76,9 @@ void TickLoadingScreen() {
   GfxClear(0xFF000000u, 1.0f, 0);
   gProgressBarSprite->x += 0.11976048f;
   DrawLoadingFrame();
+}
+
+void EndLoadingScreen() {
+  gProgressBarSprite = nullptr;
+  GfxSetPresentWaits(true);
 }

@@ -9,3 +9,5 @@ extern uint32_t gLoadCounter;
 
 void ShowLoadingScreen();
 void TickLoadingScreen();
+// Start-up is over: the bar is forgotten and presents wait for the display again.
+void EndLoadingScreen();

@@ -72,6 +72,7 @@ float gConstants[kMaxConstantRegisters * 4];
 uint64_t gConstantsSerial = 1;
 uint64_t gStageSerial = 1;
 bool gInScene = false;
+bool gPresentWaits = true;
 GfxCallCounters gCounters{0, 0};
 
 bool Headless() { return PlatformIsHeadless(); }
@@ -469,7 +470,7 @@ bool GfxCreateDevice(uint32_t adapter, uint32_t devType, uint32_t behaviourFlags
       return false;
     }
     // Wait for vertical sync where offered, so the loop does not spin a core.
-    SDL_GL_SetSwapInterval(1);
+    SDL_GL_SetSwapInterval(gPresentWaits ? 1 : 0);
     glGenVertexArrays(1, &gVao);
     glBindVertexArray(gVao);
   }
@@ -877,13 +878,22 @@ bool GfxPresent() {
     static uint64_t lastPresent = 0;
     const uint64_t now = SDL_GetTicks64();
     constexpr uint64_t kFrameMs = 1000 / 60;
-    if (lastPresent && now - lastPresent < kFrameMs) SDL_Delay(static_cast<uint32_t>(kFrameMs - (now - lastPresent)));
+    if (gPresentWaits && lastPresent && now - lastPresent < kFrameMs)
+      SDL_Delay(static_cast<uint32_t>(kFrameMs - (now - lastPresent)));
     lastPresent = SDL_GetTicks64();
     glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
     glViewport(0, 0, static_cast<GLsizei>(gFbWidth), static_cast<GLsizei>(gFbHeight));
   }
   return true;
 }
+
+void GfxSetPresentWaits(bool waits) {
+  if (waits == gPresentWaits) return;
+  gPresentWaits = waits;
+  if (!Headless() && gContext) SDL_GL_SetSwapInterval(waits ? 1 : 0);
+}
+
+bool GfxPresentWaits() { return gPresentWaits; }
 
 bool GfxReadBackBuffer(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height) {
   if (Headless() || !gContext || !gFbo) return false;

@@ -192,6 +192,10 @@ bool GfxBeginScene();
 void GfxEndScene();
 // Shows the back buffer, waiting for vertical sync where the display offers it.
 bool GfxPresent();
+// Whether Present waits for the display's refresh (it does by default). Frames that only show
+// progress while something loads need not wait: each wait would only delay the loading.
+void GfxSetPresentWaits(bool waits);
+bool GfxPresentWaits();
 
 // The back buffer as it was last presented: rows top-down, 4 bytes R, G, B, A per pixel.
 bool GfxReadBackBuffer(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height);

@@ -177,7 +177,7 @@ void StartUp() {
   InitEffectDefinitions();
   EndPhase("globals");
   gQuitRequested = 0;
-  gProgressBarSprite = nullptr;
+  EndLoadingScreen();
   EnterIntro();
 }
 
@@ -202,7 +202,8 @@ void ShutDown() {
   if (gTimerRaised) EndTimerPeriod(gTimerPeriod);
   gTimerRaised = false;
   WriteConfig();
-  gProgressBarSprite = nullptr;
+  // A start-up that stopped early leaves the loading screen up: end it here.
+  EndLoadingScreen();
 }
 
 void RunLoopPass() {

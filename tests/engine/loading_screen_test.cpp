@@ -43,6 +43,18 @@ TEST_F(LoadingScreen, FirstRunShowsOnlyTheBars) {
   gProgressBarSprite = nullptr;
 }
 
+TEST_F(LoadingScreen, ItsFramesDoNotWaitForTheDisplayUntilItEnds) {
+  BringUp();
+  WriteIntroModels();
+  gFirstRun = 0;
+  ASSERT_TRUE(GfxPresentWaits());
+  ShowLoadingScreen();
+  EXPECT_FALSE(GfxPresentWaits());
+  EndLoadingScreen();
+  EXPECT_TRUE(GfxPresentWaits());
+  EXPECT_EQ(gProgressBarSprite, nullptr);
+}
+
 TEST_F(LoadingScreen, LaterRunsShowGlowTitleAndBarsAndTickEveryTenth) {
   BringUp();
   WriteIntroModels();

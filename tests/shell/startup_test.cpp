@@ -14,6 +14,7 @@
 #include "platform/null_backend.h"
 #include "platform/window.h"
 #include "screens/intro.h"
+#include "platform/graphics_device.h"
 #include "shell/app_shell.h"
 #include "support/test_support.h"
 
@@ -46,6 +47,8 @@ TEST_F(StartUpTest, FullStartRunsTheLoopAndShutDownWritesEveryFile) {
   EXPECT_EQ(gInitMask, 0x3Fu);
   EXPECT_EQ(gSystemFrameFn, &RunIntroFrame);
   EXPECT_NE(gNextShipId, 0u);
+  // The loading screen is over: the loop's frames wait for the display again.
+  EXPECT_TRUE(GfxPresentWaits());
   for (int i = 0; i < 10; ++i) RunLoopPass();
   ShutDown();
   const std::string cfg = dir.Read("Config.cfg");
@@ -96,6 +99,7 @@ TEST_F(StartUpTest, StopsAtEachEssentialStepAndStillWritesOnlyTheSettings) {
       EXPECT_EQ(ShownErrorBoxes().front(), c.message);
     }
     ShutDown();
+    EXPECT_TRUE(GfxPresentWaits());
     const std::string cfg = dir.Read("Config.cfg");
     EXPECT_NE(cfg.find("firstrun=false"), std::string::npos);
     EXPECT_FALSE(dir.Exists("Data/Graveyard.dat"));

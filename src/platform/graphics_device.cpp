@@ -73,6 +73,7 @@ uint64_t gConstantsSerial = 1;
 uint64_t gStageSerial = 1;
 bool gInScene = false;
 bool gPresentWaits = true;
+void (*gPresentHook)() = nullptr;
 GfxCallCounters gCounters{0, 0};
 
 bool Headless() { return PlatformIsHeadless(); }
@@ -883,9 +884,12 @@ bool GfxPresent() {
     lastPresent = SDL_GetTicks64();
     glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
     glViewport(0, 0, static_cast<GLsizei>(gFbWidth), static_cast<GLsizei>(gFbHeight));
+    if (gPresentHook) gPresentHook();
   }
   return true;
 }
+
+void GfxSetPresentHook(void (*hook)()) { gPresentHook = hook; }
 
 void GfxSetPresentWaits(bool waits) {
   if (waits == gPresentWaits) return;

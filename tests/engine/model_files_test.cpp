@@ -79,6 +79,20 @@ TEST_F(ModelFiles, TableOfFixtureFiles) {
   EXPECT_EQ(ShownErrorBoxes()[0], "Following File Not Found");
 }
 
+// Image names fill their whole fields with no terminator: each is cut inside its own field and
+// never runs into the next one (or past the header).
+TEST(ModelHeader, ImageNamesWithoutTerminatorStayInTheirFields) {
+  std::vector<uint8_t> header(kHecHeaderBytes, 0);
+  header[0x10] = 32;
+  header[0x14] = 5;
+  std::fill(header.begin() + 0x4C, header.begin() + 0x8C, 'C');
+  std::fill(header.begin() + 0x8C, header.end(), 'A');
+  HecHeader h{};
+  ParseHecHeader(header.data(), header.size(), &h);
+  EXPECT_EQ(std::string(h.colourImage), std::string(sizeof h.colourImage - 1, 'C'));
+  EXPECT_EQ(std::string(h.alphaImage), std::string(sizeof h.alphaImage - 1, 'A'));
+}
+
 TEST_F(ModelFiles, RecordFieldsPlacementAndPadding) {
   BringUp();
   HecFixture a;

@@ -1,0 +1,221 @@
+// The generated screen models as the game places them: backdrops that scroll and wrap without a
+// seam or a jump, box looks and window backgrounds of exactly their layout sizes from their
+// top-left corner, and a radar sweep that points where the pings appear.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/model_files.h"
+#include "engine/model_slots.h"
+#include "platform/bitmap_file.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct Loaded {
+  HecHeader header{};
+  std::vector<float> xyuv;   // x, y, u, v of each vertex
+  std::vector<float> shown;  // per texel, the light it adds: colour times alpha, r + g + b
+  uint32_t edge = 0;
+};
+
+std::string HostPath(std::string game) {
+  for (char& c : game) c = c == '\\' ? '/' : c;
+  return std::string(KELDRAVIN_GAME_DIR) + "/" + game;
+}
+
+uint32_t SlotOf(const std::string& name) {
+  for (uint32_t s = 0; s < kObjectSlotCount; ++s)
+    if (ModelSlotNames()[s].name == name) return s;
+  ADD_FAILURE() << "no slot is named " << name;
+  return 0;
+}
+
+// Reads a model of the game folder, its vertices and, when it has them, its images.
+bool Load(const std::string& name, Loaded* out) {
+  const std::string bytes = ReadHostFile(HostPath(ModelSlotPath(SlotOf(name))));
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (ParseHecHeader(data, bytes.size(), &out->header) != HecCheck::Ok) return false;
+  const size_t n = static_cast<size_t>(out->header.vertexBlocks) * out->header.vertexCount;
+  for (size_t i = 0; i < n; ++i) {
+    float f[8];
+    std::memcpy(f, data + 268 + i * 32, 32);
+    out->xyuv.insert(out->xyuv.end(), {f[0], f[1], f[6], f[7]});
+  }
+  if (out->header.textureId == 0) return true;
+  out->edge = out->header.textureSize;
+  std::vector<uint32_t> colour, alpha;
+  std::string why;
+  const std::string c = ReadHostFile(HostPath(out->header.colourImage));
+  const std::string a = ReadHostFile(HostPath(out->header.alphaImage));
+  if (!DecodeBmpStretched(reinterpret_cast<const uint8_t*>(c.data()), c.size(), out->edge, &colour, &why) ||
+      !DecodeBmpStretched(reinterpret_cast<const uint8_t*>(a.data()), a.size(), out->edge, &alpha, &why))
+    return false;
+  for (size_t i = 0; i < colour.size(); ++i) {
+    const float al = static_cast<float>(alpha[i] & 255) / 255.0f;
+    const uint32_t k = colour[i];
+    out->shown.push_back(al * static_cast<float>((k & 255) + ((k >> 8) & 255) + ((k >> 16) & 255)) / 255.0f);
+  }
+  return true;
+}
+
+// Mean difference between two columns (or, transposed, two rows) of the image.
+float LineDifference(const Loaded& m, uint32_t a, uint32_t b, bool rows) {
+  float sum = 0;
+  for (uint32_t i = 0; i < m.edge; ++i) {
+    const size_t pa = rows ? a * m.edge + i : i * m.edge + a, pb = rows ? b * m.edge + i : i * m.edge + b;
+    sum += std::fabs(m.shown[pa] - m.shown[pb]);
+  }
+  return sum / static_cast<float>(m.edge);
+}
+
+struct BackdropCase {
+  const char* name;
+  float wrapStep;   // the game moves the layer back by this much when it scrolls too far
+  float reach;      // how far the layer's place may wander from the centre before it wraps
+  bool smooth;      // clouds and nebulae, whose neighbouring texels barely differ
+};
+
+// The star layer wraps at 0.5 by 1.0 and the cloud layers at 1.0 by 2.0 (clip units); the
+// map backdrop stays put.
+const BackdropCase kBackdrops[] = {
+    {"Stars", 1.0f, 0.5f, false},       {"Clouds1", 2.0f, 1.0f, true},     {"Clouds2", 2.0f, 1.0f, true},
+    {"Clouds3", 2.0f, 1.0f, true},      {"Clouds4", 2.0f, 1.0f, true},     {"NebulaRear1", 2.0f, 1.0f, true},
+    {"NebulaRear2", 2.0f, 1.0f, true},  {"NebulaRear3", 2.0f, 1.0f, true}, {"NebulaRear4", 2.0f, 1.0f, true},
+    {"NebulaFore1", 2.0f, 1.0f, true},  {"NebulaFore2", 2.0f, 1.0f, true}, {"NebulaFore3", 2.0f, 1.0f, true},
+    {"NebulaFore4", 2.0f, 1.0f, true},  {"GalaxyBackdrop", 0.0f, 0.0f, false},
+};
+
+TEST(GeneratedScreens, BackdropsTileWithoutSeamsAndWrapWithoutAJump) {
+  for (const BackdropCase& b : kBackdrops) {
+    SCOPED_TRACE(b.name);
+    Loaded m;
+    ASSERT_TRUE(Load(b.name, &m));
+    ASSERT_GT(m.edge, 2u);
+    // Screen space: a world sprite would be culled once the ship is 12 units from its place.
+    EXPECT_EQ(m.header.kind, 3u);
+    // The image wraps: across the edge it changes no more than between neighbours inside.
+    for (bool rows : {false, true}) {
+      std::vector<float> inside;
+      for (uint32_t i = 0; i + 1 < m.edge; ++i) inside.push_back(LineDifference(m, i, i + 1, rows));
+      const float wrap = LineDifference(m, m.edge - 1, 0, rows);
+      EXPECT_LE(wrap, *std::max_element(inside.begin(), inside.end())) << (rows ? "rows" : "columns");
+      if (b.smooth) {
+        std::nth_element(inside.begin(), inside.begin() + inside.size() / 2, inside.end());
+        EXPECT_LE(wrap, 3 * inside[inside.size() / 2] + 1e-4f) << (rows ? "rows" : "columns");
+      }
+    }
+    // A tile that fades out towards its edges shows as a grid of blobs, however well it wraps.
+    float all = 0, border = 0;
+    for (uint32_t y = 0; y < m.edge; ++y)
+      for (uint32_t x = 0; x < m.edge; ++x) {
+        const float v = m.shown[y * m.edge + x];
+        all += v;
+        if (x == 0 || y == 0 || x == m.edge - 1 || y == m.edge - 1) border += v;
+      }
+    ASSERT_GT(all, 0.0f) << "the image is empty";
+    EXPECT_GT(border / (4.0f * static_cast<float>(m.edge - 1)), 0.25f * all / static_cast<float>(m.edge * m.edge));
+    // The quad covers the screen wherever the layer stands, and the wrap step is a whole
+    // number of texture repeats, so the jump back shows the same picture.
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (size_t i = 0; i < m.xyuv.size(); i += 4) {
+      x0 = std::min(x0, m.xyuv[i]);
+      x1 = std::max(x1, m.xyuv[i]);
+      y0 = std::min(y0, m.xyuv[i + 1]);
+      y1 = std::max(y1, m.xyuv[i + 1]);
+    }
+    EXPECT_LE(x0, -1 - b.reach);
+    EXPECT_GE(x1, 1 + b.reach);
+    EXPECT_LE(y0, -1 - b.reach);
+    EXPECT_GE(y1, 1 + b.reach);
+    if (b.wrapStep > 0) {
+      const float uPerUnit = (m.xyuv[8 + 2] - m.xyuv[2]) / (m.xyuv[8] - m.xyuv[0]);
+      const float vPerUnit = (m.xyuv[4 + 3] - m.xyuv[3]) / (m.xyuv[4 + 1] - m.xyuv[1]);
+      for (float perUnit : {uPerUnit, vPerUnit}) {
+        const float repeats = std::fabs(perUnit * b.wrapStep);
+        EXPECT_GE(repeats, 0.99f);
+        EXPECT_NEAR(repeats, std::round(repeats), 1e-4f);
+      }
+    }
+  }
+}
+
+struct BoxCase {
+  uint32_t slot;
+  float width, height;   // clip units, drawn right and down from the sprite
+};
+
+// The size classes of the button boxes, both looks of each, and the three window backgrounds.
+const BoxCase kBoxes[] = {
+    {368, 0.0625f, 1 / 12.0f},   {370, 0.0625f, 1 / 12.0f},   {372, 0.09375f, 0.125f}, {374, 0.09375f, 0.125f},
+    {376, 0.125f, 1 / 12.0f},    {378, 0.25f, 1 / 12.0f},     {380, 0.375f, 1 / 12.0f}, {382, 0.5f, 1 / 12.0f},
+    {384, 0.75f, 1 / 12.0f},     {386, 1.0f, 1 / 12.0f},      {388, 1.28125f, 1 / 6.0f}, {390, 0.25f, 1 / 12.0f},
+    {365, 2.0f, 2.0f},           {366, 1.125f, 0.75f},        {367, 1.0f, 5 / 12.0f},
+};
+
+TEST(GeneratedScreens, BoxLooksAndWindowsFillTheirLayoutBoxesFromTheTopLeft) {
+  for (const BoxCase& b : kBoxes) {
+    for (uint32_t look = 0; look < (b.slot >= 368 ? 2u : 1u); ++look) {
+      const std::string name = ModelSlotNames()[b.slot + look].name;
+      SCOPED_TRACE(name);
+      Loaded m;
+      ASSERT_TRUE(Load(name, &m));
+      EXPECT_EQ(m.header.kind, 3u);
+      float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+      for (size_t i = 0; i < m.xyuv.size(); i += 4) {
+        x0 = std::min(x0, m.xyuv[i]);
+        x1 = std::max(x1, m.xyuv[i]);
+        y0 = std::min(y0, m.xyuv[i + 1]);
+        y1 = std::max(y1, m.xyuv[i + 1]);
+      }
+      EXPECT_NEAR(x0, 0, 1e-5f);
+      EXPECT_NEAR(y1, 0, 1e-5f);
+      EXPECT_NEAR(x1, b.width, 1e-5f);
+      EXPECT_NEAR(y0, -b.height, 1e-5f);
+    }
+  }
+  // Focused looks stand out: they give off clearly more light than the normal ones.
+  for (uint32_t slot = 368; slot < 392; slot += 2) {
+    Loaded off, on;
+    ASSERT_TRUE(Load(ModelSlotNames()[slot].name, &off));
+    ASSERT_TRUE(Load(ModelSlotNames()[slot + 1].name, &on));
+    float a = 0, b = 0;
+    for (float v : off.shown) a += v;
+    for (float v : on.shown) b += v;
+    EXPECT_GT(b / static_cast<float>(on.shown.size()), 1.3f * a / static_cast<float>(off.shown.size())) << slot;
+  }
+}
+
+TEST(GeneratedScreens, EachSweepPointsWhereTheRadarPingsAtItsFrame) {
+  // Frame k of the 64 stands at angle k * 1024 of 65536; a ship is pinged as the line passes
+  // it, on the radar at (dx / R x 0.1725, dy / R x 0.23) from its centre.
+  for (int k = 0; k < 64; ++k) {
+    const std::string name = std::string("Sweep") + (k < 10 ? "0" : "") + std::to_string(k);
+    SCOPED_TRACE(name);
+    const uint32_t slot = SlotOf(name);
+    EXPECT_EQ(slot, k == 18 ? 304u : k == 19 ? 303u : 285u + static_cast<uint32_t>(k));
+    Loaded m;
+    ASSERT_TRUE(Load(name, &m));
+    EXPECT_EQ(m.header.textureId, 4285u) << "the sweeps share one texture";
+    // The leading edge: the vertex farthest out among those with the largest u.
+    float bestU = -1, tipX = 0, tipY = 0, bestR = -1;
+    for (size_t i = 0; i < m.xyuv.size(); i += 4) {
+      const float r = std::hypot(m.xyuv[i] / 0.1725f, m.xyuv[i + 1] / 0.23f);
+      if (m.xyuv[i + 2] > bestU + 1e-6f || (std::fabs(m.xyuv[i + 2] - bestU) <= 1e-6f && r > bestR)) {
+        bestU = m.xyuv[i + 2];
+        bestR = r;
+        tipX = m.xyuv[i];
+        tipY = m.xyuv[i + 1];
+      }
+    }
+    const double a = k * 1024.0 / 65536.0 * 2 * 3.14159265358979;
+    EXPECT_NEAR(tipX, 0.1725 * std::sin(a), 1e-4);
+    EXPECT_NEAR(tipY, 0.23 * std::cos(a), 1e-4);
+  }
+}
+
+}  // namespace

@@ -1,98 +1,986 @@
-// Asteroids, pods, ships and stations, and their turrets.
+// Asteroids, pods, ships and stations, and their turrets, drawn from the hull catalogue: each
+// body fits its hull's radius and carries a mount wherever the catalogue puts a turret, siren,
+// launcher, gun, engine or docking port, so the sprites the game places there sit on the hull.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
 #include "model_art.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// The body polygon: a 12-sided fan inscribed in the hull's radius. Its sides come in to
+// cos(15 degrees) of the radius, so the drawing keeps inside kDrawRim.
+constexpr int kFanSides = 12;
+constexpr float kDrawRim = 0.955f;
+// Mounts past this (in units of the radius) are drawn, and checked, where their ray meets it:
+// the catalogue puts some muzzles and flames just off the hull.
+constexpr float kMountRim = 0.86f;
+
+enum MountKind { kTurretMount, kSirenMount, kLauncherMount, kForwardMount, kFlameMount, kPortMount };
+struct Mount {
+  MountKind kind;
+  float x, y;        // world units, ship frame
+  uint16_t angle;    // ports: they face (sin a, cos a)
+};
+
+// What the catalogue says about one body model, over every hull that uses it.
+struct BodyPlan {
+  float radius = 0;
+  int32_t spawn[kHullRoleCount] = {};
+  std::vector<Mount> mounts;
+};
+
+struct HullCatalogue {
+  std::map<uint32_t, BodyPlan> bodies;        // by body slot
+  std::map<uint32_t, float> turretSizes;      // by turret slot: half size of the quad
+};
+
+void AddMount(BodyPlan& p, MountKind k, float x, float y, uint16_t angle = 0) {
+  for (const Mount& m : p.mounts)
+    if (m.kind == k && m.x == x && m.y == y) return;
+  p.mounts.push_back({k, x, y, angle});
+}
+
+HullCatalogue ReadCatalogue() {
+  HullCatalogue c;
+  if (!BuildItemTable() || !BuildHullTable()) std::fprintf(stderr, "assetgen: the hull catalogue did not build\n");
+  for (const HullDef* h = gHullList; h; h = h->next) {
+    const int32_t slot = ModelSlotOf(h->bodyModel);
+    if (slot < 0) continue;
+    BodyPlan& p = c.bodies[static_cast<uint32_t>(slot)];
+    // A shared body is drawn for the largest hull that uses it.
+    p.radius = std::max(p.radius, h->radius);
+    for (uint32_t i = 0; i < kHullRoleCount; ++i) p.spawn[i] += h->spawnWeight[i];
+    for (uint32_t i = 0; i < h->turretCount; ++i) AddMount(p, kTurretMount, h->turrets.x[i], h->turrets.y[i]);
+    for (uint32_t i = 0; i < h->sirenCount; ++i) AddMount(p, kSirenMount, h->sirens.x[i], h->sirens.y[i]);
+    for (uint32_t i = 0; i < h->launcherCount; ++i)
+      AddMount(p, kLauncherMount, h->launchers.x[i], h->launchers.y[i], h->launchers.angle[i]);
+    for (uint32_t i = 0; i < h->portCount; ++i) AddMount(p, kPortMount, h->ports.x[i], h->ports.y[i], h->ports.angle[i]);
+    if (h->forwardMount) AddMount(p, kForwardMount, h->forwardX, h->forwardY);
+    if (h->flameX != 0 || h->flameY != 0) AddMount(p, kFlameMount, h->flameX, h->flameY);
+    const int32_t turret = ModelSlotOf(h->turretModel);
+    if (turret >= 0 && h->turretCount > 0) {
+      // One turret model serves hulls of many sizes: the tightest mount sets it, so that
+      // every turret stays inside its hull's radius.
+      float size = 0.12f * h->radius;
+      for (uint32_t i = 0; i < h->turretCount; ++i)
+        size = std::min(size, h->radius - std::hypot(h->turrets.x[i], h->turrets.y[i]) - 0.002f);
+      size = std::max(size, 0.012f);
+      auto [it, fresh] = c.turretSizes.emplace(static_cast<uint32_t>(turret), size);
+      if (!fresh) it->second = std::min(it->second, size);
+    }
+  }
+  FreeHullDefs();
+  gHullList = nullptr;
+  FreeItemDefs();
+  gItemList = nullptr;
+  return c;
+}
+
+const HullCatalogue& Catalogue() {
+  static const HullCatalogue c = ReadCatalogue();
+  return c;
+}
+
+std::string Stem(const std::string& name) {
+  size_t n = name.size();
+  while (n > 0 && std::isdigit(static_cast<unsigned char>(name[n - 1]))) --n;
+  return name.substr(0, n);
+}
+
+// The plan of a slot; a slot no hull uses borrows a sibling's (same name but the number).
+BodyPlan PlanOf(const SlotArt& a, float fallbackRadius) {
+  const auto& bodies = Catalogue().bodies;
+  if (auto it = bodies.find(a.slot); it != bodies.end()) return it->second;
+  const auto& names = ModelSlotNames();
+  for (const auto& [slot, plan] : bodies)
+    if (names[slot].folder == a.folder && Stem(names[slot].name) == Stem(a.name)) return plan;
+  BodyPlan p;
+  p.radius = fallbackRadius;
+  return p;
+}
+
+// ---- the look of each role ----
+
+enum Style { kPolice, kPirate, kTrader, kMilitary, kCivilian };
+
+Style StyleOf(const BodyPlan& p, const std::string& name) {
+  if (Contains(name, "Police") || Contains(name, "Detective") || Contains(name, "Prison")) return kPolice;
+  if (Contains(name, "Pirate") || Contains(name, "Shadow")) return kPirate;
+  if (Contains(name, "Gladius") || Contains(name, "Mercenary") || Contains(name, "Destroyer") ||
+      Contains(name, "Cruiser") || Contains(name, "BattleStation") || StartsWith(name, "Carrier") ||
+      StartsWith(name, "LightCarrier"))
+    return kMilitary;
+  if (Contains(name, "Civilian") || Contains(name, "Taxi") || Contains(name, "Pod")) return kCivilian;
+  // Otherwise the traffic it flies in: roles 7 police, 8 trader, 9 passengers, 10 pirate,
+  // 11 miner, 12 bounty hunter.
+  const int32_t* w = p.spawn;
+  if (w[3] > 0) return kPolice;
+  const int32_t trader = w[4] + w[7] / 2, civil = w[5], pirate = w[6], military = w[8];
+  const int32_t best = std::max({trader, civil, pirate, military});
+  if (best <= 0) return kCivilian;
+  if (pirate == best) return kPirate;
+  if (military == best) return kMilitary;
+  if (trader == best) return kTrader;
+  return kCivilian;
+}
+
+struct Livery {
+  Rgba base, accent, trim, dark;
+};
+
+Livery LiveryOf(Style s, uint32_t seed) {
+  const float v = static_cast<float>(seed % 7) / 6.0f;   // a little spread between sisters
+  switch (s) {
+    case kPolice: return {{0.92f, 0.94f, 0.97f, 1}, {0.12f, 0.3f, 0.85f, 1}, {0.95f, 0.95f, 1, 1}, {0.1f, 0.14f, 0.3f, 1}};
+    case kPirate: return {{0.17f + 0.04f * v, 0.12f, 0.12f, 1}, {0.72f, 0.08f, 0.06f, 1}, {0.4f, 0.36f, 0.33f, 1}, {0.04f, 0.03f, 0.03f, 1}};
+    case kTrader: return {{0.8f, 0.55f + 0.08f * v, 0.2f, 1}, {0.9f, 0.38f, 0.08f, 1}, {0.3f, 0.28f, 0.26f, 1}, {0.2f, 0.14f, 0.08f, 1}};
+    case kMilitary: return {{0.42f, 0.48f + 0.04f * v, 0.38f, 1}, {0.3f, 0.35f, 0.28f, 1}, {0.78f, 0.8f, 0.72f, 1}, {0.14f, 0.17f, 0.13f, 1}};
+    case kCivilian:
+    default: {
+      static const Rgba kPastels[] = {{0.6f, 0.78f, 0.95f, 1}, {0.62f, 0.9f, 0.75f, 1}, {0.95f, 0.7f, 0.78f, 1},
+                                      {0.96f, 0.9f, 0.6f, 1}, {0.78f, 0.7f, 0.95f, 1}};
+      return {{0.95f, 0.95f, 0.93f, 1}, kPastels[seed % 5], {0.6f, 0.62f, 0.66f, 1}, {0.3f, 0.32f, 0.36f, 1}};
+    }
+  }
+}
+
+Rgba Shade(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Rgba Mix(Rgba a, Rgba b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// A tiny deterministic stream for the greebles.
+struct Dice {
+  uint32_t s;
+  float Next() {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<float>(s >> 8) / 16777216.0f;
+  }
+  float In(float lo, float hi) { return lo + (hi - lo) * Next(); }
+};
+
+// ---- geometry ----
+
+using Poly = std::vector<float>;
+
+// The body: a fan over the polygon inscribed in the radius, mapped onto the square texture.
+void BodyFan(HecModel& m, float radius) {
+  m.primitiveType = kFan;
+  m.primitiveCount = kFanSides;
+  m.vertices.clear();
+  m.vertices.push_back({0, 0, 0, 0, 0, -1, 0.5f, 0.5f});
+  for (int i = 0; i <= kFanSides; ++i) {
+    const double t = static_cast<double>(i % kFanSides) / kFanSides * 2 * kPi;
+    const float sx = static_cast<float>(std::sin(t)), cy = static_cast<float>(std::cos(t));
+    // clockwise from the nose as seen from the camera, like every quad
+    m.vertices.push_back({radius * sx, radius * cy, 0, 0, 0, -1, 0.5f + 0.5f * sx, 0.5f - 0.5f * cy});
+  }
+}
+
+int EdgeFor(float radius) { return radius >= 0.55f ? 256 : 128; }
+
+// Mount position in canvas units (the radius is 1), pulled in to the mount rim.
+void MountPoint(const Mount& m, float radius, float* x, float* y) {
+  float mx = m.x / radius, my = m.y / radius;
+  const float d = std::sqrt(mx * mx + my * my);
+  if (d > kMountRim) {
+    mx *= kMountRim / d;
+    my *= kMountRim / d;
+  }
+  *x = mx;
+  *y = my;
+}
+
+Poly Mirror(const Poly& half) {
+  // half: right side from the nose (x 0) to the tail (x 0)
+  Poly xy = half;
+  for (size_t i = half.size(); i >= 2; i -= 2) {
+    const float x = half[i - 2], y = half[i - 1];
+    if (x != 0) {
+      xy.push_back(-x);
+      xy.push_back(y);
+    }
+  }
+  return xy;
+}
+
+Poly MirrorX(const Poly& p) {
+  Poly q;
+  for (size_t i = p.size(); i >= 2; i -= 2) {
+    q.push_back(-p[i - 2]);
+    q.push_back(p[i - 1]);
+  }
+  return q;
+}
+
+float SignedArea(const Poly& p) {
+  double a = 0;
+  const size_t n = p.size() / 2;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = (i + 1) % n;
+    a += static_cast<double>(p[2 * i]) * p[2 * j + 1] - static_cast<double>(p[2 * j]) * p[2 * i + 1];
+  }
+  return static_cast<float>(a / 2);
+}
+
+// Every part turns the same way, so that the winding rule fills their union.
+Poly Anticlockwise(Poly p) {
+  if (SignedArea(p) < 0) {
+    Poly q;
+    for (size_t i = p.size(); i >= 2; i -= 2) {
+      q.push_back(p[i - 2]);
+      q.push_back(p[i - 1]);
+    }
+    return q;
+  }
+  return p;
+}
+
+Poly Box(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y0, x1, y1, x0, y1}; }
+
+// A bar of half width w from (x0, y0) to (x1, y1).
+Poly Bar(float x0, float y0, float x1, float y1, float w) {
+  float dx = x1 - x0, dy = y1 - y0;
+  const float l = std::sqrt(dx * dx + dy * dy);
+  if (l <= 0) return Box(x0 - w, y0 - w, x0 + w, y0 + w);
+  dx /= l;
+  dy /= l;
+  return {x0 - dy * w, y0 + dx * w, x1 - dy * w, y1 + dx * w, x1 + dy * w, y1 - dx * w, x0 + dy * w, y0 - dx * w};
+}
+
+void PathOf(cairo_t* cr, const std::vector<Poly>& parts) {
+  cairo_new_path(cr);
+  for (const Poly& p : parts) {
+    cairo_new_sub_path(cr);
+    for (size_t i = 0; i + 1 < p.size(); i += 2) cairo_line_to(cr, p[i], p[i + 1]);
+    cairo_close_path(cr);
+  }
+}
+
+void Disc(cairo_t* cr, float x, float y, float r, Rgba c) {
+  cairo_new_path(cr);
+  cairo_arc(cr, x, y, r, 0, 2 * kPi);
+  SetColour(cr, c);
+  cairo_fill(cr);
+}
+
+void Ring(cairo_t* cr, float x, float y, float r, float w, Rgba c) {
+  cairo_new_path(cr);
+  cairo_arc(cr, x, y, r, 0, 2 * kPi);
+  cairo_set_line_width(cr, w);
+  SetColour(cr, c);
+  cairo_stroke(cr);
+}
+
+void Rect(cairo_t* cr, float x0, float y0, float x1, float y1, Rgba c) {
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  SetColour(cr, c);
+  cairo_fill(cr);
+}
+
+// Light from the upper left over everything drawn so far inside the current clip.
+void LightFromUpperLeft(cairo_t* cr, float strength) {
+  cairo_pattern_t* g = LinearPattern(-0.8f, 0.8f, 0.8f, -0.8f, Rgba{1, 1, 1, 0.3f * strength}, Rgba{0, 0, 0, 0.45f * strength});
+  cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 1, 1, 0);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+}
+
+void Glass(cairo_t* cr, float x, float y, float rx, float ry) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, rx, ry);
+  cairo_new_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+  cairo_pattern_t* g = RadialPattern(x - rx * 0.35f, y + ry * 0.35f, std::max(rx, ry) * 1.3f, Rgba{0.75f, 0.95f, 1, 1},
+                                     Rgba{0.05f, 0.15f, 0.35f, 1});
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, std::min(rx, ry) * 0.25f);
+  SetColour(cr, Rgba{0.1f, 0.1f, 0.12f, 0.8f});
+  cairo_stroke(cr);
+}
+
+// A mount's own fitting, drawn over the body at canvas point (x, y); s is its scale.
+void DrawFitting(cairo_t* cr, const Mount& m, float x, float y, float s, const Livery& l) {
+  switch (m.kind) {
+    case kTurretMount:
+      Disc(cr, x, y, s * 1.15f, Shade(l.dark, 0.8f));
+      Ring(cr, x, y, s * 0.85f, s * 0.22f, Mix(l.trim, Rgba{0.7f, 0.7f, 0.72f, 1}, 0.5f));
+      for (int i = 0; i < 8; ++i) {
+        const double t = i * kPi / 4;
+        Disc(cr, x + s * 0.85f * static_cast<float>(std::sin(t)), y + s * 0.85f * static_cast<float>(std::cos(t)),
+             s * 0.07f, Rgba{0.2f, 0.2f, 0.22f, 1});
+      }
+      break;
+    case kSirenMount:
+      Disc(cr, x, y, s * 0.9f, Rgba{0.15f, 0.15f, 0.18f, 1});
+      Disc(cr, x, y, s * 0.65f, Rgba{0.85f, 0.87f, 0.9f, 1});
+      Disc(cr, x - s * 0.2f, y + s * 0.2f, s * 0.25f, Rgba{1, 1, 1, 1});
+      break;
+    case kLauncherMount: {
+      Rect(cr, x - s * 0.55f, y - s * 0.7f, x + s * 0.55f, y + s * 0.7f, Rgba{0.1f, 0.1f, 0.11f, 1});
+      Rect(cr, x - s * 0.35f, y - s * 0.5f, x + s * 0.35f, y + s * 0.5f, Rgba{0.28f, 0.26f, 0.22f, 1});
+      Rect(cr, x - s * 0.35f, y + s * 0.3f, x + s * 0.35f, y + s * 0.5f, Rgba{0.9f, 0.75f, 0.2f, 1});
+      break;
+    }
+    case kForwardMount:
+      Rect(cr, x - s * 0.22f, y - s * 1.2f, x + s * 0.22f, y + s * 0.35f, Rgba{0.12f, 0.12f, 0.13f, 1});
+      Rect(cr, x - s * 0.1f, y - s * 1.0f, x + s * 0.1f, y + s * 0.3f, Rgba{0.45f, 0.45f, 0.48f, 1});
+      break;
+    case kFlameMount: {
+      Rect(cr, x - s * 0.75f, y - s * 0.45f, x + s * 0.75f, y + s * 0.9f, Rgba{0.16f, 0.16f, 0.18f, 1});
+      cairo_pattern_t* g = RadialPattern(x, y, s * 0.7f, Rgba{1, 0.85f, 0.5f, 1}, Rgba{0.8f, 0.25f, 0.05f, 1});
+      cairo_new_path(cr);
+      cairo_rectangle(cr, x - s * 0.55f, y - s * 0.3f, s * 1.1f, s * 0.6f);
+      cairo_set_source(cr, g);
+      cairo_fill(cr);
+      cairo_pattern_destroy(g);
+      break;
+    }
+    case kPortMount: {
+      // the bay opens along (sin a, cos a)
+      const double a = m.angle / 65536.0 * 2 * kPi;
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      cairo_rotate(cr, -a);   // canvas y up: a clockwise turn of the heading
+      Rect(cr, -s * 1.1f, -s * 0.8f, s * 1.1f, s * 0.9f, Shade(l.dark, 0.9f));
+      Rect(cr, -s * 0.8f, -s * 0.5f, s * 0.8f, s * 0.9f, Rgba{0.04f, 0.05f, 0.08f, 1});
+      for (int i = 0; i < 4; ++i) {
+        const float yy = -s * 0.35f + i * s * 0.35f;
+        Disc(cr, -s * 0.95f, yy, s * 0.09f, Rgba{0.4f, 1, 0.5f, 1});
+        Disc(cr, s * 0.95f, yy, s * 0.09f, Rgba{0.4f, 1, 0.5f, 1});
+      }
+      cairo_restore(cr);
+      break;
+    }
+  }
+}
+
+// The pad under a mount, part of the body's outline.
+float PadSize(const Mount& m, float radius) {
+  switch (m.kind) {
+    case kTurretMount: return 0.11f;
+    case kPortMount: return std::clamp(0.1f / radius, 0.07f, 0.12f);
+    case kFlameMount: return std::clamp(0.03f / radius, 0.06f, 0.12f);
+    default: return std::clamp(0.025f / radius, 0.05f, 0.1f);
+  }
+}
+
+// ---- ships ----
+
+struct ShipShape {
+  Poly hull;                  // fuselage, symmetric
+  std::vector<Poly> wings;    // both sides
+  float width = 0.2f;         // fuselage half width at its widest
+  float nose = 0.9f, tail = -0.8f;
+};
+
+ShipShape ShapeFor(Style s, Dice& d, float radius) {
+  ShipShape k;
+  const float w = d.In(0.9f, 1.12f);
+  switch (s) {
+    case kPolice:
+      k.width = 0.2f * w;
+      k.hull = Mirror({0, 0.92f, 0.09f * w, 0.72f, 0.17f * w, 0.38f, k.width, -0.1f, 0.19f * w, -0.6f, 0.14f * w, -0.82f, 0, -0.78f});
+      k.wings.push_back({0.16f * w, 0.12f, 0.72f, -0.34f, 0.74f, -0.52f, 0.16f * w, -0.46f});
+      k.wings.push_back({0.12f * w, -0.55f, 0.36f, -0.78f, 0.12f * w, -0.78f});
+      break;
+    case kPirate: {
+      k.width = 0.15f * w;
+      k.hull = Mirror({0, 0.95f, 0.05f, 0.72f, 0.12f * w, 0.35f, k.width, -0.25f, 0.22f * w, -0.7f, 0.09f, -0.62f, 0, -0.84f});
+      const float tip = d.In(0.72f, 0.86f);
+      k.wings.push_back({0.12f * w, 0.1f, tip, 0.42f, 0.5f, 0.02f, tip - 0.05f, -0.28f, 0.45f, -0.32f, 0.62f, -0.62f, 0.15f * w, -0.5f});
+      break;
+    }
+    case kTrader:
+      k.width = 0.36f * w;
+      k.nose = 0.84f;
+      k.hull = Mirror({0, 0.84f, 0.2f * w, 0.78f, 0.33f * w, 0.56f, k.width, 0.2f, k.width, -0.62f, 0.3f * w, -0.82f, 0, -0.82f});
+      k.wings.push_back({0.3f * w, -0.25f, 0.6f, -0.38f, 0.6f, -0.72f, 0.3f * w, -0.72f});
+      break;
+    case kMilitary:
+      k.width = 0.22f * w;
+      k.hull = Mirror({0, 0.93f, 0.1f * w, 0.66f, k.width, 0.3f, k.width, -0.5f, 0.28f * w, -0.8f, 0, -0.74f});
+      k.wings.push_back({0.18f * w, 0.34f, 0.82f, -0.5f, 0.8f, -0.66f, 0.2f * w, -0.62f});
+      k.wings.push_back({0.12f * w, 0.64f, 0.34f, 0.44f, 0.34f, 0.36f, 0.12f * w, 0.42f});   // canards
+      break;
+    case kCivilian:
+    default: {
+      k.width = 0.3f * w;
+      Poly half;
+      for (int i = 0; i <= 10; ++i) {   // an egg, fuller at the back
+        const double t = i / 10.0 * kPi;
+        const float y = static_cast<float>(std::cos(t));
+        const float x = static_cast<float>(std::sin(t)) * k.width * (y < 0 ? 1.0f : 0.85f);
+        half.push_back(i == 0 || i == 10 ? 0 : x);
+        half.push_back(y * (y > 0 ? 0.88f : 0.8f));
+      }
+      k.hull = Mirror(half);
+      k.wings.push_back({0.25f * w, -0.2f, 0.58f, -0.4f, 0.6f, -0.55f, 0.26f * w, -0.55f});
+      break;
+    }
+  }
+  (void)radius;
+  const size_t n = k.wings.size();
+  for (size_t i = 0; i < n; ++i) k.wings.push_back(MirrorX(k.wings[i]));
+  return k;
+}
+
+void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed) {
+  Dice d{seed};
+  const float radius = plan.radius;
+  const Livery l = LiveryOf(style, seed);
+  const ShipShape k = ShapeFor(style, d, radius);
+  const bool big = radius >= 0.55f;
+
+  std::vector<Poly> parts{Anticlockwise(k.hull)};
+  for (const Poly& w : k.wings) parts.push_back(Anticlockwise(w));
+  // Trader modules: cargo pods along the flanks.
+  std::vector<Poly> modules;
+  if (style == kTrader) {
+    const int rows = big ? 4 : 2;
+    for (int i = 0; i < rows; ++i) {
+      const float y1 = 0.35f - i * (0.9f / rows), y0 = y1 - 0.9f / rows + 0.04f;
+      modules.push_back(Box(k.width, y0, k.width + (big ? 0.22f : 0.16f), y1));
+      modules.push_back(Box(-k.width - (big ? 0.22f : 0.16f), y0, -k.width, y1));
+    }
+    for (const Poly& m : modules) parts.push_back(Anticlockwise(m));
+  }
+  // Mounts: a pad under each, tied to the fuselage by a strut.
+  struct Placed {
+    Mount m;
+    float x, y, s;
+  };
+  std::vector<Placed> placed;
+  for (const Mount& m : plan.mounts) {
+    float x, y;
+    MountPoint(m, radius, &x, &y);
+    const float s = PadSize(m, radius);
+    placed.push_back({m, x, y, s});
+    parts.push_back(Anticlockwise(Circle(s, 12, x, y)));
+    const float root = std::clamp(x, -k.width * 0.5f, k.width * 0.5f);
+    if (m.kind == kFlameMount || m.kind == kForwardMount) {
+      parts.push_back(Anticlockwise(Bar(root, m.kind == kFlameMount ? -0.2f : 0.3f, x, y, s * 0.8f)));
+    } else if (std::fabs(x) > k.width * 0.6f) {
+      parts.push_back(Anticlockwise(Bar(root, y, x, y, s * 0.55f)));
+    }
+  }
+
+  Paint(c, [&](cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, kDrawRim, 0, 2 * kPi);
+    cairo_clip(cr);
+    // Outline first: the fill covers its inner half, leaving one line round the union.
+    PathOf(cr, parts);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 0.05);
+    SetColour(cr, Shade(l.dark, 0.7f));
+    cairo_stroke(cr);
+
+    cairo_save(cr);
+    PathOf(cr, parts);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+    SetColour(cr, l.base);
+    cairo_paint(cr);
+    // wings and struts a shade darker than the fuselage
+    PathOf(cr, std::vector<Poly>(parts.begin() + 1, parts.end()));
+    SetColour(cr, Shade(l.base, 0.82f));
+    cairo_fill(cr);
+    PathOf(cr, {parts[0]});
+    SetColour(cr, l.base);
+    cairo_fill(cr);
+
+    // Livery.
+    cairo_set_line_width(cr, 0.012);
+    switch (style) {
+      case kPolice:
+        Rect(cr, -0.06f, -0.8f, 0.06f, 0.7f, l.accent);
+        for (const Poly& w : k.wings) {
+          PathOf(cr, {w});
+          SetColour(cr, l.accent);
+          cairo_fill(cr);
+        }
+        Rect(cr, -0.75f, -0.44f, 0.75f, -0.38f, l.trim);
+        // the light bar across the back of the cockpit
+        Rect(cr, -k.width * 0.95f, 0.16f, 0, 0.24f, Rgba{0.95f, 0.12f, 0.1f, 1});
+        Rect(cr, 0, 0.16f, k.width * 0.95f, 0.24f, Rgba{0.15f, 0.4f, 1, 1});
+        break;
+      case kPirate:
+        for (int i = 0; i < 3; ++i) {   // red chevrons down the spine
+          const float y = 0.45f - i * 0.28f;
+          PolygonPath(cr, {-0.16f, y - 0.12f, 0, y, 0.16f, y - 0.12f, 0.16f, y - 0.2f, 0, y - 0.08f, -0.16f, y - 0.2f}, true);
+          SetColour(cr, l.accent);
+          cairo_fill(cr);
+        }
+        for (int side = -1; side <= 1; side += 2) {   // torn red wing edges
+          PolygonPath(cr, {side * 0.4f, 0.1f, side * 0.8f, 0.42f, side * 0.55f, 0.0f, side * 0.7f, -0.1f}, true);
+          SetColour(cr, Shade(l.accent, 0.8f));
+          cairo_fill(cr);
+        }
+        break;
+      case kTrader:
+        for (size_t i = 0; i < modules.size(); ++i) {
+          static const Rgba kBoxes[] = {{0.55f, 0.3f, 0.15f, 1}, {0.3f, 0.45f, 0.55f, 1}, {0.6f, 0.55f, 0.3f, 1}, {0.45f, 0.5f, 0.35f, 1}};
+          PathOf(cr, {modules[i]});
+          SetColour(cr, kBoxes[(seed + i / 2) % 4]);
+          cairo_fill_preserve(cr);
+          SetColour(cr, Rgba{0.1f, 0.08f, 0.05f, 0.7f});
+          cairo_stroke(cr);
+          // container ribs
+          const float x0 = modules[i][0], x1 = modules[i][2], y0 = modules[i][1], y1 = modules[i][5];
+          for (int r = 1; r < 4; ++r) {
+            cairo_new_path(cr);
+            const float y = y0 + (y1 - y0) * r / 4;
+            cairo_move_to(cr, x0, y);
+            cairo_line_to(cr, x1, y);
+            SetColour(cr, Rgba{0, 0, 0, 0.3f});
+            cairo_stroke(cr);
+          }
+        }
+        for (int i = 0; i < 8; ++i) {   // hazard stripes at the stern
+          const float x = -k.width + i * k.width / 4;
+          PolygonPath(cr, {x, -0.62f, x + 0.07f, -0.62f, x + 0.14f, -0.72f, x + 0.07f, -0.72f}, true);
+          SetColour(cr, i % 2 ? Rgba{0.1f, 0.1f, 0.1f, 1} : Rgba{0.95f, 0.8f, 0.15f, 1});
+          cairo_fill(cr);
+        }
+        break;
+      case kMilitary:
+        // armour plates, each a slightly different tone
+        for (int i = 0; i < (big ? 10 : 6); ++i) {
+          const float x = d.In(-0.7f, 0.5f), y = d.In(-0.6f, 0.5f);
+          const float w = d.In(0.08f, 0.2f), h = d.In(0.08f, 0.16f);
+          cairo_new_path(cr);
+          cairo_rectangle(cr, x, y, w, h);
+          SetColour(cr, Shade(l.base, d.In(0.8f, 1.1f)));
+          cairo_fill_preserve(cr);
+          SetColour(cr, Rgba{0, 0, 0, 0.35f});
+          cairo_stroke(cr);
+        }
+        for (int side = -1; side <= 1; side += 2) {   // roundels on the wings
+          Disc(cr, side * 0.52f, -0.4f, 0.07f, l.trim);
+          Disc(cr, side * 0.52f, -0.4f, 0.035f, Rgba{0.6f, 0.15f, 0.1f, 1});
+        }
+        break;
+      case kCivilian:
+      default:
+        Rect(cr, -1, -0.3f, 1, -0.18f, l.accent);
+        Rect(cr, -1, 0.2f, 1, 0.25f, Shade(l.accent, 0.85f));
+        for (int i = 0; i < 5; ++i) {   // a row of cabin windows each side
+          const float y = 0.45f - i * 0.15f;
+          Disc(cr, -k.width * 0.6f, y, 0.03f, Rgba{0.2f, 0.35f, 0.5f, 1});
+          Disc(cr, k.width * 0.6f, y, 0.03f, Rgba{0.2f, 0.35f, 0.5f, 1});
+        }
+        break;
+    }
+    // Panel lines, more of them on bigger hulls, and greebles.
+    const int panels = big ? 9 : 5;
+    cairo_set_line_width(cr, big ? 0.008 : 0.012);
+    for (int i = 1; i < panels; ++i) {
+      const float y = k.nose - (k.nose - k.tail) * i / panels;
+      cairo_new_path(cr);
+      cairo_move_to(cr, -1, y);
+      cairo_line_to(cr, 1, y);
+      SetColour(cr, Rgba{0, 0, 0, 0.22f});
+      cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, k.nose);
+    cairo_line_to(cr, 0, k.tail);
+    SetColour(cr, Rgba{0, 0, 0, 0.18f});
+    cairo_stroke(cr);
+    for (int i = 0; i < (big ? 40 : 12); ++i) {
+      const float x = d.In(-k.width, k.width), y = d.In(k.tail, k.nose - 0.2f);
+      const float g = d.In(0.02f, big ? 0.05f : 0.07f);
+      Rect(cr, x, y, x + g, y + g * 0.6f, Shade(l.base, d.In(0.6f, 1.2f)));
+    }
+    if (big) {   // lit windows along the hull
+      for (int i = 0; i < 24; ++i) {
+        const float x = d.In(-k.width * 0.8f, k.width * 0.8f), y = d.In(-0.5f, 0.6f);
+        Rect(cr, x, y, x + 0.02f, y + 0.012f, Rgba{1, 0.95f, 0.7f, 1});
+      }
+    }
+    LightFromUpperLeft(cr, 1.0f);
+    cairo_restore(cr);
+
+    // Cockpit, then the fittings on their pads.
+    const float cw = std::min(0.1f, k.width * 0.45f);
+    Glass(cr, 0, k.nose - (big ? 0.14f : 0.3f), cw, cw * (big ? 1.0f : 1.9f));
+    for (const Placed& p : placed) DrawFitting(cr, p.m, p.x, p.y, p.s * 0.8f, l);
+    if (style == kPolice && !big) {   // the number on the police wing
+      cairo_new_path(cr);
+      BlockTextPath(cr, "P", 0.45f, -0.25f, 0.1f);
+      SetColour(cr, l.trim);
+      cairo_fill(cr);
+    }
+  });
+}
+
+// ---- stations ----
+
+void DrawStation(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, const std::string& name) {
+  Dice d{seed};
+  const float radius = plan.radius;
+  const Livery l = style == kTrader ? Livery{{0.72f, 0.72f, 0.7f, 1}, {0.85f, 0.55f, 0.15f, 1}, {0.9f, 0.9f, 0.88f, 1}, {0.2f, 0.2f, 0.22f, 1}}
+                                    : LiveryOf(style, seed);
+  const bool city = Contains(name, "Starcity");
+  const bool store = Contains(name, "CargoStore");
+  const bool prison = Contains(name, "Prison");
+  const int spokes = prison ? 4 : 4 + static_cast<int>(seed % 3) * 2;
+  const float ring = city ? 0.86f : 0.8f;
+  Paint(c, [&](cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, kDrawRim, 0, 2 * kPi);
+    cairo_clip(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    auto stroke = [&](const std::vector<float>& xy, float w, Rgba k, bool closed) {
+      PolygonPath(cr, xy, closed);
+      cairo_set_line_width(cr, w + 0.04f);
+      SetColour(cr, Shade(l.dark, 0.6f));
+      cairo_stroke_preserve(cr);
+      cairo_set_line_width(cr, w);
+      SetColour(cr, k);
+      cairo_stroke(cr);
+    };
+    // Spokes: the ring's and one to every mount, so nothing floats.
+    for (int i = 0; i < spokes; ++i) {
+      const double t = (i + 0.5) / spokes * 2 * kPi;
+      stroke({0, 0, ring * static_cast<float>(std::sin(t)), ring * static_cast<float>(std::cos(t))}, 0.07f, Shade(l.base, 0.8f), false);
+    }
+    for (const Mount& m : plan.mounts) {
+      float x, y;
+      MountPoint(m, radius, &x, &y);
+      stroke({0, 0, x, y}, 0.06f, Shade(l.base, 0.75f), false);
+    }
+    if (style == kPirate) {
+      // a base dug into a rock: a lumpy dark mass instead of a clean ring
+      Poly rock;
+      for (int i = 0; i < 18; ++i) {
+        const double t = i / 18.0 * 2 * kPi;
+        const float r = d.In(0.62f, 0.86f);
+        rock.push_back(r * static_cast<float>(std::sin(t)));
+        rock.push_back(r * static_cast<float>(std::cos(t)));
+      }
+      PolygonPath(cr, rock, true);
+      cairo_pattern_t* g = RadialPattern(-0.25f, 0.25f, 1.1f, Rgba{0.36f, 0.3f, 0.27f, 1}, Rgba{0.08f, 0.06f, 0.06f, 1});
+      cairo_set_source(cr, g);
+      cairo_fill_preserve(cr);
+      cairo_pattern_destroy(g);
+      cairo_set_line_width(cr, 0.03);
+      SetColour(cr, Rgba{0.04f, 0.03f, 0.03f, 1});
+      cairo_stroke(cr);
+      for (int i = 0; i < 7; ++i) {   // spikes of scrap
+        const double t = d.In(0, 2 * static_cast<float>(kPi));
+        const float r0 = 0.55f, r1 = d.In(0.8f, 0.93f);
+        const float sx = static_cast<float>(std::sin(t)), cy = static_cast<float>(std::cos(t));
+        PolygonPath(cr, {r0 * sx - 0.05f * cy, r0 * cy + 0.05f * sx, r1 * sx, r1 * cy, r0 * sx + 0.05f * cy, r0 * cy - 0.05f * sx}, true);
+        SetColour(cr, Rgba{0.5f, 0.08f, 0.06f, 1});
+        cairo_fill(cr);
+      }
+    } else {
+      stroke(Circle(ring, 48), city ? 0.16f : 0.12f, l.base, true);
+      if (city) stroke(Circle(0.58f, 40), 0.1f, Shade(l.base, 0.9f), true);
+      // modules on the ring
+      const int mods = city ? 16 : 8;
+      for (int i = 0; i < mods; ++i) {
+        const double t = i / static_cast<double>(mods) * 2 * kPi;
+        cairo_save(cr);
+        cairo_translate(cr, ring * std::sin(t), ring * std::cos(t));
+        cairo_rotate(cr, -t);
+        Rect(cr, -0.07f, -0.06f, 0.07f, 0.06f, i % 2 ? l.accent : Shade(l.base, 0.9f));
+        Rect(cr, -0.05f, -0.015f, 0.05f, 0.015f, Rgba{1, 0.95f, 0.7f, 1});
+        cairo_restore(cr);
+      }
+      // running lights round the ring
+      for (int i = 0; i < 32; ++i) {
+        const double t = (i + 0.25) / 32.0 * 2 * kPi;
+        const float r = ring + (city ? 0.09f : 0.07f);
+        Disc(cr, r * static_cast<float>(std::sin(t)), r * static_cast<float>(std::cos(t)), 0.011f,
+             i % 4 == 0 ? Rgba{1, 0.3f, 0.2f, 1} : Rgba{1, 1, 0.85f, 1});
+      }
+    }
+    // The hub.
+    const float hub = store ? 0.42f : prison ? 0.45f : 0.3f;
+    cairo_new_path(cr);
+    if (store || prison) cairo_rectangle(cr, -hub, -hub, 2 * hub, 2 * hub);
+    else cairo_arc(cr, 0, 0, hub, 0, 2 * kPi);
+    cairo_pattern_t* g = RadialPattern(-hub * 0.4f, hub * 0.4f, hub * 1.6f, Mix(l.base, Rgba{1, 1, 1, 1}, 0.3f), Shade(l.base, 0.45f));
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_line_width(cr, 0.025);
+    SetColour(cr, l.dark);
+    cairo_stroke(cr);
+    if (store) {   // stacked containers
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+          static const Rgba kBoxes[] = {{0.7f, 0.35f, 0.15f, 1}, {0.25f, 0.45f, 0.6f, 1}, {0.75f, 0.65f, 0.25f, 1}, {0.4f, 0.5f, 0.3f, 1}};
+          const float x = -hub + 0.03f + i * (2 * hub - 0.06f) / 4, y = -hub + 0.03f + j * (2 * hub - 0.06f) / 4;
+          Rect(cr, x, y, x + (2 * hub - 0.06f) / 4 - 0.02f, y + (2 * hub - 0.06f) / 4 - 0.02f, kBoxes[(i * 3 + j + seed) % 4]);
+        }
+    } else if (prison) {   // cell blocks
+      for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+          Rect(cr, -0.38f + i * 0.13f, -0.38f + j * 0.13f, -0.3f + i * 0.13f, -0.3f + j * 0.13f, (i + j) % 3 ? Rgba{0.2f, 0.25f, 0.4f, 1} : Rgba{1, 0.95f, 0.6f, 1});
+    } else {
+      Ring(cr, 0, 0, hub * 0.65f, 0.02f, l.accent);
+      Disc(cr, 0, 0, hub * 0.35f, city ? Rgba{0.4f, 0.8f, 0.5f, 1} : Shade(l.base, 0.7f));
+      for (int i = 0; i < 12; ++i) {
+        const double t = i / 12.0 * 2 * kPi;
+        Disc(cr, hub * 0.82f * static_cast<float>(std::sin(t)), hub * 0.82f * static_cast<float>(std::cos(t)), 0.012f, Rgba{1, 0.95f, 0.7f, 1});
+      }
+    }
+    if (style == kPolice && !prison) {   // police blue band and beacons
+      Ring(cr, 0, 0, ring, 0.04f, l.accent);
+      for (int i = 0; i < 4; ++i) {
+        const double t = (i + 0.5) / 4 * 2 * kPi;
+        Disc(cr, ring * static_cast<float>(std::sin(t)), ring * static_cast<float>(std::cos(t)), 0.03f,
+             i % 2 ? Rgba{1, 0.2f, 0.15f, 1} : Rgba{0.2f, 0.45f, 1, 1});
+      }
+    }
+    LightFromUpperLeft(cr, 0.6f);
+    // Fittings: docking bays at the ports, turret rings, launcher hatches.
+    for (const Mount& m : plan.mounts) {
+      float x, y;
+      MountPoint(m, radius, &x, &y);
+      const float s = m.kind == kTurretMount ? 0.11f : m.kind == kPortMount ? std::clamp(0.25f / radius, 0.07f, 0.14f) : 0.05f;
+      Disc(cr, x, y, s * 1.25f, Shade(l.base, 0.7f));
+      DrawFitting(cr, m, x, y, s, l);
+    }
+  });
+}
+
+// ---- asteroids ----
+
+// A lumpy ball, lit by the scene: it tumbles about every axis, so it is solid all round.
+void DrawAsteroid(Drawn& d, const SlotArt& a, float radius) {
+  HecModel& m = d.model;
+  m.kind = 1;
+  m.destBlend = kBlendInvSrcAlpha;
+  const bool tiny = radius <= 0.1f, big = radius >= 0.8f;
+  const int stacks = tiny ? 5 : big ? 8 : 7, slices = tiny ? 8 : big ? 14 : 12;
+  Dice dice{a.seed};
+  // bumps: a few random directions, each pushing the surface out or in
+  struct Bump {
+    float x, y, z, k;
+  };
+  std::vector<Bump> bumps;
+  for (int i = 0; i < 7; ++i) {
+    const float z = dice.In(-1, 1), t = dice.In(0, 2 * static_cast<float>(kPi)), s = std::sqrt(1 - z * z);
+    bumps.push_back({s * std::cos(t), s * std::sin(t), z, dice.In(-0.2f, 0.16f)});
+  }
+  const float squash = dice.In(0.75f, 0.95f);
+  auto surface = [&](float u, float v) {   // u around 0..1, v pole to pole 0..1
+    const double th = u * 2 * kPi, ph = v * kPi;
+    float x = static_cast<float>(std::sin(ph) * std::cos(th)), y = static_cast<float>(std::sin(ph) * std::sin(th)),
+          z = static_cast<float>(std::cos(ph));
+    float r = 0.82f;
+    for (const Bump& b : bumps) {
+      const float c = x * b.x + y * b.y + z * b.z;
+      if (c > 0.6f) r += b.k * (c - 0.6f) / 0.4f;
+    }
+    r = std::clamp(r, 0.55f, 0.985f);
+    return HecVertex{x * r * radius, y * r * radius, z * r * radius * squash, x, y, z, u, v};
+  };
+  // Normals from the surface itself, by neighbouring points.
+  auto vertex = [&](int i, int j) {
+    const float u = static_cast<float>(i) / slices, v = static_cast<float>(j) / stacks;
+    HecVertex p = surface(u, v);
+    const float e = 0.01f;
+    const HecVertex pu = surface(u + e, v), pv = surface(u, std::min(v + e, 1.0f)), pw = surface(u, std::max(v - e, 0.0f));
+    float ax = pu.x - p.x, ay = pu.y - p.y, az = pu.z - p.z;
+    float bx = pv.x - pw.x, by = pv.y - pw.y, bz = pv.z - pw.z;
+    float nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+    float l = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (l < 1e-6f || j == 0 || j == stacks) {
+      nx = p.x;
+      ny = p.y;
+      nz = p.z;
+      l = std::sqrt(nx * nx + ny * ny + nz * nz);
+    }
+    if (nx * p.x + ny * p.y + nz * p.z < 0) l = -l;   // outwards
+    p.nx = nx / l;
+    p.ny = ny / l;
+    p.nz = nz / l;
+    return p;
+  };
+  // One strip, band by band, joined by repeated vertices.
+  m.primitiveType = kStrip;
+  m.vertices.clear();
+  for (int j = 0; j < stacks; ++j) {
+    if (j > 0) m.vertices.push_back(vertex(0, j));
+    // this order turns each face clockwise as seen from outside, the side the culling keeps
+    for (int i = 0; i <= slices; ++i) {
+      m.vertices.push_back(vertex(i, j));
+      m.vertices.push_back(vertex(i, j + 1));
+    }
+    if (j + 1 < stacks) m.vertices.push_back(vertex(slices, j + 1));
+  }
+  m.primitiveCount = static_cast<uint32_t>(m.vertices.size() - 2);
+
+  Canvas& c = *d.Texture(tiny ? 64 : 128);
+  const int tone = static_cast<int>(a.name[8] - 'A');   // AsteroidA.. D: four minerals
+  static const Rgba kRock[] = {{0.5f, 0.46f, 0.42f, 1}, {0.45f, 0.38f, 0.32f, 1}, {0.4f, 0.42f, 0.45f, 1}, {0.55f, 0.44f, 0.34f, 1}};
+  const Rgba rock = kRock[tone & 3];
+  Paint(c, [&](cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -1, -1, 2, 2);
+    SetColour(cr, rock);
+    cairo_fill(cr);
+    for (int i = 0; i < 60; ++i) {   // mottling
+      Disc(cr, dice.In(-1, 1), dice.In(-1, 1), dice.In(0.05f, 0.2f), Shade(rock, dice.In(0.75f, 1.2f)) );
+    }
+    for (int i = 0; i < (tiny ? 6 : 14); ++i) {   // craters: dark floor, bright rim
+      const float x = dice.In(-0.9f, 0.9f), y = dice.In(-0.6f, 0.6f), r = dice.In(0.04f, 0.14f);
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      cairo_scale(cr, 0.6, 1.0);   // the texture wraps twice as wide as tall
+      Ring(cr, 0, 0, r, r * 0.35f, Shade(rock, 1.3f));
+      Disc(cr, -r * 0.12f, -r * 0.12f, r * 0.85f, Shade(rock, 0.55f));
+      cairo_restore(cr);
+    }
+  });
+  Grain(c, a.seed, 0.25f, tiny ? 8 : 16);
+}
+
+// ---- pods ----
+
+void DrawPod(Drawn& d, const SlotArt& a, const BodyPlan& plan) {
+  HecModel& m = d.model;
+  m.kind = 2;
+  m.destBlend = kBlendInvSrcAlpha;
+  const float radius = plan.radius;
+  BodyFan(m, radius);
+  Canvas& c = *d.Texture(64);
+  const bool cargo = StartsWith(a.name, "Cargopod");
+  const bool escape = StartsWith(a.name, "EscapePod");
+  const Livery l = LiveryOf(kCivilian, a.seed);
+  Paint(c, [&](cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, kDrawRim, 0, 2 * kPi);
+    cairo_clip(cr);
+    if (cargo) {
+      // a container: the number picks its paint
+      static const Rgba kPaint[] = {{0.8f, 0.5f, 0.15f, 1}, {0.3f, 0.5f, 0.65f, 1}, {0.65f, 0.25f, 0.2f, 1},
+                                    {0.45f, 0.55f, 0.3f, 1}, {0.75f, 0.7f, 0.3f, 1}, {0.55f, 0.5f, 0.55f, 1}};
+      const Rgba p = kPaint[(a.name.back() - '1') % 6];
+      cairo_new_path(cr);
+      cairo_rectangle(cr, -0.62, -0.62, 1.24, 1.24);
+      SetColour(cr, Shade(p, 0.4f));
+      cairo_set_line_width(cr, 0.1);
+      cairo_stroke_preserve(cr);
+      SetColour(cr, p);
+      cairo_fill(cr);
+      for (int i = -2; i <= 2; ++i) Rect(cr, i * 0.22f - 0.03f, -0.58f, i * 0.22f + 0.03f, 0.58f, Shade(p, 0.75f));
+      for (int i = 0; i < 4; ++i) {
+        const float x = i % 2 ? 0.55f : -0.55f, y = i / 2 ? 0.55f : -0.55f;
+        Rect(cr, x - 0.1f, y - 0.1f, x + 0.1f, y + 0.1f, Rgba{0.2f, 0.2f, 0.22f, 1});
+      }
+    } else {
+      // a capsule with a window at the nose and an orange band
+      cairo_save(cr);
+      cairo_scale(cr, 0.55, 0.82);
+      cairo_new_path(cr);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+      cairo_restore(cr);
+      SetColour(cr, Rgba{0.3f, 0.3f, 0.32f, 1});
+      cairo_set_line_width(cr, 0.08);
+      cairo_stroke_preserve(cr);
+      SetColour(cr, escape ? l.base : Rgba{0.9f, 0.88f, 0.84f, 1});
+      cairo_fill(cr);
+      Rect(cr, -0.6f, -0.15f, 0.6f, 0.05f, escape ? l.accent : Rgba{1, 0.5f, 0.1f, 1});
+      Glass(cr, 0, 0.4f, 0.2f, 0.18f);
+    }
+    for (const Mount& mt : plan.mounts) {
+      float x, y;
+      MountPoint(mt, radius, &x, &y);
+      const float s = 0.2f;
+      if (mt.kind == kFlameMount) Rect(cr, x - s * 0.8f, y - s * 0.2f, x + s * 0.8f, y + s * 1.5f, Rgba{0.3f, 0.3f, 0.32f, 1});
+      if (mt.kind == kForwardMount) Rect(cr, x - s * 0.3f, y - s * 1.5f, x + s * 0.3f, y + s * 0.2f, Rgba{0.3f, 0.3f, 0.32f, 1});
+      DrawFitting(cr, mt, x, y, s, l);
+    }
+  });
+  Grain(c, a.seed, 0.12f, 8);
+}
+
+// ---- turrets ----
+
+void DrawTurret(Drawn& d, const SlotArt& a) {
+  HecModel& m = d.model;
+  m.kind = 2;
+  m.destBlend = kBlendInvSrcAlpha;
+  const auto& sizes = Catalogue().turretSizes;
+  const auto it = sizes.find(a.slot);
+  const float size = it != sizes.end() ? it->second : 0.1f;
+  BodyFan(m, size);   // round, so its reach is its size whatever way it turns
+  Canvas& c = *d.Texture(64);
+  const bool twin = Contains(a.name, "Military") || Contains(a.name, "Police") || Contains(a.name, "Trade");
+  const Rgba body = Contains(a.name, "Pirate")    ? Rgba{0.3f, 0.12f, 0.1f, 1}
+                    : Contains(a.name, "Police")   ? Rgba{0.3f, 0.42f, 0.8f, 1}
+                    : Contains(a.name, "Military") ? Rgba{0.42f, 0.48f, 0.38f, 1}
+                    : Contains(a.name, "Freight")  ? Rgba{0.8f, 0.55f, 0.2f, 1}
+                                                   : Rgba{0.62f, 0.62f, 0.6f, 1};
+  Paint(c, [&](cairo_t* cr) {
+    auto barrel = [&](float x) {
+      Rect(cr, x - 0.09f, 0.0f, x + 0.09f, 0.96f, Rgba{0.08f, 0.08f, 0.09f, 1});
+      Rect(cr, x - 0.055f, 0.05f, x + 0.055f, 0.93f, Rgba{0.45f, 0.45f, 0.48f, 1});
+      Rect(cr, x - 0.09f, 0.8f, x + 0.09f, 0.96f, Rgba{0.2f, 0.2f, 0.22f, 1});
+    };
+    if (twin) {
+      barrel(-0.17f);
+      barrel(0.17f);
+    } else {
+      barrel(0);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 0.55, 0, 2 * kPi);
+    cairo_pattern_t* g = RadialPattern(-0.2f, 0.2f, 0.75f, Mix(body, Rgba{1, 1, 1, 1}, 0.45f), Shade(body, 0.45f));
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_line_width(cr, 0.08);
+    SetColour(cr, Rgba{0.08f, 0.08f, 0.1f, 1});
+    cairo_stroke(cr);
+    Ring(cr, 0, 0, 0.3f, 0.05f, Shade(body, 0.6f));
+    Disc(cr, 0, 0.12f, 0.1f, Rgba{0.9f, 0.85f, 0.3f, 1});   // the sight
+  });
+}
+
+}  // namespace
 
 // Asteroids, Pods, Ships and Turrets.
 bool DrawHullArt(const SlotArt& a, Drawn& d) {
   HecModel& m = d.model;
-  const std::string& name = a.name;
-  const std::string& folder = a.folder;
-  const uint32_t seed = a.seed;
-  const Rgba colour = a.colour;
-  auto texture = [&](int edge) { return d.Texture(edge); };
-  auto glow = [&](float size, Rgba tint, float power, uint32_t kind) { Glow(d, size, tint, power, kind); };
-  auto outline = [&](const std::vector<float>& xy, Rgba tint) { OutlineArt(d, xy, tint); };
-  (void)seed;
-  (void)colour;
-  (void)glow;
-  (void)outline;
-  (void)texture;
-  (void)m;
-  (void)folder;
-  if (folder == "Asteroids") {
-    m.kind = 1;
-    m.destBlend = kBlendInvSrcAlpha;
-    const float r = Contains(name, "Big") ? 6.0f : Contains(name, "Med") ? 3.0f : Contains(name, "Small") ? 1.5f : 0.7f;
-    // A rough disc as a fan, with normals leaning outwards so the lights shape it.
-    m.primitiveType = kFan;
-    m.vertices.push_back({0, 0, 0, 0, 0, -1, 0.5f, 0.5f});
-    const int sides = 12;
-    for (int i = 0; i <= sides; ++i) {
-      const float t = static_cast<float>(i % sides) / sides * 6.2831853f;
-      const float k = 0.8f + 0.2f * static_cast<float>((seed >> (i % sides)) & 3) / 3.0f;
-      const float sx = std::sin(t), cy = std::cos(t);
-      m.vertices.push_back({r * k * sx, r * k * cy, 0, sx * 0.6f, cy * 0.6f, -0.8f, 0.5f + 0.5f * sx * k, 0.5f - 0.5f * cy * k});
-    }
-    m.primitiveCount = sides;
-    Canvas& c = *texture(64);
-    const float base = 0.35f + 0.05f * static_cast<float>(name[8] - 'A');
-    FillEllipse(c, 0, 0, 1, 1, Rgba{base + 0.1f, base, base - 0.05f, 1});
-    Grain(c, seed, 0.6f, 10);
-    for (int i = 0; i < 5; ++i)
-      FillEllipse(c, 0.5f * std::sin(i * 2.1f + seed), 0.5f * std::cos(i * 1.7f), 0.12f, 0.1f, Rgba{0.2f, 0.2f, 0.2f, 0.5f});
-  } else if (folder == "Pods") {
+  if (a.folder == "Asteroids") {
+    DrawAsteroid(d, a, PlanOf(a, 0.4f).radius);
+  } else if (a.folder == "Pods") {
+    DrawPod(d, a, PlanOf(a, 0.1f));
+  } else if (a.folder == "Ships") {
     m.kind = 2;
     m.destBlend = kBlendInvSrcAlpha;
-    const bool life = !StartsWith(name, "Cargopod");
-    Quad(m, 0.45f, life ? 0.6f : 0.45f);
-    Canvas& c = *texture(64);
-    if (life) {
-      FillEllipse(c, 0, 0, 0.6f, 0.9f, Rgba{0.85f, 0.85f, 0.8f, 1});
-      FillEllipse(c, 0, 0.4f, 0.3f, 0.25f, Rgba{0.3f, 0.6f, 0.9f, 1});
-    } else {
-      const float tint = static_cast<float>(name.back() - '1') / 6.0f;
-      FillPolygon(c, {-0.8f, 0.8f, 0.8f, 0.8f, 0.8f, -0.8f, -0.8f, -0.8f}, Rgba{0.5f + tint * 0.4f, 0.45f, 0.3f, 1});
-      StrokePolygon(c, {-0.8f, 0.8f, 0.8f, -0.8f}, Rgba{0.2f, 0.2f, 0.2f, 1}, 0.08f, false);
-      StrokePolygon(c, {0.8f, 0.8f, -0.8f, -0.8f}, Rgba{0.2f, 0.2f, 0.2f, 1}, 0.08f, false);
-    }
-    Grain(c, seed, 0.2f, 6);
-  } else if (folder == "Ships") {
-    m.kind = 2;
-    m.destBlend = kBlendInvSrcAlpha;
-    const bool station = Contains(name, "Station") || Contains(name, "Starcity") || Contains(name, "Post") ||
-                         Contains(name, "Base") || Contains(name, "Store") || Contains(name, "Prison");
-    const bool big = station || Contains(name, "Carrier") || Contains(name, "Cruiser") || Contains(name, "Destroyer") ||
-                     Contains(name, "Bulk") || Contains(name, "Hauler") || Contains(name, "King");
-    const float size = station ? 12.0f : big ? 5.0f : 1.6f + static_cast<float>(seed % 4) * 0.3f;
-    Quad(m, size, size);
-    Canvas& c = *texture(128);
-    const std::vector<float> hull = HullShape(seed, station);
-    const bool police = Contains(name, "Police") || Contains(name, "Detective");
-    const bool pirate = Contains(name, "Pirate") || Contains(name, "Highwayman") || Contains(name, "Shadow");
-    const Rgba paint = police ? Rgba{0.35f, 0.45f, 0.85f, 1}
-                       : pirate ? Rgba{0.55f, 0.2f, 0.2f, 1}
-                                : Rgba{0.55f + 0.1f * static_cast<float>(seed % 3), 0.55f, 0.5f + 0.05f * static_cast<float>((seed >> 4) % 4), 1};
-    FillPolygon(c, hull, paint);
-    Grain(c, seed, 0.35f, 12);
-    StrokePolygon(c, hull, Rgba{0.9f, 0.9f, 0.95f, 1}, 0.025f, true);
-    if (station) {
-      FillEllipse(c, 0, 0, 0.35f, 0.35f, Rgba{0.3f, 0.3f, 0.35f, 1});
-      StrokeEllipse(c, 0, 0, 0.35f, 0.35f, Rgba{0.9f, 0.8f, 0.3f, 1}, 0.03f);
-    } else {
-      FillEllipse(c, 0, 0.55f, 0.08f, 0.15f, Rgba{0.4f, 0.8f, 1, 1});   // the canopy
-    }
-  } else if (folder == "Turrets") {
-    m.kind = 2;
-    m.destBlend = kBlendInvSrcAlpha;
-    Quad(m, 0.5f, 0.5f);
-    Canvas& c = *texture(64);
-    FillEllipse(c, 0, 0, 0.55f, 0.55f, Rgba{0.5f, 0.5f, 0.55f, 1});
-    FillPolygon(c, {-0.1f, 0.95f, 0.1f, 0.95f, 0.1f, 0, -0.1f, 0}, Rgba{0.35f, 0.35f, 0.4f, 1});
-    StrokeEllipse(c, 0, 0, 0.55f, 0.55f, colour, 0.08f);
+    const BodyPlan plan = PlanOf(a, 0.2f);
+    const Style style = StyleOf(plan, a.name);
+    BodyFan(m, plan.radius);
+    Canvas& c = *d.Texture(EdgeFor(plan.radius));
+    const bool station = plan.spawn[0] > 0 || plan.spawn[1] > 0 || plan.spawn[2] > 0;
+    if (station) DrawStation(c, plan, style, a.seed, a.name);
+    else DrawShip(c, plan, style, a.seed);
+  } else if (a.folder == "Turrets") {
+    DrawTurret(d, a);
   } else {
     return false;
   }

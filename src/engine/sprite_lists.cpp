@@ -2,6 +2,7 @@
 
 #include "engine/effects.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -314,6 +315,11 @@ void ReadSpriteImage(const uint8_t in[kSpriteImageBytes], SpriteNode* n, SpriteI
   }
   n->spawnCountdown = static_cast<int32_t>(Get32(in + 0x74));
   n->life = static_cast<int32_t>(Get32(in + 0x78));
+  // Below -1 these mean what -1 means (endless, due, over); the updates count them down, so a
+  // damaged image must not start them at the bottom of their range.
+  n->particlesLeft = std::max(n->particlesLeft, -1);
+  n->spawnCountdown = std::max(n->spawnCountdown, -1);
+  n->life = std::max(n->life, -1);
   for (int i = 0; i < 8; ++i) num->flares[i] = Get32(in + 0x7c + 4 * i);
   num->effect = Get32(in + 0x9c);
   num->model = Get32(in + 0xa0);

@@ -185,6 +185,21 @@ TEST_F(SpriteLists, SavedImageLayout) {
   EXPECT_EQ(back.particlesLeft, -1);
   EXPECT_EQ(numBack.model, 423u);
   EXPECT_EQ(back.model, nullptr);
+  // A damaged image's counts and countdowns below -1 read as -1 (endless, due, over), so the
+  // updates that count them down can never run past the bottom of their range.
+  const uint32_t lowest = 0x80000000u;
+  std::memcpy(img + 0x44, &lowest, 4);
+  std::memcpy(img + 0x74, &lowest, 4);
+  std::memcpy(img + 0x78, &lowest, 4);
+  ReadSpriteImage(img, &back, &numBack);
+  EXPECT_EQ(back.particlesLeft, -1);
+  EXPECT_EQ(back.spawnCountdown, -1);
+  EXPECT_EQ(back.life, -1);
+  // Large ones stand: they only wait long.
+  const uint32_t highest = 0x7FFFFFFFu;
+  std::memcpy(img + 0x74, &highest, 4);
+  ReadSpriteImage(img, &back, &numBack);
+  EXPECT_EQ(back.spawnCountdown, 0x7FFFFFFF);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // of them together fit the one vertex buffer.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/fonts.h"
@@ -16,6 +18,9 @@
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// Images already decoded at a size: the glyphs of a font share one atlas.
+std::set<std::pair<std::string, uint32_t>> gDecoded;
 
 // Checks one model file of the game folder; adds its padded vertex bytes to the total.
 void CheckModel(const std::string& gamePath, uint64_t* vertexBytes) {
@@ -32,6 +37,7 @@ void CheckModel(const std::string& gamePath, uint64_t* vertexBytes) {
     if (!*image) continue;
     std::string path = image;
     for (char& c : path) c = c == '\\' ? '/' : c;
+    if (!gDecoded.insert({path, h.textureSize}).second) continue;
     const std::vector<uint8_t> bmp = Bytes(ReadHostFile(std::string(KELDRAVIN_GAME_DIR) + "/" + path));
     std::vector<uint32_t> pixels;
     std::string why;

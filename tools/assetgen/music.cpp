@@ -4,6 +4,8 @@
 // a TITLE comment. Rendering is deterministic; each encoded track is cached in the build folder
 // under a hash of its notes, so only a changed track is rendered again.
 #include <fluidsynth.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -842,7 +844,7 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
 // Every input of the rendering: a change anywhere renders the track again.
 uint64_t SongHash(const Song& s) {
   uint64_t h = 1469598103934665603ull;
-  const char kRenderVersion[] = "render-2";
+  const char kRenderVersion[] = "render-3";
   h = Fnv(h, kRenderVersion, sizeof kRenderVersion);
   h = Fnv(h, s.title.data(), s.title.size());
   h = Fnv(h, &s.bpm, sizeof s.bpm);
@@ -855,6 +857,33 @@ uint64_t SongHash(const Song& s) {
     h = Fnv(h, v, sizeof v);
   }
   return h;
+}
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kMusicLoudnessDb = -26;   // under the quietest sound effects
+constexpr double kSilentTail = 6.5;        // seconds of silence at every track's end
+
+// Loudness of a whole track: the mean power of its 400 ms blocks (every 100 ms), leaving out
+// silence and the blocks more than 10 dB under the mean of the rest, in dBFS (unweighted). So a
+// quiet opening or the silent tail does not make a track seem quieter than it plays.
+double GatedLoudnessDb(const std::vector<float>& left, const std::vector<float>& right) {
+  const size_t block = kRate * 4 / 10, hop = kRate / 10;
+  std::vector<double> power;
+  for (size_t at = 0; at + block <= left.size(); at += hop) {
+    double sum = 0;
+    for (size_t i = at; i < at + block; ++i) sum += double(left[i]) * left[i] + double(right[i]) * right[i];
+    power.push_back(sum / (2.0 * block));
+  }
+  auto mean = [&](double floor) {
+    double sum = 0;
+    size_t n = 0;
+    for (double p : power)
+      if (p > floor) sum += p, ++n;
+    return n ? sum / n : 0.0;
+  };
+  const double ungated = mean(1e-7);   // -70 dBFS: silence
+  const double gated = mean(std::max(1e-7, ungated * 0.1));
+  return gated > 0 ? 10 * std::log10(gated) : -200;
 }
 
 struct Event {
@@ -922,16 +951,31 @@ bool Render(const Song& s, std::vector<int16_t>& pcm) {
   delete_fluid_synth(synth);
   delete_fluid_settings(settings);
 
-  // The same loudness for every track, peaks at -1 dBFS at most; the last second fades out.
-  double sum = 0, peak = 0;
-  for (size_t i = 0; i < left.size(); ++i) {
-    sum += double(left[i]) * left[i] + double(right[i]) * right[i];
-    peak = std::max({peak, double(std::fabs(left[i])), double(std::fabs(right[i]))});
+  // A few voices of the soundfont carry a constant offset: a 10 Hz high-pass takes it out
+  // (the track starts from silence, so the filter has nothing to settle).
+  const double pole = 1.0 - kTwoPi * 10.0 / kRate;
+  for (std::vector<float>* ch : {&left, &right}) {
+    double x1 = 0, y1 = 0;
+    for (float& v : *ch) {
+      const double y = v - x1 + pole * y1;
+      x1 = v, y1 = y;
+      v = static_cast<float>(y);
+    }
   }
-  const double rms = std::sqrt(sum / (2.0 * left.size()));
-  if (rms <= 0 || peak <= 0) return false;
-  const double gain = std::min(0.14 / rms, 0.85 / peak);
-  pcm.resize(left.size() * 2);
+  // Every track at the same loudness, below the sound effects; peaks stay under -2 dBFS.
+  double peak = 0;
+  for (size_t i = 0; i < left.size(); ++i) peak = std::max({peak, double(std::fabs(left[i])), double(std::fabs(right[i]))});
+  const double level = GatedLoudnessDb(left, right);
+  if (level < -150 || peak <= 0) return false;
+  const double gain = std::min(std::pow(10.0, (kMusicLoudnessDb - level) / 20), 0.8 / peak);
+  // The last second fades out, and silence follows for longer than the game's stream buffer
+  // holds: the player stops a track when its decoding ends, so whatever is still in the buffer
+  // then (up to 6 s) is never heard, and it must be only silence.
+  size_t lastSound = 0;
+  for (size_t i = 0; i < left.size(); ++i)
+    if (std::fabs(left[i] * gain) > 0.001 || std::fabs(right[i] * gain) > 0.001) lastSound = i;
+  const size_t frames = std::max(left.size(), lastSound + static_cast<size_t>(kSilentTail * kRate));
+  pcm.assign(frames * 2, 0);
   const size_t fade = kRate;
   for (size_t i = 0; i < left.size(); ++i) {
     double g = gain;
@@ -955,47 +999,69 @@ bool ReadFile(const fs::path& p, std::vector<uint8_t>& out) {
   return !out.empty();
 }
 
+// Renders and encodes one track into the cache. Runs in a child process of its own.
+bool RenderToCache(const Song& s, const fs::path& cached) {
+  std::vector<int16_t> pcm;
+  std::vector<uint8_t> file;
+  if (!Render(s, pcm)) return false;
+  if (!EncodeOggVorbis(pcm.data(), pcm.size() / 2, 2, kRate, 0.3f, {"TITLE=" + s.title}, file)) return false;
+  const fs::path tmp = cached.string() + ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out) return false;
+  }
+  std::error_code ec;
+  fs::rename(tmp, cached, ec);
+  return !ec;
+}
+
 bool MakeMusic(const GeneratorContext& ctx) {
   const std::vector<Song> songs = AllSongs();
-  std::vector<std::vector<uint8_t>> files(songs.size());
-  std::vector<int> ok(songs.size(), 0);
   const fs::path cache = fs::path(ctx.cacheDir) / "music";
   std::error_code ec;
   fs::create_directories(cache, ec);
-  // Tracks render independently: a few at a time.
-  auto work = [&](size_t i) {
-    const Song& s = songs[i];
+  std::vector<fs::path> cached;
+  for (const Song& s : songs) {
     char name[64];
     std::snprintf(name, sizeof name, "%016llx.ogg", static_cast<unsigned long long>(SongHash(s)));
-    const fs::path cached = cache / name;
-    if (ReadFile(cached, files[i])) {
-      ok[i] = 1;
-      return;
-    }
-    std::vector<int16_t> pcm;
-    if (!Render(s, pcm)) return;
-    if (!EncodeOggVorbis(pcm.data(), pcm.size() / 2, 2, kRate, 0.3f, {"TITLE=" + s.title}, files[i])) return;
-    const fs::path tmp = cache / (std::string(name) + ".part");
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(files[i].data()), static_cast<std::streamsize>(files[i].size()));
-    }
-    std::error_code rec;
-    fs::rename(tmp, cached, rec);
-    ok[i] = 1;
-  };
-  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
-  for (size_t start = 0; start < songs.size(); start += threads) {
-    std::vector<std::thread> pool;
-    for (size_t i = start; i < songs.size() && i < start + threads; ++i) pool.emplace_back(work, i);
-    for (std::thread& t : pool) t.join();
+    cached.push_back(cache / name);
   }
+  // Every track missing from the cache renders in a fresh child process, a few at a time. The
+  // synthesiser keeps state for the whole process (its random numbers among it): tracks rendered
+  // side by side in threads came out different from run to run, and one after another each
+  // would depend on what rendered before it, so on what the cache held.
+  const size_t most = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  size_t running = 0;
+  bool failed = false;
+  auto reap = [&] {
+    int status = 0;
+    if (wait(&status) > 0) {
+      --running;
+      failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+  };
   for (size_t i = 0; i < songs.size(); ++i) {
-    if (!ok[i]) {
-      std::fprintf(stderr, "music: could not make %s\n", songs[i].file.c_str());
+    std::error_code sizeError;
+    if (fs::file_size(cached[i], sizeError) > 0 && !sizeError) continue;
+    while (running >= most) reap();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) _exit(RenderToCache(songs[i], cached[i]) ? 0 : 1);
+    if (child < 0) {
+      failed = true;
+      break;
+    }
+    ++running;
+  }
+  while (running > 0) reap();
+  for (size_t i = 0; i < songs.size(); ++i) {
+    std::vector<uint8_t> file;
+    if (!ReadFile(cached[i], file)) {
+      std::fprintf(stderr, "music: could not make %s%s\n", songs[i].file.c_str(), failed ? " (a render failed)" : "");
       return false;
     }
-    if (!WriteOutputFile(ctx, "Music/" + songs[i].file, files[i].data(), files[i].size())) {
+    if (!WriteOutputFile(ctx, "Music/" + songs[i].file, file.data(), file.size())) {
       std::fprintf(stderr, "music: could not write %s\n", songs[i].file.c_str());
       return false;
     }

@@ -1,7 +1,9 @@
 // The 87 sound effects, synthesised: mono 16-bit 22,050 Hz Ogg Vorbis. Each effect is a small
-// recipe over a few building blocks (oscillators with gliding pitch, filtered noise, envelopes);
-// every one is then brought to the same loudness with its peaks kept below full scale, and
-// the looping ones are cross-faded end into start so they loop without a click.
+// recipe over a few building blocks (oscillators with gliding pitch, filtered noise, envelopes).
+// Every effect belongs to a class with its own loudness (menu clicks quietest, explosions
+// loudest, see Level), measured as the RMS of its loudest 400 ms; peaks stay well below full
+// scale. The looping ones are periodic over their length, cross-faded where they are noise, and
+// start at a quiet zero crossing, so they loop and start without a click.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -109,7 +111,7 @@ void Drive(Wave& w, double amount) {
 void FadeOut(Wave& w, double seconds) {
   const size_t n = std::min(w.size(), Frames(seconds));
   for (size_t i = 0; i < n; ++i) w[w.size() - n + i] *= static_cast<float>(1.0 - double(i) / n);
-  const size_t in = std::min<size_t>(w.size(), 22);
+  const size_t in = std::min<size_t>(w.size(), 66);   // 3 ms: sharp, yet no click for the codec to smear
   for (size_t i = 0; i < in; ++i) w[i] *= static_cast<float>(double(i) / in);
 }
 
@@ -126,32 +128,60 @@ Wave MakeLoop(const Wave& w, double fade) {
   return out;
 }
 
-// Loudness over the sounding part: RMS of the 20 ms windows louder than a tenth of the loudest.
-double ActiveRms(const Wave& w) {
-  const size_t win = Frames(0.02);
-  std::vector<double> e;
-  for (size_t i = 0; i + win <= w.size(); i += win) {
-    double s = 0;
-    for (size_t j = 0; j < win; ++j) s += double(w[i + j]) * w[i + j];
-    e.push_back(s / win);
-  }
-  if (e.empty()) return 0;
-  const double top = *std::max_element(e.begin(), e.end());
+// Loudness: the RMS of the loudest 400 ms (of the whole sound when it is shorter), in dBFS.
+double LoudnessDb(const Wave& w) {
+  if (w.empty()) return -200;
+  const size_t win = std::min(w.size(), Frames(0.4));
   double sum = 0;
-  size_t n = 0;
-  for (double v : e)
-    if (v >= top * 0.01) sum += v, ++n;
-  return n ? std::sqrt(sum / n) : 0;
+  for (size_t i = 0; i < win; ++i) sum += double(w[i]) * w[i];
+  double top = sum;
+  for (size_t i = win; i < w.size(); ++i) {
+    sum += double(w[i]) * w[i] - double(w[i - win]) * w[i - win];
+    top = std::max(top, sum);
+  }
+  return 10 * std::log10(std::max(top / win, 1e-20));
 }
 
-// Same loudness for every effect, peaks below -2 dBFS.
-void Normalise(Wave& w, double targetRms) {
-  const double rms = ActiveRms(w);
-  double peak = 0;
-  for (float s : w) peak = std::max(peak, double(std::fabs(s)));
-  if (rms <= 0 || peak <= 0) return;
-  const double g = std::min(targetRms / rms, 0.8 / peak);   // headroom for the codec's overshoot
-  for (float& s : w) s = static_cast<float>(s * g);
+// Leaves room for the codec's overshoot: decoded peaks land about 1-2 dB above the encoded ones.
+constexpr double kCeiling = 0.75;   // -2.5 dBFS
+
+// Above the knee, samples bend smoothly towards the ceiling (same slope at the knee, never past it).
+float Limit(float x) {
+  constexpr double knee = kCeiling * 0.6;
+  const double a = std::fabs(x);
+  if (a <= knee) return x;
+  const double y = knee + (kCeiling - knee) * std::tanh((a - knee) / (kCeiling - knee));
+  return static_cast<float>(x < 0 ? -y : y);
+}
+
+// Brings an effect to its class's loudness. When the peaks would pass the ceiling, the loud
+// moments are limited and the level is found again; a few rounds settle it.
+void Level(Wave& w, double targetDb) {
+  for (int round = 0; round < 6; ++round) {
+    const double g = std::pow(10.0, (targetDb - LoudnessDb(w)) / 20);
+    double peak = 0;
+    for (float& s : w) {
+      s = static_cast<float>(s * g);
+      peak = std::max(peak, double(std::fabs(s)));
+    }
+    if (peak <= kCeiling) return;
+    for (float& s : w) s = Limit(s);
+    if (std::fabs(LoudnessDb(w) - targetDb) < 0.1) return;
+  }
+}
+
+// A loop may start anywhere in its cycle: it starts at the quietest zero crossing, so that
+// starting it from silence does not click either.
+void StartQuietly(Wave& w) {
+  if (w.size() < 2) return;
+  size_t best = 0;
+  double bestCost = 1e30;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const float prev = w[(i + w.size() - 1) % w.size()];
+    const double cost = std::fabs(w[i]) + 0.5 * std::fabs(w[i] - prev);
+    if (cost < bestCost) bestCost = cost, best = i;
+  }
+  std::rotate(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(best), w.end());
 }
 
 // ---- the families of effects --------------------------------------------------------------
@@ -212,24 +242,42 @@ Wave Explosion(uint32_t seed, double len, double cutoff, double rumble, double c
   return w;
 }
 
-// A continuous engine or beam noise with a slow swell, made to loop.
+// A frequency moved to the nearest whole number of cycles in `seconds`, so a loop of that length
+// repeats it exactly.
+double Periodic(double hz, double seconds) { return std::max(1.0, std::round(hz * seconds)) / seconds; }
+
+// Runs a filter over a loop as if it had been playing for a while: one pass to settle its state,
+// then the pass that is kept, which so starts where it will end.
+void RunAround(Wave& w, Biquad& f) {
+  for (float s : w) f.Run(s);
+  for (float& s : w) s = f.Run(s);
+}
+
+// A continuous engine or beam noise with a slow swell, made to loop: the noise is cross-faded end
+// into start, while the tone and the swell are made with whole cycles in the loop so they need no
+// fade (a cross-fade of a tone with itself would swell by 3 dB at the seam).
 Wave Drone(uint32_t seed, double len, int kind, double cutoff, double q, double toneHz, double toneGain,
-           double wobbleHz) {
-  Wave w(Frames(len + 0.3));
+           double wobbleHz, double wobbleDepth = 0.25) {
+  const double fade = 0.3;
+  Wave noise(Frames(len + fade));
   Rng r(seed);
   Biquad f;
   f.Set(kind, cutoff, q);
-  double ph = 0;
+  for (int i = 0; i < 2000; ++i) f.Run(r.Next());   // past the filter's start-up
+  for (float& s : noise) s = f.Run(r.Next());
+  Wave w = MakeLoop(noise, fade);
+  const double tone = Periodic(toneHz, len), wob = Periodic(wobbleHz, len), vib = Periodic(3, len);
   for (size_t i = 0; i < w.size(); ++i) {
     const double t = i / kRate;
-    const double wob = 1 + 0.25 * std::sin(kTwoPi * wobbleHz * t);
-    ph += toneHz * (1 + 0.01 * std::sin(kTwoPi * 3 * t)) / kRate;
-    w[i] = static_cast<float>(f.Run(r.Next()) * wob + toneGain * Osc(kSaw, ph) * 0.5 * wob);
+    const double swell = 1 + wobbleDepth * std::sin(kTwoPi * wob * t);
+    // 1 % vibrato as a phase swing, which keeps the tone's cycles whole.
+    const double ph = tone * t + 0.01 * tone / (kTwoPi * vib) * std::sin(kTwoPi * vib * t);
+    w[i] = static_cast<float>((w[i] + toneGain * Osc(kSaw, ph) * 0.5) * swell);
   }
   Biquad lp;
   lp.Set(0, cutoff * 2.5, 0.7);
-  for (float& s : w) s = lp.Run(s);
-  return MakeLoop(w, 0.3);
+  RunAround(w, lp);
+  return w;
 }
 
 // Alternating or sweeping alarm whose length is a whole number of its cycles.
@@ -246,9 +294,7 @@ Wave Alarm(double lo, double hi, double cycle, int cycles, bool sweep, Shape sha
   }
   Biquad lp;
   lp.Set(0, 4000, 0.7);
-  // Run the filter over the wave twice so its start already has the settled state of its end.
-  for (float s : w) lp.Run(s);
-  for (float& s : w) s = lp.Run(s);
+  RunAround(w, lp);
   return w;
 }
 
@@ -300,6 +346,14 @@ Wave Chatter(uint32_t seed, double len) {
   return w;
 }
 
+// A radio key: the click of the key, then a word or two of reply through the static.
+Wave RadioKey(uint32_t seed, double len) {
+  Wave w = Noise(0.012, seed + 20, 1, 3000, 2000, 0.7, 0.0003, 0.003);
+  Mix(w, Chatter(seed, len), 0.8, 0.02);
+  FadeOut(w, 0.03);
+  return w;
+}
+
 Wave Sequence(const std::vector<double>& notes, double step, Shape shape) {
   Wave w;
   for (size_t i = 0; i < notes.size(); ++i) Mix(w, Tone(step * 1.2, shape, notes[i], notes[i], 0.003, step / 2), 1.0, step * i);
@@ -307,225 +361,241 @@ Wave Sequence(const std::vector<double>& notes, double step, Shape shape) {
   return w;
 }
 
+// Loudness of each class of effect (dBFS over the loudest 400 ms). Menu and HUD clicks sit
+// lowest, under the radio and the alarms; engines and beams hold steady under the shots they
+// carry; explosions are the loudest, the larger the louder. The music sits under all of them.
+constexpr double kUi = -23, kRadio = -21, kAlarm = -19, kEngine = -19, kBeam = -16, kEvent = -15, kShot = -14,
+                 kBlastS = -12, kBlastM = -11, kBlastL = -10, kBlastXL = -9.5;
+
 struct Effect {
   const char* name;
   bool loops;
+  double level;   // dBFS, one of the classes above
   std::function<Wave()> make;
 };
 
 std::vector<Effect> Effects() {
   return {
-      {"MenuMove", false, [] { return MenuBlip(1400, 1300, 0.05, kTriangle); }},
-      {"MenuUp", false, [] { return MenuBlip(900, 1500, 0.08, kTriangle); }},
-      {"MenuSelect", false, [] { return Sequence({880, 1320}, 0.06, kTriangle); }},
-      {"MenuEscape", false, [] { return MenuBlip(900, 450, 0.12, kTriangle); }},
-      {"MachineGun1", false, [] { return Gunshot(1, 5000, 180, 0.12, 2.5); }},
-      {"MachineGun2", false, [] { return Gunshot(2, 4500, 165, 0.12, 2.5); }},
-      {"MachineGunEnd", false, [] {
+      {"MenuMove", false, kUi, [] { return MenuBlip(1400, 1300, 0.05, kTriangle); }},
+      {"MenuUp", false, kUi, [] { return MenuBlip(900, 1500, 0.08, kTriangle); }},
+      {"MenuSelect", false, kUi, [] { return Sequence({880, 1320}, 0.06, kTriangle); }},
+      {"MenuEscape", false, kUi, [] { return MenuBlip(900, 450, 0.12, kTriangle); }},
+      {"MachineGun1", false, kShot, [] { return Gunshot(1, 5000, 180, 0.12, 2.5); }},
+      {"MachineGun2", false, kShot, [] { return Gunshot(2, 4500, 165, 0.12, 2.5); }},
+      {"MachineGunEnd", false, kEvent, [] {
          Wave w = Gunshot(3, 3000, 120, 0.25, 1.5);
          Mix(w, Tone(0.3, kSine, 900, 500, 0.01, 0.08), 0.15, 0.05);   // a metallic ring-out
          return w;
        }},
-      {"Cannon1", false, [] { return Gunshot(4, 2500, 90, 0.35, 3.0); }},
-      {"Cannon2", false, [] { return Gunshot(5, 2200, 80, 0.35, 3.0); }},
-      {"MinigunStart", true, [] {
+      {"Cannon1", false, kShot, [] { return Gunshot(4, 2500, 90, 0.35, 3.0); }},
+      {"Cannon2", false, kShot, [] { return Gunshot(5, 2200, 80, 0.35, 3.0); }},
+      {"MinigunStart", true, kBeam, [] {
          Wave w = Drone(6, 1.0, 2, 900, 3.0, 110, 0.6, 25);
          Drive(w, 2.0);
          return w;
        }},
-      {"Minigun1", false, [] { return Gunshot(7, 6000, 220, 0.07, 2.0); }},
-      {"Minigun2", false, [] { return Gunshot(8, 5500, 200, 0.07, 2.0); }},
-      {"MinigunEnd", false, [] {
+      {"Minigun1", false, kShot, [] { return Gunshot(7, 6000, 220, 0.07, 2.0); }},
+      {"Minigun2", false, kShot, [] { return Gunshot(8, 5500, 200, 0.07, 2.0); }},
+      {"MinigunEnd", false, kEvent, [] {
          Wave w = Tone(0.6, kSaw, 110, 30, 0.005, 0.2);
          Mix(w, Noise(0.6, 9, 2, 900, 200, 2.0, 0.005, 0.2), 0.7);
          FadeOut(w, 0.1);
          return w;
        }},
-      {"Artillery1", false, [] { return Gunshot(10, 1500, 60, 0.6, 3.5); }},
-      {"Artillery2", false, [] { return Gunshot(11, 1300, 55, 0.6, 3.5); }},
-      {"Laser1", false, [] { return Laser(1800, 300, 0.25, kSquare, 0.02); }},
-      {"Laser2", false, [] { return Laser(1500, 250, 0.25, kSquare, 0.02); }},
-      {"Phaser1", false, [] { return Laser(900, 700, 0.3, kSaw, 0.12); }},
-      {"Phaser2", false, [] { return Laser(800, 600, 0.3, kSaw, 0.12); }},
-      {"StunGun1", false, [] {
+      {"Artillery1", false, kShot, [] { return Gunshot(10, 1500, 60, 0.6, 3.5); }},
+      {"Artillery2", false, kShot, [] { return Gunshot(11, 1300, 55, 0.6, 3.5); }},
+      {"Laser1", false, kShot, [] { return Laser(1800, 300, 0.25, kSquare, 0.02); }},
+      {"Laser2", false, kShot, [] { return Laser(1500, 250, 0.25, kSquare, 0.02); }},
+      {"Phaser1", false, kShot, [] { return Laser(900, 700, 0.3, kSaw, 0.12); }},
+      {"Phaser2", false, kShot, [] { return Laser(800, 600, 0.3, kSaw, 0.12); }},
+      {"StunGun1", false, kShot, [] {
          Wave w = Laser(300, 2400, 0.22, kSquare, 0.3);
          Mix(w, Static(12, 0.22, 3000), 0.4);
          return w;
        }},
-      {"StunGun2", false, [] {
+      {"StunGun2", false, kShot, [] {
          Wave w = Laser(280, 2200, 0.22, kSquare, 0.3);
          Mix(w, Static(13, 0.22, 3200), 0.4);
          return w;
        }},
-      {"Plasma1", false, [] { return PlasmaBolt(600, 90, 0.4, 14); }},
-      {"Plasma2", false, [] { return PlasmaBolt(550, 80, 0.4, 15); }},
-      {"PlasmaEnd", false, [] { return PlasmaBolt(200, 50, 0.5, 16); }},
-      {"Flamer", true, [] { return Drone(17, 1.5, 0, 1800, 0.7, 60, 0.15, 7); }},
-      {"FlamerEnd", false, [] {
+      {"Plasma1", false, kShot, [] { return PlasmaBolt(600, 90, 0.4, 14); }},
+      {"Plasma2", false, kShot, [] { return PlasmaBolt(550, 80, 0.4, 15); }},
+      {"PlasmaEnd", false, kEvent, [] { return PlasmaBolt(200, 50, 0.5, 16); }},
+      {"Flamer", true, kBeam, [] { return Drone(17, 1.5, 0, 1800, 0.7, 60, 0.15, 7); }},
+      {"FlamerEnd", false, kEvent, [] {
          Wave w = Noise(0.5, 18, 0, 1800, 300, 0.7, 0.002, 0.15);
          FadeOut(w, 0.1);
          return w;
        }},
-      {"PlasmaFlamer", true, [] { return Drone(19, 1.5, 2, 700, 1.5, 90, 0.5, 9); }},
-      {"PlasmaFlamerEnd", false, [] {
+      {"PlasmaFlamer", true, kBeam, [] { return Drone(19, 1.5, 2, 700, 1.5, 90, 0.5, 9); }},
+      {"PlasmaFlamerEnd", false, kEvent, [] {
          Wave w = PlasmaBolt(180, 40, 0.5, 20);
          Mix(w, Noise(0.5, 21, 2, 700, 200, 1.5, 0.002, 0.15), 0.6);
          return w;
        }},
-      {"Tesla", true, [] {
+      {"Tesla", true, kBeam, [] {
          Wave w = Drone(22, 1.0, 1, 2500, 0.7, 120, 0.9, 17);
          Drive(w, 3.0);
          return w;
        }},
-      {"Quoquaric", false, [] {
-         Wave w = PlasmaBolt(1200, 150, 0.45, 23);
-         Mix(w, Laser(400, 1600, 0.45, kTriangle, 0.2), 0.5);
+      // The quoquaric beam plays while it fires: a warbling band of noise over a buzzing tone.
+      {"Quoquaric", true, kBeam, [] {
+         Wave w = Drone(23, 1.2, 2, 1300, 2.5, 220, 0.8, 10, 0.35);
+         Drive(w, 1.6);
          return w;
        }},
-      {"Rocket1", false, [] {
+      {"Rocket1", false, kShot, [] {
          Wave w = Noise(0.8, 24, 0, 3000, 600, 0.7, 0.01, 0.35);
          Mix(w, Gunshot(25, 2000, 100, 0.2, 2.0), 0.6);
          FadeOut(w, 0.1);
          return w;
        }},
-      {"Rocket2", false, [] {
+      {"Rocket2", false, kShot, [] {
          Wave w = Noise(0.8, 26, 0, 2800, 500, 0.7, 0.01, 0.35);
          Mix(w, Gunshot(27, 1800, 95, 0.2, 2.0), 0.6);
          FadeOut(w, 0.1);
          return w;
        }},
-      {"Missile1", false, [] {
+      {"Missile1", false, kShot, [] {
          Wave w = Noise(1.2, 28, 2, 900, 2500, 1.0, 0.02, 0.5);
          Mix(w, Tone(1.2, kSaw, 200, 400, 0.02, 0.5), 0.25);
          Mix(w, Gunshot(29, 2500, 110, 0.2, 2.0), 0.5);
          FadeOut(w, 0.15);
          return w;
        }},
-      {"Mine1", false, [] {
+      {"Mine1", false, kEvent, [] {
          Wave w = Tone(0.4, kSine, 180, 60, 0.002, 0.15);
          Mix(w, Sequence({1200, 1200}, 0.08, kSine), 0.3, 0.05);
          return w;
        }},
-      {"Thruster1", true, [] { return Drone(30, 1.5, 0, 600, 0.7, 45, 0.3, 1.3); }},
-      {"Thruster2", true, [] { return Drone(31, 1.5, 0, 900, 0.7, 55, 0.3, 1.7); }},
-      {"Thruster3", true, [] { return Drone(32, 1.5, 0, 1300, 0.8, 70, 0.35, 2.0); }},
-      {"Thruster4", true, [] { return Drone(33, 1.5, 0, 1800, 0.9, 85, 0.4, 2.7); }},
-      {"Radar1", false, [] { return Chime({1760}, 0.1, 0.4); }},
-      {"ScanID", false, [] { return Sequence({1200, 1600, 1200, 1600}, 0.06, kSquare); }},
-      {"ScanPolice", false, [] { return Sequence({1500, 1000, 1500, 1000}, 0.08, kSquare); }},
-      {"ScanTrading", false, [] { return Sequence({900, 1100, 1350, 1650}, 0.06, kTriangle); }},
-      {"ScanBQB", false, [] { return Sequence({700, 1400, 700, 1400, 2100}, 0.05, kSaw); }},
-      {"Hoover1", true, [] { return Drone(34, 1.2, 2, 400, 4.0, 100, 0.5, 4); }},
-      {"Hoover2", true, [] { return Drone(35, 1.2, 2, 500, 4.0, 125, 0.5, 5); }},
-      {"Hoover3", true, [] { return Drone(36, 1.2, 2, 620, 4.0, 150, 0.5, 6); }},
-      {"Hoover4", true, [] { return Drone(37, 1.2, 2, 750, 4.0, 175, 0.5, 7); }},
-      {"HooverAbsorb", false, [] {
+      // Engines run for minutes: a gentle swell only, so they hold steady.
+      {"Thruster1", true, kEngine, [] { return Drone(30, 1.5, 0, 600, 0.7, 45, 0.3, 1.3, 0.1); }},
+      {"Thruster2", true, kEngine, [] { return Drone(31, 1.5, 0, 900, 0.7, 55, 0.3, 1.7, 0.1); }},
+      {"Thruster3", true, kEngine, [] { return Drone(32, 1.5, 0, 1300, 0.8, 70, 0.35, 2.0, 0.1); }},
+      {"Thruster4", true, kEngine, [] { return Drone(33, 1.5, 0, 1800, 0.9, 85, 0.4, 2.7, 0.1); }},
+      {"Radar1", false, kUi, [] { return Chime({1760}, 0.1, 0.4); }},
+      {"ScanID", false, kUi, [] { return Sequence({1200, 1600, 1200, 1600}, 0.06, kSquare); }},
+      {"ScanPolice", false, kUi, [] { return Sequence({1500, 1000, 1500, 1000}, 0.08, kSquare); }},
+      {"ScanTrading", false, kUi, [] { return Sequence({900, 1100, 1350, 1650}, 0.06, kTriangle); }},
+      {"ScanBQB", false, kUi, [] { return Sequence({700, 1400, 700, 1400, 2100}, 0.05, kSaw); }},
+      {"Hoover1", true, kEngine, [] { return Drone(34, 1.2, 2, 400, 4.0, 100, 0.5, 4, 0.15); }},
+      {"Hoover2", true, kEngine, [] { return Drone(35, 1.2, 2, 500, 4.0, 125, 0.5, 5, 0.15); }},
+      {"Hoover3", true, kEngine, [] { return Drone(36, 1.2, 2, 620, 4.0, 150, 0.5, 6, 0.15); }},
+      {"Hoover4", true, kEngine, [] { return Drone(37, 1.2, 2, 750, 4.0, 175, 0.5, 7, 0.15); }},
+      {"HooverAbsorb", false, kEvent, [] {
          Wave w = Tone(0.5, kSine, 300, 1200, 0.01, 0.25, 12, 0.05);
          Mix(w, Noise(0.5, 38, 2, 600, 2400, 3.0, 0.01, 0.2), 0.5);
          FadeOut(w, 0.05);
          return w;
        }},
-      {"RadioOn", false, [] {
+      {"RadioOn", false, kRadio, [] {
          Wave w = Static(39, 0.2, 2500);
          Mix(w, Tone(0.08, kSine, 1000, 1000, 0.003, 0.04), 0.8, 0.1);
          return w;
        }},
-      {"RadioOff", false, [] {
+      {"RadioOff", false, kRadio, [] {
          Wave w = Tone(0.08, kSine, 800, 800, 0.003, 0.04);
          Mix(w, Static(40, 0.2, 2200), 1.0, 0.05);
          return w;
        }},
-      {"Radio1", false, [] { return Chatter(41, 0.9); }},
-      {"Radio2", false, [] { return Chatter(42, 1.1); }},
-      {"Radio3", false, [] { return Chatter(43, 0.8); }},
-      {"Radio4", false, [] { return Chatter(44, 1.2); }},
-      {"Radio5", false, [] { return Chatter(45, 1.0); }},
-      {"Radio6", false, [] { return Chatter(46, 0.7); }},
-      {"RadioChatter1", false, [] { return Chatter(47, 1.6); }},
-      {"RadioChatter2", false, [] { return Chatter(48, 1.8); }},
-      {"RedAlert", true, [] { return Alarm(600, 1100, 0.5, 2, true, kSquare); }},
-      {"YellowAlert", true, [] { return Alarm(660, 880, 0.6, 2, false, kTriangle); }},
-      {"Target", false, [] { return Sequence({1760, 2350}, 0.04, kSine); }},
-      {"MissileArm", false, [] { return Sequence({600, 900, 1200}, 0.06, kSquare); }},
-      {"MissileDisarm", false, [] { return Sequence({1200, 900, 600}, 0.06, kSquare); }},
+      {"Radio1", false, kRadio, [] { return RadioKey(41, 0.42); }},
+      {"Radio2", false, kRadio, [] { return RadioKey(42, 0.5); }},
+      {"Radio3", false, kRadio, [] { return RadioKey(43, 0.38); }},
+      {"Radio4", false, kRadio, [] { return RadioKey(44, 0.55); }},
+      {"Radio5", false, kRadio, [] { return RadioKey(45, 0.46); }},
+      {"Radio6", false, kRadio, [] { return RadioKey(46, 0.34); }},
+      {"RadioChatter1", false, kRadio, [] { return Chatter(47, 1.6); }},
+      {"RadioChatter2", false, kRadio, [] { return Chatter(48, 1.8); }},
+      {"RedAlert", true, kAlarm, [] { return Alarm(600, 1100, 0.5, 2, true, kSquare); }},
+      {"YellowAlert", true, kAlarm, [] { return Alarm(660, 880, 0.6, 2, false, kTriangle); }},
+      {"Target", false, kUi, [] { return Sequence({1760, 2350}, 0.04, kSine); }},
+      {"MissileArm", false, kUi, [] { return Sequence({600, 900, 1200}, 0.06, kSquare); }},
+      {"MissileDisarm", false, kUi, [] { return Sequence({1200, 900, 600}, 0.06, kSquare); }},
       // The message chime: a soft major third, heard with every flight message.
-      {"Message", false, [] { return Chime({1046.5, 1318.5}, 0.09, 0.7); }},
-      {"OverdriveOn", false, [] {
+      {"Message", false, kUi, [] { return Chime({1046.5, 1318.5}, 0.09, 0.7); }},
+      {"OverdriveOn", false, kEvent, [] {
          Wave w = Tone(0.8, kSaw, 80, 400, 0.02, 0.6);
          Mix(w, Noise(0.8, 49, 2, 400, 2000, 2.0, 0.05, 0.5), 0.5);
          FadeOut(w, 0.1);
          return w;
        }},
-      {"OverdriveOff", false, [] {
+      {"OverdriveOff", false, kEvent, [] {
          Wave w = Tone(0.8, kSaw, 400, 70, 0.01, 0.4);
          Mix(w, Noise(0.8, 50, 2, 2000, 300, 2.0, 0.01, 0.3), 0.5);
          FadeOut(w, 0.1);
          return w;
        }},
-      {"ExplosionA1", false, [] { return Explosion(51, 1.0, 3000, 90, 0.5); }},
-      {"ExplosionA2", false, [] { return Explosion(52, 1.0, 2800, 85, 0.5); }},
-      {"ExplosionB1", false, [] { return Explosion(53, 1.6, 2500, 70, 1.0); }},
-      {"ExplosionB2", false, [] { return Explosion(54, 1.6, 2300, 65, 1.0); }},
-      {"ExplosionC1", false, [] { return Explosion(55, 2.4, 2000, 55, 1.5); }},
-      {"ExplosionC2", false, [] { return Explosion(56, 2.4, 1900, 50, 1.5); }},
-      {"ExplosionD1", false, [] { return Explosion(57, 3.5, 1600, 40, 2.0); }},
-      {"ExplosionD2", false, [] { return Explosion(58, 3.5, 1500, 38, 2.0); }},
-      {"Spark", true, [] {
+      {"ExplosionA1", false, kBlastS, [] { return Explosion(51, 1.0, 3000, 90, 0.5); }},
+      {"ExplosionA2", false, kBlastS, [] { return Explosion(52, 1.0, 2800, 85, 0.5); }},
+      {"ExplosionB1", false, kBlastM, [] { return Explosion(53, 1.6, 2500, 70, 1.0); }},
+      {"ExplosionB2", false, kBlastM, [] { return Explosion(54, 1.6, 2300, 65, 1.0); }},
+      {"ExplosionC1", false, kBlastL, [] { return Explosion(55, 2.4, 2000, 55, 1.5); }},
+      {"ExplosionC2", false, kBlastL, [] { return Explosion(56, 2.4, 1900, 50, 1.5); }},
+      {"ExplosionD1", false, kBlastXL, [] { return Explosion(57, 3.5, 1600, 40, 2.0); }},
+      {"ExplosionD2", false, kBlastXL, [] { return Explosion(58, 3.5, 1500, 38, 2.0); }},
+      // A damaged generator crackles until it is mended: snaps at uneven gaps over an electric hum.
+      {"Spark", true, kEngine, [] {
          Wave w(Frames(1.0), 0.0f);
          Rng r(59);
-         for (int i = 0; i < 14; ++i)
+         for (int i = 0; i < 22; ++i)
            Mix(w, Noise(0.03, 60 + i, 1, 4000, 3000, 0.7, 0.0005, 0.006), 0.6 + 0.4 * r.Next(),
-               0.05 + 0.85 * (0.5 + 0.5 * r.Next()));
+               0.02 + 0.9 * (0.5 + 0.5 * r.Next()));
          w.resize(Frames(1.0));
+         Mix(w, Drone(72, 1.0, 1, 3000, 0.7, 100, 0.6, 7), 0.08);
          return w;
        }},
-      {"ShotTermination", false, [] { return Gunshot(61, 3500, 140, 0.3, 2.0); }},
-      {"Hit", false, [] {
+      {"ShotTermination", false, kShot, [] { return Gunshot(61, 3500, 140, 0.3, 2.0); }},
+      {"Hit", false, kShot, [] {
          Wave w = Gunshot(62, 4000, 300, 0.15, 2.0);
          Mix(w, Tone(0.2, kSquare, 700, 500, 0.001, 0.05), 0.25);
          return w;
        }},
-      {"ExplosionSparks", false, [] {
+      {"ExplosionSparks", false, kBlastS, [] {
          Wave w = Explosion(63, 0.8, 4000, 120, 2.5);
          return w;
        }},
-      {"Flare", false, [] {
+      {"Flare", false, kEvent, [] {
          Wave w = Noise(0.9, 64, 1, 1500, 5000, 0.7, 0.01, 0.35);
          Mix(w, Gunshot(65, 3000, 200, 0.1, 1.5), 0.5);
          FadeOut(w, 0.1);
          return w;
        }},
-      {"EMP", false, [] {
+      {"EMP", false, kEvent, [] {
          Wave w = Tone(1.0, kSquare, 2000, 40, 0.002, 0.35, 40, 0.3);
          Mix(w, Noise(1.0, 66, 0, 6000, 200, 0.7, 0.002, 0.3), 0.6);
          FadeOut(w, 0.1);
          return w;
        }},
-      {"Reprogrammer", false, [] {
+      {"Reprogrammer", false, kEvent, [] {
          Wave w = Sequence({523, 784, 659, 1046, 880, 1318, 1175, 1568}, 0.045, kSquare);
          Mix(w, Static(67, 0.4, 3000), 0.2);
          return w;
        }},
-      {"SirenPolice", true, [] { return Alarm(650, 950, 0.55, 2, false, kSaw); }},
-      {"SirenMilitary", true, [] { return Alarm(400, 900, 1.2, 1, true, kSaw); }},
-      {"HyperdriveStart", false, [] {
-         Wave w = Tone(2.0, kSaw, 50, 300, 0.3, 0, 5, 0.03);
-         Mix(w, Noise(2.0, 68, 2, 200, 1600, 2.0, 0.4, 0), 0.6);
+      {"SirenPolice", true, kAlarm, [] { return Alarm(650, 950, 0.55, 2, false, kSaw); }},
+      {"SirenMilitary", true, kAlarm, [] { return Alarm(400, 900, 1.2, 1, true, kSaw); }},
+      // The jump: the drive winds up for the 1.2 s countdown, leaps a second in (Middle) and
+      // the ship is gone at its end.
+      {"HyperdriveStart", false, kEvent, [] {
+         Wave w = Tone(1.3, kSaw, 50, 300, 0.2, 0, 5, 0.03);
+         Mix(w, Noise(1.3, 68, 2, 200, 1600, 2.0, 0.25, 0), 0.6);
          for (size_t i = 0; i < w.size(); ++i) w[i] *= static_cast<float>(0.3 + 0.7 * i / w.size());
          FadeOut(w, 0.1);
          return w;
        }},
-      {"HyperdriveMiddle", true, [] {
-         Wave w = Drone(69, 2.0, 2, 1600, 2.0, 300, 0.6, 3);
+      {"HyperdriveMiddle", false, kEvent, [] {
+         Wave w = Noise(0.7, 69, 2, 600, 4000, 1.5, 0.01, 0.2);
+         Mix(w, Tone(0.7, kSaw, 300, 1200, 0.005, 0.2), 0.5);
+         Mix(w, Tone(0.5, kSine, 80, 40, 0.002, 0.12), 0.7);
+         FadeOut(w, 0.1);
          return w;
        }},
-      {"HyperdriveEnd", false, [] {
+      {"HyperdriveEnd", false, kEvent, [] {
          Wave w = Tone(1.5, kSaw, 300, 60, 0.01, 0.6);
          Mix(w, Noise(1.5, 70, 2, 1600, 200, 2.0, 0.01, 0.5), 0.6);
          FadeOut(w, 0.2);
          return w;
        }},
-      {"HyperdriveArrive", false, [] {
+      {"HyperdriveArrive", false, kEvent, [] {
          Wave w = Explosion(71, 1.5, 5000, 100, 0.2);
          Mix(w, Tone(1.2, kSine, 1200, 200, 0.005, 0.4), 0.4);
          return w;
@@ -543,10 +613,18 @@ bool MakeSounds(const GeneratorContext& ctx) {
     Wave w = e.make();
     Biquad dc;   // keeps every effect free of a constant offset
     dc.Set(1, 25, 0.7);
-    if (!e.loops)
+    if (e.loops) {
+      RunAround(w, dc);   // around the loop, so the seam stays whole
+    } else {
       for (float& s : w) s = dc.Run(s);
-    // Loops keep the exact sample-to-sample continuity of their seam.
-    Normalise(w, 0.16);   // about -16 dBFS while it sounds
+      // Whatever a recipe mixed in last, a one-shot starts and ends at rest: the buffer is
+      // started from silence and its end is followed by silence.
+      const size_t in = std::min(w.size(), Frames(0.003)), out = std::min(w.size(), Frames(0.005));
+      for (size_t i = 0; i < in; ++i) w[i] *= static_cast<float>(double(i) / in);
+      for (size_t i = 0; i < out; ++i) w[w.size() - 1 - i] *= static_cast<float>(double(i) / out);
+    }
+    Level(w, e.level);
+    if (e.loops) StartQuietly(w);
     std::vector<int16_t> pcm(w.size());
     for (size_t i = 0; i < w.size(); ++i)
       pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(w[i], -1.0f, 1.0f) * 32767.0f));
@@ -563,6 +641,6 @@ bool MakeSounds(const GeneratorContext& ctx) {
   return true;
 }
 
-GeneratorRegistration gSounds("sounds", "1", 40, MakeSounds);
+GeneratorRegistration gSounds("sounds", "2", 40, MakeSounds);
 
 }  // namespace

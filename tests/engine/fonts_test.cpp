@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,47 @@ TEST_F(Fonts, FadingCentringAndTheMapList) {
   DrawMapTextLineCentred(&bank, 2, 0, 0.0f, 0.0f);   // drawn literally into the map list
   EXPECT_EQ(Sprites(gEngine.mapSprites).size(), 5u);
   EXPECT_TRUE(Sprites(gEngine.mainSprites).empty());
+}
+
+// Every member of the draw family puts its text where its alignment says: the leftmost glyph at
+// x, at x less half the drawn width, or at x less the whole drawn width (key names counted as
+// drawn), from a bank line or from the scratch string alike.
+TEST_F(Fonts, EveryAlignmentOfLinesAndScratchText) {
+  std::strcpy(bank.scratch, "&&mapX");
+  bank.scratchLength = 6;
+  const float w = Width("SpaceX");
+  struct Case {
+    const char* what;
+    void (*draw)(TextBank*, float);
+    float left;   // expected leftmost pen, drawn at x = 0.5
+  };
+  const Case cases[] = {
+      {"line", [](TextBank* b, float x) { DrawTextLine(b, 3, 1, x, 0.1f); }, 0.5f},
+      {"line centred", [](TextBank* b, float x) { DrawTextLineCentred(b, 3, 1, x, 0.1f); }, 0.5f - w / 2},
+      {"line right", [](TextBank* b, float x) { DrawTextLineRightAligned(b, 3, 1, x, 0.1f); }, 0.5f - w},
+      {"string", [](TextBank* b, float x) { DrawTextString(b, 3, "&&mapX", x, 0.1f); }, 0.5f},
+      {"string centred", [](TextBank* b, float x) { DrawTextStringCentred(b, 3, "&&mapX", x, 0.1f); }, 0.5f - w / 2},
+      {"scratch", [](TextBank* b, float x) { DrawScratchText(b, 3, x, 0.1f); }, 0.5f},
+      {"scratch centred", [](TextBank* b, float x) { DrawScratchTextCentred(b, 3, x, 0.1f); }, 0.5f - w / 2},
+      {"scratch right", [](TextBank* b, float x) { DrawScratchTextRightAligned(b, 3, x, 0.1f); }, 0.5f - w},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearSpriteLists();
+    c.draw(&bank, 0.5f);
+    const std::vector<const SpriteNode*> s = Sprites(gEngine.mainSprites);
+    ASSERT_EQ(s.size(), 6u);
+    float lo = 10, hi = -10;
+    for (const SpriteNode* n : s) {
+      EXPECT_EQ(n->tag, 3u);
+      EXPECT_FLOAT_EQ(n->y, 0.1f);
+      lo = std::min(lo, n->x);
+      hi = std::max(hi, n->x);
+    }
+    EXPECT_FLOAT_EQ(lo, c.left);
+    // The last glyph starts one advance before the text's end.
+    EXPECT_FLOAT_EQ(hi, c.left + w - gTahomaFont.advance[static_cast<uint8_t>('X')]);
+  }
 }
 
 }  // namespace

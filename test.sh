@@ -18,7 +18,8 @@ export KELDRAVIN_NO_MESSAGE_BOXES=1
 
 rc=0
 fill_fuzz_seeds build/asan
-run_fuzz_corpus || rc=1
+fuzz="fuzz corpora replayed cleanly"
+run_fuzz_corpus || { rc=1; fuzz="a FUZZ CORPUS FAILED (see above)"; }
 
 cd build/asan
 ctest --output-on-failure -j "$(nproc)" -LE display 2>&1 | tee ctest-unit.log || rc=1
@@ -30,5 +31,5 @@ read -r uf ut < <(count ctest-unit.log || true)
 read -r df dt < <(count ctest-display.log || true)
 failed=$(( ${uf:-0} + ${df:-0} )); total=$(( ${ut:-0} + ${dt:-0} ))
 [ "$total" -gt 0 ] || rc=1
-echo "tests: $(( total - failed )) passed, $failed failed"
+echo "tests: $(( total - failed )) passed, $failed failed; $fuzz"
 exit $rc

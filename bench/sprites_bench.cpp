@@ -75,8 +75,13 @@ void BuildDrawnScene() {
   SetSceneCamera();
   gListenerPos[0] = gListenerPos[1] = 0.0f;
   // Ships and rocks over a sector much wider than the cull circle; exhaust behind a tenth.
+  // The rocks (slots 70-85) and the ships and stations (109-204): what a sector holds, without
+  // the screen-filling flashes and flares that only ever show for a moment.
+  std::vector<uint32_t> bodies;
+  for (uint32_t s = 70; s <= 85; ++s) bodies.push_back(s);
+  for (uint32_t s = 109; s <= 204; ++s) bodies.push_back(s);
   for (int i = 0; i < 1500; ++i) {
-    SpriteNode* n = AddSprite(&gEngine.models[150 + i % 120], 1);
+    SpriteNode* n = AddSprite(&gEngine.models[bodies[static_cast<size_t>(i) % bodies.size()]], 1);
     if (!n) continue;
     n->x = static_cast<float>(i % 50) * 1.2f - 30.0f;
     n->y = static_cast<float>(i / 50) * 1.2f - 18.0f;

@@ -456,11 +456,11 @@ void FireballImage(Canvas& c, uint32_t seed, int scale) {
   };
   // Puffs of one image pile up unturned, so the outline stays near round and the lobes small.
   std::vector<Lobe> lobes{{0, 0, 0.55f}};
-  const int extra = 3 + 2 * scale;
+  const int extra = 5 + 2 * scale;
   for (int i = 0; i < extra; ++i) {
-    const float a = (static_cast<float>(i) + 0.7f * Random(seed, 10u + i)) / extra * 2 * kPi;
-    const float d = 0.2f + 0.14f * Random(seed, 30u + i);
-    lobes.push_back({d * std::sin(a), d * std::cos(a), 0.16f + 0.12f * Random(seed, 50u + i)});
+    const float a = (static_cast<float>(i) + 0.5f * Random(seed, 10u + i)) / extra * 2 * kPi;
+    const float d = 0.14f + 0.12f * Random(seed, 30u + i);
+    lobes.push_back({d * std::sin(a), d * std::cos(a), 0.18f + 0.1f * Random(seed, 50u + i)});
   }
   struct Fleck {
     float x, y, r, heat;

@@ -198,7 +198,12 @@ TEST_F(HullModels, OneSidedMountsAreNotMirrored) {
   }
 }
 
-TEST_F(HullModels, TurretSpritesStayOnTheirHulls) {
+// A turret sprite is one model for every hull that carries it, drawn unscaled at each mount.
+// Its turning ring (kTurretRing of its half size) must sit on the hull; only the barrels may
+// reach over the rim, as a gun's muzzle does (the game fires from beyond the mount anyway).
+constexpr float kTurretRing = 0.47f;
+
+TEST_F(HullModels, TurretRingsStayOnTheirHulls) {
   std::ostringstream offenders;
   for (const HullDef* h = gHullList; h; h = h->next) {
     if (h->turretCount == 0) continue;
@@ -210,10 +215,40 @@ TEST_F(HullModels, TurretSpritesStayOnTheirHulls) {
     for (const ModelVertex& v : turret.vertices) reach = std::max(reach, std::sqrt(v.x * v.x + v.y * v.y));
     for (uint32_t i = 0; i < h->turretCount; ++i) {
       const float d = std::sqrt(h->turrets.x[i] * h->turrets.x[i] + h->turrets.y[i] * h->turrets.y[i]);
-      if (d + reach > h->radius * 1.001f) offenders << " " << h->id << " turret " << i << " reaches " << d + reach << ";";
+      if (d + kTurretRing * reach > h->radius * 1.001f)
+        offenders << " " << h->id << " turret " << i << " ring reaches " << d + kTurretRing * reach << ";";
     }
   }
-  EXPECT_EQ(offenders.str(), "") << "turret sprites past their hull's radius:" << offenders.str();
+  EXPECT_EQ(offenders.str(), "") << "turret rings past their hull's radius:" << offenders.str();
+}
+
+// What lets the barrels overhang: outside the ring a turret image shows nothing but its
+// barrels, which point forward (+y) from the centre in a narrow lane.
+TEST_F(HullModels, TurretImagesAreRingAndForwardBarrelsOnly) {
+  std::ostringstream offenders;
+  int turrets = 0;
+  for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
+    if (std::string(ModelSlotNames()[slot].folder) != "Turrets") continue;
+    const LoadedModel& m = Model(slot);
+    ASSERT_TRUE(m.ok) << ModelSlotNames()[slot].name;
+    ASSERT_FALSE(m.alpha.empty()) << ModelSlotNames()[slot].name;
+    ++turrets;
+    float reach = 0;
+    for (const ModelVertex& v : m.vertices) reach = std::max(reach, std::sqrt(v.x * v.x + v.y * v.y));
+    // the game's sprites are big enough to see on the hulls they ride
+    if (reach < 0.025f) offenders << " " << ModelSlotNames()[slot].name << " is only " << reach << ";";
+    const int s = static_cast<int>(m.header.textureSize);
+    int stray = 0;
+    for (int ty = 0; ty < s; ++ty)
+      for (int tx = 0; tx < s; ++tx) {
+        const float x = (tx + 0.5f) / s * 2 - 1, y = 1 - (ty + 0.5f) / s * 2;
+        const bool ring = std::sqrt(x * x + y * y) <= kTurretRing, barrels = y > 0 && std::fabs(x) < 0.3f;
+        if (!ring && !barrels && (m.alpha[static_cast<size_t>(ty) * s + tx] & 0xFF) > 16) ++stray;
+      }
+    if (stray > 0) offenders << " " << ModelSlotNames()[slot].name << " has " << stray << " texels outside ring and barrels;";
+  }
+  EXPECT_EQ(turrets, 6);
+  EXPECT_EQ(offenders.str(), "") << offenders.str();
 }
 
 // Asteroids tumble about every axis and are lit by the scene: a flat card would vanish edge

@@ -23,6 +23,8 @@ constexpr float kDrawRim = 0.955f;
 // Mounts past this (in units of the radius) are drawn, and checked, where their ray meets it:
 // the catalogue puts some muzzles and flames just off the hull.
 constexpr float kMountRim = 0.86f;
+// A turret's turning ring, in units of its sprite's half size; only its barrels reach beyond.
+constexpr float kTurretRing = 0.47f;
 
 enum MountKind { kTurretMount, kSirenMount, kLauncherMount, kForwardMount, kFlameMount, kPortMount };
 struct Mount {
@@ -38,9 +40,15 @@ struct BodyPlan {
   std::vector<Mount> mounts;
 };
 
+// A turret sprite's half size: as big as its biggest hull wants, as small as its tightest mount needs.
+struct TurretSize {
+  float wanted = 0, fit = 1e9f;
+  float Half() const { return std::max(std::min(wanted, fit), 0.012f); }
+};
+
 struct HullCatalogue {
   std::map<uint32_t, BodyPlan> bodies;        // by body slot
-  std::map<uint32_t, float> turretSizes;      // by turret slot: half size of the quad
+  std::map<uint32_t, TurretSize> turretSizes;   // by turret slot
 };
 
 void AddMount(BodyPlan& p, MountKind k, float x, float y, uint16_t angle = 0) {
@@ -68,14 +76,15 @@ HullCatalogue ReadCatalogue() {
     if (h->flameX != 0 || h->flameY != 0) AddMount(p, kFlameMount, h->flameX, h->flameY);
     const int32_t turret = ModelSlotOf(h->turretModel);
     if (turret >= 0 && h->turretCount > 0) {
-      // One turret model serves hulls of many sizes: the tightest mount sets it, so that
-      // every turret stays inside its hull's radius.
-      float size = 0.12f * h->radius;
+      // One turret model serves hulls of many sizes. The largest hull says how big it should
+      // look; the tightest mount says how big it may be, so that every turret's turning ring
+      // stays on its hull (the barrels may reach over the rim, as any gun's muzzle does).
+      float fit = 1e9f;
       for (uint32_t i = 0; i < h->turretCount; ++i)
-        size = std::min(size, h->radius - std::hypot(h->turrets.x[i], h->turrets.y[i]) - 0.002f);
-      size = std::max(size, 0.012f);
-      auto [it, fresh] = c.turretSizes.emplace(static_cast<uint32_t>(turret), size);
-      if (!fresh) it->second = std::min(it->second, size);
+        fit = std::min(fit, (h->radius - std::hypot(h->turrets.x[i], h->turrets.y[i]) - 0.002f) / kTurretRing);
+      TurretSize& t = c.turretSizes[static_cast<uint32_t>(turret)];
+      t.wanted = std::max(t.wanted, 0.15f * h->radius);
+      t.fit = std::min(t.fit, fit);
     }
   }
   FreeHullDefs();
@@ -382,15 +391,289 @@ float PadSize(const Mount& m, float radius) {
 
 // ---- ships ----
 
-struct ShipShape {
-  Poly hull;                  // fuselage, symmetric
-  std::vector<Poly> wings;    // both sides
-  float width = 0.2f;         // fuselage half width at its widest
-  float nose = 0.9f, tail = -0.8f;
+// Cargo a trader carries in the open: containers, long tanks or round tanks.
+enum ModuleLook { kContainer, kTank, kSphere };
+struct Module {
+  ModuleLook look;
+  float x0, y0, x1, y1;
 };
 
-ShipShape ShapeFor(Style s, Dice& d, float radius) {
+// What a capital ship carries on its back.
+enum DeckKind { kBlock, kTower, kFlightDeck, kGunDeck, kHangar };
+struct Deck {
+  DeckKind kind;
+  float x0, y0, x1, y1;
+};
+
+struct ShipShape {
+  Poly hull;                  // fuselage
+  std::vector<Poly> wings;    // drawn a shade darker
+  std::vector<Module> modules;
+  std::vector<Poly> engines;  // nacelles, nozzles at their lowest edge
+  std::vector<Deck> decks;
+  float width = 0.2f;         // fuselage half width at its widest
+  float nose = 0.9f, tail = -0.8f;
+  float cabX = 0, cabY = 0.6f, cabW = 0.1f, cabH = 0.19f;
+  bool bridge = false;        // a windowed bridge instead of a bubble canopy
+  bool capital = false;
+};
+
+Poly ModuleOutline(const Module& m) {
+  const float cx = (m.x0 + m.x1) / 2, cy = (m.y0 + m.y1) / 2;
+  if (m.look == kSphere) return Circle(std::min(m.x1 - m.x0, m.y1 - m.y0) / 2, 16, cx, cy);
+  if (m.look == kTank) {   // a capsule along y
+    const float r = (m.x1 - m.x0) / 2;
+    Poly p;
+    for (int i = 0; i <= 8; ++i) {
+      const double t = i / 8.0 * kPi;
+      p.push_back(cx + r * static_cast<float>(std::cos(t)));
+      p.push_back(m.y1 - r + r * static_cast<float>(std::sin(t)));
+    }
+    for (int i = 0; i <= 8; ++i) {
+      const double t = kPi + i / 8.0 * kPi;
+      p.push_back(cx + r * static_cast<float>(std::cos(t)));
+      p.push_back(m.y0 + r + r * static_cast<float>(std::sin(t)));
+    }
+    return p;
+  }
+  return Box(m.x0, m.y0, m.x1, m.y1);
+}
+
+// Rows of cargo down both flanks (or one column inside the spine when x0 is 0).
+void CargoRows(ShipShape& k, ModuleLook look, int rows, float x0, float x1, float top, float bottom, float gap = 0.03f) {
+  const float h = (top - bottom) / rows;
+  for (int i = 0; i < rows; ++i) {
+    const float y1 = top - i * h, y0 = y1 - h + gap;
+    k.modules.push_back({look, x0, y0, x1, y1});
+    if (x0 > 0 || x1 < 0) k.modules.push_back({look, -x1, y0, -x0, y1});
+  }
+}
+
+void Nacelle(ShipShape& k, float x, float w, float top, float bottom, bool pair = true) {
+  k.engines.push_back(Box(x - w, bottom, x + w, top));
+  if (pair && x != 0) k.engines.push_back(Box(-x - w, bottom, -x + w, top));
+}
+
+// The traders, each its own build: how long and wide, what cab, how its cargo rides and how
+// many engines push it, so that a pilot knows one from another at a glance.
+bool TraderShape(const std::string& name, ShipShape& k) {
+  auto is = [&](const char* stem) { return StartsWith(name, stem); };
+  if (is("EntrepreneurMkIII")) {   // a wide hauler with turret sponsons and three bays a side
+    k.width = 0.26f;
+    k.hull = Mirror({0, 0.9f, 0.12f, 0.74f, 0.2f, 0.5f, 0.26f, 0.25f, 0.26f, -0.7f, 0.16f, -0.84f, 0, -0.84f});
+    CargoRows(k, kContainer, 3, 0.26f, 0.44f, 0.02f, -0.7f);
+    Nacelle(k, 0.13f, 0.07f, -0.6f, -0.92f);
+    k.cabY = 0.62f;
+  } else if (is("EntrepreneurMkII")) {   // slim, with long tanks and twin engines
+    k.width = 0.18f;
+    k.hull = Mirror({0, 0.93f, 0.1f, 0.75f, 0.18f, 0.45f, 0.18f, -0.7f, 0.1f, -0.82f, 0, -0.82f});
+    CargoRows(k, kTank, 2, 0.18f, 0.36f, 0.3f, -0.62f, 0.05f);
+    Nacelle(k, 0.14f, 0.06f, -0.62f, -0.92f);
+    k.cabY = 0.62f;
+  } else if (is("EntrepreneurMkI")) {   // a stubby runabout: one crate a side, one engine
+    k.width = 0.3f;
+    k.hull = Mirror({0, 0.8f, 0.2f, 0.74f, 0.3f, 0.5f, 0.3f, -0.55f, 0.2f, -0.72f, 0, -0.72f});
+    CargoRows(k, kContainer, 1, 0.3f, 0.55f, 0.2f, -0.45f);
+    Nacelle(k, 0, 0.12f, -0.6f, -0.92f);
+    k.cabY = 0.52f;
+    k.cabW = 0.13f;
+    k.cabH = 0.16f;
+  } else if (is("FreightCrawler")) {   // a tank train with an outrigger carrying gun and engine
+    k.width = 0.2f;
+    k.hull = {-0.12f, 0.88f, 0.0f, 0.8f, 0.06f, 0.55f, 0.06f, -0.85f, -0.3f, -0.85f, -0.3f, 0.55f, -0.24f, 0.8f};
+    for (int i = 0; i < 3; ++i) k.modules.push_back({kSphere, -0.3f, 0.3f - i * 0.38f, 0.06f, 0.64f - i * 0.38f});
+    k.wings.push_back(Box(0.0f, 0.28f, 0.5f, 0.4f));
+    k.wings.push_back(Box(0.0f, -0.5f, 0.5f, -0.38f));
+    Nacelle(k, 0.46f, 0.09f, 0.8f, -0.8f, false);
+    k.cabX = -0.12f;
+    k.cabY = 0.66f;
+    k.cabW = 0.08f;
+    k.cabH = 0.12f;
+  } else if (is("FreightWalker")) {   // an H: two long beams, the cargo slung between them
+    k.width = 0.2f;
+    k.hull = Mirror({0, 0.62f, 0.2f, 0.55f, 0.2f, -0.5f, 0, -0.56f});
+    k.wings.push_back(Box(0.52f, -0.55f, 0.78f, 0.62f));
+    k.wings.push_back(Box(-0.78f, -0.55f, -0.52f, 0.4f));
+    k.wings.push_back(Box(0.1f, -0.1f, 0.6f, 0.1f));
+    k.wings.push_back(Box(-0.6f, -0.1f, -0.1f, 0.1f));
+    k.modules.push_back({kContainer, 0.22f, 0.14f, 0.5f, 0.5f});
+    k.modules.push_back({kContainer, -0.5f, 0.14f, -0.22f, 0.5f});
+    k.modules.push_back({kContainer, 0.22f, -0.5f, 0.5f, -0.14f});
+    k.modules.push_back({kContainer, -0.5f, -0.5f, -0.22f, -0.14f});
+    Nacelle(k, 0.65f, 0.1f, -0.3f, -0.62f, false);
+    k.cabY = 0.38f;
+    k.cabW = 0.12f;
+    k.cabH = 0.12f;
+  } else if (is("FreightRunner")) {   // a long spine, a crossbeam of turrets, crates down its back
+    k.width = 0.14f;
+    k.hull = Mirror({0, 0.92f, 0.08f, 0.8f, 0.14f, 0.6f, 0.14f, -0.74f, 0.08f, -0.84f, 0, -0.84f});
+    k.wings.push_back(Bar(0, 0.0f, 0.86f, 0.0f, 0.07f));
+    k.wings.push_back(Bar(0, 0.0f, -0.86f, 0.0f, 0.07f));
+    CargoRows(k, kContainer, 2, 0.14f, 0.3f, 0.55f, 0.12f);
+    CargoRows(k, kContainer, 3, 0.14f, 0.3f, -0.12f, -0.66f);
+    Nacelle(k, 0.2f, 0.06f, -0.62f, -0.9f);
+    k.cabY = 0.7f;
+    k.cabW = 0.07f;
+    k.cabH = 0.12f;
+  } else if (is("Intertrader")) {   // a boxy frame with its containers stacked inside
+    k.width = 0.34f;
+    k.hull = Mirror({0, 0.86f, 0.16f, 0.86f, 0.18f, 0.62f, 0.34f, 0.52f, 0.34f, -0.68f, 0.26f, -0.76f, 0, -0.76f});
+    CargoRows(k, kContainer, 3, 0.03f, 0.3f, 0.46f, -0.62f);
+    Nacelle(k, 0.2f, 0.08f, -0.62f, -0.92f);
+    k.cabY = 0.74f;
+    k.cabW = 0.14f;
+    k.cabH = 0.08f;
+    k.bridge = true;
+  } else if (is("CargoKing")) {   // a broad deck of crates behind a raised bridge, an outboard motor
+    k.width = 0.5f;
+    k.hull = Mirror({0, 0.84f, 0.3f, 0.84f, 0.38f, 0.7f, 0.5f, 0.6f, 0.5f, -0.7f, 0.4f, -0.78f, 0, -0.78f});
+    for (int col = 0; col < 4; ++col) {
+      const float x0 = -0.46f + col * 0.235f;
+      for (int row = 0; row < 4; ++row) {
+        const float y1 = 0.22f - row * 0.22f;
+        k.modules.push_back({kContainer, x0, y1 - 0.19f, x0 + 0.2f, y1});
+      }
+    }
+    Nacelle(k, 0.25f, 0.09f, -0.66f, -0.92f);
+    Nacelle(k, 0, 0.09f, -0.66f, -0.92f);
+    k.wings.push_back(Box(-0.76f, -0.62f, -0.46f, 0.18f));
+    k.cabY = 0.68f;
+    k.cabW = 0.3f;
+    k.cabH = 0.1f;
+    k.bridge = true;
+  } else if (is("HeavyHauler")) {   // a tug down the left side shoving a block of big crates
+    k.width = 0.6f;
+    k.hull = {-0.5f, 0.56f, 0.7f, 0.56f, 0.7f, -0.52f, -0.5f, -0.52f};
+    k.wings.push_back({-0.84f, -0.48f, -0.48f, -0.62f, -0.48f, 0.6f, -0.7f, 0.58f, -0.84f, 0.32f});
+    for (int col = 0; col < 3; ++col)
+      for (int row = 0; row < 3; ++row) {
+        const float x0 = -0.44f + col * 0.38f, y1 = 0.5f - row * 0.34f;
+        k.modules.push_back({kContainer, x0, y1 - 0.3f, x0 + 0.34f, y1});
+      }
+    k.cabX = -0.68f;
+    k.cabY = 0.36f;
+    k.cabW = 0.07f;
+    k.cabH = 0.16f;
+  } else if (is("Multiporter")) {   // a spine with docking arms crossing it, tanks astern
+    const bool four = is("MultiporterMkI") && !is("MultiporterMkII");
+    k.width = 0.2f;
+    k.hull = Mirror({0, 0.95f, 0.12f, 0.82f, 0.2f, 0.55f, 0.2f, -0.78f, 0.12f, -0.86f, 0, -0.86f});
+    k.wings.push_back(Bar(-0.72f, 0.33f, 0.72f, 0.33f, 0.13f));
+    if (four) k.wings.push_back(Bar(-0.72f, -0.33f, 0.72f, -0.33f, 0.13f));
+    CargoRows(k, kSphere, four ? 1 : 2, 0.2f, 0.42f, four ? -0.52f : 0.1f, -0.76f);
+    Nacelle(k, 0.1f, 0.07f, -0.7f, -0.94f);
+    k.cabY = 0.72f;
+    k.cabW = 0.1f;
+    k.cabH = 0.14f;
+  } else if (is("Bulkcarrier")) {   // a long keel threading three pairs of great round tanks
+    k.width = 0.12f;
+    k.hull = Mirror({0, 0.9f, 0.1f, 0.82f, 0.12f, 0.6f, 0.12f, -0.7f, 0.26f, -0.8f, 0.26f, -0.9f, 0, -0.9f});
+    for (int i = 0; i < 3; ++i) {
+      const float y = 0.38f - i * 0.42f;
+      k.modules.push_back({kSphere, 0.06f, y - 0.2f, 0.46f, y + 0.2f});
+      k.modules.push_back({kSphere, -0.46f, y - 0.2f, -0.06f, y + 0.2f});
+    }
+    Nacelle(k, 0.16f, 0.06f, -0.78f, -0.95f);
+    k.cabY = 0.74f;
+    k.cabW = 0.08f;
+    k.cabH = 0.1f;
+  } else if (is("HighwaymanExplorer")) {   // long-range: swept wings, a sensor dish, one big engine
+    k.width = 0.16f;
+    k.hull = Mirror({0, 0.95f, 0.08f, 0.78f, 0.16f, 0.35f, 0.16f, -0.7f, 0, -0.8f});
+    k.wings.push_back({0.14f, 0.2f, 0.78f, -0.4f, 0.78f, -0.62f, 0.14f, -0.5f});
+    k.wings.push_back({-0.14f, -0.5f, -0.78f, -0.62f, -0.78f, -0.4f, -0.14f, 0.2f});
+    k.modules.push_back({kSphere, -0.12f, -0.1f, 0.12f, 0.14f});
+    k.modules.push_back({kTank, 0.5f, -0.6f, 0.66f, 0.2f});
+    k.modules.push_back({kTank, -0.66f, -0.6f, -0.5f, 0.2f});
+    Nacelle(k, 0, 0.1f, -0.6f, -0.92f);
+    k.cabY = 0.6f;
+    k.cabW = 0.08f;
+    k.cabH = 0.16f;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Capital ships: long armoured hulls with decks, towers and gun batteries.
+bool CapitalShape(const std::string& name, ShipShape& k) {
+  auto is = [&](const char* stem) { return name == stem; };
+  k.capital = true;
+  k.bridge = true;
+  if (is("Carrier")) {   // a flight deck over the whole stern, an island to starboard
+    k.width = 0.34f;
+    k.hull = Mirror({0, 0.95f, 0.14f, 0.82f, 0.26f, 0.45f, 0.34f, 0.1f, 0.62f, -0.1f, 0.62f, -0.84f, 0.3f, -0.9f, 0, -0.9f});
+    k.decks = {{kFlightDeck, -0.2f, -0.86f, 0.2f, 0.7f}, {kHangar, -0.6f, -0.82f, -0.38f, -0.14f},
+               {kHangar, 0.38f, -0.82f, 0.6f, -0.14f}, {kTower, 0.26f, 0.12f, 0.42f, 0.42f}};
+    Nacelle(k, 0.2f, 0.07f, -0.84f, -0.96f);
+    Nacelle(k, 0.44f, 0.07f, -0.84f, -0.96f);
+    k.cabX = 0.34f;
+    k.cabY = 0.36f;
+    k.cabW = 0.06f;
+    k.cabH = 0.04f;
+  } else if (is("LightCarrier")) {   // a cruiser hull with a deck slung out to port
+    k.width = 0.24f;
+    k.hull = Mirror({0, 0.95f, 0.12f, 0.75f, 0.24f, 0.3f, 0.24f, -0.8f, 0.14f, -0.9f, 0, -0.9f});
+    k.wings.push_back({-0.2f, 0.2f, -0.7f, 0.02f, -0.74f, -0.72f, -0.2f, -0.78f});
+    k.decks = {{kFlightDeck, -0.68f, -0.7f, -0.42f, 0.0f}, {kHangar, -0.24f, -0.5f, -0.1f, 0.1f},
+               {kBlock, -0.14f, -0.6f, 0.14f, 0.0f}, {kTower, 0.02f, 0.06f, 0.18f, 0.34f},
+               {kGunDeck, -0.12f, 0.42f, 0.12f, 0.62f}};
+    Nacelle(k, 0.12f, 0.07f, -0.82f, -0.96f);
+    k.cabX = 0.1f;
+    k.cabY = 0.28f;
+    k.cabW = 0.05f;
+    k.cabH = 0.03f;
+  } else if (is("Cruiser")) {   // a long hull, stepped superstructure amidships, guns fore and aft
+    k.width = 0.26f;
+    k.hull = Mirror({0, 0.95f, 0.1f, 0.8f, 0.2f, 0.5f, 0.26f, 0.2f, 0.26f, -0.7f, 0.18f, -0.88f, 0, -0.88f});
+    k.decks = {{kGunDeck, -0.1f, 0.5f, 0.1f, 0.72f}, {kBlock, -0.2f, -0.5f, 0.2f, 0.2f},
+               {kTower, -0.11f, -0.1f, 0.11f, 0.2f}, {kGunDeck, -0.16f, -0.76f, 0.16f, -0.56f}};
+    Nacelle(k, 0.13f, 0.07f, -0.8f, -0.96f);
+    k.cabY = 0.14f;
+    k.cabW = 0.08f;
+    k.cabH = 0.03f;
+  } else if (is("Destroyer")) {   // lean and fast: a knife bow, twin forward batteries, small tower
+    k.width = 0.2f;
+    k.hull = Mirror({0, 0.97f, 0.08f, 0.8f, 0.2f, 0.3f, 0.2f, -0.65f, 0.3f, -0.88f, 0, -0.82f});
+    k.decks = {{kGunDeck, -0.08f, 0.5f, 0.08f, 0.74f}, {kGunDeck, -0.12f, 0.2f, 0.12f, 0.42f},
+               {kBlock, -0.14f, -0.5f, 0.14f, 0.1f}, {kTower, -0.09f, -0.28f, 0.09f, -0.02f}};
+    Nacelle(k, 0.2f, 0.07f, -0.74f, -0.94f);
+    k.cabY = -0.08f;
+    k.cabW = 0.06f;
+    k.cabH = 0.03f;
+  } else if (is("BattleStation")) {   // a slab of armour: gun decks down both sides, bays astern
+    k.width = 0.42f;
+    k.hull = Mirror({0, 0.92f, 0.3f, 0.88f, 0.42f, 0.7f, 0.42f, -0.5f, 0.76f, -0.6f, 0.76f, -0.78f, 0.3f, -0.88f, 0, -0.88f});
+    k.decks = {{kGunDeck, -0.36f, 0.54f, 0.36f, 0.8f}, {kBlock, -0.28f, -0.6f, 0.28f, 0.4f},
+               {kGunDeck, -0.4f, 0.0f, -0.3f, 0.4f},  {kGunDeck, 0.3f, 0.0f, 0.4f, 0.4f},
+               {kTower, -0.14f, -0.2f, 0.14f, 0.2f},  {kHangar, -0.7f, -0.74f, -0.46f, -0.6f},
+               {kHangar, 0.46f, -0.74f, 0.7f, -0.6f}};
+    Nacelle(k, 0.16f, 0.08f, -0.82f, -0.96f);
+    Nacelle(k, 0, 0.08f, -0.82f, -0.96f);
+    k.cabY = 0.12f;
+    k.cabW = 0.1f;
+    k.cabH = 0.04f;
+  } else {
+    k.capital = false;
+    k.bridge = false;
+    return false;
+  }
+  return true;
+}
+
+ShipShape ShapeFor(Style s, Dice& d, const std::string& name) {
   ShipShape k;
+  if (CapitalShape(name, k) || (s == kTrader && TraderShape(name, k))) {
+    // keep the dice moving as for any other ship
+    d.Next();
+    k.nose = 0;
+    k.tail = 0;
+    for (size_t i = 1; i < k.hull.size(); i += 2) {
+      k.nose = std::max(k.nose, k.hull[i]);
+      k.tail = std::min(k.tail, k.hull[i]);
+    }
+    return k;
+  }
   const float w = d.In(0.9f, 1.12f);
   switch (s) {
     case kPolice:
@@ -411,6 +694,7 @@ ShipShape ShapeFor(Style s, Dice& d, float radius) {
       k.nose = 0.84f;
       k.hull = Mirror({0, 0.84f, 0.2f * w, 0.78f, 0.33f * w, 0.56f, k.width, 0.2f, k.width, -0.62f, 0.3f * w, -0.82f, 0, -0.82f});
       k.wings.push_back({0.3f * w, -0.25f, 0.6f, -0.38f, 0.6f, -0.72f, 0.3f * w, -0.72f});
+      CargoRows(k, kContainer, 2, k.width, k.width + 0.16f, 0.35f, -0.55f, 0.04f);
       break;
     case kMilitary:
       k.width = 0.22f * w;
@@ -434,33 +718,207 @@ ShipShape ShapeFor(Style s, Dice& d, float radius) {
       break;
     }
   }
-  (void)radius;
   const size_t n = k.wings.size();
   for (size_t i = 0; i < n; ++i) k.wings.push_back(MirrorX(k.wings[i]));
+  k.cabW = std::min(0.1f, k.width * 0.45f);
+  k.cabH = k.cabW * 1.9f;
+  k.cabY = k.nose - 0.3f;
   return k;
 }
 
-void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed) {
+// Where the hull's edge is at height y on the side of x: the root of a sponson out to (x, y).
+float EdgeAt(const Poly& hull, float x, float y) {
+  const size_t n = hull.size() / 2;
+  float best = 0;
+  bool found = false;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = (i + 1) % n;
+    const float ax = hull[2 * i], ay = hull[2 * i + 1], bx = hull[2 * j], by = hull[2 * j + 1];
+    if ((ay > y) == (by > y)) continue;
+    const float cx = ax + (bx - ax) * (y - ay) / (by - ay);
+    if (!found || (x >= 0 ? cx > best : cx < best)) best = cx;
+    found = true;
+  }
+  if (!found) {   // above the nose or below the tail: the hull's nearest point
+    float far = 1e9f;
+    for (size_t i = 0; i < n; ++i) {
+      const float dd = std::fabs(hull[2 * i + 1] - y) + 0.2f * std::fabs(hull[2 * i] - x);
+      if (dd < far) {
+        far = dd;
+        best = hull[2 * i];
+      }
+    }
+  }
+  return best;
+}
+
+// A sponson: the hull swells out round the pad at (x, y), widest at the pad and merging into
+// the side at root, so the body visibly carries the turret.
+Poly Sponson(float root, float x, float y, float s) {
+  const float side = x >= root ? 1.0f : -1.0f;
+  const float reach = std::fabs(x - root);
+  const float r = s * 1.3f, flank = r + std::min(reach * 0.3f, r * 0.8f);
+  Poly p;
+  p.push_back(root - side * 0.04f);
+  p.push_back(y - flank);
+  for (int i = 0; i <= 8; ++i) {   // round the outer side of the pad, tail to nose
+    const double t = -kPi / 2 + i / 8.0 * kPi;
+    p.push_back(x + side * r * static_cast<float>(std::cos(t)));
+    p.push_back(y + r * static_cast<float>(std::sin(t)));
+  }
+  p.push_back(root - side * 0.04f);
+  p.push_back(y + flank);
+  return p;
+}
+
+// A raised block: its shadow to the lower right, a lit top, a dark rim.
+void Raised(cairo_t* cr, float x0, float y0, float x1, float y1, Rgba top, float lift) {
+  Rect(cr, x0 + lift, y0 - lift, x1 + lift, y1 - lift, Rgba{0, 0, 0, 0.45f});
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  cairo_pattern_t* g = LinearPattern(x0, y1, x1, y0, Mix(top, Rgba{1, 1, 1, 1}, 0.25f), Shade(top, 0.7f));
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, 0.01);
+  SetColour(cr, Rgba{0, 0, 0, 0.6f});
+  cairo_stroke(cr);
+}
+
+void DrawModule(cairo_t* cr, const Module& m, Rgba paint) {
+  const Poly outline = ModuleOutline(m);
+  const float cx = (m.x0 + m.x1) / 2, cy = (m.y0 + m.y1) / 2;
+  PolygonPath(cr, outline, true);
+  cairo_pattern_t* g = m.look == kSphere
+                           ? RadialPattern(cx - (m.x1 - m.x0) * 0.18f, cy + (m.y1 - m.y0) * 0.18f, (m.x1 - m.x0) * 0.62f,
+                                           Mix(paint, Rgba{1, 1, 1, 1}, 0.45f), Shade(paint, 0.45f))
+                           : LinearPattern(m.x0, cy, m.x1, cy, Mix(paint, Rgba{1, 1, 1, 1}, m.look == kTank ? 0.35f : 0.12f),
+                                           Shade(paint, m.look == kTank ? 0.5f : 0.78f));
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, 0.012);
+  SetColour(cr, Rgba{0.1f, 0.08f, 0.05f, 0.8f});
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 0.008);
+  if (m.look == kContainer) {   // ribs across the container, a door stripe at its end
+    const bool tall = m.y1 - m.y0 >= m.x1 - m.x0;
+    for (int r = 1; r < 5; ++r) {
+      cairo_new_path(cr);
+      if (tall) {
+        const float y = m.y0 + (m.y1 - m.y0) * r / 5;
+        cairo_move_to(cr, m.x0, y);
+        cairo_line_to(cr, m.x1, y);
+      } else {
+        const float x = m.x0 + (m.x1 - m.x0) * r / 5;
+        cairo_move_to(cr, x, m.y0);
+        cairo_line_to(cr, x, m.y1);
+      }
+      SetColour(cr, Rgba{0, 0, 0, 0.28f});
+      cairo_stroke(cr);
+    }
+  } else if (m.look == kTank) {   // hoops
+    for (int r = 1; r < 4; ++r) {
+      const float y = m.y0 + (m.y1 - m.y0) * r / 4;
+      Rect(cr, m.x0, y - 0.008f, m.x1, y + 0.008f, Rgba{0, 0, 0, 0.3f});
+    }
+  } else {   // a valve on top
+    Disc(cr, cx, cy, (m.x1 - m.x0) * 0.08f, Rgba{0.2f, 0.2f, 0.22f, 1});
+  }
+}
+
+void DrawDeck(cairo_t* cr, const Deck& k, const Livery& l, Dice& d) {
+  const float w = k.x1 - k.x0, h = k.y1 - k.y0;
+  switch (k.kind) {
+    case kBlock:
+      Raised(cr, k.x0, k.y0, k.x1, k.y1, Mix(l.base, l.trim, 0.15f), 0.025f);
+      for (int i = 0; i < 6; ++i) {   // vents and hatches on the roof
+        const float x = d.In(k.x0 + 0.02f, k.x1 - 0.06f), y = d.In(k.y0 + 0.02f, k.y1 - 0.05f);
+        Rect(cr, x, y, x + 0.04f, y + 0.025f, Shade(l.base, 0.55f));
+      }
+      break;
+    case kTower: {
+      Raised(cr, k.x0, k.y0, k.x1, k.y1, Mix(l.base, l.trim, 0.3f), 0.04f);
+      Raised(cr, k.x0 + w * 0.2f, k.y0 + h * 0.25f, k.x1 - w * 0.2f, k.y1 - h * 0.1f, Mix(l.base, l.trim, 0.45f), 0.02f);
+      // the bridge windows across its front
+      for (int i = 0; i < 5; ++i) {
+        const float x = k.x0 + w * (0.12f + 0.16f * i);
+        Rect(cr, x, k.y1 - h * 0.12f, x + w * 0.1f, k.y1 - h * 0.04f, Rgba{0.7f, 0.95f, 1, 1});
+      }
+      // a mast and a dish
+      cairo_new_path(cr);
+      cairo_move_to(cr, (k.x0 + k.x1) / 2, k.y0 + h * 0.5f);
+      cairo_line_to(cr, (k.x0 + k.x1) / 2 + w * 0.5f, k.y0 + h * 0.2f);
+      cairo_set_line_width(cr, 0.008);
+      SetColour(cr, Rgba{0.15f, 0.15f, 0.15f, 1});
+      cairo_stroke(cr);
+      Disc(cr, (k.x0 + k.x1) / 2 + w * 0.5f, k.y0 + h * 0.2f, 0.015f, Rgba{1, 0.25f, 0.2f, 1});
+      Disc(cr, k.x0 + w * 0.3f, k.y0 + h * 0.4f, std::min(w, h) * 0.16f, Shade(l.trim, 0.9f));
+      break;
+    }
+    case kFlightDeck: {
+      Rect(cr, k.x0, k.y0, k.x1, k.y1, Rgba{0.2f, 0.22f, 0.2f, 1});
+      Rect(cr, k.x0, k.y0, k.x0 + 0.012f, k.y1, Rgba{0.85f, 0.85f, 0.8f, 1});
+      Rect(cr, k.x1 - 0.012f, k.y0, k.x1, k.y1, Rgba{0.85f, 0.85f, 0.8f, 1});
+      const float cx = (k.x0 + k.x1) / 2;
+      for (float y = k.y0 + 0.05f; y < k.y1 - 0.05f; y += 0.09f) Rect(cr, cx - 0.008f, y, cx + 0.008f, y + 0.05f, Rgba{0.95f, 0.95f, 0.9f, 1});
+      for (float y = k.y0 + 0.03f; y < k.y1; y += 0.07f) {   // edge lights
+        Disc(cr, k.x0 + 0.03f, y, 0.008f, Rgba{1, 0.85f, 0.3f, 1});
+        Disc(cr, k.x1 - 0.03f, y, 0.008f, Rgba{1, 0.85f, 0.3f, 1});
+      }
+      // the launch mark at the head of the deck
+      PolygonPath(cr, {cx - w * 0.3f, k.y1 - 0.02f, cx, k.y1 - 0.02f - w * 0.3f, cx + w * 0.3f, k.y1 - 0.02f}, false);
+      cairo_set_line_width(cr, 0.012);
+      SetColour(cr, Rgba{0.95f, 0.8f, 0.2f, 1});
+      cairo_stroke(cr);
+      break;
+    }
+    case kGunDeck: {
+      Raised(cr, k.x0, k.y0, k.x1, k.y1, Shade(l.base, 0.85f), 0.015f);
+      // a battery of gun blisters, barrels forward
+      const bool across = w >= h;
+      const int guns = std::max(2, static_cast<int>((across ? w : h) / 0.09f));
+      for (int i = 0; i < guns; ++i) {
+        const float t = (i + 0.5f) / guns;
+        const float x = across ? k.x0 + w * t : (k.x0 + k.x1) / 2, y = across ? (k.y0 + k.y1) / 2 : k.y0 + h * t;
+        const float r = std::min(across ? h : w, 0.09f) * 0.35f;
+        Rect(cr, x - r * 0.25f, y, x + r * 0.25f, y + r * 2.2f, Rgba{0.1f, 0.1f, 0.1f, 1});
+        Disc(cr, x, y, r, Shade(l.trim, 0.8f));
+        Disc(cr, x - r * 0.3f, y + r * 0.3f, r * 0.3f, Shade(l.trim, 1.1f));
+      }
+      break;
+    }
+    case kHangar: {
+      Rect(cr, k.x0, k.y0, k.x1, k.y1, Rgba{0.03f, 0.04f, 0.06f, 1});
+      const bool tall = h >= w;
+      for (int i = 0; i < 6; ++i) {
+        const float t = (i + 0.5f) / 6;
+        if (tall) {
+          Disc(cr, k.x0 + 0.015f, k.y0 + h * t, 0.008f, Rgba{0.4f, 1, 0.5f, 1});
+          Disc(cr, k.x1 - 0.015f, k.y0 + h * t, 0.008f, Rgba{0.4f, 1, 0.5f, 1});
+        } else {
+          Disc(cr, k.x0 + w * t, k.y0 + 0.015f, 0.008f, Rgba{0.4f, 1, 0.5f, 1});
+          Disc(cr, k.x0 + w * t, k.y1 - 0.015f, 0.008f, Rgba{0.4f, 1, 0.5f, 1});
+        }
+      }
+      break;
+    }
+  }
+}
+
+void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, const std::string& name) {
   Dice d{seed};
   const float radius = plan.radius;
   const Livery l = LiveryOf(style, seed);
-  const ShipShape k = ShapeFor(style, d, radius);
+  const ShipShape k = ShapeFor(style, d, name);
   const bool big = radius >= 0.55f;
 
-  std::vector<Poly> parts{Anticlockwise(k.hull)};
-  for (const Poly& w : k.wings) parts.push_back(Anticlockwise(w));
-  // Trader modules: cargo pods along the flanks.
-  std::vector<Poly> modules;
-  if (style == kTrader) {
-    const int rows = big ? 4 : 2;
-    for (int i = 0; i < rows; ++i) {
-      const float y1 = 0.35f - i * (0.9f / rows), y0 = y1 - 0.9f / rows + 0.04f;
-      modules.push_back(Box(k.width, y0, k.width + (big ? 0.22f : 0.16f), y1));
-      modules.push_back(Box(-k.width - (big ? 0.22f : 0.16f), y0, -k.width, y1));
-    }
-    for (const Poly& m : modules) parts.push_back(Anticlockwise(m));
-  }
-  // Mounts: a pad under each, tied to the fuselage by a strut.
+  // The body: the fuselage and everything that continues it (sponsons, pads), then the
+  // darker parts bolted on (wings, nacelles, struts).
+  std::vector<Poly> body{Anticlockwise(k.hull)}, bolted;
+  for (const Poly& w : k.wings) bolted.push_back(Anticlockwise(w));
+  for (const Poly& e : k.engines) bolted.push_back(Anticlockwise(e));
+  for (const Module& m : k.modules) bolted.push_back(Anticlockwise(ModuleOutline(m)));
   struct Placed {
     Mount m;
     float x, y, s;
@@ -471,14 +929,24 @@ void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed) {
     MountPoint(m, radius, &x, &y);
     const float s = PadSize(m, radius);
     placed.push_back({m, x, y, s});
-    parts.push_back(Anticlockwise(Circle(s, 12, x, y)));
-    const float root = std::clamp(x, -k.width * 0.5f, k.width * 0.5f);
+    const float root = EdgeAt(k.hull, x, y);
+    const bool outside = x >= 0 ? x + s > root : x - s < root;
+    if (m.kind == kTurretMount || (outside && (k.capital || big) && m.kind != kFlameMount && m.kind != kForwardMount)) {
+      // turrets and a big hull's fittings sit in the hull's own swelling
+      body.push_back(Anticlockwise(Circle(s * 1.15f, 14, x, y)));
+      if (outside) body.push_back(Anticlockwise(Sponson(root, x, y, s)));
+      continue;
+    }
+    bolted.push_back(Anticlockwise(Circle(s, 12, x, y)));
+    const float stem = std::clamp(x, -k.width * 0.5f, k.width * 0.5f);
     if (m.kind == kFlameMount || m.kind == kForwardMount) {
-      parts.push_back(Anticlockwise(Bar(root, m.kind == kFlameMount ? -0.2f : 0.3f, x, y, s * 0.8f)));
-    } else if (std::fabs(x) > k.width * 0.6f) {
-      parts.push_back(Anticlockwise(Bar(root, y, x, y, s * 0.55f)));
+      bolted.push_back(Anticlockwise(Bar(stem, m.kind == kFlameMount ? -0.2f : 0.3f, x, y, s * 0.8f)));
+    } else if (outside) {
+      bolted.push_back(Anticlockwise(Bar(root, y, x, y, s * 0.55f)));
     }
   }
+  std::vector<Poly> parts = body;
+  parts.insert(parts.end(), bolted.begin(), bolted.end());
 
   Paint(c, [&](cairo_t* cr) {
     cairo_new_path(cr);
@@ -497,13 +965,35 @@ void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed) {
     cairo_clip(cr);
     SetColour(cr, l.base);
     cairo_paint(cr);
-    // wings and struts a shade darker than the fuselage
-    PathOf(cr, std::vector<Poly>(parts.begin() + 1, parts.end()));
+    PathOf(cr, bolted);
     SetColour(cr, Shade(l.base, 0.82f));
     cairo_fill(cr);
-    PathOf(cr, {parts[0]});
+    for (const Poly& e : k.engines) {   // nacelles: dark metal, a glowing nozzle at the stern
+      PathOf(cr, {e});
+      cairo_pattern_t* g = LinearPattern(e[0], e[1], e[2], e[1], Rgba{0.5f, 0.5f, 0.52f, 1}, Rgba{0.16f, 0.16f, 0.18f, 1});
+      cairo_set_source(cr, g);
+      cairo_fill(cr);
+      cairo_pattern_destroy(g);
+      const float x0 = e[0], x1 = e[2], y0 = e[1];
+      Rect(cr, x0 + 0.015f, y0, x1 - 0.015f, y0 + 0.05f, Rgba{0.1f, 0.1f, 0.1f, 1});
+      cairo_pattern_t* f = RadialPattern((x0 + x1) / 2, y0 + 0.01f, (x1 - x0) * 0.5f, Rgba{1, 0.85f, 0.5f, 1}, Rgba{0.8f, 0.25f, 0.05f, 0});
+      cairo_rectangle(cr, x0, y0, x1 - x0, 0.05f);
+      cairo_set_source(cr, f);
+      cairo_fill(cr);
+      cairo_pattern_destroy(f);
+    }
+    PathOf(cr, body);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     SetColour(cr, l.base);
     cairo_fill(cr);
+    if (k.capital) {   // armour down the hull's length: a darker keel band, lighter flanks
+      PathOf(cr, body);
+      cairo_pattern_t* g = LinearPattern(-k.width, 0, k.width, 0, Rgba{1, 1, 1, 0.12f}, Rgba{0, 0, 0, 0.2f});
+      cairo_pattern_add_color_stop_rgba(g, 0.5, 0, 0, 0, 0.1);
+      cairo_set_source(cr, g);
+      cairo_fill(cr);
+      cairo_pattern_destroy(g);
+    }
 
     // Livery.
     cairo_set_line_width(cr, 0.012);
@@ -533,47 +1023,45 @@ void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed) {
           cairo_fill(cr);
         }
         break;
-      case kTrader:
-        for (size_t i = 0; i < modules.size(); ++i) {
-          static const Rgba kBoxes[] = {{0.55f, 0.3f, 0.15f, 1}, {0.3f, 0.45f, 0.55f, 1}, {0.6f, 0.55f, 0.3f, 1}, {0.45f, 0.5f, 0.35f, 1}};
-          PathOf(cr, {modules[i]});
-          SetColour(cr, kBoxes[(seed + i / 2) % 4]);
-          cairo_fill_preserve(cr);
-          SetColour(cr, Rgba{0.1f, 0.08f, 0.05f, 0.7f});
-          cairo_stroke(cr);
-          // container ribs
-          const float x0 = modules[i][0], x1 = modules[i][2], y0 = modules[i][1], y1 = modules[i][5];
-          for (int r = 1; r < 4; ++r) {
-            cairo_new_path(cr);
-            const float y = y0 + (y1 - y0) * r / 4;
-            cairo_move_to(cr, x0, y);
-            cairo_line_to(cr, x1, y);
-            SetColour(cr, Rgba{0, 0, 0, 0.3f});
-            cairo_stroke(cr);
-          }
-        }
-        for (int i = 0; i < 8; ++i) {   // hazard stripes at the stern
-          const float x = -k.width + i * k.width / 4;
-          PolygonPath(cr, {x, -0.62f, x + 0.07f, -0.62f, x + 0.14f, -0.72f, x + 0.07f, -0.72f}, true);
+      case kTrader: {
+        // hazard stripes across the stern of the hull
+        cairo_save(cr);
+        PathOf(cr, {k.hull});
+        cairo_clip(cr);
+        const float y = k.tail + 0.06f;
+        for (int i = 0; i < 24; ++i) {
+          const float x = -1 + i * 0.09f;
+          PolygonPath(cr, {x, y, x + 0.045f, y, x + 0.09f, y + 0.07f, x + 0.045f, y + 0.07f}, true);
           SetColour(cr, i % 2 ? Rgba{0.1f, 0.1f, 0.1f, 1} : Rgba{0.95f, 0.8f, 0.15f, 1});
           cairo_fill(cr);
         }
-        break;
-      case kMilitary:
-        // armour plates, each a slightly different tone
-        for (int i = 0; i < (big ? 10 : 6); ++i) {
-          const float x = d.In(-0.7f, 0.5f), y = d.In(-0.6f, 0.5f);
-          const float w = d.In(0.08f, 0.2f), h = d.In(0.08f, 0.16f);
-          cairo_new_path(cr);
-          cairo_rectangle(cr, x, y, w, h);
-          SetColour(cr, Shade(l.base, d.In(0.8f, 1.1f)));
-          cairo_fill_preserve(cr);
-          SetColour(cr, Rgba{0, 0, 0, 0.35f});
-          cairo_stroke(cr);
+        cairo_restore(cr);
+        static const Rgba kBoxes[] = {{0.62f, 0.3f, 0.14f, 1}, {0.28f, 0.45f, 0.6f, 1}, {0.7f, 0.62f, 0.3f, 1},
+                                      {0.42f, 0.52f, 0.32f, 1}, {0.75f, 0.75f, 0.72f, 1}};
+        for (size_t i = 0; i < k.modules.size(); ++i) {
+          const Module& m = k.modules[i];
+          const Rgba paint = m.look == kContainer ? kBoxes[(seed + i * 7 + i / 3) % 5] : Mix(l.trim, Rgba{0.85f, 0.85f, 0.82f, 1}, 0.8f);
+          DrawModule(cr, m, paint);
         }
-        for (int side = -1; side <= 1; side += 2) {   // roundels on the wings
-          Disc(cr, side * 0.52f, -0.4f, 0.07f, l.trim);
-          Disc(cr, side * 0.52f, -0.4f, 0.035f, Rgba{0.6f, 0.15f, 0.1f, 1});
+        break;
+      }
+      case kMilitary:
+        if (!k.capital) {
+          // armour plates, each a slightly different tone
+          for (int i = 0; i < (big ? 10 : 6); ++i) {
+            const float x = d.In(-0.7f, 0.5f), y = d.In(-0.6f, 0.5f);
+            const float w = d.In(0.08f, 0.2f), h = d.In(0.08f, 0.16f);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, x, y, w, h);
+            SetColour(cr, Shade(l.base, d.In(0.8f, 1.1f)));
+            cairo_fill_preserve(cr);
+            SetColour(cr, Rgba{0, 0, 0, 0.35f});
+            cairo_stroke(cr);
+          }
+          for (int side = -1; side <= 1; side += 2) {   // roundels on the wings
+            Disc(cr, side * 0.52f, -0.4f, 0.07f, l.trim);
+            Disc(cr, side * 0.52f, -0.4f, 0.035f, Rgba{0.6f, 0.15f, 0.1f, 1});
+          }
         }
         break;
       case kCivilian:
@@ -588,8 +1076,8 @@ void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed) {
         break;
     }
     // Panel lines, more of them on bigger hulls, and greebles.
-    const int panels = big ? 9 : 5;
-    cairo_set_line_width(cr, big ? 0.008 : 0.012);
+    const int panels = k.capital ? 14 : big ? 9 : 5;
+    cairo_set_line_width(cr, big ? 0.006 : 0.012);
     for (int i = 1; i < panels; ++i) {
       const float y = k.nose - (k.nose - k.tail) * i / panels;
       cairo_new_path(cr);
@@ -603,12 +1091,23 @@ void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed) {
     cairo_line_to(cr, 0, k.tail);
     SetColour(cr, Rgba{0, 0, 0, 0.18f});
     cairo_stroke(cr);
-    for (int i = 0; i < (big ? 40 : 12); ++i) {
-      const float x = d.In(-k.width, k.width), y = d.In(k.tail, k.nose - 0.2f);
-      const float g = d.In(0.02f, big ? 0.05f : 0.07f);
-      Rect(cr, x, y, x + g, y + g * 0.6f, Shade(l.base, d.In(0.6f, 1.2f)));
+    if (style != kTrader || k.modules.empty()) {
+      for (int i = 0; i < (big ? 40 : 12); ++i) {
+        const float x = d.In(-k.width, k.width), y = d.In(k.tail, k.nose - 0.2f);
+        const float g = d.In(0.02f, big ? 0.04f : 0.07f);
+        Rect(cr, x, y, x + g, y + g * 0.6f, Shade(l.base, d.In(0.6f, 1.2f)));
+      }
     }
-    if (big) {   // lit windows along the hull
+    if (k.capital) {
+      for (const Deck& dk : k.decks) DrawDeck(cr, dk, l, d);
+      // hull number and lit ports down both flanks
+      for (int i = 0; i < 18; ++i) {
+        const float y = k.nose - 0.25f - i * (k.nose - k.tail - 0.4f) / 18;
+        const float e = EdgeAt(k.hull, 1, y) - 0.04f;
+        Rect(cr, e - 0.012f, y, e, y + 0.012f, Rgba{1, 0.95f, 0.7f, 1});
+        Rect(cr, -e, y, -e + 0.012f, y + 0.012f, Rgba{1, 0.95f, 0.7f, 1});
+      }
+    } else if (big) {   // lit windows along the hull
       for (int i = 0; i < 24; ++i) {
         const float x = d.In(-k.width * 0.8f, k.width * 0.8f), y = d.In(-0.5f, 0.6f);
         Rect(cr, x, y, x + 0.02f, y + 0.012f, Rgba{1, 0.95f, 0.7f, 1});
@@ -618,8 +1117,16 @@ void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed) {
     cairo_restore(cr);
 
     // Cockpit, then the fittings on their pads.
-    const float cw = std::min(0.1f, k.width * 0.45f);
-    Glass(cr, 0, k.nose - (big ? 0.14f : 0.3f), cw, cw * (big ? 1.0f : 1.9f));
+    if (k.bridge) {
+      Rect(cr, k.cabX - k.cabW, k.cabY - k.cabH, k.cabX + k.cabW, k.cabY + k.cabH, Rgba{0.1f, 0.1f, 0.12f, 1});
+      cairo_pattern_t* g = LinearPattern(0, k.cabY + k.cabH, 0, k.cabY - k.cabH, Rgba{0.75f, 0.95f, 1, 1}, Rgba{0.1f, 0.25f, 0.45f, 1});
+      cairo_rectangle(cr, k.cabX - k.cabW * 0.85f, k.cabY - k.cabH * 0.6f, k.cabW * 1.7f, k.cabH * 1.2f);
+      cairo_set_source(cr, g);
+      cairo_fill(cr);
+      cairo_pattern_destroy(g);
+    } else {
+      Glass(cr, k.cabX, k.cabY, k.cabW, k.cabH);
+    }
     for (const Placed& p : placed) DrawFitting(cr, p.m, p.x, p.y, p.s * 0.8f, l);
     if (style == kPolice && !big) {   // the number on the police wing
       cairo_new_path(cr);
@@ -925,7 +1432,7 @@ void DrawTurret(Drawn& d, const SlotArt& a) {
   m.destBlend = kBlendInvSrcAlpha;
   const auto& sizes = Catalogue().turretSizes;
   const auto it = sizes.find(a.slot);
-  const float size = it != sizes.end() ? it->second : 0.1f;
+  const float size = it != sizes.end() ? it->second.Half() : 0.1f;
   BodyFan(m, size);   // round, so its reach is its size whatever way it turns
   Canvas& c = *d.Texture(64);
   const bool twin = Contains(a.name, "Military") || Contains(a.name, "Police") || Contains(a.name, "Trade");
@@ -941,22 +1448,22 @@ void DrawTurret(Drawn& d, const SlotArt& a) {
       Rect(cr, x - 0.09f, 0.8f, x + 0.09f, 0.96f, Rgba{0.2f, 0.2f, 0.22f, 1});
     };
     if (twin) {
-      barrel(-0.17f);
-      barrel(0.17f);
+      barrel(-0.13f);
+      barrel(0.13f);
     } else {
       barrel(0);
     }
     cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 0.55, 0, 2 * kPi);
-    cairo_pattern_t* g = RadialPattern(-0.2f, 0.2f, 0.75f, Mix(body, Rgba{1, 1, 1, 1}, 0.45f), Shade(body, 0.45f));
+    cairo_arc(cr, 0, 0, 0.4, 0, 2 * kPi);
+    cairo_pattern_t* g = RadialPattern(-0.15f, 0.15f, 0.55f, Mix(body, Rgba{1, 1, 1, 1}, 0.45f), Shade(body, 0.45f));
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    cairo_set_line_width(cr, 0.08);
+    cairo_set_line_width(cr, 0.06);
     SetColour(cr, Rgba{0.08f, 0.08f, 0.1f, 1});
     cairo_stroke(cr);
-    Ring(cr, 0, 0, 0.3f, 0.05f, Shade(body, 0.6f));
-    Disc(cr, 0, 0.12f, 0.1f, Rgba{0.9f, 0.85f, 0.3f, 1});   // the sight
+    Ring(cr, 0, 0, 0.22f, 0.04f, Shade(body, 0.6f));
+    Disc(cr, 0, 0.1f, 0.07f, Rgba{0.9f, 0.85f, 0.3f, 1});   // the sight
   });
 }
 
@@ -978,7 +1485,7 @@ bool DrawHullArt(const SlotArt& a, Drawn& d) {
     Canvas& c = *d.Texture(EdgeFor(plan.radius));
     const bool station = plan.spawn[0] > 0 || plan.spawn[1] > 0 || plan.spawn[2] > 0;
     if (station) DrawStation(c, plan, style, a.seed, a.name);
-    else DrawShip(c, plan, style, a.seed);
+    else DrawShip(c, plan, style, a.seed, a.name);
   } else if (a.folder == "Turrets") {
     DrawTurret(d, a);
   } else {

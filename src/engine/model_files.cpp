@@ -190,7 +190,9 @@ void LoadBmpTexture(const char* colourPath, const char* alphaPath, uint32_t size
   uint32_t edge = size;
   while (edge > 0 && (edge > gEngine.caps.maxTextureWidth || edge > gEngine.caps.maxTextureHeight)) edge >>= 1;
   if (edge == 0) return;
-  std::vector<uint32_t> colour, alpha;
+  // Kept from one texture to the next: loading is one thread, and fresh buffers for every image
+  // cost more in page faults than the decoding itself.
+  static std::vector<uint32_t> colour, alpha;
   // An image that cannot be read leaves the model untextured rather than showing garbage.
   if (!LoadBmpStretched(colourPath, edge, &colour, nullptr)) return;
   const bool haveAlpha = useAlpha && LoadBmpStretched(alphaPath, edge, &alpha, nullptr);

@@ -26,6 +26,7 @@ struct GfxTexture {
   std::vector<uint8_t> memory;   // level 0 in the texture's own format
   GLuint name = 0;
   bool locked = false;
+  bool uploaded = false;   // the GL copy matches memory
 };
 
 struct GfxVertexShader {
@@ -287,15 +288,22 @@ void DecodeTexel(uint32_t format, const uint8_t* p, uint8_t* out) {
 
 void UploadTexture(GfxTexture* t) {
   if (Headless() || !gContext) return;
-  const uint32_t bpt = GfxFormatBytes(t->format);
-  std::vector<uint8_t> rgba(static_cast<size_t>(t->edge) * t->edge * 4);
-  for (size_t i = 0; i < static_cast<size_t>(t->edge) * t->edge; ++i) DecodeTexel(t->format, &t->memory[i * bpt], &rgba[i * 4]);
+  t->uploaded = true;
   if (!t->name) glGenTextures(1, &t->name);
   glActiveTexture(GL_TEXTURE2);   // a unit the draws never use, so their bindings stay put
   glBindTexture(GL_TEXTURE_2D, t->name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(t->edge), static_cast<GLsizei>(t->edge), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, rgba.data());
+  const GLsizei edge = static_cast<GLsizei>(t->edge);
+  if (t->format == kFmtA8R8G8B8) {
+    // Its bytes are already B, G, R, A: no conversion.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
+  } else {
+    const uint32_t bpt = GfxFormatBytes(t->format);
+    std::vector<uint8_t> rgba(static_cast<size_t>(t->edge) * t->edge * 4);
+    for (size_t i = 0; i < static_cast<size_t>(t->edge) * t->edge; ++i)
+      DecodeTexel(t->format, &t->memory[i * bpt], &rgba[i * 4]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -600,7 +608,8 @@ GfxTexture* GfxCreateTexture(uint32_t edge, uint32_t levels, uint32_t usage, uin
   t->format = format;
   t->memory.assign(static_cast<size_t>(edge) * edge * GfxFormatBytes(format), 0);
   ++gLiveTextures;
-  UploadTexture(t);
+  // Nearly every texture is locked and filled at once: its first upload waits for the unlock,
+  // or for its first use if it is never filled.
   return t;
 }
 
@@ -774,6 +783,7 @@ void GfxSetTexture(uint32_t stage, GfxTexture* t) {
   gTextures[stage] = t;
   ++gStageSerial;
   if (!Headless() && gContext) {
+    if (t && !t->uploaded) UploadTexture(t);
     glActiveTexture(GL_TEXTURE0 + stage);
     glBindTexture(GL_TEXTURE_2D, t ? t->name : 0);
     glActiveTexture(GL_TEXTURE0);

@@ -3,12 +3,18 @@
 #include "engine/fonts.h"
 #include "engine/loading_screen.h"
 #include "engine/model_table.h"
+#include "platform/clock.h"
 #include "gfx_fixture.h"
 
 namespace {
 
 class LoadingScreen : public GfxTest {
  protected:
+  // Every test ends the screen it showed, so presents wait again for the next.
+  void TearDown() override {
+    EndLoadingScreen();
+    GfxTest::TearDown();
+  }
   void WriteIntroModels() {
     for (uint32_t slot = 419; slot <= 423; ++slot) {
       std::string p = ModelSlotPath(slot);
@@ -59,6 +65,7 @@ TEST_F(LoadingScreen, LaterRunsShowGlowTitleAndBarsAndTickEveryTenth) {
   BringUp();
   WriteIntroModels();
   gFirstRun = 0;
+  SetHandClock(true, 1000);
   ShowLoadingScreen();
   EXPECT_EQ(SpriteSlots().size(), 6u);
   EXPECT_FLOAT_EQ(gEngine.projection[1], 8.0f / 3.0f);
@@ -66,12 +73,25 @@ TEST_F(LoadingScreen, LaterRunsShowGlowTitleAndBarsAndTickEveryTenth) {
   EXPECT_FLOAT_EQ(gEngine.lights[2].z, -7.0f);
   const float x0 = gProgressBarSprite->x;
   GfxClearCalls();
+  AdvanceHandClock(33);
   for (int i = 0; i < 9; ++i) TickLoadingScreen();
   EXPECT_EQ(Count(GfxOp::Present), 0u);
   TickLoadingScreen();
   EXPECT_EQ(Count(GfxOp::Present), 1u);
   EXPECT_EQ(Count(GfxOp::DrawPrimitive), 6u);
   EXPECT_FLOAT_EQ(gProgressBarSprite->x, x0 + 0.11976048f);
+  // Ten more loads sooner than two refreshes after move the bar but draw nothing; the next load
+  // after that draws where it got to.
+  GfxClearCalls();
+  AdvanceHandClock(32);
+  for (int i = 0; i < 10; ++i) TickLoadingScreen();
+  EXPECT_EQ(Count(GfxOp::Present), 0u);
+  EXPECT_FLOAT_EQ(gProgressBarSprite->x, x0 + 2 * 0.11976048f);
+  AdvanceHandClock(1);
+  for (int i = 0; i < 10; ++i) TickLoadingScreen();
+  EXPECT_EQ(Count(GfxOp::Present), 1u);
+  EXPECT_FLOAT_EQ(gProgressBarSprite->x, x0 + 3 * 0.11976048f);
+  SetHandClock(false);
   // Without a progress sprite nothing moves and nothing is drawn.
   gProgressBarSprite = nullptr;
   const uint32_t counter = gLoadCounter;

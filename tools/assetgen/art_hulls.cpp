@@ -1199,8 +1199,84 @@ void DrawStation(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, co
         cairo_fill(cr);
       }
     } else {
-      stroke(Circle(ring, 48), city ? 0.16f : 0.12f, l.base, true);
-      if (city) stroke(Circle(0.58f, 40), 0.1f, Shade(l.base, 0.9f), true);
+      // Between the spokes: a trade station's solar wings or habitat drums, a post's dish.
+      const bool mk2 = Contains(name, "TradestationMkII"), mk1 = !mk2 && Contains(name, "TradestationMkI");
+      const bool post = Contains(name, "TradingPost");
+      if (mk2 || post) {
+        const int wings = mk2 ? 4 : 2;
+        for (int i = 0; i < wings; ++i) {
+          const double t = (i + 0.5) / wings * 2 * kPi;
+          cairo_save(cr);
+          cairo_rotate(cr, -t);
+          Rect(cr, -0.012f, 0.3f, 0.012f, ring - 0.05f, Shade(l.trim, 0.6f));
+          for (int side = -1; side <= 1; side += 2) {
+            const float x0 = side < 0 ? -0.17f : 0.03f, x1 = x0 + 0.14f;
+            cairo_new_path(cr);
+            cairo_rectangle(cr, x0, 0.36f, x1 - x0, ring - 0.46f);
+            cairo_pattern_t* g = LinearPattern(x0, ring - 0.1f, x1, 0.36f, Rgba{0.35f, 0.5f, 0.9f, 1}, Rgba{0.06f, 0.1f, 0.3f, 1});
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            for (float y = 0.36f; y < ring - 0.1f; y += 0.05f) Rect(cr, x0, y, x1, y + 0.006f, Rgba{0.7f, 0.75f, 0.85f, 0.6f});
+            Rect(cr, x0 + 0.068f, 0.36f, x0 + 0.072f, ring - 0.1f, Rgba{0.7f, 0.75f, 0.85f, 0.6f});
+          }
+          cairo_restore(cr);
+        }
+      }
+      if (mk1 || city) {   // habitat drums on the spokes, windows lit
+        for (int i = 0; i < spokes; ++i) {
+          const double t = (i + 0.5) / spokes * 2 * kPi;
+          const float r = city ? 0.72f : 0.56f;
+          const float x = r * static_cast<float>(std::sin(t)), y = r * static_cast<float>(std::cos(t));
+          cairo_new_path(cr);
+          cairo_arc(cr, x, y, 0.07, 0, 2 * kPi);
+          cairo_pattern_t* g = RadialPattern(x - 0.025f, y + 0.025f, 0.09f, Mix(l.base, Rgba{1, 1, 1, 1}, 0.4f), Shade(l.base, 0.45f));
+          cairo_set_source(cr, g);
+          cairo_fill(cr);
+          cairo_pattern_destroy(g);
+          for (int w = 0; w < 6; ++w) {
+            const double u = w / 6.0 * 2 * kPi;
+            Disc(cr, x + 0.045f * static_cast<float>(std::sin(u)), y + 0.045f * static_cast<float>(std::cos(u)), 0.008f,
+                 Rgba{1, 0.92f, 0.6f, 1});
+          }
+        }
+      }
+      // The ring as a lit tube: dark at both edges, bright along its crown.
+      const float rw = city ? 0.16f : 0.12f;
+      stroke(Circle(ring, 48), rw, l.base, true);
+      auto tube = [&](float r, float w) {
+        cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, r - w / 2, 0, 0, r + w / 2);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.45);
+        cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 1, 1, 0.25);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.5);
+        PolygonPath(cr, Circle(r, 48), true);
+        cairo_set_line_width(cr, w);
+        cairo_set_source(cr, g);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(g);
+      };
+      tube(ring, rw);
+      if (city) {
+        stroke(Circle(0.58f, 40), 0.1f, Shade(l.base, 0.9f), true);
+        tube(0.58f, 0.1f);
+        for (int i = 0; i < 60; ++i) {   // the city's lights along its inner ring
+          const double t = i / 60.0 * 2 * kPi;
+          if (i % 5 == 2) continue;
+          Disc(cr, 0.58f * static_cast<float>(std::sin(t)), 0.58f * static_cast<float>(std::cos(t)), 0.008f, Rgba{1, 0.9f, 0.55f, 1});
+        }
+      }
+      if (post || style == kPolice) {   // an antenna mast and a dish on the ring
+        const float x = -ring * 0.707f, y = ring * 0.707f;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x * 0.7f, y * 0.7f);
+        cairo_set_line_width(cr, 0.015);
+        SetColour(cr, Shade(l.trim, 0.5f));
+        cairo_stroke(cr);
+        Disc(cr, x * 0.7f, y * 0.7f, 0.06f, Shade(l.trim, 0.95f));
+        Ring(cr, x * 0.7f, y * 0.7f, 0.04f, 0.01f, Shade(l.trim, 0.6f));
+        Disc(cr, x, y, 0.018f, Rgba{1, 0.25f, 0.2f, 1});
+      }
       // modules on the ring
       const int mods = city ? 16 : 8;
       for (int i = 0; i < mods; ++i) {

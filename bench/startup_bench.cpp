@@ -13,6 +13,8 @@
 #include <map>
 #include <string>
 
+#include "engine/render_core.h"
+#include "engine/settings.h"
 #include "platform/window.h"
 #include "shell/app_shell.h"
 #include "support/bring_up.h"
@@ -64,5 +66,29 @@ void BM_StartUpToIntro(benchmark::State& state) {
   fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_StartUpToIntro)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The yardstick for the memory figure: the same process with only the window and the device up
+// (what the graphics stack itself holds, before a single model is loaded).
+void BM_DeviceOnlyResident(benchmark::State& state) {
+  const PlatformBackend backend = std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null;
+  double rss = 0;
+  for (auto _ : state) {
+    PlatformInit(backend);
+    CreateMainWindow("Keldravin");
+    ResetSettingsToNoFileDefaults();
+    const bool up = InitDirect3D();
+    state.PauseTiming();
+    rss = ResidentMegabytes();
+    state.ResumeTiming();
+    if (up) ReleaseEngine();
+    PlatformShutdown();
+    if (!up) {
+      state.SkipWithError("no device");
+      return;
+    }
+  }
+  state.counters["rss_device_only_mb"] = rss;
+}
+BENCHMARK(BM_DeviceOnlyResident)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -214,6 +214,11 @@ void LoadBmpTexture(const char* colourPath, const char* alphaPath, uint32_t size
     }
   }
   GfxUnlockTexture(t);
+  // Only the small, common sizes are worth keeping buffers for.
+  if (colour.capacity() > 256 * 256) {
+    std::vector<uint32_t>().swap(colour);
+    std::vector<uint32_t>().swap(alpha);
+  }
 }
 
 void LoadGlobalTextures() {

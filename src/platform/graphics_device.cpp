@@ -23,7 +23,7 @@ struct GfxVertexBuffer {
 struct GfxTexture {
   uint32_t edge = 0;
   uint32_t format = 0;
-  std::vector<uint8_t> memory;   // level 0 in the texture's own format
+  std::vector<uint8_t> memory;   // level 0 in the texture's own format (see UploadTexture)
   GLuint name = 0;
   bool locked = false;
   bool uploaded = false;   // the GL copy matches memory
@@ -295,8 +295,10 @@ void UploadTexture(GfxTexture* t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const GLsizei edge = static_cast<GLsizei>(t->edge);
   if (t->format == kFmtA8R8G8B8) {
-    // Its bytes are already B, G, R, A: no conversion.
+    // Its bytes are already B, G, R, A: no conversion. The GL copy is then the only one needed
+    // (a later lock reads it back), which halves what the textures hold in memory.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
+    std::vector<uint8_t>().swap(t->memory);
   } else {
     const uint32_t bpt = GfxFormatBytes(t->format);
     std::vector<uint8_t> rgba(static_cast<size_t>(t->edge) * t->edge * 4);
@@ -626,6 +628,15 @@ bool GfxLockTexture(GfxTexture* t, uint8_t** bits, uint32_t* pitch) {
   if (!t || t->locked) return false;
   if (Headless() && gNull.refuseTextureLock) return false;
   t->locked = true;
+  if (t->memory.empty()) {   // handed to GL at the last unlock: read it back
+    t->memory.resize(static_cast<size_t>(t->edge) * t->edge * GfxFormatBytes(t->format));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, t->name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+  }
   *bits = t->memory.data();
   *pitch = t->edge * GfxFormatBytes(t->format);
   return true;

@@ -227,4 +227,39 @@ TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
   PlatformShutdown();
 }
 
+// Once filled, a texture keeps only its GL copy: locking it again still gives the texels last
+// written, and a change made then shows.
+TEST(RealDevice, ATextureLockedAgainHoldsWhatWasWritten) {
+  ScratchFolder scratch;
+  LinkGameFolders(scratch.path(), {"Data", "Textures"});
+  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 640, 480));
+  GfxTexture* t = GfxCreateTexture(4, 0, 0, kFmtA8R8G8B8);
+  ASSERT_NE(t, nullptr);
+  uint8_t* bits = nullptr;
+  uint32_t pitch = 0;
+  ASSERT_TRUE(GfxLockTexture(t, &bits, &pitch));
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t texel = 0xFF000000u | (i * 0x0B0705u);
+    std::memcpy(bits + (i / 4) * pitch + (i % 4) * 4, &texel, 4);
+  }
+  GfxUnlockTexture(t);
+  ASSERT_TRUE(GfxLockTexture(t, &bits, &pitch));
+  for (uint32_t i = 0; i < 16; ++i) {
+    uint32_t texel = 0;
+    std::memcpy(&texel, bits + (i / 4) * pitch + (i % 4) * 4, 4);
+    EXPECT_EQ(texel, 0xFF000000u | (i * 0x0B0705u)) << i;
+  }
+  const uint32_t changed = 0x80FF0000u;
+  std::memcpy(bits, &changed, 4);
+  GfxUnlockTexture(t);
+  ASSERT_TRUE(GfxLockTexture(t, &bits, &pitch));
+  uint32_t first = 0;
+  std::memcpy(&first, bits, 4);
+  EXPECT_EQ(first, changed);
+  GfxUnlockTexture(t);
+  GfxReleaseTexture(t);
+  ReleaseEngine();
+  PlatformShutdown();
+}
+
 }  // namespace

@@ -106,6 +106,6 @@ bool GenerateModels(const GeneratorContext& ctx) {
   return true;
 }
 
-GeneratorRegistration gModels("models", "models-3", 10, GenerateModels);
+GeneratorRegistration gModels("models", "models-4", 10, GenerateModels);
 
 }  // namespace

@@ -72,15 +72,15 @@ void LoadBenchModels() {
   for (uint32_t i = 0; i < 8; ++i) {
     const uint32_t kind = i % 4;
     const float h = kind == 3 ? 0.03f : 0.255f;   // kinds 0-2 stand 17 units from the camera
-    std::vector<uint8_t> hec(268, 0);
+    const float quad[4][8] = {{-h, -h, 0, 0, 0, -1, 0, 1}, {-h, h, 0, 0, 0, -1, 0, 0}, {h, -h, 0, 0, 0, -1, 1, 1}, {h, h, 0, 0, 0, -1, 1, 0}};
+    std::vector<uint8_t> hec(268 + sizeof quad, 0);
+    std::memcpy(hec.data() + 268, quad, sizeof quad);
     const uint32_t header[] = {0, 1, 4, kind, 32, 5, 2};
     std::memcpy(hec.data(), header, sizeof header);
     const uint32_t blend = 6, tex[] = {100 + i, 16, 0};
     std::memcpy(&hec[0x34], &blend, 4);
     std::memcpy(&hec[0x3C], tex, sizeof tex);
     std::memcpy(&hec[0x4C], "q.bmp", 5);
-    const float quad[4][8] = {{-h, -h, 0, 0, 0, -1, 0, 1}, {-h, h, 0, 0, 0, -1, 0, 0}, {h, -h, 0, 0, 0, -1, 1, 1}, {h, h, 0, 0, 0, -1, 1, 0}};
-    hec.insert(hec.end(), reinterpret_cast<const uint8_t*>(quad), reinterpret_cast<const uint8_t*>(quad) + sizeof quad);
     const std::string name = "q" + std::to_string(i) + ".hec";
     if (FILE* f = std::fopen(name.c_str(), "wb")) {
       std::fwrite(hec.data(), 1, hec.size(), f);

@@ -206,11 +206,25 @@ void LoadBmpTexture(const char* colourPath, const char* alphaPath, uint32_t size
     ShowErrorMessage("Could Not Lock Texture Surface");
     return;
   }
-  for (uint32_t y = 0; y < edge; ++y) {
-    for (uint32_t x = 0; x < edge; ++x) {
-      const size_t i = static_cast<size_t>(y) * edge + x;
-      const uint8_t a = haveAlpha ? static_cast<uint8_t>(alpha[i] & 0xFF) : 255;
-      WriteTexel(bits, x, y, pitch, colour[i], a);
+  if (gEngine.textureFormat == kFmtA8R8G8B8) {
+    // The common layout, a word a texel: written directly.
+    for (uint32_t y = 0; y < edge; ++y) {
+      uint8_t* row = bits + static_cast<size_t>(y) * pitch;
+      for (uint32_t x = 0; x < edge; ++x) {
+        const size_t i = static_cast<size_t>(y) * edge + x;
+        const uint32_t c = colour[i];   // 0x00BBGGRR
+        const uint32_t a = haveAlpha ? (alpha[i] & 0xFF) : 255;
+        const uint32_t texel = a << 24 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        std::memcpy(row + x * 4, &texel, 4);
+      }
+    }
+  } else {
+    for (uint32_t y = 0; y < edge; ++y) {
+      for (uint32_t x = 0; x < edge; ++x) {
+        const size_t i = static_cast<size_t>(y) * edge + x;
+        const uint8_t a = haveAlpha ? static_cast<uint8_t>(alpha[i] & 0xFF) : 255;
+        WriteTexel(bits, x, y, pitch, colour[i], a);
+      }
     }
   }
   GfxUnlockTexture(t);

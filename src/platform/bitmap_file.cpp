@@ -106,7 +106,7 @@ bool DecodeBmpStretched(const uint8_t* d, size_t size, uint32_t edge, std::vecto
     return red | (g << 8) | (b << 16);
   };
 
-  pixels->assign(static_cast<size_t>(edge) * edge, 0);
+  pixels->resize(static_cast<size_t>(edge) * edge);   // every pixel is written below
   for (uint32_t y = 0; y < edge; ++y) {
     const int64_t sy = static_cast<int64_t>(y) * height / edge;
     for (uint32_t x = 0; x < edge; ++x) {

@@ -2,6 +2,8 @@
 #include "platform/platform_internal.h"
 
 #include <SDL.h>
+#include <malloc.h>
+
 #include <cstdio>
 #include <deque>
 
@@ -94,6 +96,8 @@ void PlatformShutdown() {
   if (gStarted && gBackend == PlatformBackend::Sdl) SDL_Quit();
   gStarted = false;
 }
+
+void PlatformReleaseFreeMemory() { malloc_trim(0); }
 
 bool PlatformIsHeadless() { return gBackend == PlatformBackend::Null; }
 

@@ -11,6 +11,9 @@ enum class PlatformMessage { None, Quit, FocusLost, FocusGained, Other };
 bool PlatformInit(PlatformBackend backend);
 void PlatformShutdown();
 bool PlatformIsHeadless();
+// Hands the memory the allocator holds free back to the system (after loading, whose
+// temporary buffers would otherwise stay counted against the process).
+void PlatformReleaseFreeMemory();
 
 // Creates the window: the given title, borderless full screen on the desktop.
 bool CreateMainWindow(const char* title);

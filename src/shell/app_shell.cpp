@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
 #include "platform/locale.h"
+#include "platform/window.h"
 #include "screens/intro.h"
 #include "screens/options_bridge.h"
 #include "screens/ui_systems.h"
@@ -178,6 +179,7 @@ void StartUp() {
   EndPhase("globals");
   gQuitRequested = 0;
   EndLoadingScreen();
+  PlatformReleaseFreeMemory();
   EnterIntro();
 }
 

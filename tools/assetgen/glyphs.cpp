@@ -1,6 +1,6 @@
 // The glyph models of the three fonts: every code with a positive width gets a screen-space
-// quad in Fonts\<font>\Char<nnn>.hec, cut from one texture atlas per font rendered with
-// FreeType from a free font. Each glyph is fitted to the advance its width table fixes, so
+// quad in Fonts\<font>\Char<nnn>.hec, cut from one texture atlas shared by the three fonts
+// (each glyph packed at its own width), rendered with FreeType from a free font. Each glyph is fitted to the advance its width table fixes, so
 // text set with the tables reads evenly and no glyph crowds its neighbour.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,8 +24,33 @@ struct FontLook {
   float emScreenPx;               // em size on a 1280 x 960 screen
   float glyphScale;               // the smaller popup face draws smaller glyphs on the same advances
   float supersample;              // atlas pixels per screen pixel at 1280 x 960
-  uint32_t textureId;
 };
+
+// The one atlas and where the next glyph goes: glyphs are packed left to right in rows.
+struct GlyphAtlas {
+  Canvas canvas;
+  int x = 0, y = 0, rowHeight = 0;
+  explicit GlyphAtlas(int edge) : canvas(edge) {
+    for (Rgba& p : canvas.px) p = Rgba{1, 1, 1, 0};
+  }
+  // A free box of w x h; false when the atlas is full.
+  bool Place(int w, int h, int* bx, int* by) {
+    const int edge = canvas.size;
+    if (x + w > edge) {
+      x = 0;
+      y += rowHeight;
+      rowHeight = 0;
+    }
+    if (y + h > edge || w > edge) return false;
+    *bx = x;
+    *by = y;
+    x += w;
+    rowHeight = std::max(rowHeight, h);
+    return true;
+  }
+};
+constexpr uint32_t kGlyphTextureId = 4600;
+const char* const kAtlasStem = "Textures\\Fonts\\Glyphs";
 
 constexpr int kAtlas = 1024;
 constexpr float kScreenPxPerClipX = 640.0f;   // 1280 x 960: clip -1..1 spans the screen
@@ -34,9 +59,9 @@ constexpr float kScreenPxPerClipY = 480.0f;
 const char* const kFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 const FontLook kFonts[] = {
-    {"Tahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 1.0f, 2.0f, 4600},
-    {"SubTahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 0.9f, 2.0f, 4601},
-    {"Heading", "DejaVuSans-Bold.ttf", &kHeadingWidthTable, 40.0f, 1.0f, 1.5f, 4602},
+    {"Tahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 1.0f, 2.0f},
+    {"SubTahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 0.9f, 2.0f},
+    {"Heading", "DejaVuSans-Bold.ttf", &kHeadingWidthTable, 40.0f, 1.0f, 1.5f},
 };
 
 // Horizontal resampling of one glyph row by area: source pixels [0, w) scaled by sx and
@@ -53,7 +78,7 @@ float Coverage(const std::vector<float>& row, float d0, float d1, float sx, floa
   return std::min(1.0f, sum / (s1 - s0));
 }
 
-bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look) {
+bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look, GlyphAtlas& atlasBox) {
   const std::string path = std::string(kFontDir) + look.fontFile;
   FT_Face face;
   if (FT_New_Face(lib, path.c_str(), 0, &face)) {
@@ -69,23 +94,23 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look)
   for (float w : widths) maxAdvance = std::max(maxAdvance, w);
   const int cellW = static_cast<int>(std::ceil(maxAdvance * kScreenPxPerClipX * k)) + 4;
   const int cellH = static_cast<int>(std::ceil(em * 1.3f));
-  const int cols = kAtlas / cellW;
   const float ascent = em * 0.98f;      // baseline, from the cell's top
   const float capMiddle = static_cast<float>(pixelEm) * 0.365f;   // the pen sits halfway up the capitals
-  Canvas atlas(kAtlas);
-  for (Rgba& p : atlas.px) p = Rgba{1, 1, 1, 0};
+  Canvas& atlas = atlasBox.canvas;
 
-  int cell = 0;
   for (uint32_t code = 0; code < 128; ++code) {
     if (widths[code] <= 0.0f) continue;
-    const int cx = (cell % cols) * cellW, cy = (cell / cols) * cellH;
-    ++cell;
-    if (cy + cellH > kAtlas) {
-      std::fprintf(stderr, "the %s atlas is too small\n", look.folder);
+    const float advance = widths[code] * kScreenPxPerClipX * k;   // atlas pixels
+    // The quad covers the advance (plus a pixel of the glyph's own overhang) and the cell's height.
+    const float quadW = std::min(static_cast<float>(cellW), std::ceil(advance) + 2.0f);
+    // The glyph's box: a clear column each side, so filtering never reaches a neighbour.
+    int bx = 0, by = 0;
+    if (!atlasBox.Place(static_cast<int>(quadW) + 2, cellH, &bx, &by)) {
+      std::fprintf(stderr, "the glyph atlas is too small for the %s font\n", look.folder);
       FT_Done_Face(face);
       return false;
     }
-    const float advance = widths[code] * kScreenPxPerClipX * k;   // atlas pixels
+    const int cx = bx + 1, cy = by;
     if (FT_Load_Char(face, FontCodeCharacter(code), FT_LOAD_RENDER)) continue;
     const FT_GlyphSlot g = face->glyph;
     const float natural = static_cast<float>(g->advance.x) / 64.0f;
@@ -99,13 +124,11 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look)
       const int ay = cy + top + static_cast<int>(y);
       if (ay < cy || ay >= cy + cellH) continue;
       for (unsigned int x = 0; x < bm.width; ++x) row[x] = bm.buffer[y * bm.pitch + x] / 255.0f;
-      for (int dx = 0; dx < cellW; ++dx) {
+      for (int dx = -1; dx < static_cast<int>(quadW); ++dx) {
         const float a = Coverage(row, static_cast<float>(dx), static_cast<float>(dx + 1), sx, ox);
         if (a > 0) atlas.at(cx + dx, ay).a = std::max(atlas.at(cx + dx, ay).a, a);
       }
     }
-    // The quad covers the advance (plus a pixel of the glyph's own overhang) and the cell's height.
-    const float quadW = std::min(static_cast<float>(cellW), std::ceil(advance) + 2.0f);
     const float x0 = -1.0f / (kScreenPxPerClipX * k);
     const float x1 = (quadW - 1.0f) / (kScreenPxPerClipX * k);
     const float yTop = (ascent - capMiddle) / (kScreenPxPerClipY * k);
@@ -117,10 +140,10 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look)
     m.primitiveType = 5;
     m.primitiveCount = 2;
     m.destBlend = 6;
-    m.textureId = look.textureId;
+    m.textureId = kGlyphTextureId;
     m.textureSize = kAtlas;
-    m.colourImage = std::string("Textures\\Fonts\\") + look.folder + ".bmp";
-    m.alphaImage = std::string("Textures\\Fonts\\") + look.folder + "Alpha.bmp";
+    m.colourImage = std::string(kAtlasStem) + ".bmp";
+    m.alphaImage = std::string(kAtlasStem) + "Alpha.bmp";
     m.vertices = {{x0, yBottom, 0, 0, 0, -1, u0, v1},
                   {x0, yTop, 0, 0, 0, -1, u0, v0},
                   {x1, yBottom, 0, 0, 0, -1, u1, v1},
@@ -134,10 +157,7 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look)
     }
   }
   FT_Done_Face(face);
-  const std::vector<uint8_t> colour = ColourBmp(atlas), alpha = AlphaBmp(atlas);
-  const std::string stem = std::string("Textures/Fonts/") + look.folder;
-  return WriteOutputFile(ctx, stem + ".bmp", colour.data(), colour.size()) &&
-         WriteOutputFile(ctx, stem + "Alpha.bmp", alpha.data(), alpha.size());
+  return true;
 }
 
 bool GenerateFonts(const GeneratorContext& ctx) {
@@ -146,12 +166,16 @@ bool GenerateFonts(const GeneratorContext& ctx) {
     std::fprintf(stderr, "FreeType could not start\n");
     return false;
   }
+  GlyphAtlas atlas(kAtlas);
   bool ok = true;
-  for (const FontLook& f : kFonts) ok = ok && MakeFont(ctx, lib, f);
+  for (const FontLook& f : kFonts) ok = ok && MakeFont(ctx, lib, f, atlas);
   FT_Done_FreeType(lib);
-  return ok;
+  if (!ok) return false;
+  const std::vector<uint8_t> colour = ColourBmp(atlas.canvas), alpha = AlphaBmp(atlas.canvas);
+  return WriteOutputFile(ctx, "Textures/Fonts/Glyphs.bmp", colour.data(), colour.size()) &&
+         WriteOutputFile(ctx, "Textures/Fonts/GlyphsAlpha.bmp", alpha.data(), alpha.size());
 }
 
-const GeneratorRegistration kFontsPass("fonts", "3", 30, &GenerateFonts);
+const GeneratorRegistration kFontsPass("fonts", "4", 30, &GenerateFonts);
 
 }  // namespace

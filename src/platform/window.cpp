@@ -106,6 +106,10 @@ bool CreateMainWindow(const char* title) {
   if (gWindow) return true;
   int w = 640, h = 480;
   GetDesktopSize(&w, &h);
+  // Frames are drawn into the device's own buffer (with its depth) and only the finished
+  // picture is copied into the window, so the window needs no depth or stencil of its own.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   gWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
   if (!gWindow) {

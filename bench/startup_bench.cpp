@@ -43,7 +43,7 @@ void BM_StartUpToIntro(benchmark::State& state) {
   fs::current_path(dir);
   { std::ofstream(fs::path(dir) / "Config.cfg") << "firstrun=false\r\nsoundeffectsvol=100\r\n"; }
   const PlatformBackend backend = std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null;
-  std::map<std::string, double> phases;
+  std::map<std::string, double> phases, resident;
   double rss = 0;
   bool ok = true;
   for (auto _ : state) {
@@ -53,7 +53,10 @@ void BM_StartUpToIntro(benchmark::State& state) {
     state.PauseTiming();
     ok = ok && gQuitRequested == 0;
     rss = ResidentMegabytes();
-    for (const StartUpPhase& p : LastStartUpPhases()) phases[p.name] += p.milliseconds;
+    for (const StartUpPhase& p : LastStartUpPhases()) {
+      phases[p.name] += p.milliseconds;
+      resident.emplace(p.name, p.residentMegabytes);   // the first run's: later ones start full
+    }
     state.ResumeTiming();
     ShutDown();
     PlatformShutdown();
@@ -61,6 +64,8 @@ void BM_StartUpToIntro(benchmark::State& state) {
   if (!ok) state.SkipWithError("start-up stopped");
   for (const auto& [name, ms] : phases) state.counters[name + "_ms"] = ms / static_cast<double>(state.iterations());
   state.counters["rss_at_intro_mb"] = rss;
+  // Where the memory comes from: the resident size as each phase of the first run ended.
+  for (const auto& [name, mb] : resident) state.counters["rss_after_" + name + "_mb"] = mb;
   fs::current_path("/tmp");
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <deque>
@@ -98,6 +99,16 @@ void PlatformShutdown() {
 }
 
 void PlatformReleaseFreeMemory() { malloc_trim(0); }
+
+uint64_t PlatformResidentBytes() {
+  // The second number of statm: resident pages.
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long size = 0, resident = 0;
+  const int got = std::fscanf(f, "%llu %llu", &size, &resident);
+  std::fclose(f);
+  return got == 2 ? resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
 
 bool PlatformIsHeadless() { return gBackend == PlatformBackend::Null; }
 

@@ -14,6 +14,8 @@ bool PlatformIsHeadless();
 // Hands the memory the allocator holds free back to the system (after loading, whose
 // temporary buffers would otherwise stay counted against the process).
 void PlatformReleaseFreeMemory();
+// The process's resident memory in bytes (0 where it cannot be read).
+uint64_t PlatformResidentBytes();
 
 // Creates the window: the given title, borderless full screen on the desktop.
 bool CreateMainWindow(const char* title);

@@ -53,7 +53,8 @@ void BeginPhases() {
 
 void EndPhase(const char* name) {
   const auto now = std::chrono::steady_clock::now();
-  gPhases.push_back({name, std::chrono::duration<double, std::milli>(now - gPhaseStart).count()});
+  gPhases.push_back({name, std::chrono::duration<double, std::milli>(now - gPhaseStart).count(),
+                     static_cast<double>(PlatformResidentBytes()) / (1024.0 * 1024.0)});
   gPhaseStart = now;
 }
 uint32_t gTimerPeriod = 0;

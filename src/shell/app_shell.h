@@ -30,10 +30,12 @@ void InitGameGlobals();
 int32_t LanguageForLanguageId(uint16_t languageId);
 
 // How long each phase of the last start-up took (device, models, sounds, texts, screens,
-// catalogues, globals), for the start-up benchmark.
+// catalogues, globals) and the process's resident memory at its end, for the start-up
+// benchmark.
 struct StartUpPhase {
   const char* name;
   double milliseconds;
+  double residentMegabytes;
 };
 const std::vector<StartUpPhase>& LastStartUpPhases();
 

@@ -107,6 +107,15 @@ bool DecodeBmpStretched(const uint8_t* d, size_t size, uint32_t edge, std::vecto
   };
 
   pixels->resize(static_cast<size_t>(edge) * edge);   // every pixel is written below
+  if (bpp == 24 && width == edge && height == edge) {
+    // The common case, an image already at the edge: whole rows, no stretching.
+    for (uint32_t y = 0; y < edge; ++y) {
+      const uint8_t* r = d + offBits + static_cast<uint64_t>(topDown ? y : edge - 1 - y) * stride;
+      uint32_t* out = pixels->data() + static_cast<size_t>(y) * edge;
+      for (uint32_t x = 0; x < edge; ++x, r += 3) out[x] = r[2] | (static_cast<uint32_t>(r[1]) << 8) | (static_cast<uint32_t>(r[0]) << 16);
+    }
+    return true;
+  }
   for (uint32_t y = 0; y < edge; ++y) {
     const int64_t sy = static_cast<int64_t>(y) * height / edge;
     for (uint32_t x = 0; x < edge; ++x) {
@@ -118,8 +127,12 @@ bool DecodeBmpStretched(const uint8_t* d, size_t size, uint32_t edge, std::vecto
 }
 
 bool LoadBmpStretched(const char* gamePath, uint32_t edge, std::vector<uint32_t>* pixels, std::string* why) {
-  std::vector<uint8_t> bytes;
+  // Kept from one image to the next (images are read one at a time, at loading): a fresh
+  // buffer for every file costs more in page faults than reading it.
+  static std::vector<uint8_t> bytes;
   const FileStatus st = ReadWholeFile(gamePath, bytes, kMaxFileBytes);
-  if (st != FileStatus::Ok) return Refuse(why, st == FileStatus::TooLarge ? "the file is too large" : "the file cannot be read");
-  return DecodeBmpStretched(bytes.data(), bytes.size(), edge, pixels, why);
+  const bool ok = st == FileStatus::Ok ? DecodeBmpStretched(bytes.data(), bytes.size(), edge, pixels, why)
+                                       : Refuse(why, st == FileStatus::TooLarge ? "the file is too large" : "the file cannot be read");
+  if (bytes.capacity() > 256 * 256 * 3 + 1024) std::vector<uint8_t>().swap(bytes);
+  return ok;
 }

@@ -26,7 +26,8 @@ struct GfxTexture {
   std::vector<uint8_t> memory;   // level 0 in the texture's own format (see UploadTexture)
   GLuint name = 0;
   bool locked = false;
-  bool uploaded = false;   // the GL copy matches memory
+  bool uploaded = false;   // the GL copy holds the texels
+  bool staged = false;     // locked into the shared staging buffer
 };
 
 struct GfxVertexShader {
@@ -286,6 +287,13 @@ void DecodeTexel(uint32_t format, const uint8_t* p, uint8_t* out) {
   }
 }
 
+// On the real device a texture in the common layout keeps no copy of its own: a lock fills
+// this buffer (shared, as textures are filled one at a time) and the unlock hands it to GL.
+std::vector<uint8_t> gStaging;
+bool gStagingBusy = false;
+
+bool KeepsNoCopy(const GfxTexture* t) { return !Headless() && gContext && t->format == kFmtA8R8G8B8; }
+
 void UploadTexture(GfxTexture* t) {
   if (Headless() || !gContext) return;
   t->uploaded = true;
@@ -295,10 +303,23 @@ void UploadTexture(GfxTexture* t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const GLsizei edge = static_cast<GLsizei>(t->edge);
   if (t->format == kFmtA8R8G8B8) {
-    // Its bytes are already B, G, R, A: no conversion. The GL copy is then the only one needed
-    // (a later lock reads it back), which halves what the textures hold in memory.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
+    // Its bytes are already B, G, R, A: no conversion. The GL copy is then the only one kept
+    // (a later lock reads it back). A texture used before it was ever filled shows zeros.
+    const size_t bytes = static_cast<size_t>(t->edge) * t->edge * 4;
+    std::vector<uint8_t> zeros;
+    const uint8_t* texels = t->staged ? gStaging.data() : t->memory.data();
+    if (!t->staged && t->memory.size() < bytes) {
+      zeros.assign(bytes, 0);
+      texels = zeros.data();
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
     std::vector<uint8_t>().swap(t->memory);
+    if (t->staged) {
+      t->staged = false;
+      gStagingBusy = false;
+      // Only the common small sizes are worth keeping the buffer for.
+      if (gStaging.capacity() > 256 * 256 * 4) std::vector<uint8_t>().swap(gStaging);
+    }
   } else {
     const uint32_t bpt = GfxFormatBytes(t->format);
     std::vector<uint8_t> rgba(static_cast<size_t>(t->edge) * t->edge * 4);
@@ -608,7 +629,7 @@ GfxTexture* GfxCreateTexture(uint32_t edge, uint32_t levels, uint32_t usage, uin
   auto* t = new GfxTexture;
   t->edge = edge;
   t->format = format;
-  t->memory.assign(static_cast<size_t>(edge) * edge * GfxFormatBytes(format), 0);
+  if (!KeepsNoCopy(t)) t->memory.assign(static_cast<size_t>(edge) * edge * GfxFormatBytes(format), 0);
   ++gLiveTextures;
   // Nearly every texture is locked and filled at once: its first upload waits for the unlock,
   // or for its first use if it is never filled.
@@ -620,6 +641,7 @@ void GfxReleaseTexture(GfxTexture* t) {
   for (GfxTexture*& bound : gTextures)
     if (bound == t) bound = nullptr;
   if (t->name && gContext) glDeleteTextures(1, &t->name);
+  if (t->staged) gStagingBusy = false;   // released while locked
   --gLiveTextures;
   delete t;
 }
@@ -628,14 +650,29 @@ bool GfxLockTexture(GfxTexture* t, uint8_t** bits, uint32_t* pitch) {
   if (!t || t->locked) return false;
   if (Headless() && gNull.refuseTextureLock) return false;
   t->locked = true;
-  if (t->memory.empty()) {   // handed to GL at the last unlock: read it back
-    t->memory.resize(static_cast<size_t>(t->edge) * t->edge * GfxFormatBytes(t->format));
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, t->name);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
+  if (KeepsNoCopy(t)) {
+    // The texels live in GL (or are still all zero): lock them into the staging buffer, or
+    // into a copy of the texture's own while another texture holds the buffer.
+    const size_t bytes = static_cast<size_t>(t->edge) * t->edge * 4;
+    t->staged = !gStagingBusy;
+    std::vector<uint8_t>& into = t->staged ? gStaging : t->memory;
+    gStagingBusy = gStagingBusy || t->staged;
+    into.resize(bytes);
+    if (t->uploaded) {
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, t->name);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, into.data());
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glActiveTexture(GL_TEXTURE0);
+    } else if (!t->staged) {
+      std::memset(into.data(), 0, bytes);
+    }
+    // A staged texture that was never filled starts from whatever the buffer held: as on the
+    // device modelled here, a new texture's texels are undefined until written.
+    *bits = into.data();
+    *pitch = t->edge * 4;
+    return true;
   }
   *bits = t->memory.data();
   *pitch = t->edge * GfxFormatBytes(t->format);

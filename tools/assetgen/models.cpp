@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "generator.h"
@@ -51,11 +52,16 @@ bool WriteGlobalTextures(const GeneratorContext& ctx) {
       const float k = 0.12f * (0.5f + 0.5f * std::sin((x + y) * 0.09f)) + 0.05f * (0.5f + 0.5f * std::sin(y * 0.31f));
       reflective.at(x, y) = Rgba{k, k, k * 1.2f, 1};
     }
+  // The shields' shimmer, added over every shield image: a soft diamond lattice of blue light
+  // that tiles (every period divides the edge), faint enough to leave the rim the brightest.
   Canvas shields(32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
-      const float k = ((x / 4 + y / 4) % 2) ? 0.15f : 0.05f;
-      shields.at(x, y) = Rgba{k * 0.5f, k, k * 1.5f, 1};
+      const float a = std::sin(6.2831853f * static_cast<float>(x + y) / 16.0f);
+      const float b = std::sin(6.2831853f * static_cast<float>(x - y) / 16.0f);
+      const float ridge = std::pow(1.0f - std::fabs(a * b), 6.0f);   // bright along the cell edges
+      const float k = 0.03f + 0.12f * ridge;
+      shields.at(x, y) = Rgba{k * 0.45f, k * 0.8f, k * 1.4f, 1};
     }
   const auto b = ColourBmp(black), r = ColourBmp(reflective), s = ColourBmp(shields);
   return WriteOutputFile(ctx, "Textures/GlobalBlack.bmp", b.data(), b.size()) &&
@@ -71,6 +77,13 @@ bool GenerateModels(const GeneratorContext& ctx) {
   }
   if (!WriteGlobalTextures(ctx)) return false;
   size_t vertices = 0;
+  // Images already written, by their bytes: a slot whose image is the same as an earlier one's
+  // in the same drawing band takes that texture (loaded once) instead of a copy of its own.
+  struct Written {
+    uint32_t id;
+    std::string colourImage, alphaImage;
+  };
+  std::map<std::vector<uint8_t>, Written> written;
   for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
     const ModelSlotName& n = names[slot];
     Drawn d = Draw(slot, n);
@@ -85,8 +98,20 @@ bool GenerateModels(const GeneratorContext& ctx) {
       m.alphaImage = stem + "Alpha.bmp";
       const std::string rel = std::string("Textures/") + n.folder + "/" + n.name;
       const auto colour = ColourBmp(d.canvas), alpha = AlphaBmp(d.canvas);
-      if (!WriteOutputFile(ctx, rel + ".bmp", colour.data(), colour.size()) ||
-          !WriteOutputFile(ctx, rel + "Alpha.bmp", alpha.data(), alpha.size())) {
+      std::vector<uint8_t> key(colour);
+      key.insert(key.end(), alpha.begin(), alpha.end());
+      key.push_back(static_cast<uint8_t>(id / 1000));
+      const auto same = written.find(key);
+      const bool shared = same != written.end();   // the earlier slot's files serve
+      if (shared) {
+        m.textureId = same->second.id;
+        m.colourImage = same->second.colourImage;
+        m.alphaImage = same->second.alphaImage;
+      } else {
+        written.emplace(std::move(key), Written{id, m.colourImage, m.alphaImage});
+      }
+      if (!shared && (!WriteOutputFile(ctx, rel + ".bmp", colour.data(), colour.size()) ||
+                      !WriteOutputFile(ctx, rel + "Alpha.bmp", alpha.data(), alpha.size()))) {
         std::fprintf(stderr, "cannot write the textures of %s\n", n.name.c_str());
         return false;
       }
@@ -106,6 +131,6 @@ bool GenerateModels(const GeneratorContext& ctx) {
   return true;
 }
 
-GeneratorRegistration gModels("models", "models-4", 10, GenerateModels);
+GeneratorRegistration gModels("models", "models-5", 10, GenerateModels);
 
 }  // namespace

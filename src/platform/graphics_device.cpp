@@ -13,7 +13,8 @@
 #include "platform/window.h"
 
 struct GfxVertexBuffer {
-  std::vector<uint8_t> memory;   // the game's copy; the GL buffer follows it on unlock
+  std::vector<uint8_t> memory;   // the null device's copy; on the real one only a lock's range
+  uint32_t size = 0;
   uint32_t usage = 0;
   GLuint vbo = 0;
   bool locked = false;
@@ -579,8 +580,10 @@ GfxVertexBuffer* GfxCreateVertexBuffer(uint32_t bytes, uint32_t usage) {
   if (!gDeviceUp || bytes == 0) return nullptr;
   if (Headless() && gNull.refuseVertexBuffer) return nullptr;
   auto* vb = new GfxVertexBuffer;
-  vb->memory.assign(bytes, 0);
+  vb->size = bytes;
   vb->usage = usage;
+  // The real device keeps the vertices in GL alone; a lock stages just its range.
+  if (Headless() || !gContext) vb->memory.assign(bytes, 0);
   if (!Headless() && gContext) {
     glGenBuffers(1, &vb->vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vb->vbo);
@@ -597,26 +600,36 @@ void GfxReleaseVertexBuffer(GfxVertexBuffer* vb) {
   delete vb;
 }
 
-uint32_t GfxVertexBufferSize(const GfxVertexBuffer* vb) { return vb ? static_cast<uint32_t>(vb->memory.size()) : 0; }
+uint32_t GfxVertexBufferSize(const GfxVertexBuffer* vb) { return vb ? vb->size : 0; }
 
 void* GfxLockVertexBuffer(GfxVertexBuffer* vb, uint32_t offset, uint32_t bytes) {
   if (!vb || vb->locked) return nullptr;
   if (Headless() && gNull.refuseVertexBufferLock) return nullptr;
-  if (static_cast<uint64_t>(offset) + bytes > vb->memory.size()) return nullptr;
+  if (static_cast<uint64_t>(offset) + bytes > vb->size) return nullptr;
   vb->locked = true;
   vb->lockOffset = offset;
   vb->lockBytes = bytes;
-  return vb->memory.data() + offset;
+  if (!vb->vbo) return vb->memory.data() + offset;
+  // What the range holds now, so a lock that writes only part of it keeps the rest.
+  vb->memory.resize(bytes);
+  if (bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, vb->vbo);
+    glGetBufferSubData(GL_ARRAY_BUFFER, offset, bytes, vb->memory.data());
+    glBindBuffer(GL_ARRAY_BUFFER, gStream ? gStream->vbo : 0);
+  }
+  return vb->memory.data();
 }
 
 void GfxUnlockVertexBuffer(GfxVertexBuffer* vb) {
   if (!vb || !vb->locked) return;
   vb->locked = false;
-  if (vb->vbo && gContext && vb->lockBytes) {
+  if (!vb->vbo) return;
+  if (gContext && vb->lockBytes) {
     glBindBuffer(GL_ARRAY_BUFFER, vb->vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, vb->lockOffset, vb->lockBytes, vb->memory.data() + vb->lockOffset);
+    glBufferSubData(GL_ARRAY_BUFFER, vb->lockOffset, vb->lockBytes, vb->memory.data());
     glBindBuffer(GL_ARRAY_BUFFER, gStream ? gStream->vbo : 0);
   }
+  std::vector<uint8_t>().swap(vb->memory);
 }
 
 // ---- textures ----
@@ -868,7 +881,7 @@ void GfxDrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
   if (Headless() || !gContext || !gShader || !gStream || gStreamStride == 0) return;
   const uint64_t vertices = GfxVerticesForPrimitives(type, count);
   if (vertices == 0) return;
-  if ((static_cast<uint64_t>(start) + vertices) * gStreamStride + gStreamOffset > gStream->memory.size()) return;
+  if ((static_cast<uint64_t>(start) + vertices) * gStreamStride + gStreamOffset > gStream->size) return;
   if (gAttribsDirty) BindAttributes();
   if (gShader->constantsSerial != gConstantsSerial && gShader->constantsLocation >= 0) {
     glUniform4fv(gShader->constantsLocation, static_cast<GLsizei>(gShader->constantCount), gConstants);

@@ -288,4 +288,55 @@ TEST_F(HullModels, AsteroidsAreClosedLitBallsFacingOut) {
   EXPECT_EQ(offenders.str(), "") << offenders.str();
 }
 
+// The slot of a model by folder and name; -1 if there is none.
+int32_t SlotNamed(const char* folder, const char* name) {
+  for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot)
+    if (std::string(ModelSlotNames()[slot].folder) == folder && std::string(ModelSlotNames()[slot].name) == name)
+      return static_cast<int32_t>(slot);
+  return -1;
+}
+
+// A body's outline as a coarse mask: which cells of a 32 by 32 grid its alpha mostly covers.
+std::vector<bool> Silhouette(const LoadedModel& m) {
+  constexpr int kGrid = 32;
+  std::vector<bool> mask(kGrid * kGrid, false);
+  const int s = static_cast<int>(m.header.textureSize);
+  if (m.alpha.empty() || s < kGrid) return mask;
+  const int step = s / kGrid;
+  for (int gy = 0; gy < kGrid; ++gy)
+    for (int gx = 0; gx < kGrid; ++gx) {
+      int on = 0;
+      for (int y = gy * step; y < (gy + 1) * step; ++y)
+        for (int x = gx * step; x < (gx + 1) * step; ++x) on += (m.alpha[static_cast<size_t>(y) * s + x] & 0xFF) > 128;
+      mask[static_cast<size_t>(gy) * kGrid + gx] = 2 * on > step * step;
+    }
+  return mask;
+}
+
+// The raiders all wear black and red, so only their outlines tell them apart: no two designs
+// may share most of their silhouette (overlap over union).
+TEST_F(HullModels, PirateDesignsEachHaveTheirOwnOutline) {
+  const char* designs[] = {"Dagger1", "Lightlaser1", "Biplane3", "Glaive1", "ShadowMoth1", "ShadowCat1",
+                           "WillowWasp1", "RocketMan", "Butterfly", "Swingback", "Bat1"};
+  std::vector<std::vector<bool>> masks;
+  for (const char* d : designs) {
+    const int32_t slot = SlotNamed("Ships", d);
+    ASSERT_GE(slot, 0) << d;
+    const LoadedModel& m = Model(static_cast<uint32_t>(slot));
+    ASSERT_TRUE(m.ok) << d;
+    masks.push_back(Silhouette(m));
+  }
+  std::ostringstream alike;
+  for (size_t i = 0; i < masks.size(); ++i)
+    for (size_t j = i + 1; j < masks.size(); ++j) {
+      int both = 0, either = 0;
+      for (size_t c = 0; c < masks[i].size(); ++c) {
+        both += masks[i][c] && masks[j][c];
+        either += masks[i][c] || masks[j][c];
+      }
+      const float overlap = either > 0 ? static_cast<float>(both) / either : 1.0f;
+      if (overlap > 0.85f) alike << " " << designs[i] << "/" << designs[j] << " " << overlap << ";";
+    }
+  EXPECT_EQ(alike.str(), "") << "designs with nearly the same outline:" << alike.str();
+}
 }  // namespace

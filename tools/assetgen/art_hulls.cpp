@@ -411,6 +411,7 @@ struct ShipShape {
   std::vector<Module> modules;
   std::vector<Poly> engines;  // nacelles, nozzles at their lowest edge
   std::vector<Deck> decks;
+  std::vector<Poly> marks;    // a pirate's red paint, each design its own
   float width = 0.2f;         // fuselage half width at its widest
   float nose = 0.9f, tail = -0.8f;
   float cabX = 0, cabY = 0.6f, cabW = 0.1f, cabH = 0.19f;
@@ -595,6 +596,185 @@ bool TraderShape(const std::string& name, ShipShape& k) {
   return true;
 }
 
+// An ellipse turned by rot (radians, anticlockwise) about its centre.
+Poly Ellipse(float cx, float cy, float rx, float ry, float rot, int n = 18) {
+  Poly p;
+  const float c = std::cos(rot), s = std::sin(rot);
+  for (int i = 0; i < n; ++i) {
+    const double t = i / static_cast<double>(n) * 2 * kPi;
+    const float x = rx * static_cast<float>(std::cos(t)), y = ry * static_cast<float>(std::sin(t));
+    p.push_back(cx + x * c - y * s);
+    p.push_back(cy + x * s + y * c);
+  }
+  return p;
+}
+
+// A chevron pointing at the nose, its tip at (0, y).
+Poly Chevron(float y, float w) { return {-w, y - 0.75f * w, 0, y, w, y - 0.75f * w, w, y - 1.25f * w, 0, y - 0.5f * w, -w, y - 1.25f * w}; }
+
+// Adds a right-hand part and its mirror image.
+void Pair(std::vector<Poly>& to, const Poly& right) {
+  to.push_back(right);
+  to.push_back(MirrorX(right));
+}
+
+// The pirates fly what they stole or built from scrap, each design its own silhouette: a
+// pilot tells a Dagger from a Glaive by its outline before the red paint is in sight.
+bool PirateShape(const std::string& name, ShipShape& k) {
+  auto is = [&](const char* stem) { return StartsWith(name, stem); };
+  if (is("Dagger")) {   // a blade: long narrow hull, a hooked crossguard, a pommel engine
+    k.width = 0.13f;
+    k.hull = Mirror({0, 0.95f, 0.05f, 0.82f, 0.13f, -0.08f, 0.13f, -0.2f, 0.07f, -0.32f, 0.07f, -0.62f, 0.15f, -0.7f, 0.13f, -0.84f, 0, -0.9f});
+    Pair(k.wings, {0.1f, -0.14f, 0.6f, -0.2f, 0.76f, -0.06f, 0.74f, -0.28f, 0.62f, -0.4f, 0.1f, -0.34f});
+    k.marks.push_back(Box(-0.025f, -0.08f, 0.025f, 0.74f));   // the fuller
+    Pair(k.marks, {0.6f, -0.2f, 0.76f, -0.06f, 0.74f, -0.28f});
+    Nacelle(k, 0, 0.06f, -0.7f, -0.88f);
+    k.cabY = 0.1f;
+    k.cabW = 0.07f;
+    k.cabH = 0.14f;
+  } else if (is("Lightlaser")) {   // a gun barrel with a ship behind it: a needle, a reactor disc, forward-swept fins
+    k.width = 0.07f;
+    k.hull = Mirror({0, 0.95f, 0.05f, 0.9f, 0.06f, 0.1f, 0.12f, -0.05f, 0.12f, -0.76f, 0.06f, -0.86f, 0, -0.86f});
+    k.wings.push_back(Circle(0.3f, 20, 0, -0.42f));
+    Pair(k.wings, {0.22f, -0.58f, 0.68f, -0.16f, 0.78f, 0.02f, 0.64f, -0.06f, 0.26f, -0.3f});
+    k.marks.push_back(Box(-0.02f, 0.2f, 0.02f, 0.86f));
+    Pair(k.marks, {0.64f, -0.06f, 0.68f, -0.16f, 0.78f, 0.02f});
+    for (int i = 0; i < 3; ++i) k.marks.push_back(Bar(0, -0.42f, 0.3f * std::sin(i * 2.094f + 0.5f), -0.42f + 0.3f * std::cos(i * 2.094f + 0.5f), 0.03f));
+    Nacelle(k, 0.14f, 0.05f, -0.66f, -0.84f);
+    k.cabY = 0.05f;
+    k.cabW = 0.06f;
+    k.cabH = 0.12f;
+  } else if (is("Biplane")) {   // two wings stacked, patched and torn; the top right tip shot away
+    k.width = 0.13f;
+    k.hull = Mirror({0, 0.9f, 0.1f, 0.76f, 0.13f, 0.3f, 0.12f, -0.6f, 0.08f, -0.8f, 0, -0.84f});
+    k.wings.push_back({0.1f, 0.2f, 0.1f, 0.44f, 0.66f, 0.44f, 0.8f, 0.34f, 0.7f, 0.3f, 0.76f, 0.2f});
+    k.wings.push_back(Box(-0.86f, 0.2f, -0.1f, 0.44f));
+    Pair(k.wings, Box(0.1f, -0.22f, 0.6f, -0.06f));
+    Pair(k.wings, {0.1f, -0.6f, 0.34f, -0.68f, 0.34f, -0.78f, 0.1f, -0.76f});
+    Pair(k.wings, Bar(0.42f, -0.14f, 0.46f, 0.32f, 0.025f));   // struts
+    k.wings.push_back(Box(-0.52f, 0.46f, -0.3f, 0.52f));   // a riveted patch
+    k.marks.push_back(Box(-0.86f, 0.2f, -0.74f, 0.44f));
+    k.marks.push_back(Box(0.5f, 0.2f, 0.6f, 0.44f));
+    Pair(k.marks, Box(0.48f, -0.22f, 0.56f, -0.06f));
+    k.cabY = 0.55f;
+    k.cabW = 0.08f;
+    k.cabH = 0.13f;
+  } else if (is("Glaive")) {   // a polearm: a long shaft under one broad crescent blade with back hooks
+    k.width = 0.12f;
+    k.hull = Mirror({0, 0.95f, 0.05f, 0.72f, 0.1f, 0.42f, 0.12f, -0.5f, 0.08f, -0.86f, 0, -0.9f});
+    Poly blade, edge;
+    for (int i = 0; i <= 12; ++i) {   // the front edge, port tip to starboard tip
+      const float t = -1 + i / 6.0f;
+      blade.push_back(0.88f * t);
+      blade.push_back(0.42f - 0.42f * t * t);
+      edge.push_back(0.88f * t);
+      edge.push_back(0.42f - 0.42f * t * t);
+    }
+    for (int i = 12; i >= 0; --i) {   // and back along the rear edge
+      const float t = -1 + i / 6.0f;
+      blade.push_back(0.88f * t);
+      blade.push_back(0.1f - 0.1f * t * t - 0.02f * (1 - t * t));
+      edge.push_back(0.88f * t);
+      edge.push_back(0.34f - 0.34f * t * t);
+    }
+    k.wings.push_back(blade);
+    Pair(k.wings, {0.38f, 0.06f, 0.5f, -0.34f, 0.56f, 0.04f});
+    k.marks.push_back(edge);
+    Nacelle(k, 0.08f, 0.04f, -0.7f, -0.86f);
+    k.cabY = 0.58f;
+    k.cabW = 0.07f;
+    k.cabH = 0.12f;
+  } else if (is("ShadowMoth")) {   // broad rounded fore- and hind-wings, feathered feelers, eye spots
+    k.width = 0.13f;
+    k.hull = Mirror({0, 0.78f, 0.08f, 0.72f, 0.12f, 0.42f, 0.1f, -0.2f, 0.14f, -0.5f, 0.08f, -0.78f, 0, -0.84f});
+    Pair(k.wings, Ellipse(0.46f, 0.14f, 0.44f, 0.24f, -0.12f));
+    Pair(k.wings, Ellipse(0.32f, -0.36f, 0.3f, 0.2f, 0.45f));
+    Pair(k.wings, Bar(0.04f, 0.7f, 0.26f, 0.88f, 0.02f));
+    Pair(k.marks, Ellipse(0.56f, 0.14f, 0.12f, 0.09f, 0));
+    Pair(k.marks, Ellipse(0.36f, -0.4f, 0.07f, 0.05f, 0.45f));
+    k.cabY = 0.56f;
+    k.cabW = 0.07f;
+    k.cabH = 0.11f;
+  } else if (is("ShadowCat")) {   // a head with two ears, clawed swept wings, a tail curled to port
+    k.width = 0.24f;
+    k.hull = Mirror({0, 0.62f, 0.1f, 0.66f, 0.18f, 0.9f, 0.24f, 0.6f, 0.22f, 0.3f, 0.14f, 0.0f, 0.14f, -0.5f, 0.1f, -0.8f, 0, -0.86f});
+    Pair(k.wings, {0.14f, 0.1f, 0.62f, -0.3f, 0.7f, -0.62f, 0.58f, -0.5f, 0.46f, -0.76f, 0.38f, -0.56f, 0.28f, -0.66f, 0.14f, -0.42f});
+    k.wings.push_back(Bar(0.0f, -0.7f, -0.36f, -0.8f, 0.04f));
+    k.wings.push_back(Bar(-0.36f, -0.8f, -0.5f, -0.68f, 0.035f));
+    for (int i = 0; i < 3; ++i) Pair(k.marks, Bar(0.26f + 0.12f * i, -0.06f - 0.1f * i, 0.32f + 0.12f * i, -0.3f - 0.1f * i, 0.025f));
+    Pair(k.marks, {0.14f, 0.64f, 0.18f, 0.84f, 0.21f, 0.62f});
+    Nacelle(k, 0.07f, 0.045f, -0.7f, -0.86f);
+    k.cabY = 0.42f;
+    k.cabW = 0.09f;
+    k.cabH = 0.11f;
+  } else if (is("WillowWasp")) {   // head, thorax, a pinched waist and a striped sting
+    k.width = 0.26f;
+    k.hull = Mirror({0, 0.84f, 0.1f, 0.8f, 0.16f, 0.66f, 0.12f, 0.5f, 0.22f, 0.42f, 0.24f, 0.22f, 0.14f, 0.06f, 0.06f, 0.0f,
+                     0.16f, -0.08f, 0.25f, -0.3f, 0.26f, -0.5f, 0.2f, -0.72f, 0.08f, -0.86f, 0, -0.92f});
+    Pair(k.wings, {0.2f, 0.38f, 0.7f, 0.34f, 0.88f, 0.24f, 0.8f, 0.16f, 0.2f, 0.26f});
+    Pair(k.wings, {0.18f, 0.2f, 0.62f, 0.02f, 0.72f, -0.08f, 0.6f, -0.12f, 0.18f, 0.12f});
+    for (int i = 0; i < 3; ++i) k.marks.push_back(Box(-0.3f, -0.2f - 0.18f * i, 0.3f, -0.12f - 0.18f * i));
+    k.cabY = 0.66f;
+    k.cabW = 0.08f;
+    k.cabH = 0.1f;
+  } else if (is("RocketMan")) {   // scrap: a rocket rack across the bow, one big motor bolted to starboard
+    k.width = 0.26f;
+    k.hull = Mirror({0, 0.7f, 0.2f, 0.66f, 0.26f, 0.4f, 0.26f, -0.5f, 0.18f, -0.7f, 0, -0.74f});
+    k.wings.push_back(Bar(-0.78f, 0.46f, 0.78f, 0.46f, 0.08f));
+    k.wings.push_back(Box(0.26f, -0.16f, 0.62f, 0.0f));
+    k.wings.push_back(Bar(-0.26f, -0.12f, -0.75f, -0.15f, 0.05f));
+    k.wings.push_back({-0.26f, 0.22f, -0.52f, 0.16f, -0.58f, -0.02f, -0.26f, -0.06f});
+    k.wings.push_back({0.26f, -0.3f, 0.44f, -0.36f, 0.4f, -0.52f, 0.26f, -0.48f});
+    k.engines.push_back(Box(0.62f, -0.32f, 0.88f, 0.2f));
+    Nacelle(k, 0.12f, 0.06f, -0.6f, -0.82f);
+    k.marks.push_back(Box(-0.78f, 0.5f, 0.78f, 0.54f));
+    k.marks.push_back({-0.5f, 0.14f, -0.56f, 0.0f, -0.44f, 0.02f});
+    k.marks.push_back(Chevron(0.2f, 0.16f));
+    k.cabY = 0.2f;
+    k.cabW = 0.1f;
+    k.cabH = 0.12f;
+  } else if (is("Butterfly")) {   // four broad wings with eye spots, guns at the wing joints
+    k.width = 0.08f;
+    k.hull = Mirror({0, 0.88f, 0.06f, 0.8f, 0.08f, 0.5f, 0.07f, -0.5f, 0.04f, -0.78f, 0, -0.82f});
+    Pair(k.wings, {0.08f, 0.3f, 0.32f, 0.6f, 0.62f, 0.66f, 0.82f, 0.42f, 0.86f, 0.12f, 0.6f, 0.03f, 0.08f, 0.06f});
+    Pair(k.wings, {0.08f, 0.02f, 0.62f, -0.02f, 0.8f, -0.22f, 0.72f, -0.52f, 0.48f, -0.72f, 0.26f, -0.66f, 0.08f, -0.36f});
+    Pair(k.wings, Bar(0.03f, 0.78f, 0.2f, 0.92f, 0.015f));
+    Pair(k.marks, Ellipse(0.54f, 0.38f, 0.13f, 0.11f, 0));
+    Pair(k.marks, Ellipse(0.5f, -0.38f, 0.09f, 0.12f, 0.5f));
+    Pair(k.marks, {0.62f, 0.66f, 0.82f, 0.42f, 0.86f, 0.12f, 0.8f, 0.14f, 0.76f, 0.42f, 0.6f, 0.6f});
+    k.cabY = 0.6f;
+    k.cabW = 0.05f;
+    k.cabH = 0.12f;
+  } else if (is("Swingback")) {   // swing wings pivoted out straight, big swept tail fins
+    k.width = 0.16f;
+    k.hull = Mirror({0, 0.95f, 0.06f, 0.78f, 0.12f, 0.45f, 0.16f, 0.3f, 0.16f, -0.6f, 0.1f, -0.86f, 0, -0.88f});
+    Pair(k.wings, {0.12f, 0.28f, 0.3f, 0.12f, 0.88f, 0.04f, 0.9f, -0.08f, 0.3f, -0.06f, 0.12f, -0.12f});
+    Pair(k.wings, Circle(0.07f, 12, 0.3f, 0.03f));
+    Pair(k.wings, {0.1f, -0.48f, 0.42f, -0.72f, 0.4f, -0.82f, 0.1f, -0.74f});
+    Pair(k.marks, Bar(0.34f, 0.1f, 0.86f, 0.03f, 0.018f));
+    Pair(k.marks, {0.32f, -0.66f, 0.42f, -0.72f, 0.4f, -0.82f, 0.3f, -0.76f});
+    Nacelle(k, 0.07f, 0.05f, -0.7f, -0.9f);
+    k.cabY = 0.56f;
+    k.cabW = 0.07f;
+    k.cabH = 0.14f;
+  } else if (is("Bat")) {   // scalloped wings on finger bones, two ears at the head
+    k.width = 0.2f;
+    k.hull = Mirror({0, 0.72f, 0.08f, 0.7f, 0.14f, 0.86f, 0.2f, 0.62f, 0.16f, 0.3f, 0.14f, -0.3f, 0.08f, -0.7f, 0, -0.78f});
+    Pair(k.wings, {0.1f, 0.35f, 0.5f, 0.48f, 0.9f, 0.1f, 0.66f, -0.06f, 0.74f, -0.4f, 0.5f, -0.26f, 0.46f, -0.62f, 0.3f, -0.36f, 0.12f, -0.5f});
+    Pair(k.marks, Bar(0.5f, 0.46f, 0.88f, 0.1f, 0.014f));
+    Pair(k.marks, Bar(0.5f, 0.46f, 0.72f, -0.38f, 0.014f));
+    Pair(k.marks, Bar(0.5f, 0.46f, 0.46f, -0.6f, 0.014f));
+    Pair(k.marks, Bar(0.12f, 0.3f, 0.5f, 0.46f, 0.014f));
+    Nacelle(k, 0.07f, 0.045f, -0.6f, -0.8f);
+    k.cabY = 0.5f;
+    k.cabW = 0.08f;
+    k.cabH = 0.1f;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Capital ships: long armoured hulls with decks, towers and gun batteries.
 bool CapitalShape(const std::string& name, ShipShape& k) {
   auto is = [&](const char* stem) { return name == stem; };
@@ -663,7 +843,7 @@ bool CapitalShape(const std::string& name, ShipShape& k) {
 
 ShipShape ShapeFor(Style s, Dice& d, const std::string& name) {
   ShipShape k;
-  if (CapitalShape(name, k) || (s == kTrader && TraderShape(name, k))) {
+  if (CapitalShape(name, k) || (s == kTrader && TraderShape(name, k)) || (s == kPirate && PirateShape(name, k))) {
     // keep the dice moving as for any other ship
     d.Next();
     k.nose = 0;
@@ -1011,6 +1191,20 @@ void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, const
         Rect(cr, 0, 0.16f, k.width * 0.95f, 0.24f, Rgba{0.15f, 0.4f, 1, 1});
         break;
       case kPirate:
+        if (!k.marks.empty()) {   // the design's own paint, and a torn red rim round its wings
+          for (const Poly& w : k.wings) {
+            PathOf(cr, {w});
+            cairo_set_line_width(cr, 0.05);
+            SetColour(cr, Shade(l.accent, 0.55f));
+            cairo_stroke(cr);
+          }
+          PathOf(cr, k.marks);
+          cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+          SetColour(cr, l.accent);
+          cairo_fill(cr);
+          cairo_set_line_width(cr, 0.012);
+          break;
+        }
         for (int i = 0; i < 3; ++i) {   // red chevrons down the spine
           const float y = 0.45f - i * 0.28f;
           PolygonPath(cr, {-0.16f, y - 0.12f, 0, y, 0.16f, y - 0.12f, 0.16f, y - 0.2f, 0, y - 0.08f, -0.16f, y - 0.2f}, true);

@@ -545,7 +545,8 @@ bool TraderShape(const std::string& name, ShipShape& k) {
   } else if (is("HeavyHauler")) {   // a tug down the left side shoving a block of big crates
     k.width = 0.6f;
     k.hull = {-0.5f, 0.56f, 0.7f, 0.56f, 0.7f, -0.52f, -0.5f, -0.52f};
-    k.wings.push_back({-0.84f, -0.48f, -0.48f, -0.62f, -0.48f, 0.6f, -0.7f, 0.58f, -0.84f, 0.32f});
+    k.wings.push_back({-0.84f, -0.44f, -0.76f, -0.56f, -0.48f, -0.56f, -0.48f, 0.6f, -0.7f, 0.58f, -0.84f, 0.32f});
+    Nacelle(k, -0.66f, 0.08f, -0.46f, -0.58f, false);   // the tug's motor, under its flame
     for (int col = 0; col < 3; ++col)
       for (int row = 0; row < 3; ++row) {
         const float x0 = -0.44f + col * 0.38f, y1 = 0.5f - row * 0.34f;
@@ -1384,6 +1385,58 @@ void DrawStation(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, co
       cairo_set_line_width(cr, 0.03);
       SetColour(cr, Rgba{0.04f, 0.03f, 0.03f, 1});
       cairo_stroke(cr);
+      for (int i = 0; i < 9; ++i) {   // craters: a dark floor under a lit rim
+        const float x = d.In(-0.55f, 0.55f), y = d.In(-0.55f, 0.55f), r = d.In(0.04f, 0.1f);
+        Ring(cr, x, y, r, r * 0.3f, Rgba{0.42f, 0.36f, 0.32f, 0.8f});
+        Disc(cr, x + r * 0.15f, y - r * 0.15f, r * 0.8f, Rgba{0.06f, 0.05f, 0.05f, 0.8f});
+      }
+      for (int i = 0; i < 6; ++i) {   // salvaged hull plates bolted over the rock, each off a different wreck
+        const float a = d.In(0, 2 * static_cast<float>(kPi)), r = d.In(0.25f, 0.55f);
+        const float w = d.In(0.1f, 0.2f), h = d.In(0.07f, 0.14f);
+        cairo_save(cr);
+        cairo_translate(cr, r * std::sin(a), r * std::cos(a));
+        cairo_rotate(cr, d.In(-0.6f, 0.6f));
+        static const Rgba kScrap[] = {{0.42f, 0.44f, 0.46f, 1}, {0.5f, 0.3f, 0.18f, 1}, {0.3f, 0.34f, 0.3f, 1}, {0.55f, 0.5f, 0.42f, 1}};
+        Raised(cr, -w / 2, -h / 2, w / 2, h / 2, kScrap[i % 4], 0.015f);
+        for (int c = 0; c < 4; ++c) Disc(cr, (c % 2 ? 0.4f : -0.4f) * w, (c / 2 ? 0.35f : -0.35f) * h, 0.008f, Rgba{0.15f, 0.15f, 0.16f, 1});
+        cairo_restore(cr);
+      }
+      // Scaffolding: open lattice girders round the hub, and a docking arm out to every mount.
+      auto girder = [&](float x0, float y0, float x1, float y1, float w) {
+        const float dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
+        if (len <= 0) return;
+        const float nx = -dy / len * w, ny = dx / len * w;
+        cairo_set_line_width(cr, 0.012);
+        SetColour(cr, Rgba{0.55f, 0.5f, 0.42f, 1});
+        cairo_new_path(cr);
+        cairo_move_to(cr, x0 + nx, y0 + ny);
+        cairo_line_to(cr, x1 + nx, y1 + ny);
+        cairo_move_to(cr, x0 - nx, y0 - ny);
+        cairo_line_to(cr, x1 - nx, y1 - ny);
+        const int bays = std::max(2, static_cast<int>(len / (2.2f * w)));
+        for (int b = 0; b < bays; ++b) {   // the zigzag bracing
+          const float t0 = static_cast<float>(b) / bays, t1 = static_cast<float>(b + 1) / bays;
+          const float sgn = b % 2 ? 1.0f : -1.0f;
+          cairo_move_to(cr, x0 + dx * t0 + sgn * nx, y0 + dy * t0 + sgn * ny);
+          cairo_line_to(cr, x0 + dx * t1 - sgn * nx, y0 + dy * t1 - sgn * ny);
+        }
+        cairo_stroke(cr);
+      };
+      for (int i = 0; i < 4; ++i) {
+        const double t = i / 4.0 * 2 * kPi + d.In(-0.3f, 0.3f);
+        const float r0 = 0.34f, r1 = d.In(0.5f, 0.66f);
+        girder(r0 * std::sin(t), r0 * std::cos(t), r1 * std::sin(t + 0.5), r1 * std::cos(t + 0.5), 0.03f);
+      }
+      for (const Mount& m : plan.mounts) {
+        float x, y;
+        MountPoint(m, radius, &x, &y);
+        if (std::hypot(x, y) < 0.35f) continue;
+        girder(x * 0.38f, y * 0.38f, x, y, 0.035f);
+        const float len = std::hypot(x, y);
+        Rect(cr, x - 0.02f, y - 0.02f, x + 0.02f, y + 0.02f, Rgba{0.3f, 0.28f, 0.26f, 1});
+        for (float t = 0.45f; t < 0.95f; t += 0.16f)   // red lights down the arm
+          Disc(cr, x * t - y / len * 0.045f, y * t + x / len * 0.045f, 0.012f, Rgba{1, 0.18f, 0.12f, 1});
+      }
       for (int i = 0; i < 7; ++i) {   // spikes of scrap
         const double t = d.In(0, 2 * static_cast<float>(kPi));
         const float r0 = 0.55f, r1 = d.In(0.8f, 0.93f);
@@ -1391,6 +1444,7 @@ void DrawStation(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, co
         PolygonPath(cr, {r0 * sx - 0.05f * cy, r0 * cy + 0.05f * sx, r1 * sx, r1 * cy, r0 * sx + 0.05f * cy, r0 * cy - 0.05f * sx}, true);
         SetColour(cr, Rgba{0.5f, 0.08f, 0.06f, 1});
         cairo_fill(cr);
+        Disc(cr, r1 * sx, r1 * cy, 0.014f, Rgba{1, 0.25f, 0.15f, 1});
       }
     } else {
       // Between the spokes: a trade station's solar wings or habitat drums, a post's dish.
@@ -1435,6 +1489,41 @@ void DrawStation(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, co
           }
         }
       }
+      static const Rgba kBoxes[] = {{0.7f, 0.35f, 0.15f, 1}, {0.25f, 0.45f, 0.6f, 1}, {0.75f, 0.65f, 0.25f, 1}, {0.4f, 0.5f, 0.3f, 1},
+                                    {0.6f, 0.6f, 0.58f, 1}};
+      if (store) {   // container stacks on racks round the hub, two deep and two high
+        for (int i = 0; i < 8; ++i) {
+          const double t = i / 8.0 * 2 * kPi;
+          cairo_save(cr);
+          cairo_rotate(cr, -t);
+          Rect(cr, -0.2f, 0.3f, 0.2f, 0.68f, Rgba{0.22f, 0.22f, 0.24f, 1});   // the rack
+          for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 2; ++row) {
+              if ((i + col + row) % 5 == 4) continue;   // a gap where a box is out
+              const float x0 = -0.18f + col * 0.12f, y0 = 0.33f + row * 0.17f;
+              const bool high = (i * 3 + col + row) % 3 == 0;
+              Raised(cr, x0, y0, x0 + 0.11f, y0 + 0.15f, kBoxes[(i * 5 + col * 3 + row + seed) % 5], high ? 0.03f : 0.012f);
+              for (int rib = 1; rib < 4; ++rib) Rect(cr, x0, y0 + rib * 0.0375f, x0 + 0.11f, y0 + rib * 0.0375f + 0.004f, Rgba{0, 0, 0, 0.25f});
+            }
+          cairo_restore(cr);
+        }
+      }
+      if (prison) {   // cell blocks reaching out from the hub between the spokes, a lit window to each cell
+        for (int i = 0; i < 4; ++i) {
+          const double t = i / 4.0 * 2 * kPi;
+          cairo_save(cr);
+          cairo_rotate(cr, -t);
+          Raised(cr, -0.11f, 0.22f, 0.11f, ring - 0.1f, Shade(l.base, 0.82f), 0.03f);
+          Rect(cr, -0.015f, 0.22f, 0.015f, ring - 0.1f, Shade(l.dark, 1.2f));   // the corridor roof
+          for (float y = 0.26f; y < ring - 0.13f; y += 0.045f)
+            for (int side = -1; side <= 1; side += 2) {
+              const bool lit = static_cast<int>(y * 97 + side + i * 5) % 3 != 0;
+              Rect(cr, side * 0.085f - 0.02f, y, side * 0.085f + 0.02f, y + 0.025f,
+                   lit ? Rgba{1, 0.93f, 0.62f, 1} : Rgba{0.12f, 0.14f, 0.22f, 1});
+            }
+          cairo_restore(cr);
+        }
+      }
       // The ring as a lit tube: dark at both edges, bright along its crown.
       const float rw = city ? 0.16f : 0.12f;
       stroke(Circle(ring, 48), rw, l.base, true);
@@ -1459,7 +1548,53 @@ void DrawStation(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, co
           Disc(cr, 0.58f * static_cast<float>(std::sin(t)), 0.58f * static_cast<float>(std::cos(t)), 0.008f, Rgba{1, 0.9f, 0.55f, 1});
         }
       }
-      if (post || style == kPolice) {   // an antenna mast and a dish on the ring
+      if (store) {   // gantry cranes over the stacks: a boom from the ring inwards, a trolley and its hook
+        for (int i = 0; i < 4; ++i) {
+          const double t = (i + 0.5) / 4.0 * 2 * kPi + 0.39;
+          cairo_save(cr);
+          cairo_rotate(cr, -t);
+          Rect(cr, -0.05f, ring - 0.06f, 0.05f, ring + 0.05f, Rgba{0.85f, 0.6f, 0.1f, 1});   // the crane's base
+          Rect(cr, -0.022f, 0.26f, 0.022f, ring, Rgba{0, 0, 0, 0.35f});
+          Rect(cr, -0.02f, 0.28f, 0.02f, ring, Rgba{0.95f, 0.72f, 0.15f, 1});
+          for (float y = 0.3f; y < ring - 0.02f; y += 0.05f) Rect(cr, -0.02f, y, 0.02f, y + 0.008f, Rgba{0.3f, 0.22f, 0.05f, 1});
+          const float trolley = 0.4f + 0.07f * i;
+          Rect(cr, -0.035f, trolley, 0.035f, trolley + 0.05f, Rgba{0.25f, 0.25f, 0.27f, 1});
+          Disc(cr, 0, trolley + 0.025f, 0.012f, Rgba{1, 0.3f, 0.2f, 1});
+          cairo_restore(cr);
+        }
+      }
+      if (prison) {   // the security fence on the ring, guard towers at the spokes, their searchlights sweeping
+        for (int i = 0; i < 64; ++i) {
+          const double t = i / 64.0 * 2 * kPi;
+          const float r = ring - 0.085f;
+          Disc(cr, r * static_cast<float>(std::sin(t)), r * static_cast<float>(std::cos(t)), 0.009f,
+               i % 2 ? Rgba{0.95f, 0.8f, 0.15f, 1} : Rgba{0.08f, 0.08f, 0.08f, 1});
+        }
+        Ring(cr, 0, 0, ring - 0.085f, 0.004f, Rgba{0.5f, 0.8f, 1, 0.8f});   // the live wire between the posts
+        for (int i = 0; i < spokes; ++i) {
+          const double t = (i + 0.5) / spokes * 2 * kPi;
+          const float x = ring * static_cast<float>(std::sin(t)), y = ring * static_cast<float>(std::cos(t));
+          // the beam: a pale wedge reaching in across the yard
+          const double aim = t + kPi + 0.35;
+          cairo_new_path(cr);
+          cairo_move_to(cr, x, y);
+          cairo_line_to(cr, x + 0.5f * std::sin(aim - 0.14), y + 0.5f * std::cos(aim - 0.14));
+          cairo_line_to(cr, x + 0.5f * std::sin(aim + 0.14), y + 0.5f * std::cos(aim + 0.14));
+          cairo_close_path(cr);
+          cairo_pattern_t* beam = RadialPattern(x, y, 0.5f, Rgba{1, 1, 0.85f, 0.55f}, Rgba{1, 1, 0.85f, 0});
+          cairo_set_source(cr, beam);
+          cairo_fill(cr);
+          cairo_pattern_destroy(beam);
+          cairo_save(cr);
+          cairo_translate(cr, x, y);
+          cairo_rotate(cr, -t);
+          Raised(cr, -0.075f, -0.075f, 0.075f, 0.075f, Shade(l.base, 0.9f), 0.035f);
+          Rect(cr, -0.05f, -0.05f, 0.05f, 0.05f, Rgba{0.15f, 0.2f, 0.35f, 1});
+          cairo_restore(cr);
+          Disc(cr, x, y, 0.025f, Rgba{1, 1, 0.85f, 1});
+        }
+      }
+      if (post || (style == kPolice && !prison)) {   // an antenna mast and a dish on the ring
         const float x = -ring * 0.707f, y = ring * 0.707f;
         cairo_new_path(cr);
         cairo_move_to(cr, x, y);
@@ -1491,9 +1626,9 @@ void DrawStation(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, co
       }
     }
     // The hub.
-    const float hub = store ? 0.42f : prison ? 0.45f : 0.3f;
+    const float hub = store ? 0.26f : prison ? 0.24f : 0.3f;
     cairo_new_path(cr);
-    if (store || prison) cairo_rectangle(cr, -hub, -hub, 2 * hub, 2 * hub);
+    if (prison) cairo_rectangle(cr, -hub, -hub, 2 * hub, 2 * hub);
     else cairo_arc(cr, 0, 0, hub, 0, 2 * kPi);
     cairo_pattern_t* g = RadialPattern(-hub * 0.4f, hub * 0.4f, hub * 1.6f, Mix(l.base, Rgba{1, 1, 1, 1}, 0.3f), Shade(l.base, 0.45f));
     cairo_set_source(cr, g);
@@ -1502,17 +1637,23 @@ void DrawStation(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, co
     cairo_set_line_width(cr, 0.025);
     SetColour(cr, l.dark);
     cairo_stroke(cr);
-    if (store) {   // stacked containers
-      for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-          static const Rgba kBoxes[] = {{0.7f, 0.35f, 0.15f, 1}, {0.25f, 0.45f, 0.6f, 1}, {0.75f, 0.65f, 0.25f, 1}, {0.4f, 0.5f, 0.3f, 1}};
-          const float x = -hub + 0.03f + i * (2 * hub - 0.06f) / 4, y = -hub + 0.03f + j * (2 * hub - 0.06f) / 4;
-          Rect(cr, x, y, x + (2 * hub - 0.06f) / 4 - 0.02f, y + (2 * hub - 0.06f) / 4 - 0.02f, kBoxes[(i * 3 + j + seed) % 4]);
-        }
-    } else if (prison) {   // cell blocks
-      for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j)
-          Rect(cr, -0.38f + i * 0.13f, -0.38f + j * 0.13f, -0.3f + i * 0.13f, -0.3f + j * 0.13f, (i + j) % 3 ? Rgba{0.2f, 0.25f, 0.4f, 1} : Rgba{1, 0.95f, 0.6f, 1});
+    if (store) {   // the hub's own loading deck: a hatch and the traffic lights over it
+      Ring(cr, 0, 0, hub * 0.7f, 0.03f, Rgba{0.95f, 0.72f, 0.15f, 1});
+      Rect(cr, -hub * 0.4f, -hub * 0.4f, hub * 0.4f, hub * 0.4f, Rgba{0.12f, 0.12f, 0.14f, 1});
+      for (int i = 0; i < 4; ++i) Rect(cr, -hub * 0.4f, -hub * 0.4f + i * hub * 0.2f, hub * 0.4f, -hub * 0.36f + i * hub * 0.2f, Rgba{0.4f, 0.4f, 0.42f, 1});
+      for (int i = 0; i < 8; ++i) {
+        const double t = i / 8.0 * 2 * kPi;
+        Disc(cr, hub * 0.86f * static_cast<float>(std::sin(t)), hub * 0.86f * static_cast<float>(std::cos(t)), 0.014f,
+             i % 2 ? Rgba{0.4f, 1, 0.5f, 1} : Rgba{1, 0.6f, 0.15f, 1});
+      }
+    } else if (prison) {   // the watch house: a tower in the middle that sees down every block
+      Raised(cr, -hub * 0.55f, -hub * 0.55f, hub * 0.55f, hub * 0.55f, Shade(l.base, 1.05f), 0.03f);
+      Ring(cr, 0, 0, hub * 0.38f, 0.025f, l.accent);
+      for (int i = 0; i < 8; ++i) {
+        const double t = i / 8.0 * 2 * kPi;
+        Disc(cr, hub * 0.38f * static_cast<float>(std::sin(t)), hub * 0.38f * static_cast<float>(std::cos(t)), 0.014f, Rgba{0.7f, 0.95f, 1, 1});
+      }
+      Disc(cr, 0, 0, hub * 0.16f, Rgba{1, 0.2f, 0.15f, 1});
     } else {
       Ring(cr, 0, 0, hub * 0.65f, 0.02f, l.accent);
       Disc(cr, 0, 0, hub * 0.35f, city ? Rgba{0.4f, 0.8f, 0.5f, 1} : Shade(l.base, 0.7f));

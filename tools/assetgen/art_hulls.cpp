@@ -952,6 +952,34 @@ Poly Sponson(float root, float x, float y, float s) {
   return p;
 }
 
+// A launcher blister on a capital hull: a compact rounded housing round the pad, faired into
+// the side by a long low swell that meets the hull well fore and aft of it, so it reads as
+// part of the armour rather than a stub wing.
+Poly LauncherBlister(const Poly& hull, float x, float y, float s, float nose, float tail) {
+  const float root = EdgeAt(hull, x, y);
+  const float side = x >= root ? 1.0f : -1.0f;
+  const float reach = std::fabs(x - root), r = s * 1.4f;
+  const float len = std::min(reach * 1.3f + r, 0.45f);
+  const float fore = std::min(y + len, nose - 0.1f), aft = std::max(y - len, tail + 0.1f);
+  Poly p;
+  p.push_back(EdgeAt(hull, x, aft) - side * 0.04f);
+  p.push_back(aft);
+  for (int i = 0; i <= 8; ++i) {   // the housing's outer end, a short flat-sided capsule
+    const double t = -kPi / 2 + i / 8.0 * kPi;
+    p.push_back(x + side * r * static_cast<float>(std::cos(t)));
+    p.push_back(y + r * 1.3f * static_cast<float>(std::sin(t)));
+  }
+  p.push_back(EdgeAt(hull, x, fore) - side * 0.04f);
+  p.push_back(fore);
+  // back along the hull's own side, so the swell follows its edge
+  for (int i = 1; i < 6; ++i) {
+    const float yy = fore + (aft - fore) * i / 6;
+    p.push_back(EdgeAt(hull, x, yy) - side * 0.04f);
+    p.push_back(yy);
+  }
+  return p;
+}
+
 // A raised block: its shadow to the lower right, a lit top, a dark rim.
 void Raised(cairo_t* cr, float x0, float y0, float x1, float y1, Rgba top, float lift) {
   Rect(cr, x0 + lift, y0 - lift, x1 + lift, y1 - lift, Rgba{0, 0, 0, 0.45f});
@@ -1115,7 +1143,8 @@ void DrawShip(Canvas& c, const BodyPlan& plan, Style style, uint32_t seed, const
     if (m.kind == kTurretMount || (outside && (k.capital || big) && m.kind != kFlameMount && m.kind != kForwardMount)) {
       // turrets and a big hull's fittings sit in the hull's own swelling
       body.push_back(Anticlockwise(Circle(s * 1.15f, 14, x, y)));
-      if (outside) body.push_back(Anticlockwise(Sponson(root, x, y, s)));
+      if (outside && k.capital && m.kind == kLauncherMount) body.push_back(Anticlockwise(LauncherBlister(k.hull, x, y, s, k.nose, k.tail)));
+      else if (outside) body.push_back(Anticlockwise(Sponson(root, x, y, s)));
       continue;
     }
     bolted.push_back(Anticlockwise(Circle(s, 12, x, y)));

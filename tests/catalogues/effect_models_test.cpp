@@ -19,6 +19,7 @@
 #include "engine/model_files.h"
 #include "engine/model_slots.h"
 #include "platform/bitmap_file.h"
+#include "support/generated_model.h"
 #include "support/test_support.h"
 
 namespace {
@@ -54,28 +55,18 @@ struct EffectModel {
   }
 };
 
-std::string HostPath(std::string game) {
-  for (char& c : game) c = c == '\\' ? '/' : c;
-  return std::string(KELDRAVIN_GAME_DIR) + "/" + game;
-}
-
+// A textured effect model with its texels; `ok` only when its images decoded.
 EffectModel Load(uint32_t slot) {
+  const GeneratedModel g = LoadGeneratedModel(slot);
   EffectModel m;
-  const std::string bytes = ReadHostFile(HostPath(ModelSlotPath(slot)));
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (bytes.empty() || ParseHecHeader(data, bytes.size(), &m.header) != HecCheck::Ok) return m;
-  m.vertices.resize(static_cast<size_t>(m.header.vertexBlocks) * m.header.vertexCount);
-  std::memcpy(m.vertices.data(), data + kHecHeaderBytes, m.vertices.size() * sizeof(ModelVertex));
-  if (m.header.textureId == 0) return m;
-  std::vector<uint32_t> colour, alpha;
-  std::string why;
-  const std::string c = ReadHostFile(HostPath(m.header.colourImage)), a = ReadHostFile(HostPath(m.header.alphaImage));
-  if (!DecodeBmpStretched(reinterpret_cast<const uint8_t*>(c.data()), c.size(), m.header.textureSize, &colour, &why) ||
-      !DecodeBmpStretched(reinterpret_cast<const uint8_t*>(a.data()), a.size(), m.header.textureSize, &alpha, &why))
-    return m;
-  for (size_t i = 0; i < colour.size(); ++i)   // 0x00BBGGRR; the alpha image's red is the alpha
-    m.texels.push_back({(colour[i] & 0xFF) / 255.0f, ((colour[i] >> 8) & 0xFF) / 255.0f, ((colour[i] >> 16) & 0xFF) / 255.0f,
-                        (alpha[i] & 0xFF) / 255.0f});
+  m.header = g.header;
+  m.vertices = g.vertices;
+  if (!g.images) return m;
+  for (size_t i = 0; i < g.colour.size(); ++i) {
+    const uint32_t c = g.colour[i];
+    m.texels.push_back({(c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f,
+                        (g.alpha[i] & 0xFF) / 255.0f});
+  }
   m.ok = true;
   return m;
 }

@@ -17,39 +17,13 @@
 #include "engine/model_files.h"
 #include "engine/model_slots.h"
 #include "platform/bitmap_file.h"
+#include "support/generated_model.h"
 #include "support/test_support.h"
 
 namespace {
 
-struct LoadedModel {
-  HecHeader header{};
-  std::vector<ModelVertex> vertices;
-  std::vector<uint32_t> alpha;   // red channel is the alpha, row 0 at the top
-  bool ok = false;
-};
-
-std::string HostPath(std::string game) {
-  for (char& c : game) c = c == '\\' ? '/' : c;
-  return std::string(KELDRAVIN_GAME_DIR) + "/" + game;
-}
-
-LoadedModel Load(uint32_t slot) {
-  LoadedModel m;
-  const std::string bytes = ReadHostFile(HostPath(ModelSlotPath(slot)));
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (bytes.empty() || ParseHecHeader(data, bytes.size(), &m.header) != HecCheck::Ok) return m;
-  m.vertices.resize(static_cast<size_t>(m.header.vertexBlocks) * m.header.vertexCount);
-  std::memcpy(m.vertices.data(), data + kHecHeaderBytes, m.vertices.size() * sizeof(ModelVertex));
-  if (m.header.textureId != 0 && m.header.alphaImage[0]) {
-    const std::string bmp = ReadHostFile(HostPath(m.header.alphaImage));
-    std::string why;
-    if (!DecodeBmpStretched(reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size(), m.header.textureSize, &m.alpha,
-                            &why))
-      m.alpha.clear();
-  }
-  m.ok = true;
-  return m;
-}
+using LoadedModel = GeneratedModel;
+LoadedModel Load(uint32_t slot) { return LoadGeneratedModel(slot); }
 
 // The triangles a model draws, each in the order that keeps its winding.
 std::vector<std::array<ModelVertex, 3>> Triangles(const LoadedModel& m) {

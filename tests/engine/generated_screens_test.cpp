@@ -12,6 +12,7 @@
 #include "engine/model_files.h"
 #include "engine/model_slots.h"
 #include "platform/bitmap_file.h"
+#include "support/generated_model.h"
 #include "support/test_support.h"
 
 namespace {
@@ -23,11 +24,6 @@ struct Loaded {
   uint32_t edge = 0;
 };
 
-std::string HostPath(std::string game) {
-  for (char& c : game) c = c == '\\' ? '/' : c;
-  return std::string(KELDRAVIN_GAME_DIR) + "/" + game;
-}
-
 uint32_t SlotOf(const std::string& name) {
   for (uint32_t s = 0; s < kObjectSlotCount; ++s)
     if (ModelSlotNames()[s].name == name) return s;
@@ -37,27 +33,16 @@ uint32_t SlotOf(const std::string& name) {
 
 // Reads a model of the game folder, its vertices and, when it has them, its images.
 bool Load(const std::string& name, Loaded* out) {
-  const std::string bytes = ReadHostFile(HostPath(ModelSlotPath(SlotOf(name))));
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (ParseHecHeader(data, bytes.size(), &out->header) != HecCheck::Ok) return false;
-  const size_t n = static_cast<size_t>(out->header.vertexBlocks) * out->header.vertexCount;
-  for (size_t i = 0; i < n; ++i) {
-    float f[8];
-    std::memcpy(f, data + 268 + i * 32, 32);
-    out->xyuv.insert(out->xyuv.end(), {f[0], f[1], f[6], f[7]});
-  }
-  if (out->header.textureId == 0) return true;
-  out->edge = out->header.textureSize;
-  std::vector<uint32_t> colour, alpha;
-  std::string why;
-  const std::string c = ReadHostFile(HostPath(out->header.colourImage));
-  const std::string a = ReadHostFile(HostPath(out->header.alphaImage));
-  if (!DecodeBmpStretched(reinterpret_cast<const uint8_t*>(c.data()), c.size(), out->edge, &colour, &why) ||
-      !DecodeBmpStretched(reinterpret_cast<const uint8_t*>(a.data()), a.size(), out->edge, &alpha, &why))
-    return false;
-  for (size_t i = 0; i < colour.size(); ++i) {
-    const float al = static_cast<float>(alpha[i] & 255) / 255.0f;
-    const uint32_t k = colour[i];
+  const GeneratedModel g = LoadGeneratedModel(SlotOf(name));
+  if (!g.ok) return false;
+  out->header = g.header;
+  for (const ModelVertex& v : g.vertices) out->xyuv.insert(out->xyuv.end(), {v.x, v.y, v.u, v.v});
+  if (g.header.textureId == 0) return true;
+  if (!g.images) return false;
+  out->edge = g.header.textureSize;
+  for (size_t i = 0; i < g.colour.size(); ++i) {
+    const float al = static_cast<float>(g.alpha[i] & 255) / 255.0f;
+    const uint32_t k = g.colour[i];
     out->shown.push_back(al * static_cast<float>((k & 255) + ((k >> 8) & 255) + ((k >> 16) & 255)) / 255.0f);
   }
   return true;

@@ -8,14 +8,6 @@ namespace {
 
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-uint32_t Hash(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
 
 // 5 x 7 block letters, one row per byte, bit 4 the left column.
 struct Glyph {
@@ -94,6 +86,15 @@ std::vector<uint8_t> Bmp24(const Canvas& c, bool alpha) {
 }
 
 }  // namespace
+
+uint32_t HashBits(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
 
 void PaintOver(Canvas& c, int x, int y, Rgba s) {
   if (x < 0 || y < 0 || x >= c.size || y >= c.size || s.a <= 0) return;
@@ -238,7 +239,7 @@ void StrokeEllipse(Canvas& c, float cx, float cy, float rx, float ry, Rgba colou
 
 void Grain(Canvas& c, uint32_t seed, float amount, int cells) {
   auto value = [&](int gx, int gy) {
-    return static_cast<float>(Hash(seed * 7919u + static_cast<uint32_t>(gx) * 92821u + static_cast<uint32_t>(gy)) & 0xFFFF) /
+    return static_cast<float>(HashBits(seed * 7919u + static_cast<uint32_t>(gx) * 92821u + static_cast<uint32_t>(gy)) & 0xFFFF) /
            65535.0f;
   };
   for (int y = 0; y < c.size; ++y) {

@@ -19,6 +19,9 @@ struct Canvas {
   Rgba& at(int x, int y) { return px[static_cast<size_t>(y) * size + x]; }
 };
 
+// A well-mixed 32-bit hash: the root of every drawing's deterministic noise.
+uint32_t HashBits(uint32_t x);
+
 // Draws on the canvas with Cairo, in canvas units -1..1 with y up (one unit is half the edge).
 // What is drawn goes over what the canvas holds.
 void Paint(Canvas& c, const std::function<void(cairo_t*)>& draw);

@@ -43,16 +43,8 @@ float Gauss(float d, float width) { return std::exp(-(d * d) / (width * width));
 
 // ---- deterministic noise ----
 
-uint32_t Scramble(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
 // The i-th number in 0..1 of a seed's own sequence.
-float Random(uint32_t seed, uint32_t i) { return static_cast<float>(Scramble(seed * 0x9E3779B9u + i) >> 8) / 16777216.0f; }
+float Random(uint32_t seed, uint32_t i) { return static_cast<float>(HashBits(seed * 0x9E3779B9u + i) >> 8) / 16777216.0f; }
 
 float Lattice(uint32_t seed, int x, int y) {
   return Random(seed, static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u);

@@ -37,14 +37,6 @@ Rgba Mix(Rgba a, Rgba b, float t) {
   return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-uint32_t Mix32(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
 float Unit(uint32_t h) { return static_cast<float>(h & 0xFFFFFF) / 16777216.0f; }
 
 // Draws on the canvas in the pixels of a wPx x hPx piece of screen: origin top-left, y down.
@@ -161,7 +153,7 @@ float PeriodicNoise(uint32_t seed, float x, float y, int period) {
   auto at = [&](int gx, int gy) {
     gx = ((gx % period) + period) % period;
     gy = ((gy % period) + period) % period;
-    return Unit(Mix32(seed * 0x9E3779B9u + static_cast<uint32_t>(gx) * 73856093u + static_cast<uint32_t>(gy) * 19349663u));
+    return Unit(HashBits(seed * 0x9E3779B9u + static_cast<uint32_t>(gx) * 73856093u + static_cast<uint32_t>(gy) * 19349663u));
   };
   const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
   const float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
@@ -188,12 +180,12 @@ void StarField(Canvas& c, uint32_t seed, int count, float sx, float sy, float br
   const float n = static_cast<float>(c.size);
   PaintPx(c, n, n, [&](cairo_t* cr) {
     for (int i = 0; i < count; ++i) {
-      const uint32_t h = Mix32(seed + static_cast<uint32_t>(i) * 2654435761u);
-      const float x = Unit(h) * n, y = Unit(Mix32(h)) * n;
-      const float pick = Unit(Mix32(h + 7));
+      const uint32_t h = HashBits(seed + static_cast<uint32_t>(i) * 2654435761u);
+      const float x = Unit(h) * n, y = Unit(HashBits(h)) * n;
+      const float pick = Unit(HashBits(h + 7));
       const float rPx = pick < 0.85f ? 0.55f + 0.5f * pick : 1.0f + 1.6f * (pick - 0.85f) / 0.15f;
-      const float b = brightness * (0.35f + 0.65f * Unit(Mix32(h + 3)));
-      const float hue = Unit(Mix32(h + 11));
+      const float b = brightness * (0.35f + 0.65f * Unit(HashBits(h + 3)));
+      const float hue = Unit(HashBits(h + 11));
       const Rgba k = hue < 0.2f ? Rgba{1.0f, 0.85f, 0.7f, 1} : hue < 0.45f ? Rgba{0.75f, 0.85f, 1.0f, 1} : Rgba{0.95f, 0.97f, 1.0f, 1};
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
@@ -829,12 +821,12 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
           Stroke(cr, k, 3);
         } else if (name == "GalaxyAsteroids") {   // rocks in a ring round the point
           for (int i = 0; i < 9; ++i) {
-            const uint32_t h = Mix32(seed + static_cast<uint32_t>(i));
-            const double t = i * 2 * kPi / 9 + 0.4 * Unit(h), r = 34 + 8 * Unit(Mix32(h));
-            const double s = 3.5 + 3.5 * Unit(Mix32(h + 1));
+            const uint32_t h = HashBits(seed + static_cast<uint32_t>(i));
+            const double t = i * 2 * kPi / 9 + 0.4 * Unit(h), r = 34 + 8 * Unit(HashBits(h));
+            const double s = 3.5 + 3.5 * Unit(HashBits(h + 1));
             cairo_new_path(cr);
             for (int k = 0; k < 7; ++k) {
-              const double a2 = k * 2 * kPi / 7, rr = s * (0.7 + 0.3 * Unit(Mix32(h + 10 + k)));
+              const double a2 = k * 2 * kPi / 7, rr = s * (0.7 + 0.3 * Unit(HashBits(h + 10 + k)));
               cairo_line_to(cr, std::sin(t) * r + std::cos(a2) * rr, std::cos(t) * r + std::sin(a2) * rr);
             }
             cairo_close_path(cr);

@@ -4,28 +4,11 @@
 # that is not silence.
 set -u
 game="$1"; game_dir="$2"; work="$3"; closer="$4"
-rm -rf "$work" && mkdir -p "$work" && cp -r "$game_dir"/. "$work"/
-cp "$game" "$work/keldravin"
-rm -f "$work/Config.cfg"
+. "$(dirname "$0")/game_run.sh"
+prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=false\r\ntitlemusicvol=100\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
-ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" KELDRAVIN_NO_MESSAGE_BOXES=1 ./keldravin > game.log 2>&1 &
-pid=$!
-sleep 8
-if ! kill -0 "$pid" 2>/dev/null; then
-  echo "the game ended early:"; cat game.log; exit 1
-fi
-"$closer" Keldravin 20 || { kill "$pid"; cat game.log; exit 1; }
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "the game did not quit"; kill -9 "$pid"; cat game.log; exit 1
-fi
-wait "$pid"; rc=$?
-cat game.log
-[ "$rc" -eq 0 ] || { echo "exit code $rc"; exit 1; }
+run_game_and_close 8 "$closer" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw"
 grep -q "Is Corrupt\|Not Opened" game.log && { echo "a sound or music file was refused"; exit 1; }
 [ -s out.raw ] || { echo "nothing reached the audio output"; exit 1; }
 bytes=$(stat -c %s out.raw)

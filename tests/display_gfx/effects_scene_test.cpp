@@ -52,14 +52,9 @@ TEST(RealDevice, EffectTemplatesAnimateAndDraw) {
   for (SpriteNode* n = gEngine.mainSprites; n; n = n->next) particles += n->tag == 255;
   EXPECT_GT(particles, 12u);
 
-  GfxClear(0xFF000000u, 1.0f, 0);
-  GfxBeginScene();
-  DrawSpriteList(gEngine.mainSprites);
-  GfxEndScene();
-  GfxPresent();
   std::vector<uint8_t> px;
   uint32_t w = 0, h = 0;
-  ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
+  ASSERT_TRUE(DrawMainListAndReadBack(&px, &w, &h));
   EXPECT_TRUE(SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/effects.bmp"));
   // Brightness in a box of clip coordinates.
   auto light = [&](float cx, float cy, float half) {

@@ -105,12 +105,7 @@ TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
     EXPECT_EQ(m.texture != nullptr, b.textured) << s;
   }
   // The rebuilt device draws again.
-  GfxClear(0xFF000000u, 1.0f, 0);
-  GfxBeginScene();
-  DrawSpriteList(gEngine.mainSprites);
-  GfxEndScene();
-  GfxPresent();
-  ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
+  ASSERT_TRUE(DrawMainListAndReadBack(&px, &w, &h));
   EXPECT_TRUE(SaveScreenshot(px, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/after-recovery.bmp"));
   EXPECT_GT(at(400, 585)[2], 25) << "nothing drawn after the recovery";
 

@@ -63,14 +63,9 @@ void DrawTextPage(uint32_t width, uint32_t height, const char* shot) {
   page.font = &gSubTahomaFont;
   for (uint32_t i = 0; i < 4; ++i) DrawTextLine(&page, 1, i, -0.95f, -0.25f - 0.1f * static_cast<float>(i));
 
-  GfxClear(0xFF000000u, 1.0f, 0);
-  GfxBeginScene();
-  DrawSpriteList(gEngine.mainSprites);
-  GfxEndScene();
-  GfxPresent();
   std::vector<uint8_t> px;
   uint32_t w = 0, hgt = 0;
-  ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &hgt));
+  ASSERT_TRUE(DrawMainListAndReadBack(&px, &w, &hgt));
   EXPECT_TRUE(SaveScreenshot(px, w, hgt, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/" + shot));
   auto lit = [&](float cx0, float cx1, float cy0, float cy1) {
     uint32_t n = 0;

@@ -14,6 +14,9 @@
 #include "engine/random.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
+#include "engine/sprite_drawing.h"
+#include "engine/sprite_lists.h"
+#include "platform/graphics_device.h"
 #include "platform/window.h"
 
 // Window, device, render-state cache, vertex buffer, shaders, global textures, default states.
@@ -50,6 +53,17 @@ inline void LinkGameFolders(const std::string& dir, std::initializer_list<const 
     std::filesystem::create_directory_symlink(std::filesystem::path(KELDRAVIN_GAME_DIR) / f,
                                               std::filesystem::path(dir) / f, ec);
   }
+}
+
+// Draws the main sprite list as one frame on a black screen, presents it and reads it back
+// (rows top-down, R G B A); false when nothing could be read.
+inline bool DrawMainListAndReadBack(std::vector<uint8_t>* px, uint32_t* w, uint32_t* h) {
+  GfxClear(0xFF000000u, 1.0f, 0);
+  GfxBeginScene();
+  DrawSpriteList(gEngine.mainSprites);
+  GfxEndScene();
+  GfxPresent();
+  return GfxReadBackBuffer(px, w, h);
 }
 
 // A read-back frame (rows top-down, R G B A) as a 24-bit BMP.

@@ -281,30 +281,23 @@ void ArcPath(cairo_t* cr, float ax, float ay, float bx, float by, uint32_t seed,
 
 // Electric light: arcs in a white-hot core line inside a tinted glow, round a hot centre.
 void ElectricImage(Canvas& c, Rgb tint, uint32_t seed, int arcs, float reach, float centre) {
-  const Mask thin = Coverage(c.size, [&](cairo_t* cr) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (int i = 0; i < arcs; ++i) {
-      const float a = (static_cast<float>(i) + Random(seed, 400u + i) * 0.6f) / arcs * 2 * kPi;
-      const float len = reach * (0.6f + 0.4f * Random(seed, 500u + i));
-      ArcPath(cr, 0, 0, len * std::sin(a), len * std::cos(a), seed, 1000u + 20u * i, 7, 0.14f);
-      cairo_set_line_width(cr, 0.045);
-      SetColour(cr, {1, 1, 1, 1});
-      cairo_stroke(cr);
-    }
-  });
-  const Mask wide = Coverage(c.size, [&](cairo_t* cr) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (int i = 0; i < arcs; ++i) {
-      const float a = (static_cast<float>(i) + Random(seed, 400u + i) * 0.6f) / arcs * 2 * kPi;
-      const float len = reach * (0.6f + 0.4f * Random(seed, 500u + i));
-      ArcPath(cr, 0, 0, len * std::sin(a), len * std::cos(a), seed, 1000u + 20u * i, 7, 0.14f);
-      cairo_set_line_width(cr, 0.2);
-      SetColour(cr, {1, 1, 1, 0.6});
-      cairo_stroke(cr);
-    }
-  });
+  // The same arcs twice: a thin white core and a wide faint halo round it.
+  auto arcsAt = [&](float width, Rgba colour) {
+    return Coverage(c.size, [&](cairo_t* cr) {
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      for (int i = 0; i < arcs; ++i) {
+        const float a = (static_cast<float>(i) + Random(seed, 400u + i) * 0.6f) / arcs * 2 * kPi;
+        const float len = reach * (0.6f + 0.4f * Random(seed, 500u + i));
+        ArcPath(cr, 0, 0, len * std::sin(a), len * std::cos(a), seed, 1000u + 20u * i, 7, 0.14f);
+        cairo_set_line_width(cr, width);
+        SetColour(cr, colour);
+        cairo_stroke(cr);
+      }
+    });
+  };
+  const Mask thin = arcsAt(0.045f, {1, 1, 1, 1});
+  const Mask wide = arcsAt(0.2f, {1, 1, 1, 0.6f});
   Emit(c, tint, [&](float x, float y) {
     const float r = std::sqrt(x * x + y * y);
     Rgb e = tint * (0.55f * wide.At(x, y) + 0.3f * Gauss(r, 0.55f)) + kWhite * (0.9f * thin.At(x, y));

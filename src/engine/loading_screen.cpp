@@ -55,6 +55,9 @@ void ShowLoadingScreen() {
   // Its frames only show progress: none waits for the display's refresh (EndLoadingScreen
   // brings the wait back).
   GfxSetPresentWaits(false);
+  // Everything loads while this screen is up: the image buffers fault their pages in once
+  // (a fresh page costs more than the texels written into it).
+  HoldImageBuffers(true);
   GfxClear(0xFF000000u, 1.0f, 0);
   static const char* kFiles[5] = {"Objects\\Intro\\IntroGlowBack.hec", "Objects\\Intro\\IntroGlowFront.hec",
                                   "Objects\\Intro\\IntroTitle.hec", "Objects\\Intro\\Progress1.hec",
@@ -91,5 +94,6 @@ void TickLoadingScreen() {
 
 void EndLoadingScreen() {
   gProgressBarSprite = nullptr;
+  HoldImageBuffers(false);
   GfxSetPresentWaits(true);
 }

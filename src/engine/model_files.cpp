@@ -184,15 +184,37 @@ void WriteTexel(uint8_t* bits, uint32_t x, uint32_t y, uint32_t pitch, uint32_t 
   WriteTexelInFormat(gEngine.textureFormat, bits, x, y, pitch, colour, alpha);
 }
 
+namespace {
+// Kept from one texture to the next: loading is one thread, and fresh buffers for every image
+// cost more in page faults than the decoding itself.
+std::vector<uint32_t> gColourTexels, gAlphaTexels;
+bool gImageBuffersHeld = false;
+
+void TrimImageBuffers() {
+  if (gImageBuffersHeld || gColourTexels.capacity() <= 256 * 256) return;
+  std::vector<uint32_t>().swap(gColourTexels);
+  std::vector<uint32_t>().swap(gAlphaTexels);
+}
+}  // namespace
+
+void HoldImageBuffers(bool hold) {
+  gImageBuffersHeld = hold;
+  TrimImageBuffers();
+  HoldBmpReadBuffer(hold);
+  GfxHoldStagingBuffer(hold);
+}
+
 void LoadBmpTexture(const char* colourPath, const char* alphaPath, uint32_t size, GfxTexture** out) {
   *out = nullptr;
   const bool useAlpha = (gEngine.caps.textureCaps & 0x4) && alphaPath && alphaPath[0];
   uint32_t edge = size;
   while (edge > 0 && (edge > gEngine.caps.maxTextureWidth || edge > gEngine.caps.maxTextureHeight)) edge >>= 1;
   if (edge == 0) return;
-  // Kept from one texture to the next: loading is one thread, and fresh buffers for every image
-  // cost more in page faults than the decoding itself.
-  static std::vector<uint32_t> colour, alpha;
+  struct Trim {
+    ~Trim() { TrimImageBuffers(); }
+  } trim;   // on every way out, refusals included
+  std::vector<uint32_t>& colour = gColourTexels;
+  std::vector<uint32_t>& alpha = gAlphaTexels;
   // An image that cannot be read leaves the model untextured rather than showing garbage.
   if (!LoadBmpStretched(colourPath, edge, &colour, nullptr)) return;
   const bool haveAlpha = useAlpha && LoadBmpStretched(alphaPath, edge, &alpha, nullptr);
@@ -228,11 +250,6 @@ void LoadBmpTexture(const char* colourPath, const char* alphaPath, uint32_t size
     }
   }
   GfxUnlockTexture(t);
-  // Only the small, common sizes are worth keeping buffers for.
-  if (colour.capacity() > 256 * 256) {
-    std::vector<uint32_t>().swap(colour);
-    std::vector<uint32_t>().swap(alpha);
-  }
 }
 
 void LoadGlobalTextures() {

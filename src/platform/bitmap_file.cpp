@@ -126,13 +126,26 @@ bool DecodeBmpStretched(const uint8_t* d, size_t size, uint32_t edge, std::vecto
   return true;
 }
 
+namespace {
+// Kept from one image to the next (images are read one at a time, at loading): a fresh
+// buffer for every file costs more in page faults than reading it.
+std::vector<uint8_t> gReadBuffer;
+bool gReadBufferHeld = false;
+
+void TrimReadBuffer() {
+  if (!gReadBufferHeld && gReadBuffer.capacity() > 256 * 256 * 3 + 1024) std::vector<uint8_t>().swap(gReadBuffer);
+}
+}  // namespace
+
 bool LoadBmpStretched(const char* gamePath, uint32_t edge, std::vector<uint32_t>* pixels, std::string* why) {
-  // Kept from one image to the next (images are read one at a time, at loading): a fresh
-  // buffer for every file costs more in page faults than reading it.
-  static std::vector<uint8_t> bytes;
-  const FileStatus st = ReadWholeFile(gamePath, bytes, kMaxFileBytes);
-  const bool ok = st == FileStatus::Ok ? DecodeBmpStretched(bytes.data(), bytes.size(), edge, pixels, why)
+  const FileStatus st = ReadWholeFile(gamePath, gReadBuffer, kMaxFileBytes);
+  const bool ok = st == FileStatus::Ok ? DecodeBmpStretched(gReadBuffer.data(), gReadBuffer.size(), edge, pixels, why)
                                        : Refuse(why, st == FileStatus::TooLarge ? "the file is too large" : "the file cannot be read");
-  if (bytes.capacity() > 256 * 256 * 3 + 1024) std::vector<uint8_t>().swap(bytes);
+  TrimReadBuffer();
   return ok;
+}
+
+void HoldBmpReadBuffer(bool hold) {
+  gReadBufferHeld = hold;
+  TrimReadBuffer();
 }

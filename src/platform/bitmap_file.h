@@ -13,3 +13,6 @@ bool DecodeBmpStretched(const uint8_t* data, size_t size, uint32_t edge, std::ve
                         std::string* why);
 // Reads the file (a game path) and decodes it; false when it is missing or refused.
 bool LoadBmpStretched(const char* gamePath, uint32_t edge, std::vector<uint32_t>* pixels, std::string* why);
+// While held, the buffer files are read into keeps its largest size (a batch of loads faults
+// its pages in once); released, only a buffer for small images is kept.
+void HoldBmpReadBuffer(bool hold);

@@ -292,6 +292,12 @@ void DecodeTexel(uint32_t format, const uint8_t* p, uint8_t* out) {
 // this buffer (shared, as textures are filled one at a time) and the unlock hands it to GL.
 std::vector<uint8_t> gStaging;
 bool gStagingBusy = false;
+bool gStagingHeld = false;   // a batch of loads keeps it at its largest size
+
+// Only the common small sizes are worth keeping the buffer for between batches.
+void TrimStaging() {
+  if (!gStagingHeld && !gStagingBusy && gStaging.capacity() > 256 * 256 * 4) std::vector<uint8_t>().swap(gStaging);
+}
 
 bool KeepsNoCopy(const GfxTexture* t) { return !Headless() && gContext && t->format == kFmtA8R8G8B8; }
 
@@ -318,8 +324,7 @@ void UploadTexture(GfxTexture* t) {
     if (t->staged) {
       t->staged = false;
       gStagingBusy = false;
-      // Only the common small sizes are worth keeping the buffer for.
-      if (gStaging.capacity() > 256 * 256 * 4) std::vector<uint8_t>().swap(gStaging);
+      TrimStaging();
     }
   } else {
     const uint32_t bpt = GfxFormatBytes(t->format);
@@ -696,6 +701,11 @@ void GfxUnlockTexture(GfxTexture* t) {
   if (!t || !t->locked) return;
   t->locked = false;
   UploadTexture(t);
+}
+
+void GfxHoldStagingBuffer(bool hold) {
+  gStagingHeld = hold;
+  TrimStaging();
 }
 
 uint32_t GfxTextureEdge(const GfxTexture* t) { return t ? t->edge : 0; }

@@ -166,6 +166,9 @@ GfxTexture* GfxCreateTexture(uint32_t edge, uint32_t levels, uint32_t usage, uin
 void GfxReleaseTexture(GfxTexture* texture);
 bool GfxLockTexture(GfxTexture* texture, uint8_t** bits, uint32_t* pitch);
 void GfxUnlockTexture(GfxTexture* texture);
+// While held, the buffer textures are locked into keeps its largest size (a batch of loads
+// faults its pages in once); released, only a buffer for small textures is kept.
+void GfxHoldStagingBuffer(bool hold);
 uint32_t GfxTextureEdge(const GfxTexture* texture);
 uint32_t GfxTextureFormat(const GfxTexture* texture);
 

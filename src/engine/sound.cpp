@@ -1,7 +1,12 @@
 #include "engine/sound.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/loading_screen.h"
 #include "engine/messages.h"
@@ -69,6 +74,61 @@ void Play(SoundSlot* slot, bool looping, bool setVolume, uint32_t distanceIndex)
   AudioPlay(slot->buffer, looping);
 }
 
+// An effect decoded without touching the sound system: what opening it gave, and its samples.
+struct DecodedEffect {
+  enum Outcome { NotOpened, Corrupt, Decoded } outcome = NotOpened;
+  std::vector<int16_t> samples;
+};
+
+DecodedEffect DecodeEffect(const char* path) {
+  DecodedEffect e;
+  OggDecoder* dec = nullptr;
+  const OggOpenResult r = OggOpen(path, 1, &dec);
+  if (r != OggOpenResult::Ok) {
+    e.outcome = r == OggOpenResult::NotOpened ? DecodedEffect::NotOpened : DecodedEffect::Corrupt;
+    return e;
+  }
+  const int64_t bytes = OggTotalBytes(dec, kMaxEffectBytes);
+  if (bytes < 0) {
+    e.outcome = DecodedEffect::Corrupt;
+    OggClose(dec);
+    return e;
+  }
+  e.outcome = DecodedEffect::Decoded;
+  // A stream shorter than it claims leaves silence after its decoded part.
+  e.samples.assign(static_cast<size_t>(bytes) / 2, 0);
+  const uint32_t length = static_cast<uint32_t>(e.samples.size() * 2);
+  uint32_t filled = 0;
+  while (filled < length) {
+    const long n = OggRead(dec, reinterpret_cast<uint8_t*>(e.samples.data()) + filled, length - filled);
+    if (n <= 0) break;
+    filled += static_cast<uint32_t>(n);
+  }
+  OggClose(dec);
+  return e;
+}
+
+void CommitEffect(SoundSlot* slot, const char* path, DecodedEffect&& e) {
+  slot->buffer = nullptr;
+  if (e.outcome == DecodedEffect::NotOpened) ShowFileErrorMessage("Following Sound Effect File Not Opened", path);
+  else if (e.outcome == DecodedEffect::Corrupt) ShowFileErrorMessage("Following Sound Effect File Is Corrupt", path);
+  else slot->buffer = AudioAdoptSamples(std::move(e.samples), 1);
+}
+
+// The worker decoding every effect file at start-up, and its results by slot.
+std::thread gDecoder;
+std::atomic<bool> gDecoderStop{false};
+std::vector<DecodedEffect> gDecoded;
+bool gDecodingBegun = false;
+
+void StopDecoding() {
+  gDecoderStop = true;
+  if (gDecoder.joinable()) gDecoder.join();
+  gDecoderStop = false;
+  std::vector<DecodedEffect>().swap(gDecoded);
+  gDecodingBegun = false;
+}
+
 }  // namespace
 
 int32_t VolumeForPercent(int32_t percent) {
@@ -85,6 +145,7 @@ bool CreateSoundSystem() {
 }
 
 void ReleaseSoundSystem() {
+  StopDecoding();
   // Closing the output frees every buffer, so no slot may keep pointing at one.
   for (SoundSlot& s : gSoundSlots) s.buffer = nullptr;
   AudioDeviceClose();
@@ -94,48 +155,38 @@ void ReleaseSoundSystem() {
 void LoadSoundEffect(SoundSlot* slot, const char* path) {
   slot->buffer = nullptr;
   if (!gDirectSound) return;
-  OggDecoder* dec = nullptr;
-  const OggOpenResult r = OggOpen(path, 1, &dec);
-  if (r == OggOpenResult::NotOpened) {
-    ShowFileErrorMessage("Following Sound Effect File Not Opened", path);
+  CommitEffect(slot, path, DecodeEffect(path));
+}
+
+void BeginSoundEffectDecoding() {
+  StopDecoding();
+  if (!gDirectSound) return;
+  gDecoded.assign(kSoundSlotCount, DecodedEffect{});
+  try {
+    gDecoder = std::thread([] {
+      for (uint32_t i = 0; i < kSoundSlotCount && !gDecoderStop; ++i)
+        if (kSoundEffectFiles[i]) gDecoded[i] = DecodeEffect(kSoundEffectFiles[i]);
+    });
+  } catch (const std::system_error&) {
+    std::vector<DecodedEffect>().swap(gDecoded);   // no thread to be had: decode in place
     return;
   }
-  if (r == OggOpenResult::Corrupt) {
-    ShowFileErrorMessage("Following Sound Effect File Is Corrupt", path);
-    return;
-  }
-  const int64_t bytes = OggTotalBytes(dec, kMaxEffectBytes);
-  if (bytes < 0) {
-    ShowFileErrorMessage("Following Sound Effect File Is Corrupt", path);
-    OggClose(dec);
-    return;
-  }
-  slot->buffer = AudioCreateBuffer(static_cast<uint32_t>(bytes), 1);
-  void* data = nullptr;
-  uint32_t length = 0;
-  if (slot->buffer && AudioLockBuffer(slot->buffer, 0, AudioBufferBytes(slot->buffer), &data, &length)) {
-    std::memset(data, 0, length);
-    // A stream shorter than it claims leaves silence after its decoded part.
-    uint32_t filled = 0;
-    while (filled < length) {
-      const long n = OggRead(dec, static_cast<uint8_t*>(data) + filled, length - filled);
-      if (n <= 0) break;
-      filled += static_cast<uint32_t>(n);
-    }
-    AudioUnlockBuffer(slot->buffer);
-  }
-  OggClose(dec);
+  gDecodingBegun = true;
 }
 
 void LoadAllSoundEffects() {
   // A second load must not leak the first one's buffers.
   ReleaseAllSoundSlots();
   std::memset(gSoundSlots, 0, sizeof gSoundSlots);
+  const bool decoded = gDecodingBegun && gDirectSound;
+  if (gDecoder.joinable()) gDecoder.join();
   for (uint32_t i = 0; i < kSoundSlotCount; ++i) {
     if (!kSoundEffectFiles[i]) continue;
-    LoadSoundEffect(&gSoundSlots[i], kSoundEffectFiles[i]);
+    if (decoded) CommitEffect(&gSoundSlots[i], kSoundEffectFiles[i], std::move(gDecoded[i]));
+    else LoadSoundEffect(&gSoundSlots[i], kSoundEffectFiles[i]);
     TickLoadingScreen();
   }
+  StopDecoding();
 }
 
 void ReleaseSoundSlot(SoundSlot* slot) {

@@ -38,6 +38,10 @@ int32_t VolumeForPercent(int32_t percent);
 
 // Builds the volume table, then opens the output; without one every slot stays null.
 bool CreateSoundSystem();
+// Starts decoding every effect on a worker thread (nothing without a sound system), so the
+// decoding runs while the models load; LoadAllSoundEffects then takes the results in slot
+// order, with the same messages as decoding them there.
+void BeginSoundEffectDecoding();
 void LoadAllSoundEffects();
 void ReleaseAllSoundSlots();
 // Closes the output; every buffer is gone afterwards.

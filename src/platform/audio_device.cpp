@@ -136,6 +136,23 @@ AudioBuffer* AudioCreateBuffer(uint32_t bytes, uint16_t channels) {
   return b;
 }
 
+AudioBuffer* AudioAdoptSamples(std::vector<int16_t>&& samples, uint16_t channels) {
+  if (!gOpen || (channels != 1 && channels != 2)) return nullptr;
+  const size_t frames = samples.size() / channels;
+  if (frames == 0 || frames * 2u * channels > kAudioMaxBufferBytes) return nullptr;
+  auto* data = new AudioData;
+  data->channels = channels;
+  data->frames = static_cast<uint32_t>(frames);
+  samples.resize(frames * channels);
+  data->samples = std::move(samples);
+  data->refs = 1;
+  auto* b = new AudioBuffer{data, 0, 0, 0, 1.0f, nullptr};
+  MixerLock lock;
+  b->next = gBuffers;
+  gBuffers = b;
+  return b;
+}
+
 AudioBuffer* AudioDuplicateBuffer(AudioBuffer* source) {
   if (!gOpen || !source) return nullptr;
   MixerLock lock;

@@ -4,6 +4,7 @@
 // callback; on the null backend nothing plays until a test mixes by hand (AudioMixInto).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 constexpr uint32_t kAudioRate = 22050;
 constexpr int32_t kAudioSilentVolume = -10000;
@@ -22,6 +23,9 @@ bool AudioDeviceIsOpen();
 // the size is 0 or beyond kAudioMaxBufferBytes, or the channel count is not 1 or 2.
 constexpr uint32_t kAudioMaxBufferBytes = 64u << 20;
 AudioBuffer* AudioCreateBuffer(uint32_t bytes, uint16_t channels);
+// The same over samples decoded elsewhere (another thread), taken without a copy; a trailing
+// part frame is dropped. Null on the same grounds as above, the samples then left alone.
+AudioBuffer* AudioAdoptSamples(std::vector<int16_t>&& samples, uint16_t channels);
 // A new buffer sharing the source's samples with its own volume, position and play state.
 AudioBuffer* AudioDuplicateBuffer(AudioBuffer* source);
 void AudioReleaseBuffer(AudioBuffer* buffer);

@@ -131,6 +131,7 @@ void StartUp() {
   SeedRanmarFromClock();
   if (!InitDirect3D()) return;
   CreateSoundSystem();   // no sound is no reason to stop
+  BeginSoundEffectDecoding();
   CreateMusicStreamBuffers();
   if (!CreateInputDevices()) return;
   BuildTrigAndRandomTables();

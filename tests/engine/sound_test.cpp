@@ -82,27 +82,47 @@ TEST_F(SoundTest, DistanceIndex) {
   EXPECT_EQ(SoundDistanceIndex(100.0f, 0.0f), 100u);
 }
 
+// Decoded in place or on the start-up worker, the slots and the messages come out the same.
 TEST_F(SoundTest, LoadsEffectsAndReportsBadFiles) {
   WriteTestFile("Sound/MenuMove.ogg", MakeToneOgg(0.25, 1, 22050));
   WriteTestFile("Sound/MenuUp.ogg", {'n', 'o', 't', ' ', 'o', 'g', 'g'});
   WriteTestFile("Sound/MenuSelect.ogg", MakeToneOgg(0.25, 2, 44100));   // converted, not garbled
+  for (const bool onWorker : {false, true}) {
+    SCOPED_TRACE(onWorker ? "decoded on the worker" : "decoded in place");
+    ClearShownErrorBoxes();
+    if (onWorker) BeginSoundEffectDecoding();
+    LoadAllSoundEffects();
+    ASSERT_NE(gSoundSlots[2].buffer, nullptr);
+    EXPECT_EQ(AudioBufferBytes(gSoundSlots[2].buffer), 5512u * 2);
+    EXPECT_EQ(gSoundSlots[3].buffer, nullptr);
+    ASSERT_NE(gSoundSlots[4].buffer, nullptr);
+    EXPECT_EQ(AudioBufferChannels(gSoundSlots[4].buffer), 1);
+    EXPECT_NEAR(AudioBufferBytes(gSoundSlots[4].buffer), 0.25 * 22050 * 2, 4);
+    EXPECT_EQ(gSoundSlots[kSoundMessageSlot].buffer, nullptr);
+    const auto& boxes = ShownErrorBoxes();
+    ASSERT_GE(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0], "Following Sound Effect File Is Corrupt");
+    EXPECT_EQ(boxes[1], "Sound\\MenuUp.ogg");
+    EXPECT_EQ(boxes[2], "Following Sound Effect File Not Opened");
+    EXPECT_EQ(boxes[3], "Sound\\MenuEscape.ogg");
+    // Playing the null slot does nothing.
+    PlaySoundOnce(&gSoundSlots[kSoundMessageSlot]);
+    PauseSoundSlot(&gSoundSlots[kSoundMessageSlot]);
+  }
+}
+
+// A start-up that stops while the worker decodes closes the sound system without waiting for
+// the rest, and leaves nothing behind; the next start decodes afresh.
+TEST_F(SoundTest, ClosingWhileDecodingStopsTheWorker) {
+  WriteTestFile("Sound/MenuMove.ogg", MakeToneOgg(0.25, 1, 22050));
+  BeginSoundEffectDecoding();
+  ReleaseSoundSystem();
+  EXPECT_TRUE(ShownErrorBoxes().empty());
+  ASSERT_TRUE(CreateSoundSystem());
+  BeginSoundEffectDecoding();
+  BeginSoundEffectDecoding();   // begun twice: the first worker is stopped, not leaked
   LoadAllSoundEffects();
-  ASSERT_NE(gSoundSlots[2].buffer, nullptr);
-  EXPECT_EQ(AudioBufferBytes(gSoundSlots[2].buffer), 5512u * 2);
-  EXPECT_EQ(gSoundSlots[3].buffer, nullptr);
-  ASSERT_NE(gSoundSlots[4].buffer, nullptr);
-  EXPECT_EQ(AudioBufferChannels(gSoundSlots[4].buffer), 1);
-  EXPECT_NEAR(AudioBufferBytes(gSoundSlots[4].buffer), 0.25 * 22050 * 2, 4);
-  EXPECT_EQ(gSoundSlots[kSoundMessageSlot].buffer, nullptr);
-  const auto& boxes = ShownErrorBoxes();
-  ASSERT_GE(boxes.size(), 4u);
-  EXPECT_EQ(boxes[0], "Following Sound Effect File Is Corrupt");
-  EXPECT_EQ(boxes[1], "Sound\\MenuUp.ogg");
-  EXPECT_EQ(boxes[2], "Following Sound Effect File Not Opened");
-  EXPECT_EQ(boxes[3], "Sound\\MenuEscape.ogg");
-  // Playing the null slot does nothing.
-  PlaySoundOnce(&gSoundSlots[kSoundMessageSlot]);
-  PauseSoundSlot(&gSoundSlots[kSoundMessageSlot]);
+  EXPECT_NE(gSoundSlots[2].buffer, nullptr);
 }
 
 TEST_F(SoundTest, NoSoundSystemLeavesEverySlotNull) {

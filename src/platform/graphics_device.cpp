@@ -29,6 +29,8 @@ struct GfxTexture {
   bool locked = false;
   bool uploaded = false;   // the GL copy holds the texels
   bool staged = false;     // locked into the shared staging buffer
+  bool alphaOnly = false;  // GL holds only its alpha; every texel's colour is alphaOnlyColour
+  uint32_t alphaOnlyColour = 0;
 };
 
 struct GfxVertexShader {
@@ -301,6 +303,22 @@ void TrimStaging() {
 
 bool KeepsNoCopy(const GfxTexture* t) { return !Headless() && gContext && t->format == kFmtA8R8G8B8; }
 
+// B, G, R, A texels all of one colour, white or black (what a swizzle can give back), that
+// vary only in alpha; the colour comes back in *colour.
+bool OneColourVaryingAlpha(const uint8_t* texels, size_t count, uint32_t* colour) {
+  uint32_t first = 0;
+  std::memcpy(&first, texels, 4);
+  first &= 0x00FFFFFFu;
+  if (first != 0 && first != 0x00FFFFFFu) return false;
+  for (size_t i = 1; i < count; ++i) {
+    uint32_t texel = 0;
+    std::memcpy(&texel, texels + i * 4, 4);
+    if ((texel & 0x00FFFFFFu) != first) return false;
+  }
+  *colour = first;
+  return true;
+}
+
 void UploadTexture(GfxTexture* t) {
   if (Headless() || !gContext) return;
   t->uploaded = true;
@@ -319,7 +337,22 @@ void UploadTexture(GfxTexture* t) {
       zeros.assign(bytes, 0);
       texels = zeros.data();
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+    // One colour, white or black, under a varying alpha (the glyphs) is kept as its alpha
+    // alone: a quarter of the memory, and the same values when sampled.
+    const size_t count = static_cast<size_t>(t->edge) * t->edge;
+    t->alphaOnly = OneColourVaryingAlpha(texels, count, &t->alphaOnlyColour);
+    if (t->alphaOnly) {
+      std::vector<uint8_t> alpha(count);
+      for (size_t i = 0; i < count; ++i) alpha[i] = texels[i * 4 + 3];
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, edge, edge, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+      const GLint c = t->alphaOnlyColour ? GL_ONE : GL_ZERO;
+      const GLint swizzle[4] = {c, c, c, GL_RED};
+      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+      const GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    }
     std::vector<uint8_t>().swap(t->memory);
     if (t->staged) {
       t->staged = false;
@@ -680,7 +713,19 @@ bool GfxLockTexture(GfxTexture* t, uint8_t** bits, uint32_t* pitch) {
       glActiveTexture(GL_TEXTURE2);
       glBindTexture(GL_TEXTURE_2D, t->name);
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, into.data());
+      if (t->alphaOnly) {
+        // Read into the texels' last quarter, then spread forwards: each texel's alpha is
+        // read before its slot is written.
+        const size_t count = static_cast<size_t>(t->edge) * t->edge;
+        uint8_t* alpha = into.data() + 3 * count;
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+        for (size_t i = 0; i < count; ++i) {
+          const uint32_t texel = t->alphaOnlyColour | static_cast<uint32_t>(alpha[i]) << 24;
+          std::memcpy(into.data() + i * 4, &texel, 4);
+        }
+      } else {
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, into.data());
+      }
       glBindTexture(GL_TEXTURE_2D, 0);
       glActiveTexture(GL_TEXTURE0);
     } else if (!t->staged) {

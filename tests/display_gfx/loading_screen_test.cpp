@@ -222,37 +222,128 @@ TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
   PlatformShutdown();
 }
 
-// Once filled, a texture keeps only its GL copy: locking it again still gives the texels last
-// written, and a change made then shows.
+// Once filled, a texture keeps only its GL copy (for one colour, white or black, under a
+// varying alpha, only its alpha): locking it again still gives the texels last written, a
+// change made then shows, and it draws as its texels say.
 TEST(RealDevice, ATextureLockedAgainHoldsWhatWasWritten) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Textures"});
   ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 640, 480));
-  GfxTexture* t = GfxCreateTexture(4, 0, 0, kFmtA8R8G8B8);
-  ASSERT_NE(t, nullptr);
-  uint8_t* bits = nullptr;
-  uint32_t pitch = 0;
-  ASSERT_TRUE(GfxLockTexture(t, &bits, &pitch));
-  for (uint32_t i = 0; i < 16; ++i) {
-    const uint32_t texel = 0xFF000000u | (i * 0x0B0705u);
-    std::memcpy(bits + (i / 4) * pitch + (i % 4) * 4, &texel, 4);
+  struct Case {
+    const char* what;
+    uint32_t colour;     // 0xRRGGBB of every texel but the first, whose is firstColour
+    uint32_t firstColour;
+    uint32_t changed;    // written over texel 0 on the second lock
+  } cases[] = {
+      {"many colours", 0x0B0705, 0x000000, 0x80FF0000u},   // texel i: i * colour
+      {"white glyphs", 0xFFFFFF, 0xFFFFFF, 0x40FFFFFFu},
+      {"black shadow", 0x000000, 0x000000, 0x80000000u},
+      {"white then a colour", 0xFFFFFF, 0xFFFFFF, 0x80102030u},   // no longer one colour
+      {"one grey", 0x808080, 0x808080, 0x10808080u},
+      {"white but the first", 0xFFFFFF, 0x00FF00, 0xFF00FF00u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool ramp = std::strcmp(c.what, "many colours") == 0;
+    auto texelAt = [&](uint32_t i) {
+      const uint32_t rgb = ramp ? i * c.colour : (i == 0 ? c.firstColour : c.colour);
+      return (i * 16u + 15u) << 24 | rgb;   // every texel a different alpha
+    };
+    GfxTexture* t = GfxCreateTexture(4, 0, 0, kFmtA8R8G8B8);
+    ASSERT_NE(t, nullptr);
+    uint8_t* bits = nullptr;
+    uint32_t pitch = 0;
+    ASSERT_TRUE(GfxLockTexture(t, &bits, &pitch));
+    for (uint32_t i = 0; i < 16; ++i) {
+      const uint32_t texel = texelAt(i);
+      std::memcpy(bits + (i / 4) * pitch + (i % 4) * 4, &texel, 4);
+    }
+    GfxUnlockTexture(t);
+    ASSERT_TRUE(GfxLockTexture(t, &bits, &pitch));
+    for (uint32_t i = 0; i < 16; ++i) {
+      uint32_t texel = 0;
+      std::memcpy(&texel, bits + (i / 4) * pitch + (i % 4) * 4, 4);
+      EXPECT_EQ(texel, texelAt(i)) << i;
+    }
+    std::memcpy(bits, &c.changed, 4);
+    GfxUnlockTexture(t);
+    ASSERT_TRUE(GfxLockTexture(t, &bits, &pitch));
+    uint32_t first = 0, second = 0;
+    std::memcpy(&first, bits, 4);
+    std::memcpy(&second, bits + 4, 4);
+    EXPECT_EQ(first, c.changed);
+    EXPECT_EQ(second, texelAt(1));
+    GfxUnlockTexture(t);
+    GfxReleaseTexture(t);
   }
-  GfxUnlockTexture(t);
-  ASSERT_TRUE(GfxLockTexture(t, &bits, &pitch));
-  for (uint32_t i = 0; i < 16; ++i) {
-    uint32_t texel = 0;
-    std::memcpy(&texel, bits + (i / 4) * pitch + (i % 4) * 4, 4);
-    EXPECT_EQ(texel, 0xFF000000u | (i * 0x0B0705u)) << i;
+  ReleaseEngine();
+  PlatformShutdown();
+}
+
+// A texture kept as its alpha alone draws exactly as the full one would: white and black
+// under half alpha, blended over grey, beside a coloured one as the yardstick.
+TEST(RealDevice, OneColourTexturesDrawAsTheirTexels) {
+  ScratchFolder scratch;
+  for (const char* dir : {"Data", "Textures"})
+    fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
+  auto writeBmp = [&](const char* name, uint32_t rgb) {   // 2 x 2, one colour
+    std::vector<uint8_t> bmp(54 + 16, 0);
+    const uint32_t words[] = {static_cast<uint32_t>(bmp.size()), 0, 54, 40, 2, 2};
+    std::memcpy(&bmp[2], words, sizeof words);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[26] = 1;
+    bmp[28] = 24;
+    for (int p : {0, 3, 8, 11}) {
+      bmp[54 + p] = static_cast<uint8_t>(rgb);
+      bmp[54 + p + 1] = static_cast<uint8_t>(rgb >> 8);
+      bmp[54 + p + 2] = static_cast<uint8_t>(rgb >> 16);
+    }
+    scratch.Write(name, bmp);
+  };
+  writeBmp("a.bmp", 0x808080);   // alpha one half
+  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 640, 480));
+  const struct {
+    uint32_t rgb;
+    int r, g, b;   // expected over 0x40 grey: rgb * a + 0x40 * (1 - a)
+  } cases[] = {{0xFFFFFF, 0xA0, 0xA0, 0xA0}, {0x000000, 0x20, 0x20, 0x20}, {0xF08C3A, 0x98, 0x66, 0x3D}};
+  uint32_t id = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rgb);
+    writeBmp("c.bmp", c.rgb);
+    std::vector<uint8_t> hec(268, 0);
+    const uint32_t header[] = {0, 1, 4, 3, 32, 5, 2};
+    std::memcpy(hec.data(), header, sizeof header);
+    const uint32_t blend = 6, tex[] = {id++, 2, 0};
+    std::memcpy(&hec[0x34], &blend, 4);
+    std::memcpy(&hec[0x3C], tex, sizeof tex);
+    std::memcpy(&hec[0x4C], "c.bmp", 5);
+    std::memcpy(&hec[0x8C], "a.bmp", 5);
+    const float quad[4][8] = {{-1, -1, 0, 0, 0, -1, 0, 1}, {-1, 1, 0, 0, 0, -1, 0, 0}, {1, -1, 0, 0, 0, -1, 1, 1}, {1, 1, 0, 0, 0, -1, 1, 0}};
+    hec.insert(hec.end(), reinterpret_cast<const uint8_t*>(quad), reinterpret_cast<const uint8_t*>(quad) + sizeof quad);
+    scratch.Write("q.hec", hec);
+    ModelRecord& m = gEngine.models[0];
+    std::memset(&m, 0, sizeof m);
+    ASSERT_TRUE(LoadHecModel(&m, "q.hec", 0));
+    ASSERT_NE(m.texture, nullptr);
+    SpriteNode* n = AddSprite(&m, 1);
+    GfxClear(0xFF404040u, 1.0f, 0);
+    GfxBeginScene();
+    DrawSprite(n);
+    GfxEndScene();
+    GfxPresent();
+    std::vector<uint8_t> px;
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
+    const uint8_t* p = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+    EXPECT_NEAR(p[0], c.r, 3);
+    EXPECT_NEAR(p[1], c.g, 3);
+    EXPECT_NEAR(p[2], c.b, 3);
+    RemoveSprite(n);
+    GfxReleaseTexture(m.texture);
+    std::memset(&m, 0, sizeof m);
   }
-  const uint32_t changed = 0x80FF0000u;
-  std::memcpy(bits, &changed, 4);
-  GfxUnlockTexture(t);
-  ASSERT_TRUE(GfxLockTexture(t, &bits, &pitch));
-  uint32_t first = 0;
-  std::memcpy(&first, bits, 4);
-  EXPECT_EQ(first, changed);
-  GfxUnlockTexture(t);
-  GfxReleaseTexture(t);
+  FreeAllModels();
   ReleaseEngine();
   PlatformShutdown();
 }

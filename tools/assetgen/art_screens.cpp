@@ -338,9 +338,9 @@ bool TitlePath(cairo_t* cr, const char* text, double width) {
   return true;
 }
 
-void DrawTitle(Canvas& c) {
-  const float n = static_cast<float>(c.size);
-  PaintPx(c, n, n, [&](cairo_t* cr) {
+// The title as drawn over a square of n px, centred.
+void TitleArt(cairo_t* cr, double n) {
+  {
     cairo_translate(cr, n / 2, n / 2);
     // Letters stretched a little taller: the face reads as a game title, not a label.
     cairo_scale(cr, 1.0, 1.25);
@@ -372,7 +372,42 @@ void DrawTitle(Canvas& c) {
     cairo_fill(cr);
     cairo_pattern_destroy(rule);
     cairo_path_destroy(text);
+  }
+}
+
+// The title fills only a band of a 1024 px square; that band, in two halves one above the
+// other, fits a 512 px texture at the same sharpness. The model is the two quads showing them.
+void DrawTitle(Drawn& d) {
+  constexpr double kBand[4] = {96, 396, 928, 596};   // x0, y0, x1, y1 in the 1024 px square
+  constexpr double kHalfW = (kBand[2] - kBand[0]) / 2, kHalfH = kBand[3] - kBand[1];
+  constexpr double kAt[2][2] = {{48, 40}, {48, 272}};   // each half's place in the 512 px image
+  constexpr double kMargin = 2;   // drawn past each half's edges, so filtering finds no seam
+  PaintPx(*d.Texture(512), 512, 512, [&](cairo_t* cr) {
+    for (int half = 0; half < 2; ++half) {
+      cairo_save(cr);
+      cairo_rectangle(cr, kAt[half][0] - kMargin, kAt[half][1] - kMargin, kHalfW + 2 * kMargin, kHalfH + 2 * kMargin);
+      cairo_clip(cr);
+      cairo_translate(cr, kAt[half][0] - (kBand[0] + half * kHalfW), kAt[half][1] - kBand[1]);
+      TitleArt(cr, 1024);
+      cairo_restore(cr);
+    }
   });
+  // The quad is 11 units across the 1024 px square, as the title's size on screen asks.
+  constexpr float kUnit = 11.0f / 1024.0f;
+  HecModel& m = d.model;
+  m.primitiveType = kTriList;
+  m.primitiveCount = 4;
+  m.vertices.clear();
+  for (int half = 0; half < 2; ++half) {
+    const float x0 = static_cast<float>(kBand[0] + half * kHalfW - 512) * kUnit;
+    const float x1 = x0 + static_cast<float>(kHalfW) * kUnit;
+    const float top = static_cast<float>(512 - kBand[1]) * kUnit, bottom = static_cast<float>(512 - kBand[3]) * kUnit;
+    const float u0 = static_cast<float>(kAt[half][0] / 512), u1 = static_cast<float>((kAt[half][0] + kHalfW) / 512);
+    const float v0 = static_cast<float>(kAt[half][1] / 512), v1 = static_cast<float>((kAt[half][1] + kHalfH) / 512);
+    const HecVertex a{x0, bottom, 0, 0, 0, -1, u0, v1}, b{x0, top, 0, 0, 0, -1, u0, v0};
+    const HecVertex c{x1, bottom, 0, 0, 0, -1, u1, v1}, e{x1, top, 0, 0, 0, -1, u1, v0};
+    for (const HecVertex& v : {a, b, c, c, b, e}) m.vertices.push_back(v);   // clockwise, as Quad's strip
+  }
 }
 
 // A radial glow whose falloff is smooth to the very edge: pow(1 - d, power) times a soft core.
@@ -897,8 +932,7 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
     m.destBlend = kBlendOne;
     if (name == "IntroTitle") {
       m.destBlend = kBlendInvSrcAlpha;
-      Quad(m, 5.5f, 5.5f);
-      DrawTitle(*texture(1024));
+      DrawTitle(d);
     } else if (name == "IntroGlowBack") {
       Quad(m, 9, 7);
       SoftGlow(*texture(128), Rgba{0.22f, 0.34f, 0.85f, 1}, 1.6f, 0.15f);

@@ -37,7 +37,9 @@ void BringUpOnce() {
 void ReloadAll() {
   FreeAllModels();   // the bench's own models too; FillScene loads them again
   gEngine.vertexBufferUsed = 0;
+  HoldImageBuffers(true);   // as under the loading screen, which start-up loads them beneath
   LoadAllModels();
+  HoldImageBuffers(false);
 }
 
 void BM_LoadAllModels(benchmark::State& state) {

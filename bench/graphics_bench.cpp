@@ -21,6 +21,7 @@
 #include "platform/graphics_device.h"
 #include "platform/window.h"
 #include "support/bring_up.h"
+#include "support/model_fixture.h"
 
 namespace {
 
@@ -58,15 +59,7 @@ void LoadBenchModels() {
   std::filesystem::create_directories(dir);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  std::vector<uint8_t> bmp(54 + 16 * 16 * 3, 0x80);
-  const uint32_t words[] = {static_cast<uint32_t>(bmp.size()), 0, 54, 40, 16, 16};
-  std::memcpy(&bmp[2], words, sizeof words);
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  bmp[26] = 1;
-  bmp[28] = 24;
-  std::memset(&bmp[30], 0, 24);
-  bmp[26] = 1;
+  const std::vector<uint8_t> bmp = Bmp24(16, 16, [](int, int) { return 0x808080u; });
   if (FILE* f = std::fopen("q.bmp", "wb")) {
     std::fwrite(bmp.data(), 1, bmp.size(), f);
     std::fclose(f);

@@ -63,6 +63,16 @@ void FreeAll() {
 
 uint32_t FrameBytes(const AudioBuffer* b) { return 2u * b->data->channels; }
 
+// A stopped buffer at full volume over new samples, put on the mixer's list.
+AudioBuffer* AddBuffer(AudioData* data) {
+  data->refs = 1;
+  auto* b = new AudioBuffer{data, 0, 0, 0, 1.0f, nullptr};
+  MixerLock lock;
+  b->next = gBuffers;
+  gBuffers = b;
+  return b;
+}
+
 }  // namespace
 
 float AudioGainForVolume(int32_t volume) {
@@ -128,12 +138,7 @@ AudioBuffer* AudioCreateBuffer(uint32_t bytes, uint16_t channels) {
     return nullptr;
   }
   data->samples.assign(static_cast<size_t>(data->frames) * channels, 0);
-  data->refs = 1;
-  auto* b = new AudioBuffer{data, 0, 0, 0, 1.0f, nullptr};
-  MixerLock lock;
-  b->next = gBuffers;
-  gBuffers = b;
-  return b;
+  return AddBuffer(data);
 }
 
 AudioBuffer* AudioAdoptSamples(std::vector<int16_t>&& samples, uint16_t channels) {
@@ -145,12 +150,7 @@ AudioBuffer* AudioAdoptSamples(std::vector<int16_t>&& samples, uint16_t channels
   data->frames = static_cast<uint32_t>(frames);
   samples.resize(frames * channels);
   data->samples = std::move(samples);
-  data->refs = 1;
-  auto* b = new AudioBuffer{data, 0, 0, 0, 1.0f, nullptr};
-  MixerLock lock;
-  b->next = gBuffers;
-  gBuffers = b;
-  return b;
+  return AddBuffer(data);
 }
 
 AudioBuffer* AudioDuplicateBuffer(AudioBuffer* source) {

@@ -3,6 +3,7 @@
 // resettable device reloads every model into its own slot.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/window.h"
 #include "shell/app_shell.h"
 #include "support/bring_up.h"
+#include "support/model_fixture.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -153,6 +155,47 @@ TEST(RealProgram, StartsSurvivesADeviceLossAndShutsDown) {
 
 namespace {
 
+// A model of one clip-space quad over the whole screen showing c.bmp, with a.bmp as its alpha
+// when asked, blended over what is there.
+std::vector<uint8_t> FullScreenQuadHec(uint32_t textureId, bool withAlpha) {
+  std::vector<uint8_t> hec(268, 0);
+  const uint32_t header[] = {0, 1, 4, 3, 32, 5, 2};
+  std::memcpy(hec.data(), header, sizeof header);
+  const uint32_t blend = 6, tex[] = {textureId, 2, 0};
+  std::memcpy(&hec[0x34], &blend, 4);
+  std::memcpy(&hec[0x3C], tex, sizeof tex);
+  std::memcpy(&hec[0x4C], "c.bmp", 5);
+  if (withAlpha) std::memcpy(&hec[0x8C], "a.bmp", 5);
+  const float quad[4][8] = {{-1, -1, 0, 0, 0, -1, 0, 1}, {-1, 1, 0, 0, 0, -1, 0, 0}, {1, -1, 0, 0, 0, -1, 1, 1}, {1, 1, 0, 0, 0, -1, 1, 0}};
+  hec.insert(hec.end(), reinterpret_cast<const uint8_t*>(quad), reinterpret_cast<const uint8_t*>(quad) + sizeof quad);
+  return hec;
+}
+
+// Loads q.hec into slot 0, draws it alone over the clear colour and gives the R, G, B at the
+// middle of the screen; the slot and its texture are released again.
+std::array<int, 3> DrawAloneAndReadMiddle(uint32_t clear) {
+  std::array<int, 3> rgb{-1, -1, -1};
+  ModelRecord& m = gEngine.models[0];
+  std::memset(&m, 0, sizeof m);
+  if (!LoadHecModel(&m, "q.hec", 0) || !m.texture) return rgb;
+  SpriteNode* n = AddSprite(&m, 1);
+  GfxClear(clear, 1.0f, 0);
+  GfxBeginScene();
+  DrawSprite(n);
+  GfxEndScene();
+  GfxPresent();
+  std::vector<uint8_t> px;
+  uint32_t w = 0, h = 0;
+  if (GfxReadBackBuffer(&px, &w, &h)) {
+    const uint8_t* c = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+    rgb = {c[0], c[1], c[2]};
+  }
+  RemoveSprite(n);
+  GfxReleaseTexture(m.texture);
+  std::memset(&m, 0, sizeof m);
+  return rgb;
+}
+
 // Every texture format of the list reaches the screen with its channels in the right place:
 // what WriteTexel stores is what the OpenGL upload reads.
 TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
@@ -160,19 +203,7 @@ TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
   for (const char* dir : {"Data", "Textures"})
     fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
   // A 2 x 2 image of R 0xF0, G 0x8C, B 0x3A, and a full-screen clip-space quad showing it.
-  std::vector<uint8_t> bmp(54 + 16, 0);
-  const uint32_t words[] = {static_cast<uint32_t>(bmp.size()), 0, 54, 40, 2, 2};
-  std::memcpy(&bmp[2], words, sizeof words);
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  bmp[26] = 1;
-  bmp[28] = 24;
-  for (int p : {0, 3, 8, 11}) {
-    bmp[54 + p] = 0x3A;
-    bmp[54 + p + 1] = 0x8C;
-    bmp[54 + p + 2] = 0xF0;
-  }
-  scratch.Write("c.bmp", bmp);
+  scratch.Write("c.bmp", Bmp24(2, 2, [](int, int) { return 0x3A8CF0u; }));
   ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 640, 480));
   struct Format {
     uint32_t format;
@@ -186,36 +217,11 @@ TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
   for (const Format& f : formats) {
     SCOPED_TRACE(f.format);
     gEngine.textureFormat = f.format;
-    std::vector<uint8_t> hec(268, 0);
-    const uint32_t header[] = {0, 1, 4, 3, 32, 5, 2};
-    std::memcpy(hec.data(), header, sizeof header);
-    const uint32_t blend = 6, tex[] = {id++, 2, 0};
-    std::memcpy(&hec[0x34], &blend, 4);
-    std::memcpy(&hec[0x3C], tex, sizeof tex);
-    std::memcpy(&hec[0x4C], "c.bmp", 5);
-    const float quad[4][8] = {{-1, -1, 0, 0, 0, -1, 0, 1}, {-1, 1, 0, 0, 0, -1, 0, 0}, {1, -1, 0, 0, 0, -1, 1, 1}, {1, 1, 0, 0, 0, -1, 1, 0}};
-    hec.insert(hec.end(), reinterpret_cast<const uint8_t*>(quad), reinterpret_cast<const uint8_t*>(quad) + sizeof quad);
-    scratch.Write("q.hec", hec);
-    ModelRecord& m = gEngine.models[0];
-    std::memset(&m, 0, sizeof m);
-    ASSERT_TRUE(LoadHecModel(&m, "q.hec", 0));
-    ASSERT_NE(m.texture, nullptr);
-    SpriteNode* n = AddSprite(&m, 1);
-    GfxClear(0xFF000000u, 1.0f, 0);
-    GfxBeginScene();
-    DrawSprite(n);
-    GfxEndScene();
-    GfxPresent();
-    std::vector<uint8_t> px;
-    uint32_t w = 0, h = 0;
-    ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
-    const uint8_t* c = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+    scratch.Write("q.hec", FullScreenQuadHec(id++, false));
+    const std::array<int, 3> c = DrawAloneAndReadMiddle(0xFF000000u);
     EXPECT_NEAR(c[0], expect(0xF0, f.r), 3);
     EXPECT_NEAR(c[1], expect(0x8C, f.g), 3);
     EXPECT_NEAR(c[2], expect(0x3A, f.b), 3);
-    RemoveSprite(n);
-    GfxReleaseTexture(m.texture);
-    std::memset(&m, 0, sizeof m);
   }
   FreeAllModels();
   ReleaseEngine();
@@ -286,62 +292,21 @@ TEST(RealDevice, OneColourTexturesDrawAsTheirTexels) {
   ScratchFolder scratch;
   for (const char* dir : {"Data", "Textures"})
     fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
-  auto writeBmp = [&](const char* name, uint32_t rgb) {   // 2 x 2, one colour
-    std::vector<uint8_t> bmp(54 + 16, 0);
-    const uint32_t words[] = {static_cast<uint32_t>(bmp.size()), 0, 54, 40, 2, 2};
-    std::memcpy(&bmp[2], words, sizeof words);
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    bmp[26] = 1;
-    bmp[28] = 24;
-    for (int p : {0, 3, 8, 11}) {
-      bmp[54 + p] = static_cast<uint8_t>(rgb);
-      bmp[54 + p + 1] = static_cast<uint8_t>(rgb >> 8);
-      bmp[54 + p + 2] = static_cast<uint8_t>(rgb >> 16);
-    }
-    scratch.Write(name, bmp);
-  };
-  writeBmp("a.bmp", 0x808080);   // alpha one half
+  scratch.Write("a.bmp", Bmp24(2, 2, [](int, int) { return 0x808080u; }));   // alpha one half
   ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 640, 480));
   const struct {
-    uint32_t rgb;
-    int r, g, b;   // expected over 0x40 grey: rgb * a + 0x40 * (1 - a)
-  } cases[] = {{0xFFFFFF, 0xA0, 0xA0, 0xA0}, {0x000000, 0x20, 0x20, 0x20}, {0xF08C3A, 0x98, 0x66, 0x3D}};
+    uint32_t bgr;  // the image's colour, 0x00BBGGRR
+    int r, g, b;   // expected over 0x40 grey: colour * a + 0x40 * (1 - a)
+  } cases[] = {{0xFFFFFF, 0xA0, 0xA0, 0xA0}, {0x000000, 0x20, 0x20, 0x20}, {0x3A8CF0, 0x98, 0x66, 0x3D}};
   uint32_t id = 1;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.rgb);
-    writeBmp("c.bmp", c.rgb);
-    std::vector<uint8_t> hec(268, 0);
-    const uint32_t header[] = {0, 1, 4, 3, 32, 5, 2};
-    std::memcpy(hec.data(), header, sizeof header);
-    const uint32_t blend = 6, tex[] = {id++, 2, 0};
-    std::memcpy(&hec[0x34], &blend, 4);
-    std::memcpy(&hec[0x3C], tex, sizeof tex);
-    std::memcpy(&hec[0x4C], "c.bmp", 5);
-    std::memcpy(&hec[0x8C], "a.bmp", 5);
-    const float quad[4][8] = {{-1, -1, 0, 0, 0, -1, 0, 1}, {-1, 1, 0, 0, 0, -1, 0, 0}, {1, -1, 0, 0, 0, -1, 1, 1}, {1, 1, 0, 0, 0, -1, 1, 0}};
-    hec.insert(hec.end(), reinterpret_cast<const uint8_t*>(quad), reinterpret_cast<const uint8_t*>(quad) + sizeof quad);
-    scratch.Write("q.hec", hec);
-    ModelRecord& m = gEngine.models[0];
-    std::memset(&m, 0, sizeof m);
-    ASSERT_TRUE(LoadHecModel(&m, "q.hec", 0));
-    ASSERT_NE(m.texture, nullptr);
-    SpriteNode* n = AddSprite(&m, 1);
-    GfxClear(0xFF404040u, 1.0f, 0);
-    GfxBeginScene();
-    DrawSprite(n);
-    GfxEndScene();
-    GfxPresent();
-    std::vector<uint8_t> px;
-    uint32_t w = 0, h = 0;
-    ASSERT_TRUE(GfxReadBackBuffer(&px, &w, &h));
-    const uint8_t* p = &px[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+    SCOPED_TRACE(c.bgr);
+    scratch.Write("c.bmp", Bmp24(2, 2, [&](int, int) { return c.bgr; }));
+    scratch.Write("q.hec", FullScreenQuadHec(id++, true));
+    const std::array<int, 3> p = DrawAloneAndReadMiddle(0xFF404040u);
     EXPECT_NEAR(p[0], c.r, 3);
     EXPECT_NEAR(p[1], c.g, 3);
     EXPECT_NEAR(p[2], c.b, 3);
-    RemoveSprite(n);
-    GfxReleaseTexture(m.texture);
-    std::memset(&m, 0, sizeof m);
   }
   FreeAllModels();
   ReleaseEngine();

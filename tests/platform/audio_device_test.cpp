@@ -140,6 +140,16 @@ TEST_F(AudioDeviceTest, RefusedShapes) {
   EXPECT_EQ(AudioCreateBuffer(100, 3), nullptr);
   EXPECT_EQ(AudioCreateBuffer(kAudioMaxBufferBytes + 2, 1), nullptr);
   EXPECT_EQ(AudioCreateBuffer(2, 2), nullptr);   // less than one frame
+  // Adopted samples: the same refusals, and the samples stay the caller's when refused.
+  std::vector<int16_t> one(1, 7);
+  EXPECT_EQ(AudioAdoptSamples(std::move(one), 2), nullptr);
+  EXPECT_EQ(one.size(), 1u);
+  EXPECT_EQ(AudioAdoptSamples(std::vector<int16_t>(4), 3), nullptr);
+  EXPECT_EQ(AudioAdoptSamples(std::vector<int16_t>(), 1), nullptr);
+  AudioBuffer* odd = AudioAdoptSamples(std::vector<int16_t>{1, 2, 3, 4, 5}, 2);   // a part frame dropped
+  ASSERT_NE(odd, nullptr);
+  EXPECT_EQ(AudioBufferBytes(odd), 8u);
+  AudioReleaseBuffer(odd);
   // Null buffers are ignored by every call.
   AudioPlay(nullptr, true);
   AudioSetVolume(nullptr, 0);

@@ -63,6 +63,9 @@ void RecoverLostDevice() {
   SetDefaultRenderStates();
   CreateModelVertexBuffer();
   CreateVertexShaders();
+  // Every texture comes back at once: its buffers fault their pages in once, as at start-up.
+  HoldImageBuffers(true);
   LoadGlobalTextures();
   LoadAllModels();
+  HoldImageBuffers(false);
 }

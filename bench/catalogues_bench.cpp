@@ -27,9 +27,7 @@ bool LoadTexts() {
 
 void FreeCatalogues() {
   FreeHullDefs();
-  gHullList = nullptr;
   FreeItemDefs();
-  gItemList = nullptr;
   gFirstCommodity = nullptr;
 }
 

@@ -138,6 +138,7 @@ void DeriveAllHullDefaults();
 // Builds all 133 hulls; needs gItemList. False (after an error message) when memory ran out or
 // a figure broke the hull limits; what was made stays in the list for FreeHullDefs.
 bool BuildHullTable();
+// Frees every hull and its default kit; gHullList is null afterwards.
 void FreeHullDefs();
 // Set when a default-kit stack could not be allocated; BuildHullTable clears and reads it.
 extern bool gKitAllocationFailed;

@@ -187,6 +187,7 @@ void SetItemTextLine(ItemDef* item, const char* key);
 bool BuildItemTable();
 // Resolves the stored ids and sets the well-known pointers and counts. Needs the hull list.
 bool LinkItemTable();
+// Frees every item; gItemList and the well-known pointers are null afterwards.
 void FreeItemDefs();
 
 // First record with the id; null when there is none.

@@ -115,18 +115,17 @@ void CommitEffect(SoundSlot* slot, const char* path, DecodedEffect&& e) {
   else slot->buffer = AudioAdoptSamples(std::move(e.samples), 1);
 }
 
-// The worker decoding every effect file at start-up, and its results by slot.
+// The worker decoding every effect file at start-up, and its results by slot (empty when no
+// decoding was begun).
 std::thread gDecoder;
 std::atomic<bool> gDecoderStop{false};
 std::vector<DecodedEffect> gDecoded;
-bool gDecodingBegun = false;
 
 void StopDecoding() {
   gDecoderStop = true;
   if (gDecoder.joinable()) gDecoder.join();
   gDecoderStop = false;
   std::vector<DecodedEffect>().swap(gDecoded);
-  gDecodingBegun = false;
 }
 
 }  // namespace
@@ -169,17 +168,15 @@ void BeginSoundEffectDecoding() {
     });
   } catch (const std::system_error&) {
     std::vector<DecodedEffect>().swap(gDecoded);   // no thread to be had: decode in place
-    return;
   }
-  gDecodingBegun = true;
 }
 
 void LoadAllSoundEffects() {
   // A second load must not leak the first one's buffers.
   ReleaseAllSoundSlots();
   std::memset(gSoundSlots, 0, sizeof gSoundSlots);
-  const bool decoded = gDecodingBegun && gDirectSound;
   if (gDecoder.joinable()) gDecoder.join();
+  const bool decoded = !gDecoded.empty();
   for (uint32_t i = 0; i < kSoundSlotCount; ++i) {
     if (!kSoundEffectFiles[i]) continue;
     if (decoded) CommitEffect(&gSoundSlots[i], kSoundEffectFiles[i], std::move(gDecoded[i]));

@@ -34,12 +34,13 @@ void BuildCatalogues() {
   ASSERT_TRUE(LinkItemTable());
 }
 
+// The frees leave the lists and the well-known pointers empty on their own.
 void FreeCatalogues() {
   FreeHullDefs();
-  gHullList = nullptr;
   FreeItemDefs();
-  gItemList = nullptr;
-  gFirstCommodity = nullptr;
+  EXPECT_EQ(gHullList, nullptr);
+  EXPECT_EQ(gItemList, nullptr);
+  EXPECT_EQ(gFirstCommodity, nullptr);
 }
 
 // Start-up order and shut-down order, around the English text bank.

@@ -178,9 +178,7 @@ class EffectModelsWithCatalogues : public EffectModels {
   }
   void TearDown() override {
     FreeHullDefs();
-    gHullList = nullptr;
     FreeItemDefs();
-    gItemList = nullptr;
   }
 };
 

@@ -91,9 +91,7 @@ class HullModels : public ::testing::Test {
   }
   void TearDown() override {
     FreeHullDefs();
-    gHullList = nullptr;
     FreeItemDefs();
-    gItemList = nullptr;
   }
   // Each body model once; glows (the flare) are light, not a body, and are left out.
   const LoadedModel& Model(uint32_t slot) {

@@ -17,6 +17,7 @@
 #include "engine/sprite_animation.h"
 #include "engine/sprite_lists.h"
 #include "gfx_fixture.h"
+#include "support/bring_up.h"
 
 namespace {
 
@@ -121,11 +122,7 @@ class EffectEmitters : public GfxTest {
   void SetUp() override {
     GfxTest::SetUp();
     BringUp();
-    gEngine.projection[0] = 2.0f;
-    gEngine.projection[1] = 8.0f / 3.0f;
-    gEngine.projection[2] = 500.0f / 499.0f;
-    gEngine.projection[3] = -500.0f / 499.0f;
-    SetCamera(0, 0, -7, 0, 0, 0);
+    SetSceneCamera();
     gListenerPos[0] = gListenerPos[1] = 0.0f;
     // Flares are screen-space quads; the emitter and particles face the camera.
     for (uint32_t s = 0; s < 8; ++s) Load(s, 3);

@@ -3,6 +3,7 @@
 #include "engine/render_core.h"
 #include "engine/sprite_drawing.h"
 #include "gfx_fixture.h"
+#include "support/bring_up.h"
 
 namespace {
 
@@ -11,12 +12,7 @@ class SpriteDrawing : public GfxTest {
   void SetUp() override {
     GfxTest::SetUp();
     BringUp();
-    gEngine.projection[0] = 2.0f;
-    gEngine.projection[1] = 8.0f / 3.0f;
-    gEngine.projection[2] = 500.0f / 499.0f;
-    gEngine.projection[3] = -500.0f / 499.0f;
-    for (int i = 0; i < 3; ++i) gEngine.lights[i] = SceneLight{0, 0, -7, 0, 1, 1, 1, 0};
-    SetCamera(0, 0, -7, 0, 0, 0);
+    SetSceneCamera();
   }
   ModelRecord* Model(uint32_t slot, uint32_t kind, uint32_t textureId = 999, uint32_t destBlend = 6) {
     HecFixture s;

@@ -88,9 +88,7 @@ HullCatalogue ReadCatalogue() {
     }
   }
   FreeHullDefs();
-  gHullList = nullptr;
   FreeItemDefs();
-  gItemList = nullptr;
   return c;
 }
 

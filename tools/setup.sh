@@ -30,7 +30,7 @@ build_tree() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "$@"
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "${KELDRAVIN_JOBS:-$(nproc)}"
 }
 
 # The fuzz targets: the game's readers built with clang, libFuzzer and the sanitizers.
@@ -39,7 +39,7 @@ build_fuzz_tree() {
     CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DKELDRAVIN_SANITIZE=ON -DKELDRAVIN_FUZZ=ON -DKELDRAVIN_TESTS=OFF -DKELDRAVIN_BENCH=OFF
   fi
-  cmake --build build/fuzz -j "$(nproc)" --target $(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+  cmake --build build/fuzz -j "${KELDRAVIN_JOBS:-$(nproc)}" --target $(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 }
 
 # Seeds made from the generated game data (never committed): the smallest files of each

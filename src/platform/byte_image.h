@@ -1,0 +1,79 @@
+// Little-endian record images, read and written field by field. Every access is bounds-checked:
+// a read past the end yields zeros and marks the reader failed, so a truncated file can never be
+// read out of bounds; a record's published offsets are checked with At().
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class ByteReader {
+ public:
+  ByteReader() = default;
+  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
+  explicit ByteReader(std::span<const uint8_t> bytes) : ByteReader(bytes.data(), bytes.size()) {}
+
+  uint8_t U8();
+  uint16_t U16();
+  uint32_t U32();
+  int8_t I8() { return static_cast<int8_t>(U8()); }
+  int16_t I16() { return static_cast<int16_t>(U16()); }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  float F32();
+  // A fixed-size text field of `fieldSize` bytes into `out` (which holds as many): the copy always
+  // ends in a NUL, whatever the field held.
+  void Text(char* out, size_t fieldSize);
+  void Bytes(void* out, size_t n);
+  void Skip(size_t n);
+
+  // The reader's position must be `offset` bytes from its start: the check that keeps a reader's
+  // field order in step with a record's published layout. A mismatch fails the reader.
+  bool At(size_t offset);
+  // A reader over the next `n` bytes, for a nested record; this one skips them. Fails (and gives
+  // an empty failed reader) when fewer remain.
+  ByteReader Sub(size_t n);
+
+  size_t Offset() const { return pos_; }
+  size_t Size() const { return size_; }
+  size_t Remaining() const { return size_ - pos_; }
+  // False once any read ran past the end or an offset did not match.
+  bool Ok() const { return ok_; }
+
+ private:
+  const uint8_t* Take(size_t n);
+
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+// Appends a record image to a byte vector. Offsets passed to At() count from where this writer
+// started in the vector, so several records can be written one after another into one file image.
+class ByteWriter {
+ public:
+  explicit ByteWriter(std::vector<uint8_t>& out) : out_(out), base_(out.size()) {}
+
+  void U8(uint8_t v);
+  void U16(uint16_t v);
+  void U32(uint32_t v);
+  void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
+  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void F32(float v);
+  // A fixed-size text field: at most fieldSize - 1 bytes of `text` (up to its NUL), then zeros to
+  // fill the field, so the field always holds a terminated text. A null text writes an empty field.
+  void Text(const char* text, size_t fieldSize);
+  void Bytes(const void* data, size_t n);
+  void Zeros(size_t n);
+
+  // The writer's position must be `offset` bytes from its start; a mismatch fails the writer.
+  bool At(size_t offset);
+  size_t Offset() const { return out_.size() - base_; }
+  bool Ok() const { return ok_; }
+
+ private:
+  std::vector<uint8_t>& out_;
+  size_t base_;
+  bool ok_ = true;
+};

@@ -1,7 +1,8 @@
 // Start-up model loading, and a frame of 2,000 sprites of mixed kinds drawn through the
 // layer and its render-state cache beside the same number of quads drawn by a bare OpenGL
-// loop. Run under a display (xvfb-run) from the build folder; without one the device is the
-// recording null device and only the loading and the cache counts mean anything.
+// loop. Run under a display (xvfb-run) from the build folder; without one the loading runs on
+// the null device (recording off) and the two frames, which need the real device, are skipped.
+// Mesa's software renderer draws on threads of its own, so the figures are real time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "engine/sprite_lists.h"
 #include "platform/graphics_device.h"
 #include "platform/window.h"
+#include "support/bare_gl_loop.h"
 #include "support/bring_up.h"
 #include "support/model_fixture.h"
 
@@ -32,7 +34,15 @@ void BringUpOnce() {
   gUp = true;
   std::filesystem::current_path(KELDRAVIN_GAME_DIR);
   BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 800, 600);
+  GfxSetCallRecording(false);   // the null device's recording is no part of what is measured
   SetSceneCamera();
+}
+
+// The frames mean something only on the real device.
+bool SkippedWithoutDisplay(benchmark::State& state) {
+  if (!PlatformIsHeadless() && GfxDeviceExists()) return false;
+  state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+  return true;
 }
 
 void ReloadAll() {
@@ -48,7 +58,7 @@ void BM_LoadAllModels(benchmark::State& state) {
   ReloadAll();   // warms the file cache
   for (auto _ : state) ReloadAll();
 }
-BENCHMARK(BM_LoadAllModels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllModels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Eight textured quads, two of each kind, in the empty slots after the glyphs: on screen they
 // are the size of the bare loop's quads, so both loops fill the same pixels.
@@ -109,6 +119,7 @@ void FillScene() {
 
 void BM_FrameThroughLayer(benchmark::State& state) {
   BringUpOnce();
+  if (SkippedWithoutDisplay(state)) return;
   if (!ModelLoaded(&gEngine.models[423])) ReloadAll();
   FillScene();
   size_t draws = 0, stateCalls = 0;
@@ -128,19 +139,26 @@ void BM_FrameThroughLayer(benchmark::State& state) {
   if (draws) state.counters["state_calls_skipped"] = 1.0 - static_cast<double>(stateCalls) / (6.0 * draws);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2000);
 }
-BENCHMARK(BM_FrameThroughLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameThroughLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FrameBareOpenGl(benchmark::State& state) {
   BringUpOnce();
+  if (SkippedWithoutDisplay(state)) return;
+  BareQuadLoop loop;
+  if (!CreateBareQuadLoop(&loop)) {
+    state.SkipWithError("the bare OpenGL loop could not be built");
+    return;
+  }
   for (auto _ : state) {
     GfxClear(0xFF000000u, 1.0f, 0);
-    GfxDrawBareQuadsForComparison(2000);
+    DrawBareQuads(loop, 2000);
     std::vector<uint8_t> px;
     uint32_t w, h;
     GfxReadBackBuffer(&px, &w, &h);
   }
+  ReleaseBareQuadLoop(&loop);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2000);
 }
-BENCHMARK(BM_FrameBareOpenGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameBareOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

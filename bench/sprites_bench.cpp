@@ -18,6 +18,7 @@
 #include "engine/sprite_lists.h"
 #include "platform/graphics_device.h"
 #include "platform/window.h"
+#include "support/bare_gl_loop.h"
 #include "support/bring_up.h"
 
 namespace {
@@ -61,7 +62,8 @@ BENCHMARK(BM_SpriteWalkBusyScene)->Unit(benchmark::kMicrosecond);
 
 // Drawing a busy flight scene through the culled pass, on the real device under a display
 // (run with xvfb-run), with the generated models; beside it the bare OpenGL loop drawing as
-// many quads as the pass drew.
+// many quads as the pass drew. Without a display both are skipped; Mesa's software renderer
+// draws on threads of its own, so both report real time.
 bool gSceneUp = false;
 size_t gDrawn = 0;
 
@@ -70,6 +72,7 @@ void BuildDrawnScene() {
   gSceneUp = true;
   std::filesystem::current_path(KELDRAVIN_GAME_DIR);
   BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 800, 600);
+  GfxSetCallRecording(false);
   LoadAllModels();
   InitEffectDefinitions();
   SetSceneCamera();
@@ -91,8 +94,15 @@ void BuildDrawnScene() {
   for (int step = 0; step < 120; ++step) UpdateSpriteList();
 }
 
+bool SkippedWithoutDisplay(benchmark::State& state) {
+  if (!PlatformIsHeadless() && GfxDeviceExists()) return false;
+  state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+  return true;
+}
+
 void BM_DrawBusySceneCulled(benchmark::State& state) {
   BuildDrawnScene();
+  if (SkippedWithoutDisplay(state)) return;
   for (auto _ : state) {
     GfxResetCounters();
     GfxClear(0xFF000000u, 1.0f, 0);
@@ -105,20 +115,27 @@ void BM_DrawBusySceneCulled(benchmark::State& state) {
   state.counters["live"] = static_cast<double>(Live());
   state.counters["drawn"] = static_cast<double>(gDrawn);
 }
-BENCHMARK(BM_DrawBusySceneCulled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBusySceneCulled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawBareLoopSameCount(benchmark::State& state) {
   BuildDrawnScene();
+  if (SkippedWithoutDisplay(state)) return;
+  BareQuadLoop loop;
+  if (!CreateBareQuadLoop(&loop)) {
+    state.SkipWithError("the bare OpenGL loop could not be built");
+    return;
+  }
   const uint32_t n = gDrawn ? static_cast<uint32_t>(gDrawn) : 1000u;
   for (auto _ : state) {
     GfxClear(0xFF000000u, 1.0f, 0);
-    GfxDrawBareQuadsForComparison(n);
+    DrawBareQuads(loop, n);
     std::vector<uint8_t> px;
     uint32_t w, h;
     GfxReadBackBuffer(&px, &w, &h);
   }
+  ReleaseBareQuadLoop(&loop);
   state.counters["quads"] = n;
 }
-BENCHMARK(BM_DrawBareLoopSameCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBareLoopSameCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

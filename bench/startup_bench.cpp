@@ -1,11 +1,14 @@
-// Start-up to the intro and shut-down, warm cache, with the generated data: the whole and its
-// phases, and the resident memory at the intro. It runs in a scratch copy of the game folder
-// (data linked, texts and shaders copied), so the settings and graveyard it writes are its own.
-// Under a display (xvfb-run) it uses the real device, else the null one.
+// Start-up to the intro, warm cache, with the generated data: the whole and its phases, and the
+// resident memory at the intro; shut-down from the intro timed apart. Each runs in a scratch
+// copy of the game folder (data linked, texts and shaders copied), so the settings and
+// graveyard it writes are its own. Under a display (xvfb-run) it uses the real device, else
+// the null one with its recording off. Start-up decodes sounds on a worker thread and Mesa
+// draws on threads of its own, so every figure is wall-clock time.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,7 @@
 
 #include "engine/render_core.h"
 #include "engine/settings.h"
+#include "platform/graphics_device.h"
 #include "platform/window.h"
 #include "shell/app_shell.h"
 #include "support/bring_up.h"
@@ -31,54 +35,102 @@ double ResidentMegabytes() {
   return 0;
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A scratch game folder, made current; removed again by its destructor.
+struct ScratchGame {
+  std::string dir;
+  ScratchGame() {
+    char pattern[] = "/tmp/keldravin-startup-XXXXXX";
+    if (!::mkdtemp(pattern)) return;
+    dir = pattern;
+    LinkGameFolders(dir, {"Objects", "Textures", "Fonts", "Sound", "Music"});
+    fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(dir) / "Data", fs::copy_options::recursive);
+    fs::current_path(dir);
+    { std::ofstream(fs::path(dir) / "Config.cfg") << "firstrun=false\r\nsoundeffectsvol=100\r\n"; }
+  }
+  ~ScratchGame() {
+    if (dir.empty()) return;
+    fs::current_path("/tmp");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+PlatformBackend BenchBackend() { return std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null; }
+
+// Window and start-up; the time start-up took, or a negative time when it stopped.
+double TimedStartUp() {
+  PlatformInit(BenchBackend());
+  GfxSetCallRecording(false);   // the null device's recording is no part of what is measured
+  CreateMainWindow("Keldravin");
+  const auto start = std::chrono::steady_clock::now();
+  StartUp();
+  const double seconds = SecondsSince(start);
+  return gQuitRequested == 0 ? seconds : -1.0;
+}
+
 void BM_StartUpToIntro(benchmark::State& state) {
-  char pattern[] = "/tmp/keldravin-startup-XXXXXX";
-  const char* dir = ::mkdtemp(pattern);
-  if (!dir) {
+  ScratchGame scratch;
+  if (scratch.dir.empty()) {
     state.SkipWithError("no scratch folder");
     return;
   }
-  LinkGameFolders(dir, {"Objects", "Textures", "Fonts", "Sound", "Music"});
-  fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(dir) / "Data", fs::copy_options::recursive);
-  fs::current_path(dir);
-  { std::ofstream(fs::path(dir) / "Config.cfg") << "firstrun=false\r\nsoundeffectsvol=100\r\n"; }
-  const PlatformBackend backend = std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null;
   std::map<std::string, double> phases, resident;
   double rss = 0;
   bool ok = true;
   for (auto _ : state) {
-    PlatformInit(backend);
-    CreateMainWindow("Keldravin");
-    StartUp();
-    state.PauseTiming();
-    ok = ok && gQuitRequested == 0;
+    const double seconds = TimedStartUp();
+    ok = ok && seconds >= 0;
+    state.SetIterationTime(seconds >= 0 ? seconds : 0);
     rss = ResidentMegabytes();
     for (const StartUpPhase& p : LastStartUpPhases()) {
       phases[p.name] += p.milliseconds;
       resident.emplace(p.name, p.residentMegabytes);   // the first run's: later ones start full
     }
-    state.ResumeTiming();
     ShutDown();
     PlatformShutdown();
   }
-  if (!ok) state.SkipWithError("start-up stopped");
+  if (!ok) {
+    state.SkipWithError("start-up stopped");
+    return;
+  }
   for (const auto& [name, ms] : phases) state.counters[name + "_ms"] = ms / static_cast<double>(state.iterations());
   state.counters["rss_at_intro_mb"] = rss;
   // Where the memory comes from: the resident size as each phase of the first run ended.
   for (const auto& [name, mb] : resident) state.counters["rss_after_" + name + "_mb"] = mb;
-  fs::current_path("/tmp");
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_StartUpToIntro)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpToIntro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Shut-down from the intro (settings and graveyard written, everything released), start-up
+// left out of the figure.
+void BM_ShutDownFromIntro(benchmark::State& state) {
+  ScratchGame scratch;
+  if (scratch.dir.empty()) {
+    state.SkipWithError("no scratch folder");
+    return;
+  }
+  bool ok = true;
+  for (auto _ : state) {
+    ok = ok && TimedStartUp() >= 0;
+    const auto start = std::chrono::steady_clock::now();
+    ShutDown();
+    PlatformShutdown();
+    state.SetIterationTime(SecondsSince(start));
+  }
+  if (!ok) state.SkipWithError("start-up stopped");
+}
+BENCHMARK(BM_ShutDownFromIntro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The yardstick for the memory figure: the same process with only the window and the device up
 // (what the graphics stack itself holds, before a single model is loaded).
 void BM_DeviceOnlyResident(benchmark::State& state) {
-  const PlatformBackend backend = std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null;
   double rss = 0;
   for (auto _ : state) {
-    PlatformInit(backend);
+    PlatformInit(BenchBackend());
+    GfxSetCallRecording(false);
     CreateMainWindow("Keldravin");
     ResetSettingsToNoFileDefaults();
     const bool up = InitDirect3D();
@@ -94,6 +146,6 @@ void BM_DeviceOnlyResident(benchmark::State& state) {
   }
   state.counters["rss_device_only_mb"] = rss;
 }
-BENCHMARK(BM_DeviceOnlyResident)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeviceOnlyResident)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -22,13 +22,15 @@ namespace {
 
 // The engine in the game folder with every model and glyph loaded from the generated files,
 // as start-up leaves it: on the real device under a display (run it with xvfb-run), else on
-// the recording null device, whose recording then dominates the drawing figure.
+// the null device with its recording off. Drawing is measured only on the real device, in
+// real time (Mesa's software renderer draws on threads of its own).
 void BringUpOnce() {
   static bool up = false;
   if (up) return;
   up = true;
   std::filesystem::current_path(KELDRAVIN_GAME_DIR);
   BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 640, 480);
+  GfxSetCallRecording(false);
   LoadAllModels();
 }
 
@@ -55,6 +57,10 @@ BENCHMARK(BM_MeasureTextLines)->Unit(benchmark::kMillisecond);
 // screen does when it opens a page.
 void BM_DrawFortyLines(benchmark::State& state) {
   BringUpOnce();
+  if (PlatformIsHeadless() || !GfxDeviceExists()) {
+    state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+    return;
+  }
   TextBank bank{};
   std::string text;
   for (int i = 0; i < 40; ++i) text += "Cargo hold: 24 of 30 tonnes free, press &&map for the map\n";
@@ -72,7 +78,7 @@ void BM_DrawFortyLines(benchmark::State& state) {
   state.counters["sprites"] = static_cast<double>(glyphs);
   FreeTextBank(&bank);
 }
-BENCHMARK(BM_DrawFortyLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFortyLines)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The text half of the same: the forty lines set as sprites and removed, without drawing.
 void BM_SetFortyLines(benchmark::State& state) {

@@ -1,13 +1,14 @@
+// The sound front: buffers, their duplicates and the software mixer, the same on both backends.
+// The SDL output (audio_sdl.cpp) runs the mixer on its own thread; the null backend's output is
+// memory that tests mix into by hand.
 #include "platform/audio_device.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "platform/audio_backend.h"
 #include "platform/clock.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"
@@ -32,25 +33,20 @@ struct AudioBuffer {
 namespace {
 
 bool gOpen = false;
-bool gSdlAudio = false;   // the SDL device runs the mixer on its own thread
-SDL_AudioDeviceID gDeviceId = 0;
+bool gSdlAudio = false;   // the SDL output runs the mixer on its own thread
 AudioBuffer* gBuffers = nullptr;
 
-// Every change of what the mixer reads happens under SDL's audio lock.
+// Every change of what the mixer reads happens under the output's lock.
 struct MixerLock {
   MixerLock() {
-    if (gSdlAudio) SDL_LockAudioDevice(gDeviceId);
+    if (gSdlAudio) SdlAudioLock();
   }
   ~MixerLock() {
-    if (gSdlAudio) SDL_UnlockAudioDevice(gDeviceId);
+    if (gSdlAudio) SdlAudioUnlock();
   }
   MixerLock(const MixerLock&) = delete;
   MixerLock& operator=(const MixerLock&) = delete;
 };
-
-void Callback(void*, Uint8* stream, int len) {
-  AudioMixInto(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(len) / 4);
-}
 
 void FreeAll() {
   while (gBuffers) {
@@ -85,42 +81,19 @@ bool AudioDeviceOpen() {
   if (gOpen) return true;
   if (PlatformIsHeadless()) {
     if (NullBackendRefuses(kNullFailAudio)) return false;
-    gOpen = true;
     gSdlAudio = false;
-    return true;
-  }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
-    return false;
-  }
-  SDL_AudioSpec want{};
-  want.freq = static_cast<int>(kAudioRate);
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 512;
-  want.callback = Callback;
-  SDL_AudioSpec have{};
-  // No changes allowed: SDL converts our 22,050 Hz stereo to whatever the hardware wants.
-  gDeviceId = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (gDeviceId == 0) {
-    std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  } else {
+    if (!SdlAudioOpen()) return false;
+    gSdlAudio = true;
   }
   gOpen = true;
-  gSdlAudio = true;
-  SDL_PauseAudioDevice(gDeviceId, 0);
   return true;
 }
 
 void AudioDeviceClose() {
   if (!gOpen) return;
-  if (gSdlAudio) {
-    SDL_CloseAudioDevice(gDeviceId);   // the callback has stopped once this returns
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (gSdlAudio) SdlAudioClose();   // the mixer has stopped once this returns
   FreeAll();
-  gDeviceId = 0;
   gSdlAudio = false;
   gOpen = false;
 }
@@ -292,5 +265,5 @@ void AudioMixInto(int16_t* out, uint32_t frames) {
 
 void AudioSettleWait(uint32_t ms) {
   if (!gSdlAudio || HandClockActive()) return;
-  SDL_Delay(ms);
+  SdlAudioSettleWait(ms);
 }

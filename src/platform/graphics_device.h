@@ -5,7 +5,10 @@
 // shaders and their constant registers; Clear, BeginScene, EndScene, Present, viewport; and
 // lost / resettable states. The SDL backend draws with OpenGL 3.3 core into an off-screen
 // back buffer scaled into the window; the null backend records every call for tests.
+// graphics_device.cpp is the front that checks every call; graphics_null.cpp, graphics_gl.cpp
+// and gl_textures.cpp are the backends behind it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -261,8 +264,18 @@ struct NullDeviceSetup {
 NullDeviceSetup& NullDevice();
 // Back to a capable adapter offering the desktop's 4:3 modes.
 void ResetNullDevice();
+// The recording: every call made to the device, refused ones too, oldest first.
 const std::vector<GfxCall>& GfxCalls();
+// Empties the recording and zeroes the dropped count.
 void GfxClearCalls();
+// Recording is on from the start. Off, nothing is kept (the recording is emptied): a long
+// headless run, a replay or a benchmark then costs no memory. ResetNullDevice leaves it as it is.
+void GfxSetCallRecording(bool on);
+bool GfxCallRecording();
+// The recording never holds more than this many calls: when full, its older half is dropped
+// (so the latest calls are always there) and counted here until the next GfxClearCalls.
+constexpr size_t kGfxRecordedCallLimit = size_t{1} << 17;
+uint64_t GfxDroppedCallCount();
 // Live objects of the null backend (tests check that releases balance creations).
 uint32_t GfxLiveTextureCount();
 uint32_t GfxLiveDeclarationCount();
@@ -276,6 +289,8 @@ struct GfxCallCounters {
 GfxCallCounters GfxCounters();
 void GfxResetCounters();
 
-// Measurement only: draws count quads with a bare OpenGL loop (one program, one buffer, a
-// constant upload and a draw per quad), the yardstick the layer's own cost is taken against.
-void GfxDrawBareQuadsForComparison(uint32_t count);
+// Measurement only, for the benchmarks' bare OpenGL loop (bench/support): the GLSL of the
+// layer's pixel stage, so both fill pixels alike; and, after GL calls made beside the layer,
+// its own program and vertex attributes bound again before the next draw.
+const char* GfxPixelStageSource();
+void GfxForgetForeignGlState();

@@ -7,21 +7,10 @@
 #include "engine/messages.h"
 #include "engine/render_core.h"
 #include "platform/bitmap_file.h"
+#include "platform/byte_image.h"
 #include "platform/files.h"
 
 namespace {
-
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void CopyBounded(char* dst, size_t cap, const uint8_t* src) {
-  size_t n = 0;
-  while (n + 1 < cap && src[n]) ++n;
-  std::memcpy(dst, src, n);
-  dst[n] = '\0';
-}
 
 constexpr const char* kGlobalTextureFiles[3] = {"Textures\\GlobalBlack.bmp", "Textures\\GlobalReflective.bmp",
                                                 "Textures\\GlobalShields.bmp"};
@@ -30,19 +19,31 @@ constexpr uint32_t kGlobalTextureEdges[3] = {2, 128, 32};
 }  // namespace
 
 HecCheck ParseHecHeader(const uint8_t* d, size_t size, HecHeader* h) {
-  if (size < kHecHeaderBytes) return HecCheck::ShortHeader;
-  h->vertexBlocks = U32(d + 0x04);
-  h->vertexCount = U32(d + 0x08);
-  h->kind = U32(d + 0x0C);
-  h->stride = U32(d + 0x10);
-  h->primitiveType = U32(d + 0x14);
-  h->primitiveCount = U32(d + 0x18);
-  h->destBlend = U32(d + 0x34);
-  h->textureId = U32(d + 0x3C);
-  h->textureSize = U32(d + 0x40);
-  h->stage1Texture = U32(d + 0x44);
-  CopyBounded(h->colourImage, sizeof h->colourImage, d + 0x4C);
-  CopyBounded(h->alphaImage, sizeof h->alphaImage, d + 0x8C);
+  ByteReader file(d, size);
+  ByteReader r = file.Sub(kHecHeaderBytes);
+  if (!r.Ok()) return HecCheck::ShortHeader;
+  r.Skip(4);   // word 0, not read
+  r.At(0x04);
+  h->vertexBlocks = r.U32();
+  h->vertexCount = r.U32();
+  h->kind = r.U32();
+  h->stride = r.U32();
+  h->primitiveType = r.U32();
+  h->primitiveCount = r.U32();
+  r.Skip(0x34 - 0x1C);   // words 7-12, not used
+  r.At(0x34);
+  h->destBlend = r.U32();
+  r.Skip(4);
+  r.At(0x3C);
+  h->textureId = r.U32();
+  h->textureSize = r.U32();
+  h->stage1Texture = r.U32();
+  r.Skip(4);
+  r.At(0x4C);
+  r.Text(h->colourImage, sizeof h->colourImage);
+  r.At(0x8C);
+  r.Text(h->alphaImage, sizeof h->alphaImage);
+  if (!r.At(kHecHeaderBytes)) return HecCheck::ShortHeader;
   if (h->stride != kModelVertexBytes) return HecCheck::BadStride;
   if (h->kind > 3) return HecCheck::BadKind;
   if (h->primitiveType < 1 || h->primitiveType > 6) return HecCheck::BadPrimitive;
@@ -51,9 +52,30 @@ HecCheck ParseHecHeader(const uint8_t* d, size_t size, HecHeader* h) {
   const uint64_t bytes = vertices * h->stride;
   if (bytes > 0xFFFFFFFFull) return HecCheck::CountOverflow;
   if (vertices == 0) return HecCheck::TooFewVertices;
-  if (bytes > size - kHecHeaderBytes) return HecCheck::ShortVertices;
+  if (bytes > file.Remaining()) return HecCheck::ShortVertices;
   if (GfxVerticesForPrimitives(h->primitiveType, h->primitiveCount) > vertices) return HecCheck::TooFewVertices;
   return HecCheck::Ok;
+}
+
+void WriteHecHeader(ByteWriter& w, const HecHeader& h) {
+  const size_t start = w.Offset();
+  w.U32(0);   // word 0, not read
+  w.At(start + 0x04);
+  for (uint32_t v : {h.vertexBlocks, h.vertexCount, h.kind, h.stride, h.primitiveType, h.primitiveCount}) w.U32(v);
+  w.Zeros(0x34 - 0x1C);
+  w.At(start + 0x34);
+  w.U32(h.destBlend);
+  w.U32(0);
+  w.At(start + 0x3C);
+  w.U32(h.textureId);
+  w.U32(h.textureSize);
+  w.U32(h.stage1Texture);
+  w.U32(0);
+  w.At(start + 0x4C);
+  w.Text(h.colourImage, sizeof h.colourImage);
+  w.At(start + 0x8C);
+  w.Text(h.alphaImage, sizeof h.alphaImage);
+  w.At(start + kHecHeaderBytes);
 }
 
 const char* HecCheckText(HecCheck c) {

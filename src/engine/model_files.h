@@ -39,6 +39,9 @@ struct HecHeader {
 enum class HecCheck { Ok, ShortHeader, BadStride, BadKind, BadPrimitive, BadStage1, CountOverflow, ShortVertices, TooFewVertices };
 // Reads and checks the header of a whole file image; the image paths come back terminated.
 HecCheck ParseHecHeader(const uint8_t* data, size_t size, HecHeader* out);
+class ByteWriter;
+// The 268-byte header of a file; the words the loader does not read are written as 0.
+void WriteHecHeader(ByteWriter& w, const HecHeader& h);
 const char* HecCheckText(HecCheck check);
 
 struct ModelRecord {

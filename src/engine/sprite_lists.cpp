@@ -11,6 +11,7 @@
 
 #include "engine/messages.h"
 #include "engine/render_core.h"
+#include "platform/byte_image.h"
 
 namespace {
 
@@ -161,30 +162,6 @@ void FreeList(SpriteNode** head) {
   }
 }
 
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutF(uint8_t* p, float f) {
-  uint32_t v;
-  std::memcpy(&v, &f, 4);
-  Put32(p, v);
-}
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-float GetF(const uint8_t* p) {
-  const uint32_t v = Get32(p);
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
-
 }  // namespace
 
 void GrowSpritePool() { AppendToFreeList(AllocateNode()); }
@@ -269,60 +246,93 @@ void ClearSpriteLists() {
   EmptySpriteList(&gEngine.mapSprites);
 }
 
-void WriteSpriteImage(const SpriteNode* n, const SpriteImageNumbers& num, uint8_t out[kSpriteImageBytes]) {
-  std::memset(out, 0, kSpriteImageBytes);
-  Put32(out + 0x00, n->tag);
-  Put32(out + 0x04, 0);
-  const float* f3[] = {&n->x, &n->y, &n->z, &n->vx, &n->vy, &n->vz, &n->ax, &n->ay, &n->az};
-  for (int i = 0; i < 9; ++i) PutF(out + 0x08 + 4 * i, *f3[i]);
-  const uint16_t a[] = {n->angleX, n->angleY, n->angleZ, n->spinX, n->spinY, n->spinZ};
-  for (int i = 0; i < 6; ++i) Put16(out + 0x2c + 2 * i, a[i]);
-  PutF(out + 0x38, n->alpha);
-  PutF(out + 0x3c, n->fadeRate);
-  Put32(out + 0x40, n->isEmitter);
-  Put32(out + 0x44, static_cast<uint32_t>(n->particlesLeft));
-  for (int i = 0; i < 3; ++i) {
-    PutF(out + 0x48 + 4 * i, n->orbitCentre[i]);
-    PutF(out + 0x54 + 4 * i, n->orbitRadius[i]);
-    PutF(out + 0x60 + 4 * i, n->radiusGrowth[i]);
-    Put16(out + 0x6c + 2 * i, n->orbitPhase[i]);
-  }
-  Put16(out + 0x72, 0);
-  Put32(out + 0x74, static_cast<uint32_t>(n->spawnCountdown));
-  Put32(out + 0x78, static_cast<uint32_t>(n->life));
-  for (int i = 0; i < 8; ++i) Put32(out + 0x7c + 4 * i, num.flares[i]);
-  Put32(out + 0x9c, num.effect);
-  Put32(out + 0xa0, num.model);
-  Put32(out + 0xa4, 0);   // the stored next carries no meaning
+void WriteSpriteImage(ByteWriter& w, const SpriteNode* n, const SpriteImageNumbers& num) {
+  const size_t start = w.Offset();
+  auto at = [&](size_t offset) { w.At(start + offset); };
+  at(0x00);
+  w.U32(n->tag);
+  w.U32(0);   // reserved
+  at(0x08);
+  for (float f : {n->x, n->y, n->z, n->vx, n->vy, n->vz, n->ax, n->ay, n->az}) w.F32(f);
+  at(0x2c);
+  for (uint16_t a : {n->angleX, n->angleY, n->angleZ, n->spinX, n->spinY, n->spinZ}) w.U16(a);
+  at(0x38);
+  w.F32(n->alpha);
+  w.F32(n->fadeRate);
+  at(0x40);
+  w.U32(n->isEmitter);
+  w.I32(n->particlesLeft);
+  at(0x48);
+  for (float f : n->orbitCentre) w.F32(f);
+  at(0x54);
+  for (float f : n->orbitRadius) w.F32(f);
+  at(0x60);
+  for (float f : n->radiusGrowth) w.F32(f);
+  at(0x6c);
+  for (uint16_t p : n->orbitPhase) w.U16(p);
+  w.U16(0);   // padding
+  at(0x74);
+  w.I32(n->spawnCountdown);
+  w.I32(n->life);
+  at(0x7c);
+  for (uint32_t f : num.flares) w.U32(f);
+  at(0x9c);
+  w.U32(num.effect);
+  w.U32(num.model);
+  at(0xa4);
+  w.U32(0);   // the stored next carries no meaning
+  at(kSpriteImageBytes);
 }
 
-void ReadSpriteImage(const uint8_t in[kSpriteImageBytes], SpriteNode* n, SpriteImageNumbers* num) {
+bool ReadSpriteImage(ByteReader& from, SpriteNode* n, SpriteImageNumbers* num) {
   ZeroNode(n);
-  n->tag = Get32(in + 0x00);
-  float* f3[] = {&n->x, &n->y, &n->z, &n->vx, &n->vy, &n->vz, &n->ax, &n->ay, &n->az};
-  for (int i = 0; i < 9; ++i) *f3[i] = GetF(in + 0x08 + 4 * i);
-  uint16_t* a[] = {&n->angleX, &n->angleY, &n->angleZ, &n->spinX, &n->spinY, &n->spinZ};
-  for (int i = 0; i < 6; ++i) *a[i] = Get16(in + 0x2c + 2 * i);
-  n->alpha = GetF(in + 0x38);
-  n->fadeRate = GetF(in + 0x3c);
-  n->isEmitter = Get32(in + 0x40);
-  n->particlesLeft = static_cast<int32_t>(Get32(in + 0x44));
-  for (int i = 0; i < 3; ++i) {
-    n->orbitCentre[i] = GetF(in + 0x48 + 4 * i);
-    n->orbitRadius[i] = GetF(in + 0x54 + 4 * i);
-    n->radiusGrowth[i] = GetF(in + 0x60 + 4 * i);
-    n->orbitPhase[i] = Get16(in + 0x6c + 2 * i);
-  }
-  n->spawnCountdown = static_cast<int32_t>(Get32(in + 0x74));
-  n->life = static_cast<int32_t>(Get32(in + 0x78));
+  std::memset(num, 0xFF, sizeof *num);
+  ByteReader r = from.Sub(kSpriteImageBytes);
+  if (!r.Ok()) return false;
+  SpriteNode back;
+  ZeroNode(&back);
+  SpriteImageNumbers numbers;
+  r.At(0x00);
+  back.tag = r.U32();
+  r.Skip(4);   // reserved
+  r.At(0x08);
+  for (float* f : {&back.x, &back.y, &back.z, &back.vx, &back.vy, &back.vz, &back.ax, &back.ay, &back.az}) *f = r.F32();
+  r.At(0x2c);
+  for (uint16_t* a : {&back.angleX, &back.angleY, &back.angleZ, &back.spinX, &back.spinY, &back.spinZ}) *a = r.U16();
+  r.At(0x38);
+  back.alpha = r.F32();
+  back.fadeRate = r.F32();
+  r.At(0x40);
+  back.isEmitter = r.U32();
+  back.particlesLeft = r.I32();
+  r.At(0x48);
+  for (float& f : back.orbitCentre) f = r.F32();
+  r.At(0x54);
+  for (float& f : back.orbitRadius) f = r.F32();
+  r.At(0x60);
+  for (float& f : back.radiusGrowth) f = r.F32();
+  r.At(0x6c);
+  for (uint16_t& p : back.orbitPhase) p = r.U16();
+  r.Skip(2);   // padding
+  r.At(0x74);
+  back.spawnCountdown = r.I32();
+  back.life = r.I32();
+  r.At(0x7c);
+  for (uint32_t& f : numbers.flares) f = r.U32();
+  r.At(0x9c);
+  numbers.effect = r.U32();
+  numbers.model = r.U32();
+  r.At(0xa4);
+  r.Skip(4);   // the stored next
+  if (!r.At(kSpriteImageBytes)) return false;
   // Below -1 these mean what -1 means (endless, due, over); the updates count them down, so a
   // damaged image must not start them at the bottom of their range.
-  n->particlesLeft = std::max(n->particlesLeft, -1);
-  n->spawnCountdown = std::max(n->spawnCountdown, -1);
-  n->life = std::max(n->life, -1);
-  for (int i = 0; i < 8; ++i) num->flares[i] = Get32(in + 0x7c + 4 * i);
-  num->effect = Get32(in + 0x9c);
-  num->model = Get32(in + 0xa0);
+  back.particlesLeft = std::max(back.particlesLeft, -1);
+  back.spawnCountdown = std::max(back.spawnCountdown, -1);
+  back.life = std::max(back.life, -1);
+  *n = back;
+  *num = numbers;
+  return true;
 }
 
 void PlaceLensFlares(SpriteNode* e) {

@@ -45,9 +45,13 @@ struct SpriteImageNumbers {
   uint32_t effect;
   uint32_t model;
 };
-void WriteSpriteImage(const SpriteNode* node, const SpriteImageNumbers& numbers, uint8_t out[kSpriteImageBytes]);
-// Fills every non-pointer field from an image; the pointer numbers come back in numbers.
-void ReadSpriteImage(const uint8_t in[kSpriteImageBytes], SpriteNode* node, SpriteImageNumbers* numbers);
+class ByteReader;
+class ByteWriter;
+void WriteSpriteImage(ByteWriter& w, const SpriteNode* node, const SpriteImageNumbers& numbers);
+// Fills every non-pointer field from the next image; the pointer numbers come back in numbers.
+// False when fewer than 168 bytes remain: the node is then left as a recycled one and every
+// number is -1 (nothing).
+bool ReadSpriteImage(ByteReader& r, SpriteNode* node, SpriteImageNumbers* numbers);
 
 // Adds a node for the model to the main list at its place by texture id; null (and nothing
 // added) when the model is null or its slot holds nothing.

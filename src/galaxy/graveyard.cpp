@@ -3,19 +3,83 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/byte_image.h"
 #include "platform/files.h"
 
 GraveRecord gGraveyard[kGraveyardSize];
 GraveRecord gLastGrave;
 
+namespace {
+// A text field with every byte as it lies, its last the NUL: a file read and written again stays
+// byte for byte the same.
+void WriteTextField(ByteWriter& w, const char* text, size_t size) {
+  w.Bytes(text, size - 1);
+  w.U8(0);
+}
+}  // namespace
+
+bool ReadGraveRecord(ByteReader& from, GraveRecord* out) {
+  *out = GraveRecord{};
+  ByteReader r = from.Sub(sizeof(GraveRecord));
+  if (!r.Ok()) return false;
+  GraveRecord g{};
+  g.score = r.U32();
+  g.cause = r.U32();
+  r.At(offsetof(GraveRecord, gameId));
+  g.gameId = r.U32();
+  r.At(offsetof(GraveRecord, pilotName));
+  r.Text(g.pilotName, sizeof g.pilotName);
+  r.At(offsetof(GraveRecord, character));
+  g.character = r.U32();
+  r.At(offsetof(GraveRecord, killerName));
+  r.Text(g.killerName, sizeof g.killerName);
+  r.At(offsetof(GraveRecord, killerPilotSeed));
+  g.killerPilotSeed = r.U32();
+  g.killerKind = r.U32();
+  r.At(offsetof(GraveRecord, startTime));
+  ReadSystemTime(r, &g.startTime);
+  r.At(offsetof(GraveRecord, deathTime));
+  ReadSystemTime(r, &g.deathTime);
+  if (!r.At(sizeof(GraveRecord))) return false;
+  *out = g;
+  return true;
+}
+
+void WriteGraveRecord(ByteWriter& w, const GraveRecord& g) {
+  const size_t start = w.Offset();
+  w.U32(g.score);
+  w.U32(g.cause);
+  w.At(start + offsetof(GraveRecord, gameId));
+  w.U32(g.gameId);
+  w.At(start + offsetof(GraveRecord, pilotName));
+  WriteTextField(w, g.pilotName, sizeof g.pilotName);
+  w.At(start + offsetof(GraveRecord, character));
+  w.U32(g.character);
+  w.At(start + offsetof(GraveRecord, killerName));
+  WriteTextField(w, g.killerName, sizeof g.killerName);
+  w.At(start + offsetof(GraveRecord, killerPilotSeed));
+  w.U32(g.killerPilotSeed);
+  w.U32(g.killerKind);
+  w.At(start + offsetof(GraveRecord, startTime));
+  WriteSystemTime(w, g.startTime);
+  w.At(start + offsetof(GraveRecord, deathTime));
+  WriteSystemTime(w, g.deathTime);
+  w.At(start + sizeof(GraveRecord));
+}
+
 void LoadGraveyardFromBytes(const uint8_t* bytes, size_t size) {
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
-  if (size > kGraveyardFileBytes) size = kGraveyardFileBytes;
-  // The file holds the records exactly as they lie in memory (packed, little-endian).
-  if (size) std::memcpy(gGraveyard, bytes, size);
+  ByteReader r(bytes, size < kGraveyardFileBytes ? size : kGraveyardFileBytes);
+  // Record i lies at 568 x i. A record the file holds only in part keeps the bytes it holds,
+  // the rest zero, as the part of the table the file does not reach.
   for (GraveRecord& g : gGraveyard) {
-    g.pilotName[sizeof g.pilotName - 1] = 0;
-    g.killerName[sizeof g.killerName - 1] = 0;
+    if (r.Remaining() >= sizeof(GraveRecord)) {
+      ReadGraveRecord(r, &g);
+      continue;
+    }
+    uint8_t part[sizeof(GraveRecord)] = {};
+    r.Bytes(part, r.Remaining());
+    ByteReader padded(part, sizeof part);
+    ReadGraveRecord(padded, &g);
   }
 }
 
@@ -25,4 +89,15 @@ void LoadGraveyard() {
   LoadGraveyardFromBytes(bytes.data(), bytes.size());
 }
 
-bool SaveGraveyard() { return WriteFileReplacing("Data\\Graveyard.dat", gGraveyard, sizeof gGraveyard); }
+std::vector<uint8_t> GraveyardFileBytes() {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(kGraveyardFileBytes);
+  ByteWriter w(bytes);
+  for (const GraveRecord& g : gGraveyard) WriteGraveRecord(w, g);
+  return bytes;
+}
+
+bool SaveGraveyard() {
+  const std::vector<uint8_t> bytes = GraveyardFileBytes();
+  return WriteFileReplacing("Data\\Graveyard.dat", bytes.data(), bytes.size());
+}

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -36,10 +37,19 @@ constexpr size_t kGraveyardFileBytes = kGraveyardSize * sizeof(GraveRecord);   /
 extern GraveRecord gGraveyard[kGraveyardSize];
 extern GraveRecord gLastGrave;
 
-// Reads Data\Graveyard.dat: at most 56,800 bytes; records a short file does not cover, or a
-// missing file, stay zero. Text fields always end in a NUL.
+class ByteReader;
+class ByteWriter;
+// One record's 568-byte image, field by field. Reading leaves the record zero and gives false
+// when fewer than 568 bytes remain; text fields always come back ending in a NUL.
+bool ReadGraveRecord(ByteReader& r, GraveRecord* out);
+void WriteGraveRecord(ByteWriter& w, const GraveRecord& g);
+
+// Reads Data\Graveyard.dat: at most 56,800 bytes; what a short file does not cover, or a
+// missing file, stays zero. Text fields always end in a NUL.
 void LoadGraveyard();
 // The parser behind it, on bytes already in memory.
 void LoadGraveyardFromBytes(const uint8_t* bytes, size_t size);
+// The file image of the 100 records.
+std::vector<uint8_t> GraveyardFileBytes();
 // Writes the 100 records; a failed write leaves the old file whole and says nothing.
 bool SaveGraveyard();

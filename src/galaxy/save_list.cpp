@@ -8,17 +8,15 @@
 
 #include "galaxy/graveyard.h"
 #include "galaxy/player_state.h"
+#include "platform/byte_image.h"
 #include "platform/files.h"
+
+static_assert(kSaveSummaryBytes == kSaveHeadBytes + kPlayerImageSize);
 
 SaveSummary* gSaveList;
 uint32_t gSaveCount;
 
 namespace {
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
 bool InGraveyard(uint32_t gameId) {
   for (const GraveRecord& g : gGraveyard)
     if (g.gameId == gameId) return true;
@@ -32,16 +30,28 @@ bool ParseSaveGameSummary(SaveSummary* s, const uint8_t* bytes, size_t size) {
   s->character = 0;
   std::memset(s->pilotName, 0, sizeof s->pilotName);
   std::memset(&s->saveTime, 0, sizeof s->saveTime);
-  if (size < kSaveSummaryBytes) return false;
-  const uint8_t* image = bytes + 30;
-  s->gameId = ReadU32(image + kPlayerImageGameId);
-  s->questDisabled = ReadU32(image + kPlayerImageQuestDisabled);
-  s->character = ReadU32(image + kPlayerImageCharacter);
-  std::memcpy(s->pilotName, image + kPlayerImagePilotName, 255);
-  s->pilotName[255] = 0;
-  const uint8_t* t = image + kPlayerImageSaveTime;
-  uint16_t* fields = &s->saveTime.year;
-  for (int i = 0; i < 8; ++i) fields[i] = static_cast<uint16_t>(t[2 * i] | (t[2 * i + 1] << 8));
+  ByteReader file(bytes, size);
+  file.Skip(kSaveHeadBytes);
+  ByteReader r = file.Sub(kPlayerImageSize);
+  if (!r.Ok()) return false;
+  // The player image, read only as far as the summary needs it.
+  SaveSummary back = *s;
+  r.Skip(4);   // the player-ship position
+  r.At(kPlayerImagePilotName);
+  r.Text(back.pilotName, sizeof back.pilotName);
+  r.Skip(4);   // the game mode
+  r.At(kPlayerImageCharacter);
+  back.character = r.U32();
+  r.Skip(kSystemTimeImageBytes);   // the start time
+  r.At(kPlayerImageSaveTime);
+  ReadSystemTime(r, &back.saveTime);
+  r.At(kPlayerImageGameId);
+  back.gameId = r.U32();
+  r.Skip(8);   // the starting credits and the earnings
+  r.At(kPlayerImageQuestDisabled);
+  back.questDisabled = r.U32();
+  if (!r.Ok()) return false;
+  *s = back;
   return true;
 }
 

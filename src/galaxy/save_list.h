@@ -19,7 +19,8 @@ extern SaveSummary* gSaveList;
 extern uint32_t gSaveCount;
 
 // Bytes of a saved game read for its summary: the 30-byte head and the player image.
-constexpr size_t kSaveSummaryBytes = 30 + 432;
+constexpr size_t kSaveHeadBytes = 30;
+constexpr size_t kSaveSummaryBytes = kSaveHeadBytes + 432;
 
 // Fills the summary from the first bytes of a saved game; false when they are too few to
 // hold the player image (then only the path is set and the game id is 0).

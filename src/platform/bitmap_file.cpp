@@ -1,5 +1,6 @@
 #include "platform/bitmap_file.h"
 
+#include "platform/byte_image.h"
 #include "platform/files.h"
 
 namespace {
@@ -8,11 +9,16 @@ constexpr int64_t kMaxDimension = 16384;
 constexpr size_t kMaxFileBytes = 256u * 1024u * 1024u;
 constexpr uint32_t kMaxEdge = 8192;
 
-uint32_t U16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
+
+constexpr size_t kFileHeaderBytes = 14;
+constexpr uint32_t kCoreHeaderBytes = 12;
+constexpr uint32_t kInfoHeaderBytes = 40;
+constexpr uint32_t kLargestHeaderBytes = 124;
+constexpr uint32_t kBitFields = 3;
 
 bool Refuse(std::string* why, const char* text) {
   if (why) *why = text;
@@ -31,42 +37,101 @@ uint32_t Channel(uint32_t v, uint32_t mask) {
 
 }  // namespace
 
+bool ParseBmpHeader(const uint8_t* d, size_t size, BmpHeader* h, std::string* why) {
+  *h = BmpHeader{};
+  h->masks[0] = 0x00FF0000u;
+  h->masks[1] = 0x0000FF00u;
+  h->masks[2] = 0x000000FFu;
+  ByteReader r(d, size);
+  if (size < kFileHeaderBytes + kCoreHeaderBytes || r.U8() != 'B' || r.U8() != 'M') return Refuse(why, "not a BMP file");
+  h->fileSize = r.U32();
+  r.Skip(4);   // reserved
+  r.At(0x0A);
+  h->pixelOffset = r.U32();
+  r.At(0x0E);
+  h->headerSize = r.U32();
+  if (h->headerSize == kCoreHeaderBytes) {
+    h->width = r.I16();
+    h->height = r.I16();
+    r.Skip(2);   // planes
+    r.At(0x18);
+    h->bitsPerPixel = r.U16();
+    return r.At(kFileHeaderBytes + kCoreHeaderBytes) || Refuse(why, "the header is cut short");
+  }
+  if (h->headerSize < kInfoHeaderBytes || h->headerSize > kLargestHeaderBytes) return Refuse(why, "unknown header size");
+  if (size < kFileHeaderBytes + h->headerSize) return Refuse(why, "the header is cut short");
+  h->width = r.I32();
+  h->height = r.I32();
+  r.Skip(2);   // planes
+  r.At(0x1C);
+  h->bitsPerPixel = r.U16();
+  h->compression = r.U32();
+  r.Skip(12);   // image size, resolution
+  r.At(0x2E);
+  h->coloursUsed = r.U32();
+  r.Skip(4);   // colours important
+  if (!r.At(kFileHeaderBytes + kInfoHeaderBytes)) return Refuse(why, "the header is cut short");
+  if (h->compression == kBitFields && h->bitsPerPixel == 32) {
+    // The masks follow the 40-byte part in every version of the header.
+    for (uint32_t& m : h->masks) m = r.U32();
+    if (!r.Ok()) return Refuse(why, "the colour masks are cut short");
+  }
+  return true;
+}
+
+void WriteBmpHeader(ByteWriter& w, const BmpHeader& h) {
+  const size_t start = w.Offset();
+  w.U8('B');
+  w.U8('M');
+  w.U32(h.fileSize);
+  w.U32(0);
+  w.At(start + 0x0A);
+  w.U32(h.pixelOffset);
+  w.At(start + 0x0E);
+  w.U32(h.headerSize);
+  if (h.headerSize == kCoreHeaderBytes) {
+    w.I16(static_cast<int16_t>(h.width));
+    w.I16(static_cast<int16_t>(h.height));
+    w.U16(1);
+    w.U16(h.bitsPerPixel);
+    w.At(start + kFileHeaderBytes + kCoreHeaderBytes);
+    return;
+  }
+  w.I32(h.width);
+  w.I32(h.height);
+  w.U16(1);
+  w.At(start + 0x1C);
+  w.U16(h.bitsPerPixel);
+  w.U32(h.compression);
+  w.Zeros(12);
+  w.At(start + 0x2E);
+  w.U32(h.coloursUsed);
+  w.U32(0);
+  w.At(start + kFileHeaderBytes + kInfoHeaderBytes);
+  if (h.compression == kBitFields)
+    for (uint32_t m : h.masks) w.U32(m);
+  const size_t end = kFileHeaderBytes + h.headerSize;
+  if (w.Offset() - start < end) w.Zeros(end - (w.Offset() - start));
+}
+
 bool DecodeBmpStretched(const uint8_t* d, size_t size, uint32_t edge, std::vector<uint32_t>* pixels, std::string* why) {
   if (edge == 0 || edge > kMaxEdge) return Refuse(why, "the requested edge is impossible");
-  if (size < 14 + 12 || d[0] != 'B' || d[1] != 'M') return Refuse(why, "not a BMP file");
-  const uint32_t offBits = U32(d + 10);
-  const uint32_t headerSize = U32(d + 14);
-  int64_t width = 0, height = 0;
-  uint32_t bpp = 0, compression = 0, coloursUsed = 0, paletteEntryBytes = 4;
-  if (headerSize == 12) {
-    width = static_cast<int16_t>(U16(d + 18));
-    height = static_cast<int16_t>(U16(d + 20));
-    bpp = U16(d + 24);
-    paletteEntryBytes = 3;
-  } else if (headerSize >= 40 && headerSize <= 124) {
-    if (size < 14 + static_cast<size_t>(headerSize)) return Refuse(why, "the header is cut short");
-    width = static_cast<int32_t>(U32(d + 18));
-    height = static_cast<int32_t>(U32(d + 22));
-    bpp = U16(d + 28);
-    compression = U32(d + 30);
-    coloursUsed = U32(d + 46);
-  } else {
-    return Refuse(why, "unknown header size");
-  }
+  BmpHeader h;
+  if (!ParseBmpHeader(d, size, &h, why)) return false;
+  const uint32_t offBits = h.pixelOffset;
+  const uint32_t headerSize = h.headerSize;
+  int64_t width = h.width, height = h.height;
+  const uint32_t bpp = h.bitsPerPixel, compression = h.compression, coloursUsed = h.coloursUsed;
+  const uint32_t paletteEntryBytes = headerSize == kCoreHeaderBytes ? 3 : 4;
   const bool topDown = height < 0;
   if (topDown) height = -height;
   if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension)
     return Refuse(why, "impossible image size");
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return Refuse(why, "unsupported colour depth");
-  uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
-  if (compression == 3 && bpp == 32) {
-    const size_t at = headerSize == 40 ? 14 + 40 : 14 + 40;   // masks follow the 40-byte part in every version
-    if (size < at + 12) return Refuse(why, "the colour masks are cut short");
-    for (int i = 0; i < 3; ++i) masks[i] = U32(d + at + 4 * i);
-    if (!masks[0] || !masks[1] || !masks[2]) return Refuse(why, "empty colour masks");
-  } else if (compression != 0) {
+  const uint32_t(&masks)[3] = h.masks;
+  if (compression != 0 && !(compression == kBitFields && bpp == 32))
     return Refuse(why, "compressed BMP files are not supported");
-  }
+  if (compression == kBitFields && (!masks[0] || !masks[1] || !masks[2])) return Refuse(why, "empty colour masks");
   const size_t paletteAt = 14 + headerSize + (compression == 3 && headerSize == 40 ? 12 : 0);
   uint32_t paletteCount = 0;
   if (bpp <= 8) {

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <initializer_list>
+
+#include "platform/byte_image.h"
 
 namespace {
 bool gHand = false;
@@ -61,4 +64,19 @@ bool HandClockActive() { return gHand; }
 void SetHandSystemTime(const SystemTime* time) {
   gHandCalendar = time != nullptr;
   if (time) gHandTime = *time;
+}
+
+void ReadSystemTime(ByteReader& r, SystemTime* t) {
+  t->year = r.U16();
+  t->month = r.U16();
+  t->dayOfWeek = r.U16();
+  t->day = r.U16();
+  t->hour = r.U16();
+  t->minute = r.U16();
+  t->second = r.U16();
+  t->milliseconds = r.U16();
+}
+
+void WriteSystemTime(ByteWriter& w, const SystemTime& t) {
+  for (uint16_t v : {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds}) w.U16(v);
 }

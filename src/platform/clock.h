@@ -1,6 +1,7 @@
 // Time: the millisecond clock of the update gate (wraps at 2^32), the system clock in UTC and
 // local time, and the timer-resolution calls. Tests can drive every clock by hand.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The calendar record the game keeps in game ids, dates and saved games (16 bytes).
@@ -15,6 +16,13 @@ struct SystemTime {
   uint16_t milliseconds;
 };
 static_assert(sizeof(SystemTime) == 16);
+
+class ByteReader;
+class ByteWriter;
+// Its image in the game's files: the eight fields as u16, in the order above.
+constexpr size_t kSystemTimeImageBytes = 16;
+void ReadSystemTime(ByteReader& r, SystemTime* out);
+void WriteSystemTime(ByteWriter& w, const SystemTime& t);
 
 // Milliseconds since an arbitrary start, wrapping past 2^32.
 uint32_t ClockMs();

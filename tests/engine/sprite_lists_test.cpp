@@ -4,6 +4,7 @@
 
 #include "engine/sprite_animation.h"
 #include "gfx_fixture.h"
+#include "platform/byte_image.h"
 
 namespace {
 
@@ -152,8 +153,16 @@ TEST_F(SpriteLists, SavedImageLayout) {
   num.flares[7] = 77;
   num.effect = 12;
   num.model = 423;
-  uint8_t img[kSpriteImageBytes];
-  WriteSpriteImage(&n, num, img);
+  std::vector<uint8_t> image;
+  ByteWriter w(image);
+  WriteSpriteImage(w, &n, num);
+  ASSERT_TRUE(w.Ok());
+  ASSERT_EQ(image.size(), kSpriteImageBytes);
+  uint8_t* img = image.data();
+  auto read = [&](SpriteNode* node, SpriteImageNumbers* numbers) {
+    ByteReader r(image);
+    EXPECT_TRUE(ReadSpriteImage(r, node, numbers));
+  };
   auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, img + at, 4); return v; };
   auto f32 = [&](size_t at) { float v; std::memcpy(&v, img + at, 4); return v; };
   auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, img + at, 2); return v; };
@@ -180,7 +189,7 @@ TEST_F(SpriteLists, SavedImageLayout) {
   EXPECT_EQ(u32(0xa0), 423u);
   SpriteNode back{};
   SpriteImageNumbers numBack{};
-  ReadSpriteImage(img, &back, &numBack);
+  read(&back, &numBack);
   EXPECT_EQ(back.orbitPhase[2], 0x4321);
   EXPECT_EQ(back.particlesLeft, -1);
   EXPECT_EQ(numBack.model, 423u);
@@ -191,14 +200,14 @@ TEST_F(SpriteLists, SavedImageLayout) {
   std::memcpy(img + 0x44, &lowest, 4);
   std::memcpy(img + 0x74, &lowest, 4);
   std::memcpy(img + 0x78, &lowest, 4);
-  ReadSpriteImage(img, &back, &numBack);
+  read(&back, &numBack);
   EXPECT_EQ(back.particlesLeft, -1);
   EXPECT_EQ(back.spawnCountdown, -1);
   EXPECT_EQ(back.life, -1);
   // Large ones stand: they only wait long.
   const uint32_t highest = 0x7FFFFFFFu;
   std::memcpy(img + 0x74, &highest, 4);
-  ReadSpriteImage(img, &back, &numBack);
+  read(&back, &numBack);
   EXPECT_EQ(back.spawnCountdown, 0x7FFFFFFF);
 }
 

@@ -1,0 +1,382 @@
+// Every record image the game reads or writes, in one table: the sample written as the game
+// writes it reads back to the same record (written again, the same bytes), and no shorter
+// prefix of it is ever read past its end: each is refused, or gives the documented default.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/model_files.h"
+#include "engine/sprite_lists.h"
+#include "galaxy/graveyard.h"
+#include "galaxy/player_state.h"
+#include "galaxy/save_list.h"
+#include "platform/bitmap_file.h"
+#include "platform/byte_image.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+// Reads the bytes with the game's reader: the image the game would write for what it read,
+// or nothing when the reader refused them (having checked what it left then).
+using ReadBack = std::function<std::optional<Bytes>(const uint8_t* data, size_t size)>;
+
+struct RecordCase {
+  const char* name;
+  Bytes sample;
+  size_t publishedSize;   // the record's bytes (the sample may carry data after it)
+  ReadBack read;
+  // What a prefix of `cut` bytes must read as: nothing (refused), unless given.
+  std::function<std::optional<Bytes>(size_t cut)> prefix = [](size_t) { return std::nullopt; };
+  size_t cutStep = 1;
+};
+
+SystemTime Time(uint16_t base) {
+  return SystemTime{static_cast<uint16_t>(2000 + base), 11, 3, 28, 23, 59, 58, static_cast<uint16_t>(999 - base)};
+}
+
+// --- Sprite node --------------------------------------------------------------------------
+
+SpriteNode SampleSprite() {
+  SpriteNode n{};
+  n.tag = 0x11223344;
+  float* f[] = {&n.x, &n.y, &n.z, &n.vx, &n.vy, &n.vz, &n.ax, &n.ay, &n.az, &n.alpha, &n.fadeRate};
+  for (int i = 0; i < 11; ++i) *f[i] = 0.5f + static_cast<float>(i) * -1.25f;
+  uint16_t* a[] = {&n.angleX, &n.angleY, &n.angleZ, &n.spinX, &n.spinY, &n.spinZ};
+  for (int i = 0; i < 6; ++i) *a[i] = static_cast<uint16_t>(0xA000 + i);
+  n.isEmitter = 0xFFFFFFFFu;
+  n.particlesLeft = 12345;
+  for (int i = 0; i < 3; ++i) {
+    n.orbitCentre[i] = 1.0f + static_cast<float>(i);
+    n.orbitRadius[i] = -2.0f - static_cast<float>(i);
+    n.radiusGrowth[i] = 0.125f * static_cast<float>(i + 1);
+    n.orbitPhase[i] = static_cast<uint16_t>(0x4321 + i);
+  }
+  n.spawnCountdown = 7;
+  n.life = 0x7FFFFFFF;
+  return n;
+}
+
+SpriteImageNumbers SampleNumbers() {
+  SpriteImageNumbers num{};
+  for (uint32_t i = 0; i < 8; ++i) num.flares[i] = 100 + i;
+  num.effect = 39;
+  num.model = 935;
+  return num;
+}
+
+Bytes SpriteImage(const SpriteNode& n, const SpriteImageNumbers& num) {
+  Bytes out;
+  ByteWriter w(out);
+  WriteSpriteImage(w, &n, num);
+  EXPECT_TRUE(w.Ok());
+  return out;
+}
+
+RecordCase SpriteCase() {
+  return {"sprite node", SpriteImage(SampleSprite(), SampleNumbers()), kSpriteImageBytes,
+          [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            SpriteNode n;
+            SpriteImageNumbers num;
+            ByteReader r(d, size);
+            if (!ReadSpriteImage(r, &n, &num)) {
+              // Left as a recycled node, linked to nothing.
+              EXPECT_EQ(n.tag, 0u);
+              EXPECT_EQ(n.alpha, 1.0f);
+              EXPECT_EQ(n.life, 0);
+              EXPECT_EQ(num.model, 0xFFFFFFFFu);
+              EXPECT_EQ(num.flares[0], 0xFFFFFFFFu);
+              return std::nullopt;
+            }
+            EXPECT_EQ(n.next, nullptr);
+            EXPECT_EQ(n.model, nullptr);
+            EXPECT_EQ(r.Offset(), kSpriteImageBytes);
+            return SpriteImage(n, num);
+          }};
+}
+
+// --- Saved-game summary -------------------------------------------------------------------
+
+// The head and the player image as the saved-game writer lays them out, with the fields the
+// summary does not take set to values of their own, so a reader off by a field shows.
+Bytes SaveHead(const SaveSummary& s) {
+  Bytes out;
+  ByteWriter w(out);
+  for (size_t i = 0; i < kSaveHeadBytes; ++i) w.U8(static_cast<uint8_t>(0xC0 + i));
+  ByteWriter p(out);
+  p.U32(0xAAAAAAAA);   // the player-ship position
+  p.At(kPlayerImagePilotName);
+  p.Text(s.pilotName, sizeof s.pilotName);
+  p.U32(3);   // game mode
+  p.At(kPlayerImageCharacter);
+  p.U32(s.character);
+  WriteSystemTime(p, Time(7));   // start time
+  p.At(kPlayerImageSaveTime);
+  WriteSystemTime(p, s.saveTime);
+  p.At(kPlayerImageGameId);
+  p.U32(s.gameId);
+  p.U32(0xBBBBBBBB);   // starting credits
+  p.U32(0xCCCCCCCC);   // earnings
+  p.At(kPlayerImageQuestDisabled);
+  p.U32(s.questDisabled);
+  while (p.Offset() < kPlayerImageSize) p.U8(0xDD);   // the rest of the player block
+  EXPECT_TRUE(p.At(kPlayerImageSize));
+  return out;
+}
+
+SaveSummary SampleSummary() {
+  SaveSummary s{};
+  s.gameId = 0x0BADF00D;
+  std::strcpy(s.pilotName, "Ilse Varkonen");
+  s.questDisabled = 1;
+  s.character = 5;
+  s.saveTime = Time(26);
+  return s;
+}
+
+RecordCase SummaryCase() {
+  return {"saved-game summary", SaveHead(SampleSummary()), kSaveSummaryBytes,
+          [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            SaveSummary s;
+            std::memset(&s, 0x5A, sizeof s);
+            if (!ParseSaveGameSummary(&s, d, size)) {
+              EXPECT_EQ(s.gameId, 0u);   // a save that cannot be read has no game id
+              EXPECT_STREQ(s.pilotName, "");
+              EXPECT_EQ(s.saveTime.year, 0);
+              return std::nullopt;
+            }
+            EXPECT_STREQ(s.pilotName, "Ilse Varkonen");
+            EXPECT_EQ(s.saveTime.milliseconds, 999 - 26);
+            return SaveHead(s);
+          }};
+}
+
+// --- Model file header --------------------------------------------------------------------
+
+HecHeader SampleHec() {
+  HecHeader h{};
+  h.vertexBlocks = 1;
+  h.vertexCount = 3;
+  h.kind = 2;
+  h.stride = kModelVertexBytes;
+  h.primitiveType = 4;   // a triangle list: one triangle
+  h.primitiveCount = 1;
+  h.destBlend = 6;
+  h.textureId = 77;
+  h.textureSize = 128;
+  h.stage1Texture = 2;
+  std::strcpy(h.colourImage, "Textures\\Ships\\Hull.bmp");
+  std::strcpy(h.alphaImage, "Textures\\Ships\\HullAlpha.bmp");
+  return h;
+}
+
+Bytes HecFile(const HecHeader& h, const Bytes& vertices) {
+  Bytes out;
+  ByteWriter w(out);
+  WriteHecHeader(w, h);
+  EXPECT_TRUE(w.Ok());
+  w.Bytes(vertices.data(), vertices.size());
+  return out;
+}
+
+Bytes SampleVertices() {
+  Bytes v;
+  ByteWriter w(v);
+  for (int i = 0; i < 3 * 8; ++i) w.F32(static_cast<float>(i) * 0.5f);
+  return v;
+}
+
+RecordCase HecCase() {
+  return {"model file header", HecFile(SampleHec(), SampleVertices()), kHecHeaderBytes,
+          [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            HecHeader h;
+            const HecCheck check = ParseHecHeader(d, size, &h);
+            if (check != HecCheck::Ok) {
+              EXPECT_EQ(check, size < kHecHeaderBytes ? HecCheck::ShortHeader : HecCheck::ShortVertices);
+              return std::nullopt;
+            }
+            EXPECT_STREQ(h.alphaImage, "Textures\\Ships\\HullAlpha.bmp");
+            return HecFile(h, Bytes(d + kHecHeaderBytes, d + size));
+          }};
+}
+
+// --- BMP headers --------------------------------------------------------------------------
+
+// The headers, then filler up to where the rows start (the palette, when there is one), then
+// `pixelBytes` of rows.
+Bytes BmpFile(const BmpHeader& h, size_t pixelBytes) {
+  Bytes out;
+  ByteWriter w(out);
+  WriteBmpHeader(w, h);
+  EXPECT_TRUE(w.Ok());
+  out.resize(h.pixelOffset, 0x40);
+  for (size_t i = 0; i < pixelBytes; ++i) out.push_back(static_cast<uint8_t>(i * 37));
+  return out;
+}
+
+BmpHeader Bmp(uint32_t headerSize, int32_t w, int32_t h, uint16_t bpp, uint32_t compression) {
+  BmpHeader b{};
+  b.headerSize = headerSize;
+  b.width = w;
+  b.height = h;
+  b.bitsPerPixel = bpp;
+  b.compression = compression;
+  b.masks[0] = 0x00FF0000u;
+  b.masks[1] = 0x0000FF00u;
+  b.masks[2] = 0x000000FFu;
+  if (compression == 3) {
+    b.masks[0] = 0xF800u;
+    b.masks[1] = 0x07E0u;
+    b.masks[2] = 0x001Fu;
+  }
+  const uint32_t palette = bpp <= 8 ? (1u << bpp) * (headerSize == 12 ? 3 : 4) : 0;
+  b.pixelOffset = 14 + headerSize + (compression == 3 && headerSize == 40 ? 12 : 0) + palette;
+  const uint32_t stride = ((static_cast<uint32_t>(w) * bpp + 31) / 32) * 4;
+  b.fileSize = b.pixelOffset + stride * static_cast<uint32_t>(h < 0 ? -h : h);
+  return b;
+}
+
+RecordCase BmpCase(const char* name, const BmpHeader& h) {
+  const size_t pixels = h.fileSize - h.pixelOffset;
+  return {name, BmpFile(h, pixels), 14 + h.headerSize,
+          [pixels](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            std::vector<uint32_t> px;
+            std::string why;
+            const bool decoded = DecodeBmpStretched(d, size, 4, &px, &why);
+            BmpHeader back;
+            if (!ParseBmpHeader(d, size, &back, &why) || !decoded) {
+              EXPECT_FALSE(why.empty());
+              return std::nullopt;
+            }
+            EXPECT_EQ(px.size(), 16u);
+            return BmpFile(back, pixels);
+          }};
+}
+
+// --- Graveyard ----------------------------------------------------------------------------
+
+GraveRecord SampleGrave(uint32_t i) {
+  GraveRecord g{};
+  g.score = 1000000 - i * 1000;
+  g.cause = 1 + i % 9;
+  g.gameId = 0x10000 + i;
+  std::snprintf(g.pilotName, sizeof g.pilotName, "Pilot %u", i);
+  std::memset(g.pilotName + 20, 'x', 10);   // bytes after the NUL are kept as they lie
+  g.character = i % 6;
+  std::snprintf(g.killerName, sizeof g.killerName, "Killer of %u", i);
+  g.killerPilotSeed = 0xFEDC0000u + i;
+  g.killerKind = i % 12;
+  g.startTime = Time(static_cast<uint16_t>(i));
+  g.deathTime = Time(static_cast<uint16_t>(i + 1));
+  return g;
+}
+
+Bytes GraveImage(const GraveRecord& g) {
+  Bytes out;
+  ByteWriter w(out);
+  WriteGraveRecord(w, g);
+  EXPECT_TRUE(w.Ok());
+  return out;
+}
+
+RecordCase GraveCase() {
+  return {"graveyard record", GraveImage(SampleGrave(3)), sizeof(GraveRecord),
+          [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            GraveRecord g;
+            std::memset(&g, 0x5A, sizeof g);
+            ByteReader r(d, size);
+            if (!ReadGraveRecord(r, &g)) {
+              EXPECT_EQ(GraveImage(g), GraveImage(GraveRecord{}));   // an empty slot
+              return std::nullopt;
+            }
+            EXPECT_STREQ(g.killerName, "Killer of 3");
+            return GraveImage(g);
+          }};
+}
+
+Bytes SampleGraveyardFile() {
+  for (uint32_t i = 0; i < kGraveyardSize; ++i) gGraveyard[i] = SampleGrave(i);
+  return GraveyardFileBytes();
+}
+
+RecordCase GraveyardFileCase() {
+  RecordCase c{"graveyard file", SampleGraveyardFile(), kGraveyardFileBytes,
+               [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+                 LoadGraveyardFromBytes(d, size);
+                 return GraveyardFileBytes();
+               }};
+  // A short file: the bytes it holds, the rest of the table zero. 71 divides 568, so every
+  // record's edges are among the cuts.
+  c.prefix = [whole = c.sample](size_t cut) -> std::optional<Bytes> {
+    Bytes expected = whole;
+    std::fill(expected.begin() + static_cast<std::ptrdiff_t>(cut), expected.end(), 0);
+    return expected;
+  };
+  c.cutStep = 71;
+  return c;
+}
+
+std::vector<RecordCase> Cases() {
+  std::vector<RecordCase> cases = {SpriteCase(), SummaryCase(), HecCase(), GraveCase(), GraveyardFileCase()};
+  cases.push_back(BmpCase("BMP information header, 24 bits", Bmp(40, 2, 2, 24, 0)));
+  cases.push_back(BmpCase("BMP information header, 8 bits, top-down", Bmp(40, 3, -2, 8, 0)));
+  cases.push_back(BmpCase("BMP information header, 32-bit fields", Bmp(40, 2, 2, 32, 3)));
+  cases.push_back(BmpCase("BMP version-5 header, 32-bit fields", Bmp(124, 2, 3, 32, 3)));
+  cases.push_back(BmpCase("BMP core header, 4 bits", Bmp(12, 5, 2, 4, 0)));
+  return cases;
+}
+
+TEST(RecordImages, SampleReadsBackToTheSameImage) {
+  for (const RecordCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(c.sample.size(), c.publishedSize);
+    const std::optional<Bytes> back = c.read(c.sample.data(), c.sample.size());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, c.sample);
+  }
+}
+
+TEST(RecordImages, EveryShorterPrefixIsRefusedOrGivesTheDefault) {
+  for (const RecordCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    for (size_t cut = 0; cut < c.sample.size(); cut += c.cutStep) {
+      SCOPED_TRACE(cut);
+      // A buffer of exactly the cut, so a read past it is caught by the address checks.
+      const Bytes prefix(c.sample.begin(), c.sample.begin() + static_cast<std::ptrdiff_t>(cut));
+      const std::optional<Bytes> back = c.read(cut ? prefix.data() : nullptr, cut);
+      EXPECT_EQ(back, c.prefix(cut));
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(RecordImages, FieldsLieAtTheirPublishedOffsets) {
+  auto u32 = [](const Bytes& b, size_t at) { return ByteReader(b.data() + at, 4).U32(); };
+  auto u16 = [](const Bytes& b, size_t at) { return ByteReader(b.data() + at, 2).U16(); };
+  const Bytes grave = GraveImage(SampleGrave(3));
+  EXPECT_EQ(u32(grave, 0x08), 0x10003u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&grave[0x0c])), "Pilot 3");
+  EXPECT_EQ(u32(grave, 0x10c), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&grave[0x110])), "Killer of 3");
+  EXPECT_EQ(u32(grave, 0x210), 0xFEDC0003u);
+  EXPECT_EQ(u16(grave, 0x218), 2003);
+  EXPECT_EQ(u16(grave, 0x228 + 14), 999 - 4);
+  const Bytes hec = HecFile(SampleHec(), {});
+  EXPECT_EQ(u32(hec, 0x08), 3u);
+  EXPECT_EQ(u32(hec, 0x34), 6u);
+  EXPECT_EQ(u32(hec, 0x3c), 77u);
+  EXPECT_EQ(u32(hec, 0x44), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&hec[0x4c])), "Textures\\Ships\\Hull.bmp");
+  const Bytes bmp = BmpFile(Bmp(40, 2, -2, 32, 3), 0);
+  EXPECT_EQ(u32(bmp, 0x12), 2u);
+  EXPECT_EQ(u32(bmp, 0x16), static_cast<uint32_t>(-2));
+  EXPECT_EQ(u16(bmp, 0x1c), 32);
+  EXPECT_EQ(u32(bmp, 0x36), 0xF800u);   // the red mask after the 40-byte part
+}
+
+}  // namespace

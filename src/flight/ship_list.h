@@ -1,11 +1,199 @@
 // Live ships: every ship, station, pod, flare and asteroid of the current sector, in the list
-// gShipList.
+// gShipList, with carried craft in hangar lists and ships for sale in station markets. Also the
+// ship's saved image (1548 bytes) and the one sweep that clears every reference to a ship.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "engine/sound.h"
+
+struct ItemStack;
+struct CrewMember;
+struct MissionRecord;
+struct SpriteNode;
+struct HullDef;
+struct TrafficRecord;
+struct ShipRecord;
+class ByteReader;
+class ByteWriter;
+
+enum ControllerKind : uint32_t {
+  kControllerNone = 0,
+  kControllerComputer = 1,
+  kControllerPlayer = 2,
+  kControllerAutopilot = 3,
+};
+
+enum PlayerInputMode : uint32_t {
+  kInputNone = 0,
+  kInputFlight = 1,
+  kInputRadio = 2,
+  kInputHyperMap = 3,
+};
+
+enum FlightMode : uint32_t {
+  kFlightDrifting = 0,
+  kFlightFlying = 1,
+  kFlightCoasting = 2,
+  kFlightDying = 3,
+  kFlightArrested = 4,
+};
+
+enum ShipRole : uint32_t {
+  kRoleCargoPod = 0,
+  kRoleLifePod = 1,
+  kRoleFlare = 2,
+  kRoleAsteroid = 3,
+  kRoleTradeStation = 4,
+  kRolePoliceStation = 5,
+  kRolePirateBase = 6,
+  kRolePolice = 7,
+  kRoleTrader = 8,
+  kRolePassengerTransport = 9,
+  kRolePirate = 10,
+  kRoleMiner = 11,
+  kRoleBountyHunter = 12,
+  kRoleCraft = 13,
+};
+
+inline bool IsStationRole(uint32_t role) { return role >= kRoleTradeStation && role <= kRolePirateBase; }
+
+// Under the docking autopilot 10 and 11 read as "being taken in" and "being launched out".
+enum AiState : uint32_t {
+  kAiDecide = 1,
+  kAiApproach = 2,
+  kAiToApproachPoint = 3,
+  kAiCollect = 4,
+  kAiEvade = 5,
+  kAiLaunchFighters = 6,
+  kAiAttack = 7,
+  kAiShoot = 8,
+  kAiWander = 9,
+  kAiIntercept = 10,
+  kAiJumpOut = 11,
+  kAiDockIn = 10,
+  kAiLaunchOut = 11,
+};
+
+constexpr uint32_t kShipNameBytes = 256;
+constexpr uint32_t kShipTargetSlots = 9;
+constexpr uint32_t kShipTurretSlots = 8;
+constexpr uint32_t kShipLauncherSlots = 12;
+constexpr uint32_t kShipPortSlots = 4;
+constexpr uint32_t kShipSirenSlots = 4;
+
+// A station's market (roles 4 to 6): what it sells, offers and hires out.
+struct StationMarket {
+  uint32_t demandedTier;       // tier paid more for (pirate bases 1..5, police stations 0)
+  uint32_t economyType;        // 1..5, also the tier produced; 0 at police and pirate bases
+  ShipRecord* shipsForSale;    // linked through ShipRecord::next
+  MissionRecord* missionOffers;
+  ItemStack* goods;
+  CrewMember* crewForHire;
+};
+
 struct ShipRecord {
-  uint32_t id;    // never 0: 0 reads as "no ship"
-  uint32_t tag;
+  char name[kShipNameBytes];   // always terminated
+  uint32_t id;                 // from gNextShipId
+  uint32_t tag;                // collision group from gNextShipTag
+  uint32_t controller;         // ControllerKind
+  uint32_t inputMode;          // PlayerInputMode
+  uint32_t flightMode;         // FlightMode
+  uint32_t role;               // ShipRole
+  uint32_t aiState;            // AiState
+  int32_t aiTimer;
+  uint32_t groupId;            // 1 police, 2..13 pirate gangs, else a group of its own
+  int32_t missileAlert;
+  int32_t credits;
+  int32_t sectorX, sectorY;
+  int32_t destSectorX, destSectorY;   // -1 none
+  int32_t jumpSectorX, jumpSectorY;
+  int32_t armour[4];           // front, right, rear, left
+  int32_t armourMax[4];
+  int32_t shield, shieldMax;
+  int32_t energy, energyMax;
+  int32_t flareCharges;
+  uint32_t shieldTick;
+  float steerSin, steerCos;    // control block: wanted heading
+  uint32_t contentsSeed;
+  uint32_t seed;
+  int32_t freeCargo;
+  int32_t freeBerths;
+  int32_t thrustInput;         // control block
+  int32_t thrustActive;
+  int32_t fireInput;           // control block
+  int32_t fireActive;
+  int32_t turretFireInput[kShipTurretSlots];   // control block: -1 fire
+  int32_t turretFireActive[kShipTurretSlots];
+  int32_t launchInput;         // control block
+  int32_t hooverInput;         // control block
+  int32_t hooverActive;
+  int32_t hooverPulse;
+  int32_t fireCooldown;
+  int32_t turretCooldown[kShipTurretSlots];
+  int32_t sirensOn;
+  int32_t selectedLauncher;    // control block: 0 none, k = launcher slot k (1-based)
+  int32_t hyperdriveCooldown;
+  int32_t jumpCountdown;
+  uint32_t anger;
+  int32_t eventTimer;
+  int32_t radarContact;
+  float headingSin, headingCos;
+  float acceleration;
+  ShipRecord* hangar;
+  MissionRecord* missions;
+  CrewMember* crew;
+  CrewMember* captain;
+  CrewMember* gunners[kShipTurretSlots];
+  ItemStack* items;
+  ItemStack* shieldSlot;
+  ItemStack* forwardWeaponSlot;
+  ItemStack* launcherSlots[kShipLauncherSlots];
+  ItemStack* turretSlots[kShipTurretSlots];
+  ItemStack* armourSlot;
+  ItemStack* thrusterSlot;
+  ItemStack* hooverSlot;
+  ItemStack* hyperdriveSlot;
+  ItemStack* generatorSlot;
+  ItemStack* countermeasureSlot;
+  ItemStack* scannerSlot;
+  ItemStack* radarSlot;
+  ItemStack* escapePodSlot;
+  StationMarket* market;
+  ShipRecord* portOccupants[kShipPortSlots];
+  ShipRecord* portStation;
+  float approachX, approachY;
+  float portX, portY;
+  uint16_t portAngle;
+  uint16_t reserved31a;
+  ShipRecord* owner;
+  ShipRecord* targets[kShipTargetSlots];
+  ShipRecord* targetsEnd;      // always null: ends a full target list
+  ShipRecord* turretTargets[kShipTurretSlots];
+  float targetDirX[kShipTargetSlots];
+  float targetDirY[kShipTargetSlots];
+  float targetDist[kShipTargetSlots];
+  float scanRangeSq;
+  int32_t deathCountdown;
+  uint32_t shotCounter;
+  SoundSlot thrustSound;
+  SoundSlot sirenSound;
+  SoundSlot hooverSound;
+  SoundSlot sparkSound;
+  SoundSlot fireLoopSound;
+  SoundSlot fireStopSound;
+  SoundSlot shotSounds[2];
+  SoundSlot turretLoopSounds[kShipTurretSlots];
+  SoundSlot turretStopSounds[kShipTurretSlots];
+  SoundSlot turretShotSounds[kShipTurretSlots][2];
+  SpriteNode* body;
+  SpriteNode* sirenLights[kShipSirenSlots];
+  SpriteNode* shieldFlash;
+  SpriteNode* thrustFlame;
+  SpriteNode* turretSprites[kShipTurretSlots];
+  HullDef* hull;
+  TrafficRecord* traffic;
+  ShipRecord* self;
   ShipRecord* next;
 };
 
@@ -14,7 +202,90 @@ extern uint32_t gNextShipId;
 extern uint32_t gNextShipTag;
 extern uint32_t gDockRequested;
 
-// Frees every live ship with everything it owns.
+// A zeroed record with a fresh id, tag and self, not linked anywhere; null when memory ran out.
+// Every creator of a ship record (the list, hangars, markets, pods) takes its record here.
+ShipRecord* NewShipRecord();
+// A new record (as NewShipRecord) linked at the tail of gShipList; null when memory ran out.
+ShipRecord* AppendNewShip();
+// Unlinks a member of gShipList, clears every reference to it, and frees it with everything it
+// owns. Its sprites are the caller's (see DetachShipFromSpace). A record not in the list is left.
+void DestroyShip(ShipRecord* ship);
+// Frees every live ship with everything it owns, last first. PlayerState.playerShip is left to
+// the caller, as are the ships' sprites.
 void DeleteAllShips();
+// The four armour pools from the hull: max = base x share / 100, current = max.
+void ResetShipDamagePools(ShipRecord* ship);
+// Frees a record that is already unlinked from every list, with its hangar craft, missions,
+// stacks, crew, channels and market. Nothing else is touched.
+void FreeShipRecord(ShipRecord* ship);
+// Clears every reference to the ship held anywhere in the sector: other ships' targets (kept
+// compact), turret targets, ports, owners, shots, the player's block and HUD target, and the
+// same inside every hangar list and market. Used before a ship is freed or written back.
+void ClearShipReferences(const ShipRecord* ship);
+// Puts the ship into the first free place of its target list (compact, at most nine); false
+// when the list is full or the ship is already there.
+bool AddShipTarget(ShipRecord* ship, ShipRecord* target);
+// Removes the target from the list, later entries moving up; true when it was there.
+bool RemoveShipTarget(ShipRecord* ship, const ShipRecord* target);
+// Deals the turret targets out again from the target list: turret k takes target k mod n.
+void AssignTurretTargets(ShipRecord* ship);
 // A fresh ship id: gNextShipId stepped, never 0.
 uint32_t TakeNextShipId();
+// Walk helpers (null-safe): the length of a list linked through next, the position of a ship in
+// it (-1 when absent).
+uint32_t CountShips(const ShipRecord* head);
+int32_t ShipOrdinal(const ShipRecord* head, const ShipRecord* ship);
+
+// The saved image: 1548 bytes, little-endian, every field at its place in the record's published
+// layout. Pointer fields are written as the 32-bit numbers in ShipImageRefs (ship ordinals, crew
+// and stack ordinals, sprite ordinals, hull id, traffic index; -1 or 0 as the save format says);
+// the reader leaves every pointer null and hands the numbers back.
+constexpr uint32_t kShipImageSize = 1548;
+constexpr uint32_t kShipImageId = 0x100;
+constexpr uint32_t kShipImageCredits = 0x128;
+constexpr uint32_t kShipImageArmour = 0x144;
+constexpr uint32_t kShipImageSeed = 0x188;
+constexpr uint32_t kShipImageHangar = 0x240;
+constexpr uint32_t kShipImageMarket = 0x2f0;
+constexpr uint32_t kShipImagePortAngle = 0x318;
+constexpr uint32_t kShipImageTargets = 0x320;
+constexpr uint32_t kShipImageScanRangeSq = 0x3d4;
+constexpr uint32_t kShipImageSounds = 0x3e0;
+constexpr uint32_t kShipImageBody = 0x5c0;
+constexpr uint32_t kShipImageHull = 0x5fc;
+constexpr uint32_t kShipImageSelf = 0x604;
+
+struct ShipImageRefs {
+  uint32_t hangar;              // -1 with craft aboard, else 0
+  uint32_t missions, crew, items;  // list words: any value, ignored on reading
+  uint32_t captain;
+  uint32_t gunners[kShipTurretSlots];
+  uint32_t shieldSlot, forwardWeaponSlot;
+  uint32_t launcherSlots[kShipLauncherSlots];
+  uint32_t turretSlots[kShipTurretSlots];
+  uint32_t armourSlot, thrusterSlot, hooverSlot, hyperdriveSlot, generatorSlot;
+  uint32_t countermeasureSlot, scannerSlot, radarSlot, escapePodSlot;
+  uint32_t market;              // -1 with a market, else 0
+  uint32_t portOccupants[kShipPortSlots];
+  uint32_t portStation;
+  uint32_t owner;
+  uint32_t targets[kShipTargetSlots + 1];
+  uint32_t turretTargets[kShipTurretSlots];
+  uint32_t body;
+  uint32_t sirenLights[kShipSirenSlots];
+  uint32_t shieldFlash, thrustFlame;
+  uint32_t turretSprites[kShipTurretSlots];
+  uint32_t hull;                // hull id, 0 for none
+  uint32_t traffic;             // traffic index, -1 for none
+};
+
+constexpr uint32_t kNoOrdinal = 0xFFFFFFFFu;
+
+// The numbers a saved game stores for the ship's pointers: ship ordinals in gShipList, its own
+// crew and stack ordinals, hull id, the hangar and market markers. Sprite ordinals count in the
+// given sprite list (the flight scene); the traffic index comes from trafficIndex (null: -1).
+ShipImageRefs ShipImageRefsFor(const ShipRecord* ship, const SpriteNode* spriteList,
+                               uint32_t (*trafficIndex)(const TrafficRecord*));
+bool WriteShipImage(const ShipRecord* ship, const ShipImageRefs& refs, ByteWriter& out);
+// Fills every field but the pointers (left null) from the image; false when it is short.
+bool ReadShipImage(ByteReader& in, ShipRecord* ship, ShipImageRefs* refs);

@@ -1,0 +1,20 @@
+// Ship equipment chosen reproducibly from a ship's seed and role, a new career ship's core
+// systems, a career's starting kit, and the value of a ship with its equipment and craft.
+#pragma once
+#include <cstdint>
+
+struct ShipRecord;
+
+// Needs hull, role and seed; the same three always give the same stacks in the same order
+// (only the armour count and the starting hyperdrive charge vary). gGenState is left as found.
+void OutfitShipForRole(ShipRecord* ship);
+// The default kit plus a hyperdrive, generator and thruster of the hull's default sizes.
+void OutfitShipCoreSystems(ShipRecord* ship);
+// One item of the ten ids (0 ends the list) that fits a free slot, in a count fitting its kind.
+void AddRandomItemFromList(ShipRecord* ship, const uint32_t itemIds[10]);
+// Empties the ship's stacks, resets its pools and free space, and adds the hull's default kit.
+void StripShip(ShipRecord* ship);
+// The sale price of the ship with its equipment and carried craft, less the trade-in value of
+// tradeIn when given; may be negative. Sums are taken wide and kept within 32 bits.
+int32_t ComputeShipPrice(const ShipRecord* ship, const ShipRecord* tradeIn);
+int32_t ComputeShipTradeInValue(const ShipRecord* ship);

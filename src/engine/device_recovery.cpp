@@ -4,6 +4,7 @@
 #include "engine/messages.h"
 #include "engine/model_files.h"
 #include "engine/model_table.h"
+#include "engine/render_bring_up.h"
 #include "engine/render_core.h"
 #include "platform/window.h"
 
@@ -59,13 +60,9 @@ void RecoverLostDevice() {
     }
   }
   AcquireInputDevices();
-  ResetRenderStateCache();
-  SetDefaultRenderStates();
-  CreateModelVertexBuffer();
-  CreateVertexShaders();
   // Every texture comes back at once: its buffers fault their pages in once, as at start-up.
   HoldImageBuffers(true);
-  LoadGlobalTextures();
+  CreateRenderObjects();
   LoadAllModels();
   HoldImageBuffers(false);
 }

@@ -16,6 +16,7 @@
 #include "engine/model_table.h"
 #include "engine/music.h"
 #include "engine/random.h"
+#include "engine/render_bring_up.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
@@ -135,11 +136,7 @@ void StartUp() {
   CreateMusicStreamBuffers();
   if (!CreateInputDevices()) return;
   BuildTrigAndRandomTables();
-  ResetRenderStateCache();
-  CreateModelVertexBuffer();
-  CreateVertexShaders();
-  LoadGlobalTextures();
-  SetDefaultRenderStates();
+  CreateRenderObjects();
   gInitMask |= kInitDevice;
   // Without a vertex buffer or any shader the game would run blind: stop with a message.
   if (!CanDrawAnything()) {

@@ -53,11 +53,9 @@ TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   EXPECT_TRUE(gEngine.canAlphaBlend && gEngine.canAdditiveGlow && gEngine.canMultiTexture && gEngine.canVertexShaders);
   SeedRanmar(1802, 9373);
   BuildTrigAndRandomTables();
-  ResetRenderStateCache();
-  ASSERT_TRUE(CreateModelVertexBuffer());
-  ASSERT_TRUE(CreateVertexShaders());
-  LoadGlobalTextures();
-  SetDefaultRenderStates();
+  const RenderObjects made = CreateRenderObjects();
+  ASSERT_TRUE(made.vertexBuffer);
+  ASSERT_TRUE(made.shaders);
   ShowLoadingScreen();
   EXPECT_TRUE(ShownErrorBoxes().empty()) << ShownErrorBoxes()[0];
 

@@ -9,6 +9,7 @@
 
 #include "engine/model_files.h"
 #include "engine/random.h"
+#include "engine/render_bring_up.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
@@ -75,11 +76,9 @@ class GfxTest : public ::testing::Test {
   // Device, cache, vertex buffer, shaders, global textures and default states, as start-up.
   void BringUp() {
     ASSERT_TRUE(InitDirect3D());
-    ResetRenderStateCache();
-    ASSERT_TRUE(CreateModelVertexBuffer());
-    ASSERT_TRUE(CreateVertexShaders()) << (ShownErrorBoxes().empty() ? "" : ShownErrorBoxes()[0]);
-    LoadGlobalTextures();
-    SetDefaultRenderStates();
+    const RenderObjects made = CreateRenderObjects();
+    ASSERT_TRUE(made.vertexBuffer);
+    ASSERT_TRUE(made.shaders) << (ShownErrorBoxes().empty() ? "" : ShownErrorBoxes()[0]);
     GfxClearCalls();
     ClearShownErrorBoxes();
   }

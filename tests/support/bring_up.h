@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "engine/random.h"
+#include "engine/render_bring_up.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/sprite_drawing.h"
@@ -19,7 +20,7 @@
 #include "platform/graphics_device.h"
 #include "platform/window.h"
 
-// Window, device, render-state cache, vertex buffer, shaders, global textures, default states.
+// Window, settings, tables, then the device and the render objects as start-up makes them.
 inline bool BringUpRenderer(PlatformBackend backend, uint32_t width, uint32_t height) {
   if (!PlatformInit(backend) || !CreateMainWindow("Keldravin")) return false;
   ResetSettingsToNoFileDefaults();
@@ -28,12 +29,8 @@ inline bool BringUpRenderer(PlatformBackend backend, uint32_t width, uint32_t he
   SeedRanmar(1802, 9373);
   BuildTrigAndRandomTables();
   if (!InitDirect3D()) return false;
-  ResetRenderStateCache();
-  const bool buffer = CreateModelVertexBuffer();
-  const bool shaders = CreateVertexShaders();
-  LoadGlobalTextures();
-  SetDefaultRenderStates();
-  return buffer && shaders;
+  const RenderObjects made = CreateRenderObjects();
+  return made.vertexBuffer && made.shaders;
 }
 
 // The projection, lights and camera of the loading screen, which the world scenes share.

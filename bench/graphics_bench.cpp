@@ -27,15 +27,19 @@
 
 namespace {
 
-bool gUp = false;
+bool gTried = false, gUp = false;
 
-void BringUpOnce() {
-  if (gUp) return;
-  gUp = true;
-  std::filesystem::current_path(KELDRAVIN_GAME_DIR);
-  BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 800, 600);
-  GfxSetCallRecording(false);   // the null device's recording is no part of what is measured
-  SetSceneCamera();
+// False, with the benchmark skipped, when no device could be had at all.
+bool BringUpOnce(benchmark::State& state) {
+  if (!gTried) {
+    gTried = true;
+    std::filesystem::current_path(KELDRAVIN_GAME_DIR);
+    gUp = BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 800, 600);
+    GfxSetCallRecording(false);   // the null device's recording is no part of what is measured
+    SetSceneCamera();
+  }
+  if (!gUp) state.SkipWithError("the device and the render objects could not be brought up");
+  return gUp;
 }
 
 // The frames mean something only on the real device.
@@ -54,7 +58,7 @@ void ReloadAll() {
 }
 
 void BM_LoadAllModels(benchmark::State& state) {
-  BringUpOnce();
+  if (!BringUpOnce(state)) return;
   ReloadAll();   // warms the file cache
   for (auto _ : state) ReloadAll();
 }
@@ -118,8 +122,7 @@ void FillScene() {
 }
 
 void BM_FrameThroughLayer(benchmark::State& state) {
-  BringUpOnce();
-  if (SkippedWithoutDisplay(state)) return;
+  if (!BringUpOnce(state) || SkippedWithoutDisplay(state)) return;
   if (!ModelLoaded(&gEngine.models[423])) ReloadAll();
   FillScene();
   size_t draws = 0, stateCalls = 0;
@@ -142,8 +145,7 @@ void BM_FrameThroughLayer(benchmark::State& state) {
 BENCHMARK(BM_FrameThroughLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FrameBareOpenGl(benchmark::State& state) {
-  BringUpOnce();
-  if (SkippedWithoutDisplay(state)) return;
+  if (!BringUpOnce(state) || SkippedWithoutDisplay(state)) return;
   BareQuadLoop loop;
   if (!CreateBareQuadLoop(&loop)) {
     state.SkipWithError("the bare OpenGL loop could not be built");

@@ -64,14 +64,14 @@ BENCHMARK(BM_SpriteWalkBusyScene)->Unit(benchmark::kMicrosecond);
 // (run with xvfb-run), with the generated models; beside it the bare OpenGL loop drawing as
 // many quads as the pass drew. Without a display both are skipped; Mesa's software renderer
 // draws on threads of its own, so both report real time.
-bool gSceneUp = false;
+bool gSceneTried = false, gSceneUp = false;
 size_t gDrawn = 0;
 
 void BuildDrawnScene() {
-  if (gSceneUp) return;
-  gSceneUp = true;
+  if (gSceneTried) return;
+  gSceneTried = true;
   std::filesystem::current_path(KELDRAVIN_GAME_DIR);
-  BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 800, 600);
+  gSceneUp = BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 800, 600);
   GfxSetCallRecording(false);
   LoadAllModels();
   InitEffectDefinitions();
@@ -95,7 +95,7 @@ void BuildDrawnScene() {
 }
 
 bool SkippedWithoutDisplay(benchmark::State& state) {
-  if (!PlatformIsHeadless() && GfxDeviceExists()) return false;
+  if (gSceneUp && !PlatformIsHeadless() && GfxDeviceExists()) return false;
   state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
   return true;
 }

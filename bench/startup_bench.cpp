@@ -85,6 +85,7 @@ void BM_StartUpToIntro(benchmark::State& state) {
     const double seconds = TimedStartUp();
     ok = ok && seconds >= 0;
     state.SetIterationTime(seconds >= 0 ? seconds : 0);
+    state.PauseTiming();   // the processor time, too, is start-up's alone
     rss = ResidentMegabytes();
     for (const StartUpPhase& p : LastStartUpPhases()) {
       phases[p.name] += p.milliseconds;
@@ -92,6 +93,7 @@ void BM_StartUpToIntro(benchmark::State& state) {
     }
     ShutDown();
     PlatformShutdown();
+    state.ResumeTiming();
   }
   if (!ok) {
     state.SkipWithError("start-up stopped");
@@ -114,7 +116,9 @@ void BM_ShutDownFromIntro(benchmark::State& state) {
   }
   bool ok = true;
   for (auto _ : state) {
+    state.PauseTiming();
     ok = ok && TimedStartUp() >= 0;
+    state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     ShutDown();
     PlatformShutdown();

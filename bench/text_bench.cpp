@@ -24,14 +24,20 @@ namespace {
 // as start-up leaves it: on the real device under a display (run it with xvfb-run), else on
 // the null device with its recording off. Drawing is measured only on the real device, in
 // real time (Mesa's software renderer draws on threads of its own).
-void BringUpOnce() {
-  static bool up = false;
-  if (up) return;
-  up = true;
-  std::filesystem::current_path(KELDRAVIN_GAME_DIR);
-  BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 640, 480);
-  GfxSetCallRecording(false);
-  LoadAllModels();
+bool gUp = false;
+
+// False, with the benchmark skipped, when no device could be had at all.
+bool BringUpOnce(benchmark::State& state) {
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    std::filesystem::current_path(KELDRAVIN_GAME_DIR);
+    gUp = BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 640, 480);
+    GfxSetCallRecording(false);
+    LoadAllModels();
+  }
+  if (!gUp) state.SkipWithError("the device and the render objects could not be brought up");
+  return gUp;
 }
 
 bool LoadShippedText(TextBank* bank) {
@@ -41,7 +47,7 @@ bool LoadShippedText(TextBank* bank) {
 }
 
 void BM_MeasureTextLines(benchmark::State& state) {
-  BringUpOnce();
+  if (!BringUpOnce(state)) return;
   TextBank bank{};
   if (!LoadShippedText(&bank)) {
     state.SkipWithError("Data/Text0.txt not found in the game folder");
@@ -56,7 +62,7 @@ BENCHMARK(BM_MeasureTextLines)->Unit(benchmark::kMillisecond);
 // Forty lines of text as glyph sprites, drawn once through the layer and removed again, as a
 // screen does when it opens a page.
 void BM_DrawFortyLines(benchmark::State& state) {
-  BringUpOnce();
+  if (!BringUpOnce(state)) return;
   if (PlatformIsHeadless() || !GfxDeviceExists()) {
     state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
     return;
@@ -82,7 +88,7 @@ BENCHMARK(BM_DrawFortyLines)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The text half of the same: the forty lines set as sprites and removed, without drawing.
 void BM_SetFortyLines(benchmark::State& state) {
-  BringUpOnce();
+  if (!BringUpOnce(state)) return;
   TextBank bank{};
   std::string text;
   for (int i = 0; i < 40; ++i) text += "Cargo hold: 24 of 30 tonnes free, press &&map for the map\n";

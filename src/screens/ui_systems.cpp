@@ -1,11 +1,13 @@
 #include "screens/ui_systems.h"
 
-#include <cstring>
-
-#include "engine/messages.h"
 #include "engine/text_bank.h"
-
-#include <cstdio>
+#include "engine/ui/ui_elements.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_windows.h"
+#include "galaxy/player_state.h"
+#include "screens/options_bridge.h"
+#include "screens/pilot_name.h"
+#include "screens/screen_lists.h"
 
 UiSystem gTitleUi;
 UiSystem gShipUi;
@@ -13,19 +15,18 @@ UiSystem gGameloopUi;
 
 namespace {
 void ResetSystem(UiSystem* ui, const char* section) {
-  std::memset(ui, 0, sizeof *ui);
-  ui->self = ui;
+  ResetUiSystem(ui);
   ui->sectionLine = FindTextSection(&gTextBank, section, 0);
 }
 
 // An option row: a focusable element whose value is one of count choices.
 void DefineChoice(UiSystem* ui, uint32_t window, uint32_t element, uint32_t count) {
   UiElement& e = ui->windows[window].elements[element];
-  e.defined = 0xFFFFFFFFu;
-  e.shown = 0xFFFFFFFFu;
-  e.focusable = 0xFFFFFFFFu;
+  SetElementBehaviour(&e, kUiYes, 0, kUiActionPreviousChoice, kUiActionNone, kUiActionNextChoice, 0);
   e.choiceCount = count;
 }
+
+bool GameRunning() { return gPlayerState.playerShip != nullptr; }
 }  // namespace
 
 // The pages themselves (boxes, captions, actions) come with the title screens; what stands
@@ -52,16 +53,23 @@ void InitShipUi() { ResetSystem(&gShipUi, "[SHIP SYSTEM]"); }
 
 void InitGameloopUi() { ResetSystem(&gGameloopUi, "[GAMELOOP SYSTEM]"); }
 
-bool CheckScreenTags(const UiSystem* ui, const char* name) {
-  static_assert(UiElementTag(4, 19) == 255);
-  for (uint32_t w = 0; w < kUiWindowCount; ++w)
-    for (uint32_t e = 0; e < kUiElementCount; ++e)
-      if (UiElementTag(w, e) == 255 && ui->windows[w].elements[e].defined) {
-        char text[160];
-        std::snprintf(text, sizeof text, "The %s screens define element %u of window %u, whose sprites would share "
-                      "the lens flares' tag", name, e, w);
-        ShowErrorMessage(text);
-        return false;
-      }
+bool CheckAndInstallScreens() {
+  if (!CheckScreenDefinition(&gTitleUi, "title") || !CheckScreenDefinition(&gShipUi, "ship") ||
+      !CheckScreenDefinition(&gGameloopUi, "in-flight"))
+    return false;
+  InstallScreenListSources();
+  gUiHooks.gameRunning = GameRunning;
+  gUiHooks.optionsChanged = ApplyOptionsMenu;
+  gUiHooks.textEntryFinished = ApplyPilotNameRules;
   return true;
+}
+
+void BeginKeyRebind(UiSystem* ui) {
+  uint32_t action = 0;
+  const uint32_t w = ui->currentWindow;
+  if (w >= kUiWindowCount || !FocusedListEntry(ui, w, &action)) return;
+  BeginKeyCapture(ui, action);
+  if (ui->inputState != kUiInputKeyCapture) return;
+  RemoveElementSprites(ui, ui->windows[w].focus);
+  DrawUiElement(ui, ui->windows[w].focus);
 }

@@ -15,9 +15,10 @@ constexpr uint32_t kTitleGalaxyWindow = 9;
 void InitTitleUi();
 void InitShipUi();
 void InitGameloopUi();
+// Checks the three definitions (after a message naming the broken one: false) and installs
+// what the screen framework reaches of the game: the list sources, the options bridge, the
+// name rules of the pilot's name.
+bool CheckAndInstallScreens();
 
-// The sprite tag of element i of window w: 100 + 34w + i. Tag 255 belongs to lens flares and
-// particles, so element 19 of window 4 must never be defined: false (after a message) when a
-// system defines it.
-constexpr uint32_t UiElementTag(uint32_t window, uint32_t element) { return 100 + 34 * window + element; }
-bool CheckScreenTags(const UiSystem* ui, const char* name);
+// The controls page's rebind action: the focused row's control action waits for a key.
+void BeginKeyRebind(UiSystem* ui);

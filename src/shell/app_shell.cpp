@@ -21,6 +21,7 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "engine/text_bank.h"
+#include "engine/ui/ui_input.h"
 #include "engine/ui/ui_records.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
@@ -165,9 +166,8 @@ void StartUp() {
   InitTitleUi();
   InitShipUi();
   InitGameloopUi();
-  CheckScreenTags(&gTitleUi, "title");
-  CheckScreenTags(&gShipUi, "ship");
-  CheckScreenTags(&gGameloopUi, "in-flight");
+  if (!CheckAndInstallScreens()) return;
+  gUiHooks.requestQuit = [] { gQuitRequested = 1; };
   LoadOptionsMenu();
   EndPhase("screens");
   if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return;
@@ -202,6 +202,8 @@ void ShutDown() {
   if (gInitMask & kInitGraveyard) SaveGraveyard();
   if (gTimerRaised) EndTimerPeriod(gTimerPeriod);
   gTimerRaised = false;
+  // A key capture cut short by the quit keeps the old binding, never the 255 shown meanwhile.
+  CancelKeyCapture(&gTitleUi);
   WriteConfig();
   // A start-up that stopped early leaves the loading screen up: end it here.
   EndLoadingScreen();

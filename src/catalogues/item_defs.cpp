@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "catalogues/hull_defs.h"
+#include "engine/engine_record.h"
 #include "engine/random.h"
-#include "engine/render_core.h"
 #include "engine/text_bank.h"
 
 ItemDef* gItemList;

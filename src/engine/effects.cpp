@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/render_core.h"
+#include "engine/engine_record.h"
 
 EffectDefinition gEffectDefinitions[kEffectDefinitionCount];
 

@@ -1,5 +1,6 @@
 #include "engine/fonts.h"
 
+#include "engine/engine_record.h"
 #include "engine/font_tables.h"
 
 #include <array>
@@ -7,7 +8,6 @@
 #include <string>
 
 #include "engine/model_files.h"
-#include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"

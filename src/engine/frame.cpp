@@ -1,11 +1,11 @@
 #include "engine/frame.h"
 
 #include "engine/device_recovery.h"
+#include "engine/engine_record.h"
 #include "engine/input.h"
 #include "engine/music.h"
 #include "engine/settings.h"
 #include "engine/sprite_animation.h"
-#include "engine/render_core.h"
 #include "engine/sprite_drawing.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"

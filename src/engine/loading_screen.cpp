@@ -1,5 +1,6 @@
 #include "engine/loading_screen.h"
 
+#include "engine/engine_record.h"
 #include "engine/messages.h"
 #include "engine/model_files.h"
 #include "engine/render_core.h"

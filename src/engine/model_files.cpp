@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_record.h"
 #include "engine/messages.h"
-#include "engine/render_core.h"
 #include "platform/bitmap_file.h"
 #include "platform/byte_image.h"
 #include "platform/files.h"
+#include "platform/graphics_device.h"
 
 namespace {
 

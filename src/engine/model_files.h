@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/engine_record.h"
+
 struct GfxTexture;
 
 constexpr uint32_t kHecHeaderBytes = 268;
 constexpr uint32_t kModelVertexBytes = 32;
-constexpr uint32_t kUntexturedId = 999;
 
 // The vertex layout of every model, in the files and in the vertex buffer.
 struct ModelVertex {
@@ -43,24 +44,6 @@ class ByteWriter;
 // The 268-byte header of a file; the words the loader does not read are written as 0.
 void WriteHecHeader(ByteWriter& w, const HecHeader& h);
 const char* HecCheckText(HecCheck check);
-
-struct ModelRecord {
-  uint32_t kind;
-  uint32_t stride;
-  uint32_t vertexCount;        // non-zero: the slot is loaded
-  uint32_t primitiveType;
-  uint32_t primitiveCount;
-  uint32_t vertexBufferIndex;
-  uint32_t startVertex;
-  uint32_t zWrite;
-  uint32_t destBlend;          // 0xFFFFFFFF when the device cannot blend
-  uint32_t textureId;          // 999: untextured
-  uint32_t textureSize;
-  uint32_t stage1Texture;
-  GfxTexture* texture;         // shared by every model with the same texture id
-};
-
-inline bool ModelLoaded(const ModelRecord* m) { return m && m->vertexCount != 0; }
 
 // Loads the file into the record, the vertex buffer and, when needed, a new texture.
 // True also when the slot was already loaded; a refused file leaves the record zeroed.

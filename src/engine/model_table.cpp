@@ -1,9 +1,9 @@
 #include "engine/model_table.h"
 
+#include "engine/engine_record.h"
 #include "engine/fonts.h"
 #include "engine/loading_screen.h"
 #include "engine/model_files.h"
-#include "engine/render_core.h"
 
 bool LoadAllModels() {
   for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {

@@ -5,6 +5,7 @@
 
 #include "engine/input.h"
 #include "engine/messages.h"
+#include "engine/model_files.h"
 #include "engine/music.h"
 #include "engine/random.h"
 #include "engine/settings.h"
@@ -12,7 +13,6 @@
 #include "engine/sprite_lists.h"
 #include "platform/shader_assembler.h"
 
-Engine gEngine;
 bool gDirect3D;
 bool gDevice;
 

@@ -1,6 +1,6 @@
 #include "engine/scene_drawing.h"
 
-#include "engine/render_core.h"
+#include "engine/engine_record.h"
 #include "engine/sound.h"
 #include "engine/sprite_drawing.h"
 #include "engine/sprite_lists.h"

@@ -1,8 +1,8 @@
 #include "engine/sprite_animation.h"
 
 #include "engine/effects.h"
+#include "engine/engine_record.h"
 #include "engine/random.h"
-#include "engine/render_core.h"
 #include "engine/sprite_lists.h"
 
 namespace {

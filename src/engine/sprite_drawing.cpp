@@ -1,8 +1,10 @@
 #include "engine/sprite_drawing.h"
 
+#include "engine/engine_record.h"
 #include "engine/random.h"
 #include "engine/render_core.h"
 #include "engine/sprite_lists.h"
+#include "platform/graphics_device.h"
 
 namespace {
 

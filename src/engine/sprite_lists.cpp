@@ -9,8 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/engine_record.h"
 #include "engine/messages.h"
-#include "engine/render_core.h"
 #include "platform/byte_image.h"
 
 namespace {

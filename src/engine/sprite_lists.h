@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/model_files.h"
+#include "engine/engine_record.h"
 
 struct EffectDefinition;
 

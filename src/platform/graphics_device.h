@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics_types.h"
+
 // Result codes, as the callers test them.
 constexpr uint32_t kGfxOk = 0;
 constexpr uint32_t kGfxDeviceLost = 0x88760868u;
@@ -88,26 +90,6 @@ constexpr uint32_t kUsageWriteOnly = 8;
 constexpr uint32_t kUsageSoftwareProcessing = 0x10;
 constexpr uint32_t kVertexShaderVersion11 = 0xFFFE0101u;
 
-// What an adapter can do (the fields the game tests).
-struct GfxCaps {
-  uint32_t devCaps;              // 0x400: transformed-and-lit vertices can be drawn
-  uint32_t srcBlendCaps;         // bit (b - 1) set: blend factor b is available
-  uint32_t destBlendCaps;
-  uint32_t textureCaps;          // 0x4: textures with alpha
-  uint32_t maxTextureWidth;
-  uint32_t maxTextureHeight;
-  uint32_t maxSimultaneousTextures;
-  uint32_t vertexShaderVersion;
-  uint32_t maxVertexShaderConst;
-};
-
-struct GfxDisplayMode {
-  uint32_t width;
-  uint32_t height;
-  uint32_t refreshRate;
-  uint32_t format;
-};
-
 struct GfxPresentParams {
   uint32_t backBufferWidth;
   uint32_t backBufferHeight;
@@ -119,11 +101,6 @@ struct GfxViewport {
   uint32_t x, y, width, height;
   float minZ, maxZ;
 };
-
-struct GfxVertexBuffer;
-struct GfxTexture;
-struct GfxVertexShader;
-struct GfxVertexDeclaration;
 
 // One element of a vertex declaration: where an input sits in a vertex of stream 0.
 enum GfxDeclType : uint32_t { kDeclFloat2 = 1, kDeclFloat3 = 2 };

@@ -11,6 +11,7 @@
 
 #include "engine/device_recovery.h"
 #include "engine/loading_screen.h"
+#include "engine/model_files.h"
 #include "engine/model_table.h"
 #include "engine/random.h"
 #include "engine/render_core.h"

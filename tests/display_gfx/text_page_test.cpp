@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/fonts.h"
+#include "engine/model_files.h"
 #include "engine/model_table.h"
 #include "engine/random.h"
 #include "engine/render_core.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/effects.h"
+#include "engine/model_files.h"
 #include "engine/random.h"
 #include "engine/render_core.h"
 #include "engine/scene_drawing.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/model_files.h"
 #include "engine/render_core.h"
 #include "engine/scene_drawing.h"
 #include "engine/sound.h"

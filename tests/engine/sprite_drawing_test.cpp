@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/model_files.h"
 #include "engine/render_core.h"
 #include "engine/sprite_drawing.h"
 #include "gfx_fixture.h"

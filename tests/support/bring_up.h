@@ -11,6 +11,7 @@
 #include <vector>
 #include <filesystem>
 
+#include "engine/model_files.h"
 #include "engine/random.h"
 #include "engine/render_bring_up.h"
 #include "engine/render_core.h"

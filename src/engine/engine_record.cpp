@@ -1,0 +1,3 @@
+#include "engine/engine_record.h"
+
+Engine gEngine;

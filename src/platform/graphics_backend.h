@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics_device.h"
+#include "platform/graphics_types.h"
 
 struct GfxVertexBuffer {
   std::vector<uint8_t> memory;   // the null device's copy; on the real one only a lock's range

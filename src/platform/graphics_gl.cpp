@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "platform/graphics_backend.h"
+#include "platform/graphics_device.h"
 #include "platform/platform_internal.h"
 #include "platform/window.h"
 

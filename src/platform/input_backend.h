@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/input_devices.h"
+struct MouseSnapshot;
+struct JoystickSnapshot;
 
 struct InputBackend {
   bool (*create)();   // false when the input system is missing

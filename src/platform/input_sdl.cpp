@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/input_backend.h"
+#include "platform/input_devices.h"
 #include "platform/platform_internal.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/input_devices.h"
 #include "platform/platform_internal.h"
 #include "platform/window.h"
 
@@ -17,8 +18,10 @@ void ShowErrorBox(const char* text) {
   std::fprintf(stderr, "Error: %s\n", t);
   // Unattended runs (tests, CI) must never wait on a box nobody can click.
   const char* quiet = std::getenv("KELDRAVIN_NO_MESSAGE_BOXES");
-  if (PlatformIsHeadless() || (quiet && *quiet && *quiet != '0')) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", t, PlatformSdlWindow());
+  if (!PlatformIsHeadless() && !(quiet && *quiet && *quiet != '0'))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", t, PlatformSdlWindow());
+  // The box took the mouse away from the game: it is the game's again once the box closes.
+  InputAcquireMouse();
 }
 
 const std::vector<std::string>& ShownErrorBoxes() { return gShown; }

@@ -1,5 +1,6 @@
 // Error message boxes. Each is captioned "Error" with the error icon and an OK button; where
-// no display can show one, the text goes to standard error.
+// no display can show one, the text goes to standard error. After a box the mouse is acquired
+// again (when the input devices exist).
 #pragma once
 #include <string>
 #include <vector>

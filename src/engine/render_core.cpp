@@ -3,13 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/input.h"
 #include "engine/messages.h"
 #include "engine/model_files.h"
-#include "engine/music.h"
 #include "engine/random.h"
 #include "engine/settings.h"
-#include "engine/sound.h"
 #include "engine/sprite_lists.h"
 #include "platform/shader_assembler.h"
 
@@ -255,9 +252,6 @@ void ReleaseEngine() {
   ReleaseVertexShadersAndBuffer();
   GfxReleaseVertexDeclaration(gEngine.vertexDeclaration);
   gEngine.vertexDeclaration = nullptr;
-  ReleaseInputDevices();
-  ReleaseMusicStreamBuffers();
-  ReleaseSoundSystem();
   if (gDevice) GfxReleaseDevice();
   if (gDirect3D) GfxReleaseObject();
   gDevice = false;

@@ -32,4 +32,6 @@ void SetCamera(float x, float y, float z, uint16_t angleX, uint16_t angleY, uint
 void SetDestBlendDirect(uint32_t blend);
 // The viewport over the whole display mode; false when the device refused it.
 bool SetFullViewport();
+// Shut-down of the graphics: the sprite lists, the textures, shaders, buffer and declaration,
+// the device and the graphics object.
 void ReleaseEngine();

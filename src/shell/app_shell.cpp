@@ -199,6 +199,9 @@ void ShutDown() {
   ReleaseAllSoundSlots();
   FreeAllModels();
   ReleaseEngine();
+  ReleaseInputDevices();
+  ReleaseMusicStreamBuffers();
+  ReleaseSoundSystem();
   if (gInitMask & kInitGraveyard) SaveGraveyard();
   if (gTimerRaised) EndTimerPeriod(gTimerPeriod);
   gTimerRaised = false;

@@ -5,6 +5,9 @@
 #include "engine/fonts.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_windows.h"
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "flight/ship_list.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/save_list.h"
 
@@ -72,9 +75,150 @@ void DrawSaveCell(UiSystem* ui, uint32_t entry, uint32_t column, float x, float 
   DrawScratchTextCentred(&gTextBank, tag, x, y + kLineBOffset);
 }
 
+
+// ---- The ship screens' lists -------------------------------------------------------------
+
+using StackTest = bool (*)(const ItemDef* item);
+bool IsEquipment(const ItemDef* d) { return d->type != 1 && d->type != 2; }
+bool IsCargo(const ItemDef* d) { return d->type == 1 || d->type == 2; }
+bool IsCommodity(const ItemDef* d) { return d->type == 1; }
+
+const StationMarket* Market(const UiSystem* ui) { return ui->dockedStation ? ui->dockedStation->market : nullptr; }
+
+// The stacks a kind counts, with their list; a missing owner gives none.
+const ItemStack* StackList(const UiSystem* ui, uint32_t kind, StackTest* test) {
+  switch (kind) {
+    case kUiListEquipment: *test = IsEquipment; return ui->shownShip ? ui->shownShip->items : nullptr;
+    case kUiListCargo: *test = IsCargo; return ui->shownShip ? ui->shownShip->items : nullptr;
+    case kUiListMarketGoods: *test = IsCommodity; return Market(ui) ? Market(ui)->goods : nullptr;
+    case kUiListMarketEquipment: *test = IsEquipment; return Market(ui) ? Market(ui)->goods : nullptr;
+    default: return nullptr;
+  }
+}
+
+uint32_t CountStacks(const UiSystem* ui, uint32_t kind) {
+  StackTest test = nullptr;
+  uint32_t n = 0;
+  for (const ItemStack* s = StackList(ui, kind, &test); s; s = s->next) n += s->item && test(s->item);
+  return n;
+}
+
+const ItemStack* NthStack(const UiSystem* ui, uint32_t kind, uint32_t entry) {
+  StackTest test = nullptr;
+  for (const ItemStack* s = StackList(ui, kind, &test); s; s = s->next)
+    if (s->item && test(s->item) && entry-- == 0) return s;
+  return nullptr;
+}
+
+template <uint32_t kKind>
+uint32_t CountStackList(const UiSystem* ui) { return CountStacks(ui, kKind); }
+
+// The item's name line, and the damaged word after it when the stack is damaged.
+void AppendItemName(const ItemStack* s, bool grade) {
+  if (s->item->textLine == 0) return;
+  AppendSectionLine(s->item->textLine, 1);
+  if (grade) {
+    for (uint32_t j = 1; j <= 6; ++j)
+      if (s->flags & (1u << j)) {
+        AppendSpace(&gTextBank);
+        AppendChar(&gTextBank, '(');
+        AppendSectionLine(s->item->textLine, 1 + j);
+        AppendChar(&gTextBank, ')');
+        break;
+      }
+  }
+  uint32_t damaged = 0;
+  if ((s->flags & kStackDamaged) && FindUiSection(&gTextBank, "[EQUIPMENT DAMAGED]", 0, &damaged) && damaged != 0) {
+    AppendSpace(&gTextBank);
+    AppendSectionLine(damaged, 1);
+  }
+}
+
+void DrawStackCell(UiSystem* ui, uint32_t kind, uint32_t entry, uint32_t column, float x, float y, uint32_t tag) {
+  const ItemStack* s = NthStack(ui, kind, entry);
+  if (!s) return;
+  ResetScratch(&gTextBank);
+  const bool market = kind == kUiListMarketGoods || kind == kUiListMarketEquipment;
+  if (column == 1 && market) {
+    if (s->item->textLine != 0 && static_cast<uint64_t>(s->item->textLine) + 1 < gTextBank.lineCount)
+      DrawTextLineCentred(&gTextBank, tag, s->item->textLine + 1, x, y);
+    return;
+  }
+  if (column == 1) {
+    AppendItemName(s, kind == kUiListCargo);
+  } else if (column == 2 && kind == kUiListCargo) {
+    AppendInt(&gTextBank, s->count);
+  } else if (column == 2 && market) {
+    // How many of the same item the shown ship carries: its first stack of it.
+    if (!ui->shownShip) return;
+    int32_t carried = 0;
+    for (const ItemStack* c = ui->shownShip->items; c; c = c->next)
+      if (c->item && c->item->id == s->item->id) {
+        carried = c->count;
+        break;
+      }
+    AppendInt(&gTextBank, carried);
+  } else if (column == 3 && market) {
+    AppendInt(&gTextBank, s->count);
+  } else if (column == 4 && market) {
+    AppendMoney(&gTextBank, s->price);
+  } else {
+    return;
+  }
+  DrawScratchTextCentred(&gTextBank, tag, x, y);
+}
+
+template <uint32_t kKind>
+void DrawStackListCell(UiSystem* ui, uint32_t entry, uint32_t column, float x, float y, uint32_t tag) {
+  DrawStackCell(ui, kKind, entry, column, x, y, tag);
+}
+
+// Ships: the hangar's craft, and the market's ships for sale (all, or those the hangar takes).
+bool FitsHangar(const UiSystem* ui, const ShipRecord* s) {
+  return ui->shownShip && ui->shownShip->hull && s->hull && s->hull->size <= ui->shownShip->hull->maxDockSize;
+}
+
+const ShipRecord* ShipList(const UiSystem* ui, uint32_t kind) {
+  if (kind == kUiListHangar) return ui->shownShip ? ui->shownShip->hangar : nullptr;
+  return Market(ui) ? Market(ui)->shipsForSale : nullptr;
+}
+
+bool CountsShip(const UiSystem* ui, uint32_t kind, const ShipRecord* s) {
+  return kind != kUiListCraftForSale || FitsHangar(ui, s);
+}
+
+template <uint32_t kKind>
+uint32_t CountShipList(const UiSystem* ui) {
+  if (kKind == kUiListCraftForSale && !ui->shownShip) return 0;
+  uint32_t n = 0;
+  for (const ShipRecord* s = ShipList(ui, kKind); s; s = s->next) n += CountsShip(ui, kKind, s);
+  return n;
+}
+
+template <uint32_t kKind>
+void DrawShipListCell(UiSystem* ui, uint32_t entry, uint32_t column, float x, float y, uint32_t tag) {
+  const ShipRecord* ship = nullptr;
+  for (const ShipRecord* s = ShipList(ui, kKind); s && !ship; s = s->next)
+    if (CountsShip(ui, kKind, s) && entry-- == 0) ship = s;
+  if (!ship || column != 1) return;   // the price column comes with the ship prices
+  if (kKind == kUiListHangar) {
+    DrawTextStringCentred(&gTextBank, tag, ship->name, x, y);
+  } else if (ship->hull && ship->hull->textLine != 0 && static_cast<uint64_t>(ship->hull->textLine) + 1 < gTextBank.lineCount) {
+    DrawTextLineCentred(&gTextBank, tag, ship->hull->textLine + 1, x, y);
+  }
+}
+
 }  // namespace
 
 void InstallScreenListSources() {
+  gUiListSources[kUiListEquipment] = {CountStackList<kUiListEquipment>, DrawStackListCell<kUiListEquipment>};
+  gUiListSources[kUiListCargo] = {CountStackList<kUiListCargo>, DrawStackListCell<kUiListCargo>};
+  gUiListSources[kUiListMarketGoods] = {CountStackList<kUiListMarketGoods>, DrawStackListCell<kUiListMarketGoods>};
+  gUiListSources[kUiListMarketEquipment] = {CountStackList<kUiListMarketEquipment>,
+                                            DrawStackListCell<kUiListMarketEquipment>};
+  gUiListSources[kUiListHangar] = {CountShipList<kUiListHangar>, DrawShipListCell<kUiListHangar>};
+  gUiListSources[kUiListCraftForSale] = {CountShipList<kUiListCraftForSale>, DrawShipListCell<kUiListCraftForSale>};
+  gUiListSources[kUiListShipsForSale] = {CountShipList<kUiListShipsForSale>, DrawShipListCell<kUiListShipsForSale>};
   gUiListSources[kUiListGraveyard] = {CountGraves, DrawGraveCell};
   gUiListSources[kUiListSavedGames] = {CountSaves, DrawSaveCell};
 }

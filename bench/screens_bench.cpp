@@ -1,0 +1,107 @@
+// A full screen page (a heading, a 15-row list of two columns, scroll arrows, an option row, a
+// button and the information panel) built into sprites, drawn and taken down again, as a
+// screen does when a page opens; on the null device, and on the real device beside a bare
+// OpenGL loop drawing the same number of quads.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "engine/model_table.h"
+#include "engine/sprite_drawing.h"
+#include "engine/sprite_lists.h"
+#include "platform/graphics_device.h"
+#include "platform/window.h"
+#include "support/bare_gl_loop.h"
+#include "support/bring_up.h"
+#include "support/screen_page.h"
+
+namespace {
+
+UiSystem gPage;
+size_t gPageSprites = 0;
+
+// The engine in the game folder with every model and glyph loaded from the generated files:
+// on the real device under a display (run it with xvfb-run), else on the null device with its
+// recording off.
+bool BringUpOnce() {
+  static bool up = false, ok = false;
+  if (up) return ok;
+  up = true;
+  std::filesystem::current_path(KELDRAVIN_GAME_DIR);
+  ok = BringUpRenderer(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null, 640, 480) &&
+       (GfxSetCallRecording(false), LoadAllModels()) && BuildScreenPage(&gPage);
+  return ok;
+}
+
+size_t MainSprites() {
+  size_t n = 0;
+  for (SpriteNode* s = gEngine.mainSprites; s; s = s->next) ++n;
+  return n;
+}
+
+// One page: built, drawn as a frame, cleared.
+void DrawPageFrame(bool wait) {
+  DrawCurrentWindow(&gPage);
+  gPageSprites = MainSprites();
+  GfxClear(0xFF000000u, 1.0f, 0);
+  GfxBeginScene();
+  DrawSpriteList(gEngine.mainSprites);
+  GfxEndScene();
+  if (wait) {
+    std::vector<uint8_t> px;
+    uint32_t w, h;
+    GfxReadBackBuffer(&px, &w, &h);   // waits for the frame to finish
+  }
+  ClearCurrentWindowSprites(&gPage);
+}
+
+void BM_ScreenPageNullDevice(benchmark::State& state) {
+  if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
+  if (!PlatformIsHeadless()) return state.SkipWithError("measures the null device: run it without a display");
+  for (auto _ : state) DrawPageFrame(false);
+  state.counters["sprites"] = static_cast<double>(gPageSprites);
+}
+BENCHMARK(BM_ScreenPageNullDevice)->Unit(benchmark::kMicrosecond);
+
+// The page's half that is the framework's own: sprites built and removed, nothing drawn.
+void BM_ScreenPageBuildOnly(benchmark::State& state) {
+  if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
+  for (auto _ : state) {
+    DrawCurrentWindow(&gPage);
+    ClearCurrentWindowSprites(&gPage);
+  }
+}
+BENCHMARK(BM_ScreenPageBuildOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_ScreenPageRealDevice(benchmark::State& state) {
+  if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
+  if (PlatformIsHeadless() || !GfxDeviceExists())
+    return state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+  for (auto _ : state) DrawPageFrame(true);
+  state.counters["sprites"] = static_cast<double>(gPageSprites);
+}
+BENCHMARK(BM_ScreenPageRealDevice)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ScreenPageBareOpenGl(benchmark::State& state) {
+  if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
+  if (PlatformIsHeadless() || !GfxDeviceExists())
+    return state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+  if (gPageSprites == 0) DrawPageFrame(true);
+  BareQuadLoop loop;
+  if (!CreateBareQuadLoop(&loop)) return state.SkipWithError("the bare OpenGL loop could not be built");
+  const uint32_t n = static_cast<uint32_t>(gPageSprites);
+  for (auto _ : state) {
+    GfxClear(0xFF000000u, 1.0f, 0);
+    DrawBareQuads(loop, n);
+    std::vector<uint8_t> px;
+    uint32_t w, h;
+    GfxReadBackBuffer(&px, &w, &h);
+  }
+  ReleaseBareQuadLoop(&loop);
+  state.counters["quads"] = n;
+}
+BENCHMARK(BM_ScreenPageBareOpenGl)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

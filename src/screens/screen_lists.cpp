@@ -210,6 +210,8 @@ void DrawShipListCell(UiSystem* ui, uint32_t entry, uint32_t column, float x, fl
 
 }  // namespace
 
+const ItemStack* ListStack(const UiSystem* ui, uint32_t kind, uint32_t entry) { return NthStack(ui, kind, entry); }
+
 void InstallScreenListSources() {
   gUiListSources[kUiListEquipment] = {CountStackList<kUiListEquipment>, DrawStackListCell<kUiListEquipment>};
   gUiListSources[kUiListCargo] = {CountStackList<kUiListCargo>, DrawStackListCell<kUiListCargo>};

@@ -2,5 +2,12 @@
 // equipment and cargo, its hangar, the market's goods, equipment and ships for sale, the
 // graveyard and the saved games. Installed into the framework's list sources at start-up.
 #pragma once
+#include <cstdint>
+
+#include "engine/ui/ui_records.h"
+
+struct ItemStack;
 
 void InstallScreenListSources();
+// Entry k of a stack list kind (equipment, cargo, market goods or equipment); null past it.
+const ItemStack* ListStack(const UiSystem* ui, uint32_t kind, uint32_t entry);

@@ -8,6 +8,7 @@
 #include "screens/options_bridge.h"
 #include "screens/pilot_name.h"
 #include "screens/screen_lists.h"
+#include "screens/screen_panels.h"
 
 UiSystem gTitleUi;
 UiSystem gShipUi;
@@ -58,6 +59,7 @@ bool CheckAndInstallScreens() {
       !CheckScreenDefinition(&gGameloopUi, "in-flight"))
     return false;
   InstallScreenListSources();
+  InstallScreenPanels();
   gUiHooks.gameRunning = GameRunning;
   gUiHooks.optionsChanged = ApplyOptionsMenu;
   gUiHooks.textEntryFinished = ApplyPilotNameRules;

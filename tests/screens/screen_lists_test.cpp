@@ -20,6 +20,7 @@
 #include "galaxy/graveyard.h"
 #include "galaxy/save_list.h"
 #include "screens/screen_lists.h"
+#include "screens/screen_panels.h"
 
 namespace {
 
@@ -189,6 +190,42 @@ TEST_F(ScreenLists, RowsShowTheirEntrysColumns) {
   EXPECT_EQ(Row(kUiListHangar, 0)[0], "Wasp");
   EXPECT_EQ(Row(kUiListCraftForSale, 0)[0], "Small");
   EXPECT_EQ(Row(kUiListShipsForSale, 0)[0], "Big");
+}
+
+TEST_F(ScreenLists, PopupButtonsFollowTheEntryOfTheRowUnderThem) {
+  InstallScreenPanels();
+  UiWindow& page = ui->windows[3];
+  UiWindow& popup = ui->windows[4];
+  for (uint32_t e = 0; e < 2; ++e) SetElementBehaviour(&popup.elements[e], kUiYes, 0, kUiActionNone, kUiActionNone,
+                                                       kUiActionNone, 0);
+  ui->previousWindow = 3;
+  ui->currentWindow = 4;
+  auto panel = [&](UiPanelKind kind, UiListKind list, uint32_t entry) {
+    page.listKind = list;
+    page.elements[0].value = entry;
+    popup.panelKind = kind;
+    DrawWindowPanel(ui);
+  };
+  // Cargo: no jettison while docked, nor of mission cargo.
+  panel(kUiPanelCargo, kUiListCargo, 0);
+  EXPECT_FALSE(popup.elements[0].inUse);
+  ui->dockedStation = nullptr;
+  panel(kUiPanelCargo, kUiListCargo, 0);
+  EXPECT_TRUE(popup.elements[0].inUse && popup.elements[0].focusable);
+  panel(kUiPanelCargo, kUiListCargo, 1);   // the parcel
+  EXPECT_FALSE(popup.elements[0].inUse);
+  panel(kUiPanelCargo, kUiListCargo, 9);   // a row past the list: as no stack
+  EXPECT_TRUE(popup.elements[0].inUse);
+  // A fitted item: repair only while docked and damaged; no entry leaves the button alone.
+  panel(kUiPanelUpgrade, kUiListEquipment, 0);
+  EXPECT_FALSE(popup.elements[1].inUse);
+  ui->dockedStation = &station;
+  panel(kUiPanelUpgradeDescription, kUiListEquipment, 0);
+  EXPECT_TRUE(popup.elements[1].inUse);
+  popup.elements[1].inUse = 0;
+  panel(kUiPanelUpgrade, kUiListEquipment, 5);
+  EXPECT_FALSE(popup.elements[1].inUse);
+  for (uint32_t k = 0; k < kUiPanelKindCount; ++k) gUiPanelRoutines[k] = nullptr;
 }
 
 TEST_F(ScreenLists, GravesAndSavedGamesCountToTheirEnds) {

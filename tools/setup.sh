@@ -46,7 +46,7 @@ build_fuzz_tree() {
 # kind in the game folder of the given build tree.
 fill_fuzz_seeds() {
   local game="$1/game" kind pattern dir
-  for kind in "ogg:Sound/*.ogg" "hec:Objects/*/*.hec" "bmp:Textures/*/*.bmp"; do
+  for kind in "ogg:Sound/*.ogg" "hec:Objects/*/*.hec" "bmp:Textures/*/*.bmp" "shader:Data/vstype*.nvv"; do
     pattern=${kind#*:}; dir="build/fuzz/seeds/${kind%%:*}"
     mkdir -p "$dir"
     # shellcheck disable=SC2086

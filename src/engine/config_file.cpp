@@ -75,14 +75,19 @@ void LoadConfigFromBytes(ConfigFile* cfg, const uint8_t* bytes, size_t size) {
   cfg->textLength = static_cast<uint32_t>(p);
 }
 
-ConfigLoadResult LoadConfigFileEx(ConfigFile* cfg, const char* path) {
+ConfigLoadResult LoadConfigFileEx(ConfigFile* cfg, const char* path, std::string* why) {
   cfg->textLength = 0;
   cfg->valueLength = 0;
   cfg->text = nullptr;
   cfg->value = nullptr;
   std::vector<uint8_t> bytes;
-  FileStatus st = ReadWholeFile(path, bytes, kMaxConfigFileBytes);
+  int err = 0;
+  FileStatus st = ReadWholeFile(path, bytes, kMaxConfigFileBytes, &err);
   if (st == FileStatus::TooLarge) return ConfigLoadResult::TooLarge;
+  if (FilePresentButUnread(st)) {
+    if (why) *why = FileStatusReason(st, err);
+    return ConfigLoadResult::Unreadable;
+  }
   if (st != FileStatus::Ok) return ConfigLoadResult::Missing;
   LoadConfigFromBytes(cfg, bytes.data(), bytes.size());
   return cfg->textLength ? ConfigLoadResult::Loaded : ConfigLoadResult::Missing;
@@ -229,6 +234,11 @@ std::vector<uint8_t> BuildConfigFileBytes(const ConfigFile* cfg) {
 bool SaveConfigFile(const ConfigFile* cfg, const char* path) {
   if (cfg->textLength == 0) return false;
   std::vector<uint8_t> bytes = BuildConfigFileBytes(cfg);
+  if (bytes.size() > kMaxConfigFileBytes) {
+    std::fprintf(stderr, "%s was not saved: it would take %zu bytes, more than the %zu a settings file may have; the old file is left as it is.\n",
+                 path, bytes.size(), kMaxConfigFileBytes);
+    return false;
+  }
   return WriteFileReplacing(path, bytes.data(), bytes.size());
 }
 

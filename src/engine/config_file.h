@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct ConfigFile {
   char* text;            // a NUL, then the lines, each line ended by the NUL before the next
@@ -16,10 +17,13 @@ extern ConfigFile gConfigFile;
 // Files larger than this are refused as settings: nothing a player writes by hand is near it.
 constexpr size_t kMaxConfigFileBytes = 16u << 20;
 
-enum class ConfigLoadResult { Loaded, Missing, TooLarge };
+// Unreadable: the file is there but could not be read whole (permission, I/O error, not a
+// regular file); like TooLarge it must then be left as it is.
+enum class ConfigLoadResult { Loaded, Missing, TooLarge, Unreadable };
 
 bool LoadConfigFile(ConfigFile* cfg, const char* path);
-ConfigLoadResult LoadConfigFileEx(ConfigFile* cfg, const char* path);
+// why (when given) receives the reason of an Unreadable result, for the message.
+ConfigLoadResult LoadConfigFileEx(ConfigFile* cfg, const char* path, std::string* why = nullptr);
 // Parses bytes already in memory (the loader's and the fuzzer's entry).
 void LoadConfigFromBytes(ConfigFile* cfg, const uint8_t* bytes, size_t size);
 bool FindConfigValue(ConfigFile* cfg, const char* key, const char* defaultText);
@@ -31,5 +35,8 @@ void SetConfigInt(ConfigFile* cfg, const char* key, int32_t value);
 // when the loaded file had none. Empty when nothing is loaded.
 #include <vector>
 std::vector<uint8_t> BuildConfigFileBytes(const ConfigFile* cfg);
+// Writes the file, unless the bytes would exceed kMaxConfigFileBytes: a file the loader would
+// refuse is never written (line ends growing from LF to CR LF can do that), the old file stays
+// and the refusal is reported on stderr. False when nothing was written.
 bool SaveConfigFile(const ConfigFile* cfg, const char* path);
 void ReleaseConfigFile(ConfigFile* cfg);

@@ -100,7 +100,8 @@ bool LoadHecModel(ModelRecord* m, const char* path, uint32_t vertexBufferIndex) 
   std::vector<uint8_t> file;
   // Nothing larger than the vertex buffer can ever load, so a larger file is refused unread.
   const FileStatus st = ReadWholeFile(path, file, kHecHeaderBytes + static_cast<size_t>(kVertexBufferBytes));
-  if (st == FileStatus::Missing || st == FileStatus::BadPath) {
+  // Something that is not a file in a model's place is as good as none.
+  if (st == FileStatus::Missing || st == FileStatus::BadPath || st == FileStatus::NotRegular) {
     ShowFileErrorMessage("Following File Not Found", path);
     return false;
   }

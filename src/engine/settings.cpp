@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/config_file.h"
 
@@ -69,7 +70,8 @@ float gScreenSizeF[2] = {320.0f, 240.0f};
 
 namespace {
 
-// Set when Config.cfg exists but was refused as too large: it is then left untouched.
+// Set when Config.cfg exists but was not read (too large, or unreadable): it is then left
+// untouched at shut-down.
 bool gConfigRefused = false;
 
 int32_t ReadInt(const char* key, int32_t noKey) {
@@ -117,11 +119,15 @@ void ResetSettingsToNoFileDefaults() {
 
 void ReadConfig() {
   ResetSettingsToNoFileDefaults();
-  ConfigLoadResult r = LoadConfigFileEx(&gConfigFile, "Config.cfg");
-  gConfigRefused = r == ConfigLoadResult::TooLarge;
-  if (gConfigRefused)
+  std::string why;
+  ConfigLoadResult r = LoadConfigFileEx(&gConfigFile, "Config.cfg", &why);
+  gConfigRefused = r == ConfigLoadResult::TooLarge || r == ConfigLoadResult::Unreadable;
+  if (r == ConfigLoadResult::TooLarge)
     std::fprintf(stderr, "Config.cfg is larger than %zu bytes; using the default settings and leaving it as it is.\n",
                  kMaxConfigFileBytes);
+  if (r == ConfigLoadResult::Unreadable)
+    std::fprintf(stderr, "Config.cfg could not be read (%s); using the default settings and leaving it as it is.\n",
+                 why.c_str());
   if (r != ConfigLoadResult::Loaded) return;
 
   gAdapter = ReadInt("adapter", 0);

@@ -74,6 +74,10 @@ void Play(SoundSlot* slot, bool looping, bool setVolume, uint32_t distanceIndex)
   AudioPlay(slot->buffer, looping);
 }
 
+// Asks the decoding worker to stop; checked between files and between reads of one file, so
+// that shut-down never waits for more than one read.
+std::atomic<bool> gDecoderStop{false};
+
 // An effect decoded without touching the sound system: what opening it gave, and its samples.
 struct DecodedEffect {
   enum Outcome { NotOpened, Corrupt, Decoded } outcome = NotOpened;
@@ -101,7 +105,7 @@ DecodedEffect DecodeEffect(const char* path) {
   uint32_t filled = 0;
   while (filled < length) {
     const long n = OggRead(dec, reinterpret_cast<uint8_t*>(e.samples.data()) + filled, length - filled);
-    if (n <= 0) break;
+    if (n <= 0 || gDecoderStop) break;
     filled += static_cast<uint32_t>(n);
   }
   OggClose(dec);
@@ -118,7 +122,6 @@ void CommitEffect(SoundSlot* slot, const char* path, DecodedEffect&& e) {
 // The worker decoding every effect file at start-up, and its results by slot (empty when no
 // decoding was begun).
 std::thread gDecoder;
-std::atomic<bool> gDecoderStop{false};
 std::vector<DecodedEffect> gDecoded;
 
 void StopDecoding() {

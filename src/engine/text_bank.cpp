@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/font_tables.h"
@@ -50,23 +51,55 @@ bool Install(TextBank* bank, char* buffer, uint32_t size) {
   return true;
 }
 
-bool ReadFile(const char* path, std::vector<uint8_t>& bytes) {
-  return ReadWholeFile(path, bytes, kMaxTextFileBytes) == FileStatus::Ok;
+// A game path as the player finds it on disk, for messages.
+std::string Shown(const char* gamePath) {
+  std::string s(gamePath);
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+// Why each file tried for a bank could not be read, for the message when none could.
+struct Tried {
+  std::string list;
+  void Add(const char* path, FileStatus st, int err) {
+    if (!list.empty()) list += ", ";
+    list += Shown(path) + " (" + FileStatusReason(st, err) + ")";
+  }
+};
+
+bool ReadFile(const char* path, std::vector<uint8_t>& bytes, Tried* tried) {
+  int err = 0;
+  const FileStatus st = ReadWholeFile(path, bytes, kMaxTextFileBytes, &err);
+  if (st == FileStatus::Ok) return true;
+  if (tried) tried->Add(path, st, err);
+  return false;
+}
+
+bool LoadPlain(TextBank* bank, const char* path, Tried* tried) {
+  std::vector<uint8_t> bytes;
+  return ReadFile(path, bytes, tried) && LoadPlainTextBytes(bank, bytes.data(), bytes.size());
+}
+
+bool LoadScrambled(TextBank* bank, const char* path, Tried* tried) {
+  std::vector<uint8_t> bytes;
+  return ReadFile(path, bytes, tried) && LoadScrambledTextBytes(bank, bytes.data(), bytes.size());
 }
 
 bool LoadWithFallback(TextBank* bank, const char* stem, uint32_t* fromXtx) {
   char path[64];
+  Tried tried;
   const int32_t l = gLanguage;
   if (l >= 1 && l <= 3) {
     std::snprintf(path, sizeof path, "Data\\%s%d.txt", stem, l);
-    if (LoadPlainTextFile(bank, path)) {
+    if (LoadPlain(bank, path, &tried)) {
       bank->language = l;
       return true;
     }
   }
   gLanguage = 0;
   std::snprintf(path, sizeof path, "Data\\%s0.txt", stem);
-  if (LoadPlainTextFile(bank, path)) {
+  if (LoadPlain(bank, path, &tried)) {
     bank->language = 0;
     return true;
   }
@@ -74,17 +107,19 @@ bool LoadWithFallback(TextBank* bank, const char* stem, uint32_t* fromXtx) {
   if (l >= 1 && l <= 3) {
     gLanguage = l;
     std::snprintf(path, sizeof path, "Data\\%s%d.xtx", stem, l);
-    if (LoadScrambledTextFile(bank, path)) {
+    if (LoadScrambled(bank, path, &tried)) {
       bank->language = l;
       return true;
     }
   }
   gLanguage = 0;
   std::snprintf(path, sizeof path, "Data\\%s0.xtx", stem);
-  if (LoadScrambledTextFile(bank, path)) {
+  if (LoadScrambled(bank, path, &tried)) {
     bank->language = 0;
     return true;
   }
+  // Start-up stops here without a message box: say on stderr what was looked for.
+  std::fprintf(stderr, "The %s texts could not be read; looked for %s.\n", stem, tried.list.c_str());
   return false;
 }
 
@@ -120,15 +155,9 @@ bool LoadScrambledTextBytes(TextBank* bank, const uint8_t* bytes, size_t size) {
   return Install(bank, buffer, total);
 }
 
-bool LoadPlainTextFile(TextBank* bank, const char* path) {
-  std::vector<uint8_t> bytes;
-  return ReadFile(path, bytes) && LoadPlainTextBytes(bank, bytes.data(), bytes.size());
-}
+bool LoadPlainTextFile(TextBank* bank, const char* path) { return LoadPlain(bank, path, nullptr); }
 
-bool LoadScrambledTextFile(TextBank* bank, const char* path) {
-  std::vector<uint8_t> bytes;
-  return ReadFile(path, bytes) && LoadScrambledTextBytes(bank, bytes.data(), bytes.size());
-}
+bool LoadScrambledTextFile(TextBank* bank, const char* path) { return LoadScrambled(bank, path, nullptr); }
 
 void ScrambleBytes(uint8_t* bytes, size_t size) {
   gGenState = kScrambleSeed;
@@ -159,6 +188,13 @@ bool WriteScrambledTwin(TextBank* bank, const char* stem) {
   if (!bank->buffer || bank->language < 0 || bank->language > 3) return false;
   char path[64];
   std::snprintf(path, sizeof path, "Data\\%s%d.xtx", stem, bank->language);
+  // A twin that is there but cannot be read is not the game's to replace.
+  int err = 0;
+  const FileStatus twin = ProbeGameFile(path, &err);
+  if (FilePresentButUnread(twin)) {
+    std::fprintf(stderr, "%s could not be read (%s); it is left as it is.\n", Shown(path).c_str(), FileStatusReason(twin, err).c_str());
+    return false;
+  }
   ScrambleTextBank(bank);
   bool ok = WriteFileReplacing(path, bank->buffer, bank->size);
   ScrambleTextBank(bank);   // the same pass undoes it: the bank stays readable

@@ -1,5 +1,6 @@
 #include "galaxy/graveyard.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -83,9 +84,21 @@ void LoadGraveyardFromBytes(const uint8_t* bytes, size_t size) {
   }
 }
 
+namespace {
+// Set when the file is there but could not be read: writing the table over it would lose
+// every career it holds.
+bool gGraveyardLeftAlone = false;
+}  // namespace
+
 void LoadGraveyard() {
   std::vector<uint8_t> bytes;
-  if (ReadFilePrefix("Data\\Graveyard.dat", bytes, kGraveyardFileBytes) != FileStatus::Ok) bytes.clear();
+  int err = 0;
+  const FileStatus st = ReadFilePrefix("Data\\Graveyard.dat", bytes, kGraveyardFileBytes, &err);
+  gGraveyardLeftAlone = FilePresentButUnread(st);
+  if (gGraveyardLeftAlone)
+    std::fprintf(stderr, "Data/Graveyard.dat could not be read (%s); the graveyard starts empty and the file is left as it is.\n",
+                 FileStatusReason(st, err).c_str());
+  if (st != FileStatus::Ok) bytes.clear();
   LoadGraveyardFromBytes(bytes.data(), bytes.size());
 }
 
@@ -98,6 +111,7 @@ std::vector<uint8_t> GraveyardFileBytes() {
 }
 
 bool SaveGraveyard() {
+  if (gGraveyardLeftAlone) return false;
   const std::vector<uint8_t> bytes = GraveyardFileBytes();
   return WriteFileReplacing("Data\\Graveyard.dat", bytes.data(), bytes.size());
 }

@@ -45,11 +45,13 @@ bool ReadGraveRecord(ByteReader& r, GraveRecord* out);
 void WriteGraveRecord(ByteWriter& w, const GraveRecord& g);
 
 // Reads Data\Graveyard.dat: at most 56,800 bytes; what a short file does not cover, or a
-// missing file, stays zero. Text fields always end in a NUL.
+// missing file, stays zero. Text fields always end in a NUL. A file that is there but cannot
+// be read whole gives an empty graveyard, a message on stderr, and is never written over.
 void LoadGraveyard();
 // The parser behind it, on bytes already in memory.
 void LoadGraveyardFromBytes(const uint8_t* bytes, size_t size);
 // The file image of the 100 records.
 std::vector<uint8_t> GraveyardFileBytes();
-// Writes the 100 records; a failed write leaves the old file whole and says nothing.
+// Writes the 100 records; a failed write leaves the old file whole and says nothing. Writes
+// nothing after a load that could not read the file.
 bool SaveGraveyard();

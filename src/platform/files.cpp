@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+
+#include "platform/null_backend.h"
 
 namespace {
 
@@ -60,16 +63,68 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir.empty() ? name : dir + "/" + name;
 }
 
-FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, bool refuseLonger) {
-  out.clear();
-  std::string host = HostPath(gamePath);
-  if (host.empty()) return FileStatus::BadPath;
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FileStatus::Missing;
+FileStatus OpenFailure(int err) {
+  return (err == ENOENT || err == ENOTDIR) ? FileStatus::Missing : FileStatus::Unreadable;
+}
+
+// Opens the host file for reading. Anything but a regular file is refused on its name
+// before it is opened (opening a FIFO waits for a writer, a device may do anything), and
+// again on the descriptor, which O_NONBLOCK keeps from waiting if the name changed between.
+int OpenForReading(const char* gamePath, const std::string& host, FileStatus* status, int* err) {
+  *err = 0;
+  int injected = 0;
+  int64_t failAfter = -1;
+  if (NullBackendFileFault(gamePath, &injected, &failAfter) && injected != 0) {
+    *err = injected;
+    *status = OpenFailure(injected);
+    return -1;
+  }
   struct stat st;
+  if (::stat(host.c_str(), &st) != 0) {
+    *err = errno;
+    *status = OpenFailure(*err);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *status = FileStatus::NotRegular;
+    return -1;
+  }
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    *status = OpenFailure(*err);
+    return -1;
+  }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return S_ISDIR(st.st_mode) ? FileStatus::Missing : FileStatus::ReadError;
+    *status = FileStatus::NotRegular;
+    return -1;
+  }
+  // Regular files never block; the flag is cleared so that callers see an ordinary descriptor.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *status = FileStatus::Ok;
+  return fd;
+}
+
+FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, bool refuseLonger, int* errOut) {
+  out.clear();
+  int localErr = 0;
+  int& err = errOut ? *errOut : localErr;
+  err = 0;
+  std::string host = HostPath(gamePath);
+  if (host.empty()) return FileStatus::BadPath;
+  FileStatus status = FileStatus::Ok;
+  int fd = OpenForReading(gamePath, host, &status, &err);
+  if (fd < 0) return status;
+  int injected = 0;
+  int64_t failAfter = -1;
+  NullBackendFileFault(gamePath, &injected, &failAfter);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+    ::close(fd);
+    return FileStatus::ReadError;
   }
   size_t size = static_cast<size_t>(st.st_size);
   if (size > maxBytes) {
@@ -82,14 +137,62 @@ FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxB
   out.resize(size);
   size_t got = 0;
   while (got < size) {
-    ssize_t n = ::read(fd, out.data() + got, size - got);
+    size_t want = size - got;
+    if (failAfter >= 0) {
+      if (got >= static_cast<uint64_t>(failAfter)) {
+        err = EIO;
+        break;
+      }
+      want = std::min<size_t>(want, static_cast<size_t>(failAfter) - got);
+    }
+    ssize_t n = ::read(fd, out.data() + got, want);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;   // the file shrank meanwhile: keep what was read
+    if (n < 0) err = errno;
+    if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
   ::close(fd);
-  out.resize(got);
+  // A read that stopped early (an I/O error, or a file cut short meanwhile) is no success:
+  // the bytes before the failure are not the file.
+  if (got != size) {
+    out.clear();
+    return FileStatus::ReadError;
+  }
   return FileStatus::Ok;
+}
+
+// Follows symbolic links from host to the file they end at (which need not exist yet), so a
+// replacing write goes to the file the player linked to and leaves the link in place.
+std::string FollowLinks(std::string host) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host;
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(host.c_str(), target.data(), target.size() - 1);
+    if (n <= 0) return host;
+    std::string to(target.data(), static_cast<size_t>(n));
+    if (to[0] != '/') {
+      const size_t cut = host.find_last_of('/');
+      if (cut != std::string::npos) to = host.substr(0, cut + 1) + to;
+    }
+    host = to;
+  }
+  return host;
+}
+
+// "<name>.tmp-<digits>": the pid in the name, or 0 when the name is not a temporary file's.
+long TempFilePid(const char* name) {
+  const char* mark = std::strstr(name, ".tmp-");
+  if (!mark || mark == name) return 0;
+  for (const char* next; (next = std::strstr(mark + 1, ".tmp-")) != nullptr;) mark = next;
+  const char* digits = mark + 5;
+  if (!*digits) return 0;
+  long pid = 0;
+  for (const char* d = digits; *d; ++d) {
+    if (*d < '0' || *d > '9' || pid > 100000000) return 0;
+    pid = pid * 10 + (*d - '0');
+  }
+  return pid;
 }
 
 }  // namespace
@@ -122,24 +225,66 @@ int64_t GameFileSize(const char* gamePath) {
   return static_cast<int64_t>(st.st_size);
 }
 
-FileStatus ReadWholeFile(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes) {
-  return ReadImpl(gamePath, out, maxBytes, true);
+bool FilePresentButUnread(FileStatus status) {
+  return status != FileStatus::Ok && status != FileStatus::Missing && status != FileStatus::BadPath;
 }
 
-FileStatus ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes) {
-  return ReadImpl(gamePath, out, maxBytes, false);
+std::string FileStatusReason(FileStatus status, int errorNumber) {
+  std::string why;
+  switch (status) {
+    case FileStatus::Ok: return "it was read";
+    case FileStatus::Missing: return "it does not exist";
+    case FileStatus::BadPath: return "its path leaves the game folder";
+    case FileStatus::TooLarge: return "it is too large";
+    case FileStatus::NotRegular: return "it is not a regular file";
+    case FileStatus::Unreadable: why = "it cannot be opened for reading"; break;
+    case FileStatus::ReadError: why = "reading it failed part-way"; break;
+  }
+  if (errorNumber != 0) why += std::string(": ") + std::strerror(errorNumber);
+  return why;
+}
+
+FileStatus ReadWholeFile(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber) {
+  return ReadImpl(gamePath, out, maxBytes, true, errorNumber);
+}
+
+FileStatus ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber) {
+  return ReadImpl(gamePath, out, maxBytes, false, errorNumber);
+}
+
+int OpenGameFileForReading(const char* gamePath, FileStatus* status, int* errorNumber) {
+  int localErr = 0;
+  int& err = errorNumber ? *errorNumber : localErr;
+  err = 0;
+  const std::string host = HostPath(gamePath);
+  if (host.empty()) {
+    *status = FileStatus::BadPath;
+    return -1;
+  }
+  return OpenForReading(gamePath, host, status, &err);
+}
+
+FileStatus ProbeGameFile(const char* gamePath, int* errorNumber) {
+  FileStatus status = FileStatus::Ok;
+  const int fd = OpenGameFileForReading(gamePath, &status, errorNumber);
+  if (fd >= 0) ::close(fd);
+  return status;
 }
 
 bool WriteFileReplacing(const char* gamePath, const void* data, size_t size) {
   std::string host = HostPath(gamePath);
   if (host.empty()) return false;
+  host = FollowLinks(host);
+  // The new file gets the old one's permissions; a new file the usual ones.
+  struct stat old;
+  const bool hadFile = ::stat(host.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   std::string temp = host + ".tmp-" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
+  bool ok = !hadFile || ::fchmod(fd, old.st_mode & 07777) == 0;
   const uint8_t* p = static_cast<const uint8_t*>(data);
   size_t done = 0;
-  bool ok = true;
-  while (done < size) {
+  while (ok && done < size) {
     ssize_t n = ::write(fd, p + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -153,6 +298,32 @@ bool WriteFileReplacing(const char* gamePath, const void* data, size_t size) {
   if (ok && ::rename(temp.c_str(), host.c_str()) != 0) ok = false;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+int RemoveStaleTempFiles(const char* gameFolder) {
+  std::string dir = ".";
+  if (gameFolder && *gameFolder && std::strcmp(gameFolder, ".") != 0) {
+    dir = HostPath(gameFolder);
+    if (dir.empty()) return 0;
+  }
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    const long pid = TempFilePid(e->d_name);
+    if (pid <= 0) continue;
+    // A running process of that number may be another copy of the game in the middle of a
+    // write: its file is left to it.
+    if (pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
+    const std::string full = dir + "/" + e->d_name;
+    struct stat st;
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) stale.push_back(full);
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& f : stale)
+    if (::unlink(f.c_str()) == 0) ++removed;
+  return removed;
 }
 
 bool DeleteGameFile(const char* gamePath) {

@@ -7,7 +7,24 @@
 #include <string>
 #include <vector>
 
-enum class FileStatus { Ok, Missing, TooLarge, ReadError, BadPath };
+// Missing and BadPath mean there is no file to lose. Every other failure means a file is there
+// that could not be read, and that a caller must not replace with what it knows without it.
+enum class FileStatus {
+  Ok,
+  Missing,      // nothing of that name
+  TooLarge,     // longer than the caller accepts; nothing read
+  ReadError,    // a read failed part-way, or gave fewer bytes than the file holds
+  BadPath,      // the path is absolute or climbs out of the game folder
+  Unreadable,   // there, but it cannot be opened for reading (permission, I/O error, ...)
+  NotRegular,   // a folder, FIFO, device or socket: never opened for reading, never waited on
+};
+
+// True when the status says a file is there that was not read (every status but Ok, Missing
+// and BadPath).
+bool FilePresentButUnread(FileStatus status);
+// A short reason for messages ("permission denied", "not a regular file"); errorNumber is the
+// one the read reported, 0 when none.
+std::string FileStatusReason(FileStatus status, int errorNumber);
 
 // The host path for a game path; empty when the path is absolute or climbs out with "..".
 std::string HostPath(const char* gamePath);
@@ -17,13 +34,24 @@ bool GameFileExists(const char* gamePath);
 int64_t GameFileSize(const char* gamePath);
 
 // Reads the whole file. A file longer than maxBytes is refused with TooLarge and nothing read.
-FileStatus ReadWholeFile(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes);
+// On any failure out is empty; errorNumber (when given) receives the system's error, or 0.
+FileStatus ReadWholeFile(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber = nullptr);
 // Reads at most maxBytes from the start of the file (a longer file is cut, not refused).
-FileStatus ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes);
+FileStatus ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber = nullptr);
+// Opens a regular file for reading without ever waiting on it (a FIFO or device in its place
+// is refused before it is opened). Returns the descriptor, or -1 with the status saying why.
+int OpenGameFileForReading(const char* gamePath, FileStatus* status, int* errorNumber = nullptr);
+// Whether the file could be opened for reading now (Ok), without reading it.
+FileStatus ProbeGameFile(const char* gamePath, int* errorNumber = nullptr);
 
-// Replaces the file with the given bytes: written to a temporary file in the same folder,
-// then renamed over the old one, so a failure part-way leaves the old file whole.
+// Replaces the file with the given bytes: written to a temporary file "<name>.tmp-<pid>" in the
+// folder of the file, then renamed over the old one, so a failure part-way leaves the old file
+// whole. A symbolic link is written through to the file it points at; an existing file keeps
+// its permissions.
 bool WriteFileReplacing(const char* gamePath, const void* data, size_t size);
+// Removes the temporary files a replacing write left in a game folder when its process died
+// part-way: names "<name>.tmp-<pid>" whose process is gone. Returns how many were removed.
+int RemoveStaleTempFiles(const char* gameFolder);
 
 bool DeleteGameFile(const char* gamePath);
 bool MakeGameDirectory(const char* gamePath);

@@ -12,3 +12,12 @@ enum NullBackendFailure : uint32_t {
 
 void SetNullBackendFailures(uint32_t mask);
 bool NullBackendRefuses(uint32_t failure);
+
+// A read fault on one game file, as a failing disk or a file of another user gives it: opening
+// the file for reading fails with openError (an errno value), or, when that is 0, reading it
+// fails with EIO once failAfterBytes bytes were read. Matched by game path without regard to
+// case or slash direction; cleared by ClearNullBackendFileFaults.
+void SetNullBackendFileFault(const char* gamePath, int openError, int64_t failAfterBytes);
+void ClearNullBackendFileFaults();
+// The fault set on the path, when the null backend runs; false when there is none.
+bool NullBackendFileFault(const char* gamePath, int* openError, int64_t* failAfterBytes);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -109,10 +111,15 @@ OggOpenResult OpenSource(void* source, const ov_callbacks& callbacks, uint16_t c
 
 OggOpenResult OggOpen(const char* gamePath, uint16_t channels, OggDecoder** out) {
   *out = nullptr;
-  const std::string host = HostPath(gamePath);
-  if (host.empty()) return OggOpenResult::NotOpened;
-  FILE* f = std::fopen(host.c_str(), "rb");
-  if (!f) return OggOpenResult::NotOpened;
+  // Never waits: a FIFO or device in a sound file's place is refused as a file not opened.
+  FileStatus status = FileStatus::Ok;
+  const int fd = OpenGameFileForReading(gamePath, &status);
+  if (fd < 0) return OggOpenResult::NotOpened;
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    return OggOpenResult::NotOpened;
+  }
   return OpenSource(f, kFileCallbacks, channels, out);
 }
 

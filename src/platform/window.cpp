@@ -3,10 +3,15 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#include <signal.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <string>
 
 namespace {
 PlatformBackend gBackend = PlatformBackend::Null;
@@ -15,6 +20,59 @@ bool gCloseRequested = false;
 bool gFocused = true;
 SDL_Window* gWindow = nullptr;
 std::deque<PlatformMessage> gPosted;   // the null backend's message queue
+
+// A hang-up (the terminal closed, the session ended) ends the game as a termination request
+// does: SDL turns SIGTERM and SIGINT into a quit message, and this flag does the same for
+// SIGHUP at the next pump.
+volatile sig_atomic_t gHangUp = 0;
+bool gHangUpHandled = false;
+struct sigaction gOldHangUp;
+
+void OnHangUp(int) { gHangUp = 1; }
+
+void HandleHangUp() {
+  struct sigaction old;
+  if (::sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;   // run under nohup
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnHangUp;
+  sigemptyset(&sa.sa_mask);
+  if (::sigaction(SIGHUP, &sa, &gOldHangUp) == 0) gHangUpHandled = true;
+}
+
+void RestoreHangUp() {
+  if (gHangUpHandled) ::sigaction(SIGHUP, &gOldHangUp, nullptr);
+  gHangUpHandled = false;
+  gHangUp = 0;
+}
+
+bool TakeHangUp() {
+  if (!gHangUp) return false;
+  gHangUp = 0;
+  gCloseRequested = true;
+  return true;
+}
+
+// Whether the video driver in use was named in SDL_VIDEODRIVER (a comma-separated list).
+bool DriverAskedFor(const char* driver) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!asked || !driver) return false;
+  std::string list(asked);
+  size_t from = 0;
+  while (from <= list.size()) {
+    size_t to = list.find(',', from);
+    if (to == std::string::npos) to = list.size();
+    if (strcasecmp(list.substr(from, to - from).c_str(), driver) == 0) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+// SDL falls back to drivers that show nothing when no display can be opened; the game would
+// then run unseen (music playing, a core busy) until killed.
+bool DriverShowsNothing(const char* driver) {
+  return driver && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
+}
 
 PlatformMessage TakePosted() {
   if (gPosted.empty()) return PlatformMessage::None;
@@ -86,6 +144,17 @@ bool PlatformInit(PlatformBackend backend) {
       std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
       return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (DriverShowsNothing(driver) && !DriverAskedFor(driver)) {
+      const char* display = std::getenv("DISPLAY");
+      std::fprintf(stderr,
+                   "Keldravin needs a display and could not open one (DISPLAY is %s%s%s); it stops here. "
+                   "SDL_VIDEODRIVER=%s runs it without a display.\n",
+                   display ? "\"" : "not set", display ? display : "", display ? "\"" : "", driver);
+      SDL_Quit();
+      return false;
+    }
+    HandleHangUp();
   }
   gStarted = true;
   return true;
@@ -94,7 +163,10 @@ bool PlatformInit(PlatformBackend backend) {
 void PlatformShutdown() {
   DestroyMainWindow();
   gPosted.clear();
-  if (gStarted && gBackend == PlatformBackend::Sdl) SDL_Quit();
+  if (gStarted && gBackend == PlatformBackend::Sdl) {
+    RestoreHangUp();
+    SDL_Quit();
+  }
   gStarted = false;
 }
 
@@ -151,6 +223,7 @@ void GetDesktopSize(int* width, int* height) {
 
 PlatformMessage PumpOneMessage() {
   if (gBackend == PlatformBackend::Null) return TakePosted();
+  if (TakeHangUp()) return PlatformMessage::Quit;
   SDL_Event e;
   if (!SDL_PollEvent(&e)) return PlatformMessage::None;
   return Translate(e);
@@ -158,8 +231,9 @@ PlatformMessage PumpOneMessage() {
 
 PlatformMessage WaitForMessage(uint32_t timeoutMs) {
   if (gBackend == PlatformBackend::Null) return TakePosted();
+  if (TakeHangUp()) return PlatformMessage::Quit;
   SDL_Event e;
-  if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return PlatformMessage::None;
+  if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return TakeHangUp() ? PlatformMessage::Quit : PlatformMessage::None;
   return Translate(e);
 }
 

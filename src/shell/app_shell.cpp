@@ -30,6 +30,7 @@
 #include "galaxy/save_list.h"
 #include "galaxy/traffic.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/graphics_device.h"
 #include "platform/locale.h"
 #include "platform/window.h"
@@ -124,6 +125,8 @@ void StartUp() {
   gInitMask = 0;
   gTextFromXtx = 0;
   gHeadingFromXtx = 0;
+  // A shut-down killed part-way leaves its temporary files beside the files it replaces.
+  for (const char* folder : {".", "Data", "Games"}) RemoveStaleTempFiles(folder);
   ReadConfig();
   if (gFirstRun) gLanguage = LanguageForLanguageId(GetDefaultLanguageId());
   if (GetTimerMinPeriod(&gTimerPeriod)) {

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/locale.h"
+#include "platform/null_backend.h"
+#include "platform/window.h"
 #include "support/test_support.h"
 
 namespace {
@@ -42,7 +49,7 @@ TEST(Files, ReadsAreBounded) {
   EXPECT_EQ(ReadFilePrefix("Data\\f.bin", out, 10), FileStatus::Ok);
   EXPECT_EQ(out.size(), 10u);
   EXPECT_EQ(ReadWholeFile("Data\\none.bin", out, 10), FileStatus::Missing);
-  EXPECT_EQ(ReadWholeFile("Data", out, 10), FileStatus::Missing);   // a folder is no file
+  EXPECT_EQ(ReadWholeFile("Data", out, 10), FileStatus::NotRegular);   // a folder is no file
 }
 
 TEST(Files, ReplacingWritesWholeOrNotAtAll) {
@@ -55,6 +62,121 @@ TEST(Files, ReplacingWritesWholeOrNotAtAll) {
   EXPECT_FALSE(WriteFileReplacing("Data\\folder.dat", "x", 1));
   EXPECT_EQ(FindGameFiles("Data\\*").size(), 1u);   // only keep.dat
   EXPECT_FALSE(WriteFileReplacing("NoSuchFolder\\x.dat", "x", 1));
+}
+
+// Reads of files that are there but cannot be read whole: the test runs as root, so refusals
+// of the system are the null backend's injected faults. None may wait, none may pass for
+// success, none may change the file.
+TEST(Files, ReadFailuresAreToldFromMissingFiles) {
+  ScratchFolder dir;
+  PlatformInit(PlatformBackend::Null);
+  const std::string content(3000, 'g');
+  dir.Write("Data/denied.dat", content);
+  dir.Write("Data/broken.dat", content);
+  dir.Write("Data/io.dat", content);
+  ASSERT_EQ(::mkfifo("Data/pipe.dat", 0644), 0);
+  ASSERT_EQ(::mkdir("Data/folder.dat", 0755), 0);
+  SetNullBackendFileFault("data\\DENIED.dat", EACCES, -1);
+  SetNullBackendFileFault("Data/broken.dat", 0, 1000);
+  SetNullBackendFileFault("Data\\io.dat", EIO, -1);
+  struct Case {
+    const char* path;
+    FileStatus status;
+    bool present;
+  };
+  const Case cases[] = {
+      {"Data\\none.dat", FileStatus::Missing, false},     {"Nowhere\\none.dat", FileStatus::Missing, false},
+      {"Data\\denied.dat", FileStatus::Unreadable, true}, {"Data\\io.dat", FileStatus::Unreadable, true},
+      {"Data\\broken.dat", FileStatus::ReadError, true},  {"Data\\pipe.dat", FileStatus::NotRegular, true},
+      {"Data\\folder.dat", FileStatus::NotRegular, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<uint8_t> out{1, 2, 3};
+    int err = -1;
+    EXPECT_EQ(ReadWholeFile(c.path, out, 1 << 20, &err), c.status);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(ReadFilePrefix(c.path, out, 2000), c.status);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(FilePresentButUnread(c.status), c.present);
+    // Opening without reading tells the same, except for a read that fails later on.
+    const FileStatus opened = c.status == FileStatus::ReadError ? FileStatus::Ok : c.status;
+    EXPECT_EQ(ProbeGameFile(c.path), opened);
+    FileStatus st = FileStatus::Ok;
+    const int fd = OpenGameFileForReading(c.path, &st);
+    EXPECT_EQ(st, opened);
+    EXPECT_EQ(fd >= 0, opened == FileStatus::Ok);
+    if (fd >= 0) ::close(fd);
+  }
+  int err = 0;
+  std::vector<uint8_t> out;
+  ReadWholeFile("Data\\denied.dat", out, 1 << 20, &err);
+  EXPECT_EQ(FileStatusReason(FileStatus::Unreadable, err), "it cannot be opened for reading: Permission denied");
+  ReadWholeFile("Data\\broken.dat", out, 1 << 20, &err);
+  EXPECT_EQ(FileStatusReason(FileStatus::ReadError, err), "reading it failed part-way: Input/output error");
+  EXPECT_EQ(FileStatusReason(FileStatus::NotRegular, 0), "it is not a regular file");
+  // A prefix that ends before the failing byte is read whole.
+  EXPECT_EQ(ReadFilePrefix("Data\\broken.dat", out, 1000), FileStatus::Ok);
+  EXPECT_EQ(out.size(), 1000u);
+  ClearNullBackendFileFaults();
+  for (const char* f : {"Data/denied.dat", "Data/broken.dat", "Data/io.dat"}) EXPECT_EQ(dir.Read(f), content);
+  EXPECT_EQ(ReadWholeFile("Data\\broken.dat", out, 1 << 20), FileStatus::Ok);
+  EXPECT_EQ(out.size(), content.size());
+  PlatformShutdown();
+}
+
+TEST(Files, ReplacingKeepsThePermissionsAndWritesThroughLinks) {
+  ScratchFolder dir;
+  dir.Write("Data/private.dat", "old");
+  ASSERT_EQ(::chmod("Data/private.dat", 0600), 0);
+  ASSERT_TRUE(WriteFileReplacing("Data\\private.dat", "new", 3));
+  struct stat st;
+  ASSERT_EQ(::stat("Data/private.dat", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(dir.Read("Data/private.dat"), "new");
+
+  // The player keeps the real file elsewhere and links to it: the link stays, the file changes.
+  dir.Write("Elsewhere/Config.cfg", "old");
+  ASSERT_EQ(::symlink("Elsewhere/Config.cfg", "Config.cfg"), 0);
+  ASSERT_TRUE(WriteFileReplacing("Config.cfg", "linked", 6));
+  ASSERT_EQ(::lstat("Config.cfg", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(dir.Read("Elsewhere/Config.cfg"), "linked");
+  // A link into the same folder, relative to the link's own folder.
+  dir.Write("Data/real.dat", "old");
+  ASSERT_EQ(::symlink("real.dat", "Data/link.dat"), 0);
+  ASSERT_TRUE(WriteFileReplacing("Data\\link.dat", "through", 7));
+  EXPECT_EQ(dir.Read("Data/real.dat"), "through");
+  EXPECT_EQ(FindGameFiles("Elsewhere\\*").size(), 1u);   // no temporary file left beside the target
+}
+
+TEST(Files, StaleTempFilesOfDeadProcessesAreRemovedAndNothingElse) {
+  ScratchFolder dir;
+  // A process number that is surely free: a child that has ended and been waited for.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  const std::string alive = std::to_string(::getppid());
+  dir.Write("Data/Graveyard.dat", "keep");
+  dir.Write("Data/Graveyard.dat.tmp-" + dead, "stale");
+  dir.Write("Data/Text0.xtx.tmp-" + dead, "stale");
+  dir.Write("Data/Graveyard.dat.tmp-" + alive, "another copy of the game is writing");
+  for (const char* other : {"Data/notes.tmp-", "Data/notes.tmp-12a", "Data/.tmp-5", "Data/save.tmp", "Data/x.tmp-1.bak"})
+    dir.Write(other, "keep");
+  ::mkdir(("Data/folder.tmp-" + dead).c_str(), 0755);
+  EXPECT_EQ(RemoveStaleTempFiles("Data"), 2);
+  EXPECT_FALSE(dir.Exists("Data/Graveyard.dat.tmp-" + dead));
+  EXPECT_FALSE(dir.Exists("Data/Text0.xtx.tmp-" + dead));
+  EXPECT_TRUE(dir.Exists("Data/Graveyard.dat.tmp-" + alive));
+  for (const char* other : {"Data/Graveyard.dat", "Data/notes.tmp-", "Data/notes.tmp-12a", "Data/.tmp-5", "Data/save.tmp",
+                            "Data/x.tmp-1.bak"})
+    EXPECT_TRUE(dir.Exists(other)) << other;
+  EXPECT_TRUE(dir.Exists("Data/folder.tmp-" + dead));
+  dir.Write("Config.cfg.tmp-" + dead, "stale");
+  EXPECT_EQ(RemoveStaleTempFiles("."), 1);
+  EXPECT_EQ(RemoveStaleTempFiles("Missing"), 0);
 }
 
 TEST(Files, DirectorySearchIsSortedAndSkipsFolders) {

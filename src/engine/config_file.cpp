@@ -23,7 +23,12 @@ long MatchKey(const ConfigFile* cfg, const char* key, long* lineStart) {
   const char* t = cfg->text;
   const long n = static_cast<long>(cfg->textLength);
   for (long i = 0; i < n; ++i) {
-    if (t[i] != 0) continue;
+    if (t[i] != 0) {
+      // Straight to the next line end: settings files can be megabytes long.
+      const void* end = std::memchr(t + i, 0, static_cast<size_t>(n - i));
+      if (!end) break;
+      i = static_cast<const char*>(end) - t;
+    }
     long start = i + 1;
     long k = 0;
     while (k < static_cast<long>(keyLen) && start + k < n && Lower(t[start + k]) == Lower(key[k])) ++k;
@@ -218,14 +223,17 @@ void SetConfigInt(ConfigFile* cfg, const char* key, int32_t value) {
 std::vector<uint8_t> BuildConfigFileBytes(const ConfigFile* cfg) {
   std::vector<uint8_t> out;
   if (cfg->textLength == 0) return out;
-  out.reserve(cfg->textLength * 2);
+  size_t lines = 0;
+  for (uint32_t i = 1; i < cfg->textLength; ++i) lines += cfg->text[i] == 0;
+  out.resize(cfg->textLength - 1 + lines);
+  uint8_t* o = out.data();
   for (uint32_t i = 1; i < cfg->textLength; ++i) {
-    char c = cfg->text[i];
+    const char c = cfg->text[i];
     if (c == 0) {
-      out.push_back(13);
-      out.push_back(10);
+      *o++ = 13;
+      *o++ = 10;
     } else {
-      out.push_back(static_cast<uint8_t>(c));
+      *o++ = static_cast<uint8_t>(c);
     }
   }
   return out;

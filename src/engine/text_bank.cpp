@@ -119,7 +119,7 @@ bool LoadWithFallback(TextBank* bank, const char* stem, uint32_t* fromXtx) {
     return true;
   }
   // Start-up stops here without a message box: say on stderr what was looked for.
-  std::fprintf(stderr, "The %s texts could not be read; looked for %s.\n", stem, tried.list.c_str());
+  std::fprintf(stderr, "The %s bank could not be loaded; looked for %s.\n", stem, tried.list.c_str());
   return false;
 }
 
@@ -190,7 +190,8 @@ bool WriteScrambledTwin(TextBank* bank, const char* stem) {
   std::snprintf(path, sizeof path, "Data\\%s%d.xtx", stem, bank->language);
   // A twin that is there but cannot be read is not the game's to replace.
   int err = 0;
-  const FileStatus twin = ProbeGameFile(path, &err);
+  std::vector<uint8_t> old;
+  const FileStatus twin = ReadWholeFile(path, old, kMaxTextFileBytes, &err);
   if (FilePresentButUnread(twin)) {
     std::fprintf(stderr, "%s could not be read (%s); it is left as it is.\n", Shown(path).c_str(), FileStatusReason(twin, err).c_str());
     return false;

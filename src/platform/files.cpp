@@ -264,13 +264,6 @@ int OpenGameFileForReading(const char* gamePath, FileStatus* status, int* errorN
   return OpenForReading(gamePath, host, status, &err);
 }
 
-FileStatus ProbeGameFile(const char* gamePath, int* errorNumber) {
-  FileStatus status = FileStatus::Ok;
-  const int fd = OpenGameFileForReading(gamePath, &status, errorNumber);
-  if (fd >= 0) ::close(fd);
-  return status;
-}
-
 bool WriteFileReplacing(const char* gamePath, const void* data, size_t size) {
   std::string host = HostPath(gamePath);
   if (host.empty()) return false;

@@ -41,8 +41,6 @@ FileStatus ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_
 // Opens a regular file for reading without ever waiting on it (a FIFO or device in its place
 // is refused before it is opened). Returns the descriptor, or -1 with the status saying why.
 int OpenGameFileForReading(const char* gamePath, FileStatus* status, int* errorNumber = nullptr);
-// Whether the file could be opened for reading now (Ok), without reading it.
-FileStatus ProbeGameFile(const char* gamePath, int* errorNumber = nullptr);
 
 // Replaces the file with the given bytes: written to a temporary file "<name>.tmp-<pid>" in the
 // folder of the file, then renamed over the old one, so a failure part-way leaves the old file

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -167,6 +168,45 @@ TEST(ConfigFile, FileLoadAndSaveGoThroughTheGameFolder) {
   ASSERT_TRUE(SaveConfigFile(&cfg, "Config.cfg"));
   EXPECT_EQ(dir.Read("CONFIG.CFG"), "a=1\r\nb=2\r\n");
   ReleaseConfigFile(&cfg);
+}
+
+// The writer never makes a file the loader refuses: a rewrite that would pass the limit
+// (a longer value, an added key, LF line ends becoming CR LF) leaves the old file, which
+// still loads; one that ends exactly at the limit is written.
+TEST(ConfigFile, SavingStopsAtTheSizeLimit) {
+  ScratchFolder dir;
+  const std::string tail = "\r\nvolume=75\r\n";
+  const std::string atLimit = "pad=" + std::string(kMaxConfigFileBytes - 4 - tail.size(), 'p') + tail;
+  ASSERT_EQ(atLimit.size(), kMaxConfigFileBytes);
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* key;
+    const char* value;
+    bool written;
+  };
+  const Case cases[] = {
+      {"the same value, at the limit", atLimit, "volume", "75", true},
+      {"a shorter value", atLimit, "volume", "0", true},
+      {"one byte more", atLimit, "volume", "100", false},
+      {"a new key", atLimit, "other", "1", false},
+      {"LF-only lines become CR LF", "volume=75\n" + std::string(9u << 20, '\n'), "volume", "75", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.file.size(), kMaxConfigFileBytes);
+    dir.Write("Config.cfg", c.file);
+    ConfigFile cfg{};
+    ASSERT_EQ(LoadConfigFileEx(&cfg, "Config.cfg"), ConfigLoadResult::Loaded);
+    SetConfigValue(&cfg, c.key, c.value);
+    EXPECT_EQ(SaveConfigFile(&cfg, "Config.cfg"), c.written);
+    ReleaseConfigFile(&cfg);
+    if (!c.written) EXPECT_EQ(dir.Read("Config.cfg"), c.file);
+    EXPECT_EQ(LoadConfigFileEx(&cfg, "Config.cfg"), ConfigLoadResult::Loaded);
+    ASSERT_TRUE(FindConfigValue(&cfg, "volume", "0"));
+    EXPECT_EQ(GetConfigInt(&cfg), c.written ? std::atoi(c.value) : 75);
+    ReleaseConfigFile(&cfg);
+  }
 }
 
 }  // namespace

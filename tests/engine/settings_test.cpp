@@ -99,4 +99,25 @@ TEST(Settings, OversizedFileIsRefusedAndLeftAlone) {
   EXPECT_EQ(dir.Read("Config.cfg").size(), huge.size());
 }
 
+// What a run writes, the next run must read: a settings file at the size limit goes round
+// and is read again. (The edges of the limit are the config file's tests.)
+TEST(Settings, AFileAtTheSizeLimitRoundTripsAndIsReadNextRun) {
+  ScratchFolder dir;
+  dir.Write("Config.cfg", "firstrun=false\r\nsoundeffectsvol=75\r\n");
+  ReadConfig();
+  WriteConfig();
+  const std::string every = dir.Read("Config.cfg");   // every written key at its current value
+  const std::string head = "padding=";
+  const std::string full = head + std::string(kMaxConfigFileBytes - every.size() - head.size() - 2, 'p') + "\r\n" + every;
+  ASSERT_EQ(full.size(), kMaxConfigFileBytes);
+  dir.Write("Config.cfg", full);
+  ReadConfig();
+  EXPECT_EQ(gSoundEffectsVol, 75);
+  WriteConfig();
+  EXPECT_EQ(dir.Read("Config.cfg"), full);
+  ReadConfig();
+  EXPECT_EQ(gSoundEffectsVol, 75);
+  ReleaseConfigFile(&gConfigFile);
+}
+
 }  // namespace

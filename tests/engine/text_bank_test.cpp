@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -154,6 +156,24 @@ TEST(TextBank, TwinIsWrittenUnderTheLanguageOfItsFile) {
   EXPECT_STREQ(TextLine(&gTextBank, 0), "english");   // the bank stays readable after writing
   FreeTextBank(&gTextBank);
   EXPECT_FALSE(WriteScrambledTwin(&gTextBank, "Text"));   // an empty bank writes nothing
+}
+
+// Start-up stops without a message box when no file of a bank can be read: stderr names
+// every file looked for, and why each failed.
+TEST(TextBank, ABankWithoutFilesNamesTheFilesItLookedFor) {
+  ScratchFolder dir;
+  ::mkdir("Data", 0755);
+  ASSERT_EQ(::mkfifo("Data/Heading2.txt", 0644), 0);   // must be refused, not waited on
+  gLanguage = 2;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadHeadingBank());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "The Heading bank could not be loaded; looked for Data/Heading2.txt (it is not a regular file), "
+            "Data/Heading0.txt (it does not exist), Data/Heading2.xtx (it does not exist), "
+            "Data/Heading0.xtx (it does not exist).\n");
+  FreeTextBank(&gHeadingBank);
+  gLanguage = 0;
 }
 
 }  // namespace

@@ -101,7 +101,6 @@ TEST(Files, ReadFailuresAreToldFromMissingFiles) {
     EXPECT_EQ(FilePresentButUnread(c.status), c.present);
     // Opening without reading tells the same, except for a read that fails later on.
     const FileStatus opened = c.status == FileStatus::ReadError ? FileStatus::Ok : c.status;
-    EXPECT_EQ(ProbeGameFile(c.path), opened);
     FileStatus st = FileStatus::Ok;
     const int fd = OpenGameFileForReading(c.path, &st);
     EXPECT_EQ(st, opened);

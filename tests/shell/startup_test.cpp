@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/frame.h"
@@ -35,6 +41,7 @@ class StartUpTest : public ::testing::Test {
   }
   void TearDown() override {
     SetNullBackendFailures(0);
+    ClearNullBackendFileFaults();
     SetHandClock(false);
     PlatformShutdown();
   }
@@ -136,6 +143,99 @@ TEST_F(StartUpTest, FirstRunLanguageFromTheSystemLanguage) {
       {0x040C, 0}, {0x0000, 0},
   };
   for (const auto& [id, language] : cases) EXPECT_EQ(LanguageForLanguageId(id), language) << std::hex << id;
+}
+
+// Files that are there but cannot be read must come out of a whole run as they went in: the
+// game runs on defaults, an empty graveyard and the plain texts, and says which file it left.
+TEST_F(StartUpTest, FilesThatCannotBeReadAreLeftAsTheyAre) {
+  std::string graves(kGraveyardFileBytes, '\0');
+  for (size_t i = 0; i < graves.size(); ++i) graves[i] = static_cast<char>(i * 7 + 1);
+  const std::string cfg = "firstrun=false\r\nsoundeffectsvol=75\r\nlanguage=0\r\n";
+  const std::string twin = "an old twin";
+  enum Fault { kDenied, kFailsPartWay, kFifo };
+  for (Fault fault : {kDenied, kFailsPartWay, kFifo}) {
+    SCOPED_TRACE(fault);
+    ClearNullBackendFileFaults();
+    for (const char* f : {"Config.cfg", "Data/Graveyard.dat", "Data/Text0.xtx"}) std::remove(f);
+    if (fault == kFifo) {
+      for (const char* f : {"Config.cfg", "Data/Graveyard.dat", "Data/Text0.xtx"}) ASSERT_EQ(::mkfifo(f, 0644), 0);
+    } else {
+      dir.Write("Config.cfg", cfg);
+      dir.Write("Data/Graveyard.dat", graves);
+      dir.Write("Data/Text0.xtx", twin);
+      for (const char* f : {"Config.cfg", "Data\\Graveyard.dat", "Data\\Text0.xtx"})
+        SetNullBackendFileFault(f, fault == kDenied ? EACCES : 0, fault == kDenied ? -1 : 5);
+    }
+    testing::internal::CaptureStderr();
+    StartUp();
+    ASSERT_EQ(gQuitRequested, 0);
+    EXPECT_EQ(gSoundEffectsVol, 0);   // the settings of a missing file
+    for (const GraveRecord& g : gGraveyard) EXPECT_EQ(g.score, 0u);
+    RunLoopPass();
+    ShutDown();
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const char* name : {"Config.cfg could not be read", "Data/Graveyard.dat could not be read", "Data/Text0.xtx could not be read"})
+      EXPECT_NE(said.find(name), std::string::npos) << name << " in:\n" << said;
+    ClearNullBackendFileFaults();
+    struct stat st;
+    if (fault == kFifo) {
+      for (const char* f : {"Config.cfg", "Data/Graveyard.dat", "Data/Text0.xtx"}) {
+        ASSERT_EQ(::lstat(f, &st), 0) << f;
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << f;
+      }
+    } else {
+      EXPECT_EQ(dir.Read("Config.cfg"), cfg);
+      EXPECT_EQ(dir.Read("Data/Graveyard.dat"), graves);
+      EXPECT_EQ(dir.Read("Data/Text0.xtx"), twin);
+    }
+    // The heading twin, whose file could be read, is written as always.
+    EXPECT_TRUE(dir.Exists("Data/Heading0.xtx"));
+    std::remove("Data/Heading0.xtx");
+  }
+  for (const char* f : {"Config.cfg", "Data/Graveyard.dat", "Data/Text0.xtx"}) std::remove(f);
+}
+
+// A FIFO in a sound's or a music track's place is refused as a file not opened; neither the
+// sound-decoding worker nor the track list waits for a writer that never comes.
+TEST_F(StartUpTest, PipesInPlaceOfSoundAndMusicAreRefusedWithoutWaiting) {
+  namespace fs = std::filesystem;
+  for (const char* folder : {"Sound", "Music"}) {
+    const fs::path shared = fs::read_symlink(folder);
+    fs::remove(folder);
+    fs::create_directory(folder);
+    for (const fs::directory_entry& e : fs::directory_iterator(shared))
+      fs::create_symlink(e.path(), fs::path(folder) / e.path().filename());
+  }
+  for (const char* f : {"Sound/Cannon1.ogg", "Music/Keldravin.ogg"}) {
+    fs::remove(f);
+    ASSERT_EQ(::mkfifo(f, 0644), 0) << f;
+  }
+  StartUp();
+  ASSERT_EQ(gQuitRequested, 0);
+  const std::vector<std::string>& shown = ShownErrorBoxes();
+  bool refused = false;
+  for (size_t i = 0; i + 1 < shown.size(); ++i)
+    refused |= shown[i] == "Following Sound Effect File Not Opened" && shown[i + 1] == "Sound\\Cannon1.ogg";
+  EXPECT_TRUE(refused);
+  for (int i = 0; i < 5; ++i) RunLoopPass();
+  ShutDown();
+}
+
+TEST_F(StartUpTest, StartUpRemovesTheTemporaryFilesOfAKilledShutDown) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string tmp = ".tmp-" + std::to_string(child);
+  for (const std::string& f : {"Config.cfg" + tmp, "Data/Graveyard.dat" + tmp, "Data/Text0.xtx" + tmp})
+    dir.Write(f, "left by a killed shut-down");
+  dir.Write("Data/notes.tmp", "the player's");
+  StartUp();
+  for (const std::string& f : {"Config.cfg" + tmp, "Data/Graveyard.dat" + tmp, "Data/Text0.xtx" + tmp})
+    EXPECT_FALSE(dir.Exists(f)) << f;
+  EXPECT_EQ(dir.Read("Data/notes.tmp"), "the player's");
+  EXPECT_EQ(dir.Read("Config.cfg"), "firstrun=false\r\nsoundeffectsvol=75\r\n");
+  ShutDown();
 }
 
 class GraveyardFileTest : public StartUpTest {};

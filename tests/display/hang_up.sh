@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Starts the real game, lets its loop run, then hangs up on it as a closing terminal does: it
+# must end through the normal shut-down (exit 0, settings and graveyard written), as it does
+# for SIGTERM.
+set -u
+game="$1"; game_dir="$2"; work="$3"
+. "$(dirname "$0")/game_run.sh"
+prepare_game_folder "$game" "$game_dir" "$work"
+printf 'firstrun=true\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
+cd "$work"
+env ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 ./keldravin > game.log 2>&1 &
+pid=$!
+sleep 3
+kill -0 "$pid" 2>/dev/null || { echo "the game ended before the hang-up:"; cat game.log; exit 1; }
+kill -HUP "$pid"
+for _ in $(seq 1 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the game did not end after SIGHUP"; kill -9 "$pid"; cat game.log; exit 1
+fi
+wait "$pid"; rc=$?
+cat game.log
+[ "$rc" -eq 0 ] || { echo "exit code $rc"; exit 1; }
+grep -q '^firstrun=false' Config.cfg || { echo "Config.cfg not written at shut-down:"; cat Config.cfg; exit 1; }
+[ -f Data/Graveyard.dat ] || { echo "graveyard not written"; exit 1; }
+echo "hang-up: clean exit through the shut-down"

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s.gameId != 0 || s.pilotName[0] != 0 || s.saveTime.year != 0) __builtin_trap();
     return 0;
   }
-  const uint8_t* image = data + 30;
+  const uint8_t* image = data + kSaveHeadBytes;
   if (s.gameId != U32At(image + kPlayerImageGameId)) __builtin_trap();
   if (s.questDisabled != U32At(image + kPlayerImageQuestDisabled)) __builtin_trap();
   if (s.character != U32At(image + kPlayerImageCharacter)) __builtin_trap();

@@ -36,6 +36,7 @@ void HandleHangUp() {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnHangUp;
+  sa.sa_flags = SA_RESTART;   // reads and writes under way go on; the pump sees the flag
   sigemptyset(&sa.sa_mask);
   if (::sigaction(SIGHUP, &sa, &gOldHangUp) == 0) gHangUpHandled = true;
 }

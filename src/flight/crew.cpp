@@ -1,0 +1,164 @@
+#include "flight/crew.h"
+
+#include <algorithm>
+#include <new>
+
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "engine/random.h"
+#include "flight/ship_list.h"
+#include "platform/byte_image.h"
+
+namespace {
+
+uint32_t TurretPosts(const ShipRecord* ship) {
+  return ship->hull ? std::min<uint32_t>(ship->hull->turretCount, kMaxTurrets) : 0;
+}
+
+// The common step of every removal: the seat or post is freed, and that turret stops firing.
+void TakeOffPost(ShipRecord* ship, const CrewMember* person) {
+  if (ship->captain == person) {
+    ship->captain = nullptr;
+    return;
+  }
+  const uint32_t posts = TurretPosts(ship);
+  for (uint32_t i = 0; i < posts; ++i) {
+    if (ship->gunners[i] == person) {
+      ship->gunners[i] = nullptr;
+      ship->turretFireInput[i] = 0;
+      return;
+    }
+  }
+}
+
+bool HoldsPost(const ShipRecord* ship, const CrewMember* person) {
+  if (ship->captain == person) return true;
+  for (const CrewMember* g : ship->gunners)
+    if (g == person) return true;
+  return false;
+}
+
+// The link that points at the person (the head or its predecessor's next); null when the
+// person is not in the list.
+CrewMember** LinkTo(CrewMember** head, const CrewMember* person) {
+  for (CrewMember** at = head; *at; at = &(*at)->next)
+    if (*at == person) return at;
+  return nullptr;
+}
+
+void AppendToList(CrewMember** head, CrewMember* person) {
+  CrewMember** at = head;
+  while (*at) at = &(*at)->next;
+  person->next = nullptr;
+  *at = person;
+}
+
+}  // namespace
+
+CrewMember* AddCrewMember(ShipRecord* ship, uint32_t seed, uint8_t state) {
+  if (!ship || ship->freeBerths <= 0) return nullptr;
+  CrewMember* person = new (std::nothrow) CrewMember{seed, 0, state, 0, nullptr};
+  if (!person) return nullptr;
+  AppendToList(&ship->crew, person);
+  ship->freeBerths -= 1;
+  return person;
+}
+
+uint16_t PassengerFinePoints(uint32_t seed) {
+  uint32_t state = seed;
+  if (RandomBelow(&state, 100) >= 10) return 0;
+  return static_cast<uint16_t>(RandomBelow(&state, 300) + 1);
+}
+
+CrewMember* AddPassenger(ShipRecord* ship, uint32_t seed) {
+  CrewMember* person = AddCrewMember(ship, seed, kCrewPassenger);
+  if (person) person->finePoints = PassengerFinePoints(seed);
+  return person;
+}
+
+CrewMember* AddPrisoner(ShipRecord* ship, uint32_t seed) {
+  return AddCrewMember(ship, seed, kCrewPrisoner);
+}
+
+void RemoveCrewMember(ShipRecord* ship, CrewMember* person) {
+  if (!ship || !person) return;
+  CrewMember** link = LinkTo(&ship->crew, person);
+  if (!link) return;
+  *link = person->next;
+  TakeOffPost(ship, person);
+  delete person;
+  ship->freeBerths += 1;
+}
+
+void ClearCrew(ShipRecord* ship) {
+  if (!ship) return;
+  while (ship->crew) {
+    CrewMember** link = &ship->crew;
+    while ((*link)->next) link = &(*link)->next;
+    CrewMember* last = *link;
+    TakeOffPost(ship, last);
+    delete last;
+    *link = nullptr;
+  }
+  ship->freeBerths = ship->hull ? ship->hull->berths : 0;
+}
+
+void AssignCrewToPost(ShipRecord* ship, CrewMember* person) {
+  if (!ship || !person || HoldsPost(ship, person)) return;
+  if (!ship->captain) {
+    ship->captain = person;
+    return;
+  }
+  if (person->flags & kCrewWounded) return;
+  const uint32_t posts = TurretPosts(ship);
+  for (uint32_t i = 0; i < posts; ++i) {
+    if (ship->gunners[i]) continue;
+    ship->gunners[i] = person;
+    const ItemStack* weapon = ship->turretSlots[i];
+    if (weapon && !(weapon->flags & kStackDamaged)) {
+      bool anyFiring = false;
+      for (uint32_t k = 0; k < posts; ++k) anyFiring |= ship->turretFireInput[k] != 0;
+      if (anyFiring) ship->turretFireInput[i] = -1;
+    }
+    return;
+  }
+}
+
+void UnassignCrew(ShipRecord* ship, CrewMember* person) {
+  if (ship && person) TakeOffPost(ship, person);
+}
+
+bool TransferCrewMember(ShipRecord* dest, ShipRecord* src, CrewMember* person) {
+  if (!dest || !src || !person || dest == src) return false;
+  if (dest->freeBerths <= 0) return false;
+  CrewMember** link = LinkTo(&src->crew, person);
+  if (!link) return false;
+  TakeOffPost(src, person);
+  *link = person->next;
+  AppendToList(&dest->crew, person);
+  src->freeBerths += 1;
+  dest->freeBerths -= 1;
+  return true;
+}
+
+void WriteCrewMemberImage(ByteWriter& w, const CrewMember& person) {
+  w.U32(person.seed);
+  w.U16(person.finePoints);
+  w.U8(person.state);
+  w.U8(person.flags);
+  w.U32(0);
+}
+
+bool ReadCrewMemberImage(ByteReader& r, CrewMember* person) {
+  ByteReader image = r.Sub(kCrewMemberImageSize);
+  CrewMember read{};
+  read.seed = image.U32();
+  read.finePoints = image.U16();
+  read.state = image.U8();
+  read.flags = image.U8();
+  image.Skip(4);
+  if (!image.Ok()) return false;
+  read.next = nullptr;
+  *person = read;
+  return true;
+}

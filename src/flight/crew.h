@@ -1,0 +1,64 @@
+// People aboard: every crew member, passenger and prisoner of a ship in one list, the captain
+// seat and the gunner posts pointing into it, and the berths they take.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class ByteReader;
+class ByteWriter;
+struct ShipRecord;
+
+// CrewState
+constexpr uint8_t kCrewOnDuty = 0;
+constexpr uint8_t kCrewOffDuty = 1;   // everyone for hire is off duty
+constexpr uint8_t kCrewPassenger = 2;
+constexpr uint8_t kCrewPrisoner = 3;
+
+// CrewMember.flags
+constexpr uint8_t kCrewWounded = 0x01;
+constexpr uint8_t kCrewIsPlayer = 0x02;
+
+// A person. Name, culture, speciality and grade all follow from the seed; the player's own
+// record holds the game id there.
+struct CrewMember {
+  uint32_t seed;
+  uint16_t finePoints;
+  uint8_t state;     // CrewState
+  uint8_t flags;
+  CrewMember* next;
+};
+
+// Appends a person in the given state with fine points 0, taking a berth; null, and nothing
+// changed, when no berth is free or memory ran out.
+CrewMember* AddCrewMember(ShipRecord* ship, uint32_t seed, uint8_t state);
+// A passenger: one in ten is wanted, with fine points that follow from the seed alone.
+CrewMember* AddPassenger(ShipRecord* ship, uint32_t seed);
+CrewMember* AddPrisoner(ShipRecord* ship, uint32_t seed);
+// The fine points a passenger of that seed carries; leaves gGenState and gRandState alone.
+uint16_t PassengerFinePoints(uint32_t seed);
+
+// Takes the person off its post, out of the list, and deletes it. Nothing for a person who is
+// not aboard that ship.
+void RemoveCrewMember(ShipRecord* ship, CrewMember* person);
+// Deletes everyone aboard, last first; every berth is free afterwards.
+void ClearCrew(ShipRecord* ship);
+inline void ClearShipCrew(ShipRecord* ship) { ClearCrew(ship); }
+
+// The captain seat when it is empty, else (unless wounded) the first free gunner post; a new
+// gunner joins the fire when a turret is already firing and its own weapon is sound. A person
+// who already holds a post keeps it.
+void AssignCrewToPost(ShipRecord* ship, CrewMember* person);
+// Off the captain seat or gunner post (that turret stops firing); the person stays aboard.
+void UnassignCrew(ShipRecord* ship, CrewMember* person);
+// Moves a person of src to the tail of dest's list; false, nothing changed, when dest has no
+// free berth or the person is not aboard src.
+bool TransferCrewMember(ShipRecord* dest, ShipRecord* src, CrewMember* person);
+inline bool MovePersonAboard(ShipRecord* ship, ShipRecord* from, CrewMember* person) {
+  return TransferCrewMember(ship, from, person);
+}
+
+// The 12-byte image of a saved game: seed, fine points, state, flags, and a next word of 0.
+constexpr size_t kCrewMemberImageSize = 12;
+void WriteCrewMemberImage(ByteWriter& w, const CrewMember& person);
+// Reads one image into person (next left null); false when the image ran short.
+bool ReadCrewMemberImage(ByteReader& r, CrewMember* person);

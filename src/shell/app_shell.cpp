@@ -26,7 +26,7 @@
 #include "flight/ship_list.h"
 #include "flight/shots.h"
 #include "galaxy/graveyard.h"
-#include "galaxy/name_lists.h"
+#include "galaxy/person_names.h"
 #include "galaxy/save_list.h"
 #include "galaxy/traffic.h"
 #include "platform/clock.h"

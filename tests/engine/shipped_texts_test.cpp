@@ -32,6 +32,10 @@ const SectionNeed kTextSections[] = {
     {"[FIRSTNAME5]", 1, true}, {"[LASTNAME5]", 1, true}, {"[FIRSTNAME6]", 1, true}, {"[LASTNAME6]", 1, true},
     {"[FIRSTNAME7]", 1, true}, {"[LASTNAME7]", 1, true}, {"[FIRSTNAME8]", 1, true}, {"[LASTNAME8]", 1, true},
     {"[NICKNAMES]", 1, true},  {"[SHIPNAMES]", 1, true},
+    // Crew titles and traits drawn from a person's seed.
+    {"[CREW INJURED]", 1, false}, {"[CREW POSITION]", 12, false}, {"[CREW SPECIALITY SECURITY]", 20, false},
+    {"[CREW SPECIALITY MAINTENANCE]", 20, false}, {"[CREW SPECIALITY MEDICAL]", 20, false},
+    {"[CREW GRADE]", 5, false},
 };
 const SectionNeed kHeadingSections[] = {{"[ICONS]", 0, false}};
 

@@ -616,6 +616,14 @@ constexpr bool LooksMatchWeapons() {
   return true;
 }
 static_assert(LooksMatchWeapons());
+// A stack's grade is one of six flag bits: a commodity with more grades (or fewer than none)
+// would name a bit that is not a grade.
+constexpr bool GradeCountsFitTheFlags() {
+  for (const CommodityRow& c : kCommodities)
+    if (c.gradeCount < 0 || c.gradeCount > 6) return false;
+  return true;
+}
+static_assert(GradeCountsFitTheFlags());
 
 // The squared hit distance of a shot is the square of its speed, as these figures give it
 // (the nearest floats of the decimal squares, not the squares of the floats).

@@ -92,7 +92,9 @@ TEST_F(ShipSounds, EachShipGetsTheChannelsOfItsHullAndEquipment) {
   EXPECT_EQ(SourceOf(bare->sirenSound), static_cast<int32_t>(hull->sirenSound));
   for (uint32_t i = 0; i < kShipSoundChannelCount; ++i) {
     const SoundSlot* c = ShipSoundChannel(bare, i);
-    if (c != &bare->sparkSound && c != &bare->sirenSound) EXPECT_EQ(c->buffer, nullptr) << i;
+    if (c != &bare->sparkSound && c != &bare->sirenSound) {
+      EXPECT_EQ(c->buffer, nullptr) << i;
+    }
   }
 
   hull->sirenSound = 0;   // a hull without sirens

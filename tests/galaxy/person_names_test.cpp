@@ -92,8 +92,11 @@ TEST_F(PersonNames, TheSameSeedGivesTheSameTextsWhateverTheGeneratorHeld) {
                                       return std::string(out);
                                     }()};
       for (int k = 0; k < 5; ++k) {
-        if (round == 0) first[k] = texts[k];
-        else EXPECT_EQ(texts[k], first[k]) << seed << " text " << k;
+        if (round == 0) {
+          first[k] = texts[k];
+        } else {
+          EXPECT_EQ(texts[k], first[k]) << seed << " text " << k;
+        }
       }
     }
     // First name, a blank, a surname, each a line of the lists.

@@ -12,6 +12,8 @@
 #include "flight/hud.h"
 #include "flight/ship_death.h"
 #include "flight/ship_list.h"
+#include "flight/ship_outfit.h"
+#include "flight/ship_sprites.h"
 #include "flight/ship_sounds.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"

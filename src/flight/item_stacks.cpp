@@ -9,6 +9,8 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "flight/ship_list.h"
+#include "flight/ship_outfit.h"
+#include "flight/ship_sprites.h"
 #include "platform/byte_image.h"
 
 namespace {

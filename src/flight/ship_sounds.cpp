@@ -115,9 +115,9 @@ void ResumeShipSoundChannels(ShipRecord* ship) {
   if (ship) ForEachChannel(ship, [](SoundSlot* c) { ResumeSoundSlot(c); });
 }
 
-SoundSlot* ShipSoundChannel(ShipRecord* ship, uint32_t index) {
+const SoundSlot* ShipSoundChannel(const ShipRecord* ship, uint32_t index) {
   if (!ship) return nullptr;
-  SoundSlot* singles[] = {&ship->thrustSound,   &ship->sirenSound,    &ship->hooverSound,
+  const SoundSlot* singles[] = {&ship->thrustSound,   &ship->sirenSound,    &ship->hooverSound,
                           &ship->sparkSound,    &ship->fireLoopSound, &ship->fireStopSound,
                           &ship->shotSounds[0], &ship->shotSounds[1]};
   if (index < 8) return singles[index];
@@ -130,10 +130,17 @@ SoundSlot* ShipSoundChannel(ShipRecord* ship, uint32_t index) {
   return nullptr;
 }
 
+SoundSlot* ShipSoundChannel(ShipRecord* ship, uint32_t index) {
+  return const_cast<SoundSlot*>(ShipSoundChannel(static_cast<const ShipRecord*>(ship), index));
+}
+
 void WriteShipSoundBlock(ByteWriter& w, const ShipRecord* ship) {
-  ShipRecord* s = const_cast<ShipRecord*>(ship);
+  if (!ship) {
+    w.Zeros(kShipSoundBlockSize);
+    return;
+  }
   for (uint32_t i = 0; i < kShipSoundChannelCount; ++i) {
-    const SoundSlot* c = ShipSoundChannel(s, i);
+    const SoundSlot* c = ShipSoundChannel(ship, i);
     w.U32(0);
     w.U32(c->savedStatus);
     w.U32(c->savedCursor);
@@ -142,7 +149,7 @@ void WriteShipSoundBlock(ByteWriter& w, const ShipRecord* ship) {
 
 bool ReadShipSoundBlock(ByteReader& r, ShipRecord* ship) {
   ByteReader block = r.Sub(kShipSoundBlockSize);
-  if (!block.Ok()) return false;
+  if (!block.Ok() || !ship) return false;
   for (uint32_t i = 0; i < kShipSoundChannelCount; ++i) {
     SoundSlot* c = ShipSoundChannel(ship, i);
     block.Skip(4);

@@ -30,7 +30,9 @@ void ResumeShipSoundChannels(ShipRecord* ship);
 
 // The ship's channels in the order of the record image (thruster, sirens, beam, sparks, fire
 // loop, fire stop, two shots, then the turrets' loops, stops and shot pairs).
+// Null past the last.
 SoundSlot* ShipSoundChannel(ShipRecord* ship, uint32_t index);
+const SoundSlot* ShipSoundChannel(const ShipRecord* ship, uint32_t index);
 
 // The 480-byte block of 40 channel images in the ship's saved image, at byte 0x3e0: per
 // channel a buffer word (written 0: a buffer never outlives the process), the saved status and

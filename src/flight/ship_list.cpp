@@ -3,11 +3,60 @@
 #include <cstdlib>
 
 #include "catalogues/hull_defs.h"
+#include "flight/crew.h"
+#include "flight/item_stacks.h"
+#include "flight/ship_sounds.h"
+#include "flight/shots.h"
+#include "galaxy/missions.h"
+#include "galaxy/player_state.h"
+#include "galaxy/station_economy.h"
 
 ShipRecord* gShipList;
 uint32_t gNextShipId = 1;
 uint32_t gNextShipTag = 1;
 uint32_t gDockRequested;
+void (*gShipReferenceHook)(const ShipRecord* ship);
+
+namespace {
+
+// One ship's references to the one that goes: its targets (kept compact, the turrets dealt
+// out again), turret targets, ports, owner.
+void ForgetShip(ShipRecord* s, const ShipRecord* gone) {
+  if (RemoveShipTarget(s, gone) && s->hull && s->hull->turretCount > 0) AssignTurretTargets(s);
+  for (ShipRecord*& t : s->turretTargets)
+    if (t == gone) t = nullptr;
+  for (ShipRecord*& p : s->portOccupants)
+    if (p == gone) p = nullptr;
+  if (s->portStation == gone) s->portStation = nullptr;
+  if (s->owner == gone) s->owner = nullptr;
+}
+
+// Every record of the list, and of the hangar lists and markets hanging from it.
+void ForgetShipIn(ShipRecord* list, const ShipRecord* gone) {
+  for (ShipRecord* s = list; s; s = s->next) {
+    ForgetShip(s, gone);
+    if (s->hangar) ForgetShipIn(s->hangar, gone);
+    if (s->market) ForgetShipIn(s->market->shipsForSale, gone);
+  }
+}
+
+// The ship and every record it carries are about to go.
+void ClearTreeReferences(const ShipRecord* ship) {
+  ClearShipReferences(ship);
+  for (const ShipRecord* craft = ship->hangar; craft; craft = craft->next) ClearTreeReferences(craft);
+  if (ship->market)
+    for (const ShipRecord* sale = ship->market->shipsForSale; sale; sale = sale->next) ClearTreeReferences(sale);
+}
+
+ShipRecord* TakeLast(ShipRecord** head) {
+  ShipRecord** link = head;
+  while ((*link)->next) link = &(*link)->next;
+  ShipRecord* last = *link;
+  *link = nullptr;
+  return last;
+}
+
+}  // namespace
 
 uint32_t TakeNextShipId() {
   uint32_t id = gNextShipId++;
@@ -33,12 +82,49 @@ ShipRecord* AppendNewShip() {
   return ship;
 }
 
-void DeleteAllShips() {
-  while (gShipList) {
-    ShipRecord* next = gShipList->next;
-    std::free(gShipList);
-    gShipList = next;
+void ClearShipReferences(const ShipRecord* ship) {
+  if (!ship) return;
+  ForgetShipIn(gShipList, ship);
+  for (ShotRecord* shot = gShotList; shot; shot = shot->next) {
+    if (shot->firer == ship) shot->firer = nullptr;
+    if (shot->target == ship) shot->target = nullptr;
   }
+  if (gPlayerState.playerShip == ship) gPlayerState.playerShip = nullptr;
+  if (gShipReferenceHook) gShipReferenceHook(ship);
+}
+
+void FreeShipRecord(ShipRecord* ship) {
+  if (!ship) return;
+  ReleaseShipSoundChannels(ship);
+  // A craft goes with everything it owns, its own craft included.
+  while (ship->hangar) FreeShipRecord(TakeLast(&ship->hangar));
+  FreeMissionList(&ship->missions);
+  ClearShipItems(ship);
+  ClearShipCrew(ship);
+  if (ship->market) {
+    FreeStationMarket(ship->market);
+    ship->market = nullptr;
+  }
+  std::free(ship);
+}
+
+void DestroyShip(ShipRecord* ship) {
+  if (!ship) return;
+  ShipRecord** link = &gShipList;
+  while (*link && *link != ship) link = &(*link)->next;
+  if (!*link) return;   // not a member of the list: not this routine's to free
+  *link = ship->next;
+  ship->next = nullptr;
+  ClearTreeReferences(ship);
+  FreeShipRecord(ship);
+}
+
+void DeleteAllShips() {
+  // Every ship goes, so only what lies outside the list can still point at one.
+  for (ShotRecord* shot = gShotList; shot; shot = shot->next) shot->firer = shot->target = nullptr;
+  gPlayerState.playerShip = nullptr;
+  if (gShipReferenceHook) gShipReferenceHook(nullptr);
+  while (gShipList) FreeShipRecord(TakeLast(&gShipList));
 }
 
 void ResetShipDamagePools(ShipRecord* ship) {

@@ -201,17 +201,22 @@ extern ShipRecord* gShipList;
 extern uint32_t gNextShipId;
 extern uint32_t gNextShipTag;
 extern uint32_t gDockRequested;
+// Installed by the modules above flight that hold ship pointers of their own (the ship screens,
+// the hyper map): told of every ship about to be freed or written back, or null when every ship
+// goes at once, so they can forget it.
+extern void (*gShipReferenceHook)(const ShipRecord* ship);
 
 // A zeroed record with a fresh id, tag and self, not linked anywhere; null when memory ran out.
 // Every creator of a ship record (the list, hangars, markets, pods) takes its record here.
 ShipRecord* NewShipRecord();
 // A new record (as NewShipRecord) linked at the tail of gShipList; null when memory ran out.
 ShipRecord* AppendNewShip();
-// Unlinks a member of gShipList, clears every reference to it, and frees it with everything it
-// owns. Its sprites are the caller's (see DetachShipFromSpace). A record not in the list is left.
+// Unlinks a member of gShipList, clears every reference to it and to what it carries (see
+// ClearShipReferences), and frees it with everything it owns. Its sprites are the caller's
+// (see DetachShipFromSpace). A record not in the list is left alone.
 void DestroyShip(ShipRecord* ship);
-// Frees every live ship with everything it owns, last first. PlayerState.playerShip is left to
-// the caller, as are the ships' sprites.
+// Frees every live ship with everything it owns, last first; shots and the player block forget
+// them (PlayerState.playerShip becomes null). The ships' sprites are the caller's.
 void DeleteAllShips();
 // The four armour pools from the hull: max = base x share / 100, current = max.
 void ResetShipDamagePools(ShipRecord* ship);
@@ -219,8 +224,9 @@ void ResetShipDamagePools(ShipRecord* ship);
 // stacks, crew, channels and market. Nothing else is touched.
 void FreeShipRecord(ShipRecord* ship);
 // Clears every reference to the ship held anywhere in the sector: other ships' targets (kept
-// compact), turret targets, ports, owners, shots, the player's block and HUD target, and the
-// same inside every hangar list and market. Used before a ship is freed or written back.
+// compact, turrets dealt out again), turret targets, ports, owners, shots' firer and target,
+// PlayerState.playerShip, the same inside every hangar list and market, and whatever the
+// reference hook forgets. Used before a ship is freed or written back.
 void ClearShipReferences(const ShipRecord* ship);
 // Puts the ship into the first free place of its target list (compact, at most nine); false
 // when the list is full or the ship is already there.

@@ -2,7 +2,22 @@
 #pragma once
 #include <cstdint>
 
+struct ItemDef;
+struct ShipRecord;
+struct SpriteNode;
+
 struct ShotRecord {
+  SpriteNode* sprite;
+  SpriteNode* trail;            // optional
+  uint32_t mayHitFirer;         // 0 at launch
+  uint32_t laterMayHitFirer;    // 0 for guns, -1 for missiles
+  uint32_t life;                // updates left
+  float speed;
+  float fastHitRangeSq;
+  ShipRecord* target;           // null for unguided shots
+  ShipRecord* firer;
+  ItemDef* weapon;
+  ShotRecord* self;
   ShotRecord* next;
 };
 

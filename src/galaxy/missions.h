@@ -1,0 +1,31 @@
+// Missions on offer at police stations and accepted by the player. For now only the record and
+// the clearing of its lists, which every owner of a list needs.
+#pragma once
+#include <cstdint>
+
+struct ItemDef;
+struct StationMarket;
+struct TrafficRecord;
+
+enum MissionKind : uint32_t {
+  kMissionDeliver = 1,
+  kMissionRescue = 2,
+  kMissionKill = 3,
+  kMissionCapture = 4,
+  kMissionBringIn = 5,
+};
+
+struct MissionRecord {
+  uint32_t kind;               // MissionKind
+  ItemDef* cargo;              // the cargo of a delivery (kind 1)
+  uint32_t subject;            // the seed of the person concerned (other kinds)
+  uint32_t seed;               // the client's seed
+  TrafficRecord* target;
+  TrafficRecord* destination;
+  int32_t reward;
+  MissionRecord* next;
+};
+
+// Deletes every record of the list, the last first; the head is null afterwards.
+void FreeMissionList(MissionRecord** head);
+void ClearMissionOffers(StationMarket* market);

@@ -1,0 +1,91 @@
+#include "galaxy/station_economy.h"
+
+#include <algorithm>
+#include <new>
+
+#include "catalogues/item_defs.h"
+#include "engine/random.h"
+#include "flight/crew.h"
+#include "flight/ship_list.h"
+#include "galaxy/missions.h"
+
+namespace {
+
+template <typename T>
+void FreeListLastFirst(T** head) {
+  while (*head) {
+    T** link = head;
+    while ((*link)->next) link = &(*link)->next;
+    delete *link;
+    *link = nullptr;
+  }
+}
+
+}  // namespace
+
+void ChooseStationEconomy(StationMarket* market) {
+  if (!market) return;
+  market->economyType = RandomBelow(&gGenState, 5) + 1;
+  switch (market->economyType) {
+    case 1: market->demandedTier = RandomBelow(&gGenState, 4) + 2; break;
+    case 2: market->demandedTier = 1; break;
+    case 3: market->demandedTier = RandomBelow(&gGenState, 2) + 1; break;
+    case 4: market->demandedTier = RandomBelow(&gGenState, 3) + 1; break;
+    default: market->demandedTier = RandomBelow(&gGenState, 4) + 1; break;
+  }
+}
+
+void PriceMarketGoods(StationMarket* market) {
+  if (!market) return;
+  for (ItemStack* s = market->goods; s; s = s->next) {
+    const ItemDef* item = s->item;
+    if (!item) continue;
+    if (item->type != kItemCommodity) {
+      s->price = item->price;
+      continue;
+    }
+    double base = static_cast<double>(item->priceFactor) * item->basePrice;
+    if (item->tier == static_cast<int32_t>(market->demandedTier))
+      base *= static_cast<double>(1.15f);
+    else if (item->tier == static_cast<int32_t>(market->economyType))
+      base *= static_cast<double>(0.86956525f);
+    s->price = static_cast<int32_t>(std::clamp(base, -2147483648.0, 2147483647.0));
+  }
+}
+
+ItemStack* AddGoodsToMarket(StationMarket* market, ItemDef* item, uint16_t count) {
+  if (!market || !item) return nullptr;
+  ItemStack** link = &market->goods;
+  for (; *link; link = &(*link)->next) {
+    ItemStack* s = *link;
+    if (s->item && s->item->id == item->id) {
+      s->count = static_cast<uint16_t>(std::min<uint32_t>(uint32_t{s->count} + count, 65535));
+      return s;
+    }
+  }
+  *link = new (std::nothrow) ItemStack{count, 0, 0, item, nullptr};
+  return *link;
+}
+
+void ClearMarketGoods(StationMarket* market) {
+  if (market) FreeListLastFirst(&market->goods);
+}
+
+void ClearMarketCrew(StationMarket* market) {
+  if (market) FreeListLastFirst(&market->crewForHire);
+}
+
+void FreeStationMarket(StationMarket* market) {
+  if (!market) return;
+  while (market->shipsForSale) {
+    ShipRecord** link = &market->shipsForSale;
+    while ((*link)->next) link = &(*link)->next;
+    ShipRecord* last = *link;
+    *link = nullptr;
+    FreeShipRecord(last);
+  }
+  ClearMissionOffers(market);
+  ClearMarketGoods(market);
+  ClearMarketCrew(market);
+  delete market;
+}

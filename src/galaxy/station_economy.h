@@ -1,0 +1,22 @@
+// A station's economy: the tier it produces and the tier it pays more for, its goods and their
+// prices, and the clearing of its market's lists.
+#pragma once
+#include <cstdint>
+
+struct ItemDef;
+struct ItemStack;
+struct StationMarket;
+
+// Draws economyType 1..5 and demandedTier from gGenState, which the caller has loaded with the
+// station's seed.
+void ChooseStationEconomy(StationMarket* market);
+// Sets the unit price of every goods stack.
+void PriceMarketGoods(StationMarket* market);
+// count units more of the item's stack (matched by id), or a new stack at the tail; null when
+// memory ran out. The count stays within 65535.
+ItemStack* AddGoodsToMarket(StationMarket* market, ItemDef* item, uint16_t count);
+// Each deletes its list, the last first.
+void ClearMarketGoods(StationMarket* market);
+void ClearMarketCrew(StationMarket* market);
+// Frees every list of the market and the market itself, ships for sale included.
+void FreeStationMarket(StationMarket* market);

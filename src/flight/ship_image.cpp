@@ -2,23 +2,27 @@
 #include <cstring>
 
 #include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
 #include "engine/sprite_lists.h"
+#include "flight/crew.h"
 #include "flight/ship_list.h"
+#include "flight/ship_sounds.h"
 #include "platform/byte_image.h"
 
 namespace {
 
-void WriteChannel(ByteWriter& w, const SoundSlot& slot) {
-  w.U32(0);   // the buffer is the machine's own: a loaded game makes its channels afresh
-  w.U32(slot.savedStatus);
-  w.U32(slot.savedCursor);
+template <typename T>
+uint32_t NodeOrdinal(const T* head, const T* node) {
+  if (!node) return kNoOrdinal;
+  uint32_t i = 0;
+  for (const T* n = head; n; n = n->next, ++i)
+    if (n == node) return i;
+  return kNoOrdinal;
 }
 
-void ReadChannel(ByteReader& r, SoundSlot* slot) {
-  r.U32();
-  slot->buffer = nullptr;
-  slot->savedStatus = r.U32();
-  slot->savedCursor = r.U32();
+uint32_t ListShipOrdinal(const ShipRecord* ship) {
+  const int32_t i = ShipOrdinal(gShipList, ship);
+  return i < 0 ? kNoOrdinal : static_cast<uint32_t>(i);
 }
 
 void WriteI32s(ByteWriter& w, const int32_t* v, size_t n) {
@@ -41,6 +45,49 @@ void ReadF32s(ByteReader& r, float* v, size_t n) {
 }
 
 }  // namespace
+
+ShipImageRefs ShipImageRefsFor(const ShipRecord* ship, const SpriteNode* spriteList,
+                               uint32_t (*trafficIndex)(const TrafficRecord*)) {
+  ShipImageRefs refs{};
+  if (!ship) return refs;
+  refs.hangar = ship->hangar ? kNoOrdinal : 0;
+  // The list words are ignored by the reader; their low bits are as good as any value.
+  refs.missions = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ship->missions));
+  refs.crew = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ship->crew));
+  refs.items = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ship->items));
+  refs.captain = NodeOrdinal(ship->crew, ship->captain);
+  for (uint32_t k = 0; k < kShipTurretSlots; ++k) refs.gunners[k] = NodeOrdinal(ship->crew, ship->gunners[k]);
+  auto stack = [&](const ItemStack* s) { return NodeOrdinal(ship->items, s); };
+  refs.shieldSlot = stack(ship->shieldSlot);
+  refs.forwardWeaponSlot = stack(ship->forwardWeaponSlot);
+  for (uint32_t k = 0; k < kShipLauncherSlots; ++k) refs.launcherSlots[k] = stack(ship->launcherSlots[k]);
+  for (uint32_t k = 0; k < kShipTurretSlots; ++k) refs.turretSlots[k] = stack(ship->turretSlots[k]);
+  refs.armourSlot = stack(ship->armourSlot);
+  refs.thrusterSlot = stack(ship->thrusterSlot);
+  refs.hooverSlot = stack(ship->hooverSlot);
+  refs.hyperdriveSlot = stack(ship->hyperdriveSlot);
+  refs.generatorSlot = stack(ship->generatorSlot);
+  refs.countermeasureSlot = stack(ship->countermeasureSlot);
+  refs.scannerSlot = stack(ship->scannerSlot);
+  refs.radarSlot = stack(ship->radarSlot);
+  refs.escapePodSlot = stack(ship->escapePodSlot);
+  refs.market = ship->market ? kNoOrdinal : 0;
+  for (uint32_t k = 0; k < kShipPortSlots; ++k) refs.portOccupants[k] = ListShipOrdinal(ship->portOccupants[k]);
+  refs.portStation = ListShipOrdinal(ship->portStation);
+  refs.owner = ListShipOrdinal(ship->owner);
+  for (uint32_t k = 0; k < kShipTargetSlots; ++k) refs.targets[k] = ListShipOrdinal(ship->targets[k]);
+  refs.targets[kShipTargetSlots] = ListShipOrdinal(ship->targetsEnd);
+  for (uint32_t k = 0; k < kShipTurretSlots; ++k) refs.turretTargets[k] = ListShipOrdinal(ship->turretTargets[k]);
+  refs.body = NodeOrdinal(spriteList, ship->body);
+  for (uint32_t k = 0; k < kShipSirenSlots; ++k) refs.sirenLights[k] = NodeOrdinal(spriteList, ship->sirenLights[k]);
+  refs.shieldFlash = NodeOrdinal(spriteList, ship->shieldFlash);
+  refs.thrustFlame = NodeOrdinal(spriteList, ship->thrustFlame);
+  for (uint32_t k = 0; k < kShipTurretSlots; ++k)
+    refs.turretSprites[k] = NodeOrdinal(spriteList, ship->turretSprites[k]);
+  refs.hull = ship->hull ? ship->hull->id : 0;
+  refs.traffic = ship->traffic && trafficIndex ? trafficIndex(ship->traffic) : kNoOrdinal;
+  return refs;
+}
 
 bool WriteShipImage(const ShipRecord* ship, const ShipImageRefs& refs, ByteWriter& w) {
   const ShipRecord& s = *ship;
@@ -142,17 +189,7 @@ bool WriteShipImage(const ShipRecord* ship, const ShipImageRefs& refs, ByteWrite
   w.I32(s.deathCountdown);
   w.U32(s.shotCounter);
   w.At(kShipImageSounds);
-  WriteChannel(w, s.thrustSound);
-  WriteChannel(w, s.sirenSound);
-  WriteChannel(w, s.hooverSound);
-  WriteChannel(w, s.sparkSound);
-  WriteChannel(w, s.fireLoopSound);
-  WriteChannel(w, s.fireStopSound);
-  for (const SoundSlot& c : s.shotSounds) WriteChannel(w, c);
-  for (const SoundSlot& c : s.turretLoopSounds) WriteChannel(w, c);
-  for (const SoundSlot& c : s.turretStopSounds) WriteChannel(w, c);
-  for (const auto& pair : s.turretShotSounds)
-    for (const SoundSlot& c : pair) WriteChannel(w, c);
+  WriteShipSoundBlock(w, ship);
   w.At(kShipImageBody);
   w.U32(refs.body);
   WriteU32s(w, refs.sirenLights, kShipSirenSlots);
@@ -274,17 +311,7 @@ bool ReadShipImage(ByteReader& r, ShipRecord* ship, ShipImageRefs* refs) {
   s.deathCountdown = in.I32();
   s.shotCounter = in.U32();
   in.At(kShipImageSounds);
-  ReadChannel(in, &s.thrustSound);
-  ReadChannel(in, &s.sirenSound);
-  ReadChannel(in, &s.hooverSound);
-  ReadChannel(in, &s.sparkSound);
-  ReadChannel(in, &s.fireLoopSound);
-  ReadChannel(in, &s.fireStopSound);
-  for (SoundSlot& c : s.shotSounds) ReadChannel(in, &c);
-  for (SoundSlot& c : s.turretLoopSounds) ReadChannel(in, &c);
-  for (SoundSlot& c : s.turretStopSounds) ReadChannel(in, &c);
-  for (auto& pair : s.turretShotSounds)
-    for (SoundSlot& c : pair) ReadChannel(in, &c);
+  ReadShipSoundBlock(in, ship);
   in.At(kShipImageBody);
   f.body = in.U32();
   ReadU32s(in, f.sirenLights, kShipSirenSlots);

@@ -10,6 +10,7 @@
 #include "flight/ship_sprites.h"
 #include "flight/shots.h"
 #include "galaxy/station_economy.h"
+#include "platform/byte_image.h"
 
 namespace {
 
@@ -262,13 +263,57 @@ TEST_F(Instantiation, AsteroidsTakeTheirNameAndOreFromTheHull) {
   EXPECT_LE(s->body->spinZ, 400);
   EXPECT_GT(s->body->vx, 0.0f);
   EXPECT_EQ(s->body->vx, s->body->vy);
-  if (rock->size > rock->hullTonnage) EXPECT_NE(s->items, nullptr);
+  if (rock->size > rock->hullTonnage) {
+    EXPECT_NE(s->items, nullptr);
+  }
+  gRandomFloatIndex = 65535;   // the table cursor wraps
+  ShipRecord* second = AppendNewShip();
+  InitShipFromHull(second, rock, true);
+  EXPECT_LT(gRandomFloatIndex, 200u);
   auto* fragment = static_cast<ShipRecord*>(std::malloc(sizeof(ShipRecord)));
   InitShipFromHull(fragment, gAsteroidHulls10[0], false);
   EXPECT_EQ(fragment->self, fragment);
   EXPECT_NE(fragment->id, 0u);
   EXPECT_EQ(fragment->body, nullptr);
   s->hangar = fragment;
+}
+
+TEST_F(Instantiation, ALiveShipsImageNamesItsListsByPosition) {
+  TrafficRecord rec = Record(kRolePirate, 77, HullForRole(kRolePirate, true));
+  rec.hangarCount = 1;
+  gTraffic[0] = gTraffic[1] = rec;
+  ShipRecord* a = Live(&gTraffic[0]);
+  ShipRecord* b = Live(&gTraffic[1]);
+  a->targets[0] = b;
+  b->owner = a;
+  const ShipImageRefs refs = ShipImageRefsFor(a, gEngine.mainSprites, TrafficIndex);
+  EXPECT_EQ(refs.hangar, kNoOrdinal);
+  EXPECT_EQ(refs.market, 0u);
+  EXPECT_EQ(refs.captain, 0u);
+  EXPECT_EQ(refs.targets[0], 1u);
+  EXPECT_EQ(refs.targets[1], kNoOrdinal);
+  EXPECT_EQ(refs.hull, a->hull->id);
+  EXPECT_EQ(refs.traffic, 0u);
+  EXPECT_EQ(ShipImageRefsFor(b, gEngine.mainSprites, TrafficIndex).owner, 0u);
+  uint32_t generator = 0;
+  for (const ItemStack* s = a->items; s != a->generatorSlot; s = s->next) ++generator;
+  EXPECT_EQ(refs.generatorSlot, generator);
+  uint32_t body = 0;
+  for (const SpriteNode* n = gEngine.mainSprites; n != a->body; n = n->next) ++body;
+  EXPECT_EQ(refs.body, body);
+
+  std::vector<uint8_t> image;
+  ByteWriter w(image);
+  ASSERT_TRUE(WriteShipImage(a, refs, w));
+  ShipRecord back;
+  ShipImageRefs refsBack{};
+  ByteReader r(image);
+  ASSERT_TRUE(ReadShipImage(r, &back, &refsBack));
+  EXPECT_STREQ(back.name, a->name);
+  EXPECT_EQ(back.seed, a->seed);
+  EXPECT_EQ(back.energy, a->energy);
+  EXPECT_EQ(refsBack.generatorSlot, generator);
+  EXPECT_EQ(refsBack.traffic, 0u);
 }
 
 }  // namespace

@@ -54,9 +54,12 @@ TEST_F(ShipOutfit, StationsGetAGeneratorAndArmedTurretsButNoDriveThrusterOrGun) 
       ASSERT_NE(s->generatorSlot, nullptr) << role;
       EXPECT_EQ(s->energy, s->generatorSlot->item->capacity);
       EXPECT_EQ(s->energyMax, s->energy);
-      if (hull->launcherCount > 0 && s->launcherSlots[0]) EXPECT_NE(s->launcherSlots[0]->item->homing, 0.0f);
-      if (s->turretSlots[0])
+      if (hull->launcherCount > 0 && s->launcherSlots[0]) {
+        EXPECT_NE(s->launcherSlots[0]->item->homing, 0.0f);
+      }
+      if (s->turretSlots[0]) {
         for (uint32_t k = 0; k < hull->turretCount; ++k) EXPECT_NE(s->turretSlots[k], nullptr) << k;
+      }
       DestroyShip(s);
     }
   }
@@ -73,7 +76,9 @@ TEST_F(ShipOutfit, ShipsGetTheirCoreSystemsAndRunningValues) {
     EXPECT_GE(s->hyperdriveCooldown, 0);
     EXPECT_LE(s->hyperdriveCooldown, s->hyperdriveSlot->item->chargeTime);
     EXPECT_EQ(s->scanRangeSq, s->radarSlot ? s->radarSlot->item->radarRangeSq : 36.0f);
-    if (s->shieldSlot) EXPECT_EQ(s->shieldMax, s->shieldSlot->item->shieldStrength);
+    if (s->shieldSlot) {
+      EXPECT_EQ(s->shieldMax, s->shieldSlot->item->shieldStrength);
+    }
   }
 }
 

@@ -26,7 +26,7 @@ bool SetUpWorld() {
   static bool ready = false;
   if (ready) return true;
   std::string bytes;
-  for (const std::string dir : {std::string(KELDRAVIN_GAME_DIR) + "/", std::string()}) {
+  for (const std::string& dir : {std::string(KELDRAVIN_GAME_DIR) + "/", std::string()}) {
     FILE* f = std::fopen((dir + "Data/Text0.txt").c_str(), "rb");
     if (!f) continue;
     char buf[65536];

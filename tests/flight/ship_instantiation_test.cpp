@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 
@@ -314,6 +315,29 @@ TEST_F(Instantiation, ALiveShipsImageNamesItsListsByPosition) {
   EXPECT_EQ(back.energy, a->energy);
   EXPECT_EQ(refsBack.generatorSlot, generator);
   EXPECT_EQ(refsBack.traffic, 0u);
+}
+
+TEST_F(Instantiation, ArcadeShipsGoStraightForALivePlayer) {
+  ShipRecord* player = AppendNewShip();
+  player->hull = HullForRole(kRoleTrader);
+  CreateShipSprites(player, 0.0f, 0.0f, 0);
+  gPlayerState.playerShip = player;
+  TrafficRecord rec = Record(kRolePirate, 88, HullForRole(kRolePirate, true), kContentsGoods);
+  rec.hangarCount = 1;
+  ShipRecord* wave = AppendNewShip();
+  InstantiateArcadeShip(wave, &rec);
+  EXPECT_EQ(wave->targets[0], player);
+  EXPECT_EQ(wave->aiState, kAiAttack);
+  EXPECT_EQ(rec.state, kTrafficLive);
+  EXPECT_NE(wave->hangar, nullptr);
+  for (const ItemStack* s = wave->items; s; s = s->next) EXPECT_NE(s->item->type, kItemCommodity);   // no contents
+  ASSERT_NE(wave->body, nullptr);
+  EXPECT_NEAR(std::hypot(wave->body->x, wave->body->y), 10.0f, 1e-3);
+  player->deathCountdown = 40;
+  ShipRecord* late = AppendNewShip();
+  InstantiateArcadeShip(late, &rec);
+  EXPECT_EQ(late->targets[0], nullptr);
+  EXPECT_EQ(late->aiState, kAiDecide);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ out vec4 vColour;
 out vec2 vTex0;
 out vec2 vTex1;
 void main() {
-  gl_Position = vec4(aPosition.xy + c[2].xy, 0.0, 1.0);
+  // c[2].zw scales the quad (0 keeps its own size), so a loop can match another's quads.
+  vec2 scale = vec2(c[2].z == 0.0 ? 1.0 : c[2].z, c[2].w == 0.0 ? 1.0 : c[2].w);
+  gl_Position = vec4(aPosition.xy * scale + c[2].xy, 0.0, 1.0);
   vColour = c[1];
   vTex0 = aPosition.xy * 16.0 + 0.5;
   vTex1 = vTex0;
@@ -88,6 +90,26 @@ void DrawBareQuads(const BareQuadLoop& loop, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     constants[8] = static_cast<float>(i % 100) * 0.02f - 1.0f;
     constants[9] = static_cast<float>(i / 100) * 0.1f - 1.0f;
+    glUniform4fv(loop.constantsLocation, 3, constants);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+  GfxForgetForeignGlState();
+}
+
+void DrawBareRects(const BareQuadLoop& loop, const BareRect* rects, uint32_t count) {
+  if (!loop.program) return;
+  glUseProgram(loop.program);
+  glBindBuffer(GL_ARRAY_BUFFER, loop.vbo);
+  for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(i);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+  float constants[12] = {0, 1, 0.5f, 0.1f, 1, 1, 1, 0.5f, 0, 0, 0, 0};
+  for (uint32_t i = 0; i < count; ++i) {
+    const BareRect& r = rects[i];
+    constants[8] = (r.x0 + r.x1) * 0.5f;
+    constants[9] = (r.y0 + r.y1) * 0.5f;
+    constants[10] = (r.x1 - r.x0) / 0.06f;
+    constants[11] = (r.y1 - r.y0) / 0.06f;
     glUniform4fv(loop.constantsLocation, 3, constants);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }

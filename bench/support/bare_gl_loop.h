@@ -14,5 +14,11 @@ struct BareQuadLoop {
 bool CreateBareQuadLoop(BareQuadLoop* loop);
 // Draws count quads, then hands the layer its own GL state back.
 void DrawBareQuads(const BareQuadLoop& loop, uint32_t count);
+// A screen rectangle in clip units.
+struct BareRect {
+  float x0, y0, x1, y1;
+};
+// Draws one quad over each rectangle, as many as given, then hands the layer its GL state back.
+void DrawBareRects(const BareQuadLoop& loop, const BareRect* rects, uint32_t count);
 // Frees the program and the buffer; the loop can be created again.
 void ReleaseBareQuadLoop(BareQuadLoop* loop);

@@ -28,6 +28,16 @@ TEST(Ranmar, SameSeedSameSequenceAndTables) {
   EXPECT_EQ(angles, std::vector<uint16_t>(gRandomAngleTable, gRandomAngleTable + kTableSize));
 }
 
+// The published test vector of the generator: seeds 1802 and 9373, 20,000 draws, then six
+// more scaled by 2^24. The game's one departure (a difference of exactly 0 wraps to 1.0) does
+// not occur in this run, so the vector holds unchanged.
+TEST(Ranmar, ReproducesThePublishedTestVector) {
+  SeedRanmar(1802, 9373);
+  for (int i = 0; i < 20000; ++i) NextRanmar();
+  const double expected[6] = {6533892.0, 14220222.0, 7275067.0, 6172232.0, 8354498.0, 10633180.0};
+  for (double e : expected) EXPECT_EQ(static_cast<double>(NextRanmar()) * 4096.0 * 4096.0, e);
+}
+
 TEST(Ranmar, DrawsStayInTheUnitRangeAndAreMultiplesOfTwoToTheMinus24) {
   for (float u : Draws(31328, 30081, 20000)) {
     ASSERT_GE(u, 0.0f);

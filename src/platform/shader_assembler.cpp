@@ -320,8 +320,10 @@ struct Assembler {
     else if (name == "sge") v = "vec4(greaterThanEqual(" + Src(s[0]) + ", " + Src(s[1]) + "))";
     else if (name == "rcp") v = "vec4(Rcp(" + Scalar(s[0]) + "))";
     else if (name == "rsq") v = "vec4(Rcp(sqrt(abs(" + Scalar(s[0]) + "))))";
-    else if (name == "exp" || name == "expp") v = "vec4(exp2(" + Scalar(s[0]) + "))";
-    else if (name == "log" || name == "logp") v = "vec4(log2(abs(" + Scalar(s[0]) + ")))";
+    else if (name == "exp") v = "vec4(exp2(" + Scalar(s[0]) + "))";
+    else if (name == "expp") v = "ExpP(" + Scalar(s[0]) + ")";
+    else if (name == "log") v = "vec4(Log(" + Scalar(s[0]) + "))";
+    else if (name == "logp") v = "LogP(" + Scalar(s[0]) + ")";
     else if (name == "frc") v = "fract(" + Src(s[0]) + ")";
     else if (name == "lit") v = "Lit(" + Src(s[0]) + ")";
     else if (name == "dst") v = "vec4(1.0, " + Src(s[0]) + ".y * " + Src(s[1]) + ".y, " + Src(s[0]) + ".z, " + Src(s[1]) + ".w)";
@@ -388,6 +390,19 @@ struct Assembler {
     if (maxConstants > 0) g << "uniform vec4 c[" << maxConstants << "];\n";
     g << "out vec4 vColour;\nout vec2 vTex0;\nout vec2 vTex1;\n";
     g << "float Rcp(float x) { return x == 0.0 ? 3.402823e38 : 1.0 / x; }\n";
+    // The partial-precision forms give the parts as well: expp 2^floor(s), the fraction and
+    // 2^s; logp the exponent, the mantissa in [1, 2) and log2 |s|. Log of 0 is the most
+    // negative float, never an undefined value.
+    g << "float Log(float s) { float a = abs(s); return a == 0.0 ? -3.402823e38 : log2(a); }\n";
+    g << "vec4 ExpP(float s) { float f = floor(s); return vec4(exp2(f), s - f, exp2(s), 1.0); }\n";
+    g << "vec4 LogP(float s) {\n"
+         "  float a = abs(s);\n"
+         "  if (a == 0.0) return vec4(-3.402823e38, 1.0, -3.402823e38, 1.0);\n"
+         "  float e = floor(log2(a));\n"
+         "  float m = a / exp2(e);\n"
+         "  if (m >= 2.0) { e += 1.0; m *= 0.5; }\n"
+         "  if (m < 1.0) { e -= 1.0; m *= 2.0; }\n"
+         "  return vec4(e, m, log2(a), 1.0);\n}\n";
     g << "vec4 Lit(vec4 s) {\n"
          "  float d = max(s.x, 0.0);\n"
          "  float p = clamp(s.w, -128.0, 128.0);\n"

@@ -9,6 +9,7 @@
 namespace {
 bool gHand = false;
 uint32_t gHandMs = 0;
+uint32_t gHandStepMs = 0;   // added after every read
 bool gHandCalendar = false;
 SystemTime gHandTime{};
 
@@ -38,7 +39,11 @@ void Calendar(bool local, SystemTime* out) {
 }  // namespace
 
 uint32_t ClockMs() {
-  if (gHand) return gHandMs;
+  if (gHand) {
+    const uint32_t now = gHandMs;
+    gHandMs += gHandStepMs;
+    return now;
+  }
   auto t = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t).count());
 }
@@ -56,10 +61,13 @@ void EndTimerPeriod(uint32_t) {}
 void SetHandClock(bool on, uint32_t startMs) {
   gHand = on;
   gHandMs = startMs;
+  gHandStepMs = 0;
 }
+void SetHandClockStep(uint32_t msPerRead) { gHandStepMs = msPerRead; }
 void SetHandClockMs(uint32_t ms) { gHandMs = ms; }
 void AdvanceHandClock(uint32_t ms) { gHandMs += ms; }   // unsigned: wraps like the real clock
 bool HandClockActive() { return gHand; }
+uint32_t HandClockMs() { return gHandMs; }
 
 void SetHandSystemTime(const SystemTime* time) {
   gHandCalendar = time != nullptr;

@@ -36,8 +36,12 @@ void EndTimerPeriod(uint32_t period);
 
 // Hand-driven clocks for tests: while set, ClockMs returns the hand value and the system
 // clocks return the hand calendar.
-void SetHandClock(bool on, uint32_t startMs = 0);
+void SetHandClock(bool on, uint32_t startMs = 0);   // the clock stands still until moved
+// A hand clock that moves on by msPerRead after every reading, as a busy program sees time
+// pass between its readings (0: it stands still).
+void SetHandClockStep(uint32_t msPerRead);
 void SetHandClockMs(uint32_t ms);
 void AdvanceHandClock(uint32_t ms);
 bool HandClockActive();
+uint32_t HandClockMs();   // the hand value, read without moving a stepping clock on
 void SetHandSystemTime(const SystemTime* time);   // null: back to the real calendar

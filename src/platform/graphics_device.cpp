@@ -16,6 +16,7 @@ bool gDeviceUp = false;
 bool gNeedsReset = false;
 bool gInScene = false;
 bool gPresentWaits = true;
+void (*gPresentHook)() = nullptr;   // after every present, on either backend
 uint32_t gSimulatedLostQueries = 0;
 GfxPresentParams gParams{};
 GfxBindings gBound{};
@@ -417,8 +418,11 @@ bool GfxPresent() {
   Record(GfxOp::Present);
   if (!gDeviceUp) return false;
   if (B().present) B().present();
+  if (gPresentHook) gPresentHook();
   return true;
 }
+
+void GfxSetPresentHook(void (*hook)()) { gPresentHook = hook; }
 
 void GfxSetPresentWaits(bool waits) {
   if (waits == gPresentWaits) return;

@@ -93,8 +93,8 @@ bool GfxReadBackBuffer(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* 
 // Tests and tools: the device reports lost for the next lostQueries cooperative-level
 // queries, then resettable until Reset, as if the user had switched away and back.
 void GfxSimulateDeviceLoss(uint32_t lostQueries);
-// Tests and tools: called after every present of the real device, to read back what was shown
-// (null clears it).
+// Tests and tools: called after every present, to read back what was shown or to look at the
+// state a frame showed (null clears it).
 void GfxSetPresentHook(void (*hook)());
 
 // ---- The null backend's recording and controls ----

@@ -28,7 +28,6 @@ float gConstants[kGfxMaxConstantRegisters * 4];
 uint64_t gConstantsSerial = 1;
 uint64_t gStageSerial = 1;
 uint32_t gSrcBlend = kBlendOne, gDestBlend = kBlendZero;
-void (*gPresentHook)() = nullptr;
 
 const char* kFragmentSource = R"(#version 330 core
 in vec4 vColour;
@@ -453,7 +452,6 @@ void Present() {
   lastPresent = SDL_GetTicks64();
   glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
   glViewport(0, 0, static_cast<GLsizei>(gFbWidth), static_cast<GLsizei>(gFbHeight));
-  if (gPresentHook) gPresentHook();
 }
 
 void SetPresentWaits(bool waits) {
@@ -488,7 +486,6 @@ void ForgetForeignState() {
 
 bool GlHasContext() { return gContext != nullptr; }
 
-void GfxSetPresentHook(void (*hook)()) { gPresentHook = hook; }
 
 const char* GfxPixelStageSource() { return kFragmentSource; }
 

@@ -1,0 +1,112 @@
+// Replays every recording under tests/recordings twice: both runs must give the same hashes,
+// and those of the recording. KELDRAVIN_RECORD=1 writes the hashes of this run into the
+// recordings instead (after a change that is meant to change them).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/replay.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Recordings() {
+  std::vector<std::string> files;
+  for (const auto& f : fs::directory_iterator(KELDRAVIN_RECORDINGS))
+    if (f.path().extension() == ".txt") files.push_back(f.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool Rerecording() {
+  const char* v = std::getenv("KELDRAVIN_RECORD");
+  return v && *v && std::string(v) != "0";
+}
+
+TEST(Replay, EveryRecordingReplaysToItsHashesTwice) {
+  const std::vector<std::string> files = Recordings();
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    ReplayScript script;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(ReadHostFile(file), &script, &error)) << error;
+    const ReplayResult first = Replay(script);
+    ASSERT_EQ(first.error, "");
+    ASSERT_FALSE(first.checkpoints.empty());
+    const ReplayResult second = Replay(script);
+    ASSERT_EQ(second.error, "");
+    EXPECT_EQ(FirstDifference(first.checkpoints, second.checkpoints), "") << "the same script replayed differently";
+    if (Rerecording()) {
+      const std::string tmp = file + ".tmp";
+      std::ofstream(tmp, std::ios::binary | std::ios::trunc) << FormatRecording(script, first.checkpoints);
+      fs::rename(tmp, file);
+      std::printf("recorded %zu checkpoints into %s\n", first.checkpoints.size(), file.c_str());
+      continue;
+    }
+    EXPECT_EQ(FirstDifference(script.expected, first.checkpoints), "")
+        << "re-record with KELDRAVIN_RECORD=1 if the change is meant";
+  }
+}
+
+TEST(Replay, RecordingsRoundTripAndBadLinesAreNamed) {
+  const std::string text =
+      "# a comment\ncalendar 2026 12 3 16 4 5 6 789\nlocale de_DE\nconfig firstrun=false\nclock 500 3\n"
+      "passes 20 10 5\nat 3 key 57 down\nat 4 mouse -2 7\nat 5 focus lost\nat 9 close\n"
+      "hash start frame=00000000000000ff random=0123456789abcdef\n";
+  ReplayScript s;
+  std::string error;
+  ASSERT_TRUE(ParseRecording(text, &s, &error)) << error;
+  EXPECT_EQ(s.calendar[0], 2026);
+  EXPECT_EQ(s.calendar[7], 789);
+  EXPECT_EQ(s.locale, "de_DE");
+  ASSERT_EQ(s.config.size(), 1u);
+  EXPECT_EQ(s.config[0], "firstrun=false");
+  EXPECT_EQ(s.clockStart, 500u);
+  EXPECT_EQ(s.startupMsPerRead, 3u);
+  EXPECT_EQ(s.passes, 20u);
+  EXPECT_EQ(s.every, 5u);
+  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_EQ(s.events[1].a, -2);
+  EXPECT_EQ(s.events[1].b, 7);
+  ASSERT_EQ(s.expected.size(), 1u);
+  EXPECT_EQ(s.expected[0].hashes[1].second, 0x0123456789abcdefull);
+  EXPECT_EQ(FormatRecording(s, s.expected), text);
+
+  const std::pair<const char*, const char*> bad[] = {
+      {"passes 10 10 0\n", "line 1"},
+      {"calendar 2026 1\npasses 1 1 1\n", "line 1"},
+      {"passes 1 1 1\nat 0 close\n", "line 2"},
+      {"passes 1 1 1\nat 2 key 300 down\n", "line 2"},
+      {"passes 1 1 1\nhash start frame=12\n", "line 2"},
+      {"passes 1 1 1\nwobble\n", "unknown directive"},
+      {"# nothing\n", "no passes line"},
+  };
+  for (const auto& [t, says] : bad) {
+    EXPECT_FALSE(ParseRecording(t, &s, &error)) << t;
+    EXPECT_NE(error.find(says), std::string::npos) << error;
+  }
+}
+
+TEST(Replay, TheFirstDifferenceNamesItsCheckpointAndHasher) {
+  const std::vector<Checkpoint> a = {{"start", {{"frame", 1}, {"random", 2}}}, {"pass-5", {{"frame", 3}, {"random", 4}}}};
+  std::vector<Checkpoint> b = a;
+  EXPECT_EQ(FirstDifference(a, b), "");
+  b[1].hashes[1].second = 9;
+  EXPECT_EQ(FirstDifference(a, b), "first difference at pass-5: random");
+  b = a;
+  b[0].hashes.push_back({"ships", 7});
+  EXPECT_EQ(FirstDifference(a, b), "first difference at start: ships (not in the recording)");
+  b = a;
+  b.pop_back();
+  EXPECT_NE(FirstDifference(a, b).find("the first missing is pass-5"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The replay harness: the whole program on the null backend, driven by a recording's seeds,
+// settings and input script with the hand clock and hand-driven audio, hashing chosen state at
+// checkpoints (each loading-screen frame, the end of start-up, every K loop passes, the end of
+// shut-down). A recording is a small text file under tests/recordings/:
+//
+//   # comment
+//   calendar 2026 12 3 16 4 5 6 789   the UTC clock at start-up (year month day-of-week day
+//                                      hour minute second ms): it seeds the random generator
+//   locale C                           the system language a first run reads
+//   config firstrun=false              a line of Config.cfg (none: there is no Config.cfg)
+//   clock 1000 4                       the hand clock's start and its ms per reading during
+//                                      start-up (the loading screen's frames follow from it)
+//   passes 600 10 50                   loop passes, ms per pass, a checkpoint every K passes
+//   at 120 key 57 down                 input from pass 120 on: a key (scan code) down or up,
+//   at 130 mouse 5 -3                  mouse motion, a mouse button (0..3) down or up,
+//   at 131 button 0 down               the window's focus lost or gained, the window closed
+//   at 140 focus lost
+//   at 590 close
+//   hash load-1 frame=... random=...   an expected checkpoint, one hash per state hasher
+//
+// The expected lines are written by the harness itself: KELDRAVIN_RECORD=1 re-records them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// FNV-1a over the values fed in (never raw records with padding, never addresses).
+class StateHash {
+ public:
+  void Bytes(const void* data, size_t size);
+  void U32(uint32_t v);
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void F32(float v);
+  void Text(const char* s);
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_ = 1469598103934665603ull;
+};
+
+// One named part of the hashed state. A module that wants its state in every replay adds one
+// line to the table in replay_hashers.cpp (and the recordings are then re-recorded). fresh,
+// when given, puts the part back as a new process has it before start-up (what a previous run
+// in the same process left behind must not show in the next run's hashes); it runs only after
+// shut-down, when nothing the part points to is alive.
+struct ReplayHasher {
+  const char* name;
+  void (*hash)(StateHash* h);
+  void (*fresh)();
+};
+const std::vector<ReplayHasher>& ReplayHashers();
+
+// The name of the state gSystemFrameFn holds ("none", "intro", ...); empty for a frame
+// function the table does not know, which fails the replay.
+std::string FrameStateName();
+
+struct ReplayEvent {
+  uint32_t pass;
+  std::string what;   // key, mouse, button, focus, close
+  int32_t a = 0, b = 0;
+};
+
+struct Checkpoint {
+  std::string label;
+  std::vector<std::pair<std::string, uint64_t>> hashes;   // in hasher order
+};
+
+struct ReplayScript {
+  uint16_t calendar[8] = {2026, 1, 4, 1, 0, 0, 0, 0};
+  std::string locale = "C";
+  std::vector<std::string> config;
+  bool hasConfig = false;
+  uint32_t clockStart = 1000;
+  uint32_t startupMsPerRead = 0;
+  uint32_t passes = 0, msPerPass = 10, every = 0;
+  std::vector<ReplayEvent> events;
+  std::vector<Checkpoint> expected;
+  std::vector<std::string> scriptLines;   // the file without its hash lines, for re-recording
+};
+
+// False with a message naming the line for a malformed recording.
+bool ParseRecording(const std::string& text, ReplayScript* out, std::string* error);
+// The recording's script lines followed by the given checkpoints.
+std::string FormatRecording(const ReplayScript& script, const std::vector<Checkpoint>& checkpoints);
+
+struct ReplayResult {
+  std::vector<Checkpoint> checkpoints;
+  std::string error;   // empty when the run went through
+};
+// Runs the program in a fresh scratch folder over the built game data.
+ReplayResult Replay(const ReplayScript& script);
+
+// The first difference between expected and seen checkpoints, as a message; empty when none.
+std::string FirstDifference(const std::vector<Checkpoint>& expected, const std::vector<Checkpoint>& seen);

@@ -21,6 +21,7 @@
 #include "platform/bitmap_file.h"
 #include "support/generated_model.h"
 #include "support/test_support.h"
+#include "support/judged_data.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ bool IsSolid(const std::string& name) {
          name.rfind("Mine", 0) == 0 || name == "CannonSmoke";
 }
 
-class EffectModels : public ::testing::Test {
+class EffectModels : public JudgesGeneratedData {
  protected:
   const EffectModel& Model(uint32_t slot) {
     auto it = cache_.find(slot);
@@ -173,12 +174,15 @@ TEST_F(EffectModels, ParticleKindsSuitTheirTemplates) {
 class EffectModelsWithCatalogues : public EffectModels {
  protected:
   void SetUp() override {
+    EffectModels::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(BuildItemTable());
     ASSERT_TRUE(BuildHullTable());
   }
   void TearDown() override {
     FreeHullDefs();
     FreeItemDefs();
+    EffectModels::TearDown();
   }
 };
 

@@ -19,6 +19,7 @@
 #include "platform/bitmap_file.h"
 #include "support/generated_model.h"
 #include "support/test_support.h"
+#include "support/judged_data.h"
 
 namespace {
 
@@ -83,15 +84,18 @@ std::vector<MountCase> MountsOf(const HullDef* h) {
   return out;
 }
 
-class HullModels : public ::testing::Test {
+class HullModels : public JudgesGeneratedData {
  protected:
   void SetUp() override {
+    JudgesGeneratedData::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(BuildItemTable());
     ASSERT_TRUE(BuildHullTable());
   }
   void TearDown() override {
     FreeHullDefs();
     FreeItemDefs();
+    JudgesGeneratedData::TearDown();
   }
   // Each body model once; glows (the flare) are light, not a body, and are left out.
   const LoadedModel& Model(uint32_t slot) {

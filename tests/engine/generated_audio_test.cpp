@@ -19,6 +19,7 @@
 #include "engine/sound.h"
 #include "platform/files.h"
 #include "platform/ogg_decoder.h"
+#include "support/judged_data.h"
 
 namespace {
 
@@ -104,14 +105,18 @@ double Mean(const std::vector<int16_t>& pcm, int channels, int channel) {
   return s / (pcm.size() / channels) / 32768.0;
 }
 
-class GeneratedAudio : public ::testing::Test {
+class GeneratedAudio : public JudgesGeneratedData {
  protected:
   void SetUp() override {
+    JudgesGeneratedData::SetUp();
     previous_ = std::filesystem::current_path();
     // Game paths are relative to the game folder, where the build put the files.
     std::filesystem::current_path(KELDRAVIN_GAME_DIR);
   }
-  void TearDown() override { std::filesystem::current_path(previous_); }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    JudgesGeneratedData::TearDown();
+  }
   std::filesystem::path previous_;
 };
 

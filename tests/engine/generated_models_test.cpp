@@ -14,6 +14,7 @@
 #include "engine/render_core.h"
 #include "platform/bitmap_file.h"
 #include "support/test_support.h"
+#include "support/judged_data.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ void CheckModel(const std::string& gamePath, uint64_t* vertexBytes) {
   }
 }
 
-TEST(GeneratedModels, EverySlotLoadsItsImagesDecodeAndAllFitTheVertexBuffer) {
+using GeneratedModels = JudgesGeneratedData;
+
+TEST_F(GeneratedModels, EverySlotLoadsItsImagesDecodeAndAllFitTheVertexBuffer) {
   uint64_t vertexBytes = 0;
   for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
     SCOPED_TRACE(slot);

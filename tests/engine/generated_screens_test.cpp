@@ -14,6 +14,7 @@
 #include "platform/bitmap_file.h"
 #include "support/generated_model.h"
 #include "support/test_support.h"
+#include "support/judged_data.h"
 
 namespace {
 
@@ -75,7 +76,9 @@ const BackdropCase kBackdrops[] = {
     {"NebulaFore4", 2.0f, 1.0f, true},  {"GalaxyBackdrop", 0.0f, 0.0f, false},
 };
 
-TEST(GeneratedScreens, BackdropsTileWithoutSeamsAndWrapWithoutAJump) {
+using GeneratedScreens = JudgesGeneratedData;
+
+TEST_F(GeneratedScreens, BackdropsTileWithoutSeamsAndWrapWithoutAJump) {
   for (const BackdropCase& b : kBackdrops) {
     SCOPED_TRACE(b.name);
     Loaded m;
@@ -142,7 +145,7 @@ const BoxCase kBoxes[] = {
     {365, 2.0f, 2.0f},           {366, 1.125f, 0.75f},        {367, 1.0f, 5 / 12.0f},
 };
 
-TEST(GeneratedScreens, BoxLooksAndWindowsFillTheirLayoutBoxesFromTheTopLeft) {
+TEST_F(GeneratedScreens, BoxLooksAndWindowsFillTheirLayoutBoxesFromTheTopLeft) {
   for (const BoxCase& b : kBoxes) {
     for (uint32_t look = 0; look < (b.slot >= 368 ? 2u : 1u); ++look) {
       const std::string name = ModelSlotNames()[b.slot + look].name;
@@ -175,7 +178,7 @@ TEST(GeneratedScreens, BoxLooksAndWindowsFillTheirLayoutBoxesFromTheTopLeft) {
   }
 }
 
-TEST(GeneratedScreens, EachSweepPointsWhereTheRadarPingsAtItsFrame) {
+TEST_F(GeneratedScreens, EachSweepPointsWhereTheRadarPingsAtItsFrame) {
   // Frame k of the 64 stands at angle k * 1024 of 65536; a ship is pinged as the line passes
   // it, on the radar at (dx / R x 0.1725, dy / R x 0.23) from its centre.
   for (int k = 0; k < 64; ++k) {

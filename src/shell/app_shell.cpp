@@ -33,6 +33,7 @@
 #include "platform/files.h"
 #include "platform/graphics_device.h"
 #include "platform/locale.h"
+#include "platform/ready_signal.h"
 #include "platform/window.h"
 #include "screens/intro.h"
 #include "screens/options_bridge.h"
@@ -230,7 +231,10 @@ int RunGame(PlatformBackend backend) {
   }
   StartUp();
   const bool started = gQuitRequested == 0;
-  while (!gQuitRequested) RunLoopPass();
+  for (bool first = true; !gQuitRequested; first = false) {
+    RunLoopPass();
+    if (first) SignalLoopStarted();
+  }
   ShutDown();
   PlatformShutdown();
   return started ? 0 : 1;

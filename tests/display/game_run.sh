@@ -1,29 +1,45 @@
 # Sourced by the display scripts that run the real game. prepare_game_folder GAME GAME_DIR WORK
-# copies the game folder into WORK with the executable; run_game_and_close WAIT CLOSER [ENV...]
-# starts it there with the given environment, waits WAIT seconds, closes its window the way a
-# window manager does and checks that it quits with exit code 0. Both stop the script on failure.
+# copies the game folder into WORK with the executable; run_game_and_close CLOSER [ENV...]
+# starts it there with the given environment, waits until its loop runs (the game creates the
+# file KELDRAVIN_READY_FILE names) and then, if the script defines it, until after_ready
+# returns, closes its window the way a window manager does and checks that it quits with exit
+# code 0. Both stop the script on failure.
 prepare_game_folder() {
   rm -rf "$3" && mkdir -p "$3" && cp -r "$2"/. "$3"/
   cp "$1" "$3/keldravin"
   rm -f "$3/Config.cfg"
 }
 
+# wait_until SECONDS COMMAND...: polls the command every 50 ms; false when time ran out.
+wait_until() {
+  local tries=$(( $1 * 20 )); shift
+  until "$@"; do
+    tries=$(( tries - 1 ))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.05
+  done
+}
+
 run_game_and_close() {
-  local wait="$1" closer="$2"; shift 2
+  local closer="$1"; shift
+  local ready="$PWD/loop-started"
+  rm -f "$ready"
   # The real window and OpenGL stack run here; the leak checker can crash on their threads at
   # exit, and our own leaks are checked by the headless start-up tests.
-  env ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 "$@" ./keldravin > game.log 2>&1 &
+  env ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 KELDRAVIN_READY_FILE="$ready" "$@" ./keldravin \
+    > game.log 2>&1 &
   local pid=$!
-  sleep "$wait"
-  if ! kill -0 "$pid" 2>/dev/null; then
+  game_gone() { ! kill -0 "$pid" 2>/dev/null; }
+  loop_started() { [ -e "$ready" ] || game_gone; }
+  wait_until 120 loop_started || { echo "the game's loop did not start"; kill -9 "$pid"; cat game.log; exit 1; }
+  if game_gone; then
     echo "the game ended before its window could be closed:"; cat game.log; exit 1
   fi
-  "$closer" Keldravin 20 || { kill "$pid"; cat game.log; exit 1; }
-  for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
+  if declare -F after_ready > /dev/null; then
+    after_ready || { echo "the game did not get there"; kill -9 "$pid"; cat game.log; exit 1; }
+  fi
+  "$closer" Keldravin 20 "$pid" || { kill "$pid"; cat game.log; exit 1; }
+  if ! wait_until 30 game_gone; then
     echo "the game did not quit after its window was closed"; kill -9 "$pid"; cat game.log; exit 1
   fi
   wait "$pid"; local rc=$?

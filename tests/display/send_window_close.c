@@ -1,17 +1,33 @@
 /* Asks the top-level window with the given title to close, as a window manager's close
    button does (WM_DELETE_WINDOW). Waits up to the given seconds for the window to appear.
-   Exit 0 when the request was sent. */
+   Given a process id, only a window of that process (_NET_WM_PID) counts, so several games
+   can share one display. Exit 0 when the request was sent. */
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
-static Window FindByName(Display* d, Window w, const char* title) {
+static long WindowPid(Display* d, Window w) {
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = NULL;
+  long pid = -1;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success && data) {
+    if (format == 32 && count == 1) pid = *(long*)data;
+    XFree(data);
+  }
+  return pid;
+}
+
+static Window FindByName(Display* d, Window w, const char* title, long pid) {
   char* name = NULL;
   if (XFetchName(d, w, &name) && name) {
-    int hit = strcmp(name, title) == 0;
+    int hit = strcmp(name, title) == 0 && (pid <= 0 || WindowPid(d, w) == pid);
     XFree(name);
     if (hit) return w;
   }
@@ -19,7 +35,7 @@ static Window FindByName(Display* d, Window w, const char* title) {
   unsigned int n = 0;
   Window found = 0;
   if (XQueryTree(d, w, &root, &parent, &kids, &n)) {
-    for (unsigned int i = 0; i < n && !found; ++i) found = FindByName(d, kids[i], title);
+    for (unsigned int i = 0; i < n && !found; ++i) found = FindByName(d, kids[i], title, pid);
     if (kids) XFree(kids);
   }
   return found;
@@ -27,7 +43,7 @@ static Window FindByName(Display* d, Window w, const char* title) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: %s TITLE SECONDS\n", argv[0]);
+    fprintf(stderr, "usage: %s TITLE SECONDS [PID]\n", argv[0]);
     return 2;
   }
   Display* d = XOpenDisplay(NULL);
@@ -36,9 +52,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   int tenths = atoi(argv[2]) * 10;
+  const long pid = argc > 3 ? atol(argv[3]) : 0;
   Window w = 0;
   for (int i = 0; i < tenths && !w; ++i) {
-    w = FindByName(d, DefaultRootWindow(d), argv[1]);
+    w = FindByName(d, DefaultRootWindow(d), argv[1], pid);
     if (!w) usleep(100000);
   }
   if (!w) {

@@ -7,7 +7,7 @@ game="$1"; game_dir="$2"; work="$3"; closer="$4"
 prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=true\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
-run_game_and_close 2 "$closer"
+run_game_and_close "$closer"
 grep -q '^firstrun=false' Config.cfg || { echo "Config.cfg lacks firstrun=false:"; cat Config.cfg; exit 1; }
 grep -q '^soundeffectsvol=100' Config.cfg || { echo "Config.cfg lost a setting"; exit 1; }
 [ -f Data/Graveyard.dat ] && [ "$(stat -c %s Data/Graveyard.dat)" -eq 56800 ] || { echo "graveyard not written"; exit 1; }

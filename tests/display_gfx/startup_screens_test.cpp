@@ -10,6 +10,7 @@
 
 #include "engine/frame.h"
 #include "engine/settings.h"
+#include "platform/clock.h"
 #include "platform/graphics_device.h"
 #include "platform/window.h"
 #include "screens/intro.h"
@@ -54,7 +55,12 @@ RunResult RunStartUp() {
   RunResult r;
   if (!PlatformInit(PlatformBackend::Sdl) || !CreateMainWindow("Keldravin")) return r;
   GfxSetPresentHook(&KeepPresentedFrame);
+  // The hand clock moves 11 ms a reading: the loading screen, which shows a frame when 33 ms
+  // have passed, shows one every third time its bar moves, however fast the machine loads.
+  SetHandClock(true, 0);
+  SetHandClockStep(11);
   StartUp();
+  SetHandClock(false);
   GfxSetPresentHook(nullptr);
   r.reachedIntro = gQuitRequested == 0 && gSystemFrameFn == &RunIntroFrame;
   r.presents = gPresents;
@@ -87,7 +93,7 @@ void DifferenceCentres(const Shot& a, const Shot& b, double* brighterInA, double
 void CheckLoadingScreen(const RunResult& r, const char* run, bool glowAndTitle) {
   SCOPED_TRACE(run);
   ASSERT_TRUE(r.reachedIntro);
-  // Frames come at most every other refresh, so a fast start-up shows only a few.
+  // Frames come every third move of the bar, on the hand clock.
   ASSERT_GE(r.presents, 3u) << "the bar never moved";
   ASSERT_EQ(r.first.w, r.last.w);
   ASSERT_GT(r.first.w, 0u);

@@ -22,8 +22,13 @@ fuzz="fuzz corpora replayed cleanly"
 run_fuzz_corpus || { rc=1; fuzz="a FUZZ CORPUS FAILED (see above)"; }
 
 cd build/asan
-ctest --output-on-failure -j "$(nproc)" -LE display 2>&1 | tee ctest-unit.log || rc=1
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L display 2>&1 | tee ctest-display.log || rc=1
+# The unit tests and, under one Xvfb, the display tests run side by side (no two share a file);
+# their reports follow one after the other.
+ctest --output-on-failure -j "$(nproc)" -LE display > ctest-unit.log 2>&1 &
+unit=$!
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" -L display > ctest-display.log 2>&1 || rc=1
+wait "$unit" || rc=1
+cat ctest-unit.log ctest-display.log
 
 # One closing line for both runs.
 count() { sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\).*/\1 \2/p' "$1" | tail -n 1; }

@@ -11,10 +11,13 @@ KELDRAVIN_PACKAGES=(
 )
 
 ensure_packages() {
-  local missing=()
-  local p
+  local missing=() p
+  # One query for the whole list; a package dpkg has never heard of is missing too.
+  local installed
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${KELDRAVIN_PACKAGES[@]}" 2>/dev/null |
+              awk '/ install ok installed$/ {print $1}' | sed 's/:.*//')
   for p in "${KELDRAVIN_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    grep -qx "$p" <<< "$installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
@@ -50,19 +53,29 @@ fill_fuzz_seeds() {
     pattern=${kind#*:}; dir="build/fuzz/seeds/${kind%%:*}"
     mkdir -p "$dir"
     # shellcheck disable=SC2086
-    { ls -S $game/$pattern 2>/dev/null || true; } | tail -n 4 | while read -r f; do cp "$f" "$dir/"; done
+    { ls -S $game/$pattern 2>/dev/null || true; } | tail -n 4 | while read -r f; do cp -u "$f" "$dir/"; done
   done
 }
 
-# Runs every fuzz target once over its seeds (a regression run of seconds).
+# Runs every fuzz target once over its seeds (a regression run of seconds), all at once.
 run_fuzz_corpus() {
-  local t name inputs
+  local t name inputs rc=0
+  local -A pids=()
   for t in build/fuzz/fuzz/fuzz_*; do
     [ -x "$t" ] || continue
     name=$(basename "$t"); name=${name#fuzz_}
     inputs=("fuzz/corpus/$name")
     [ -d "build/fuzz/seeds/$name" ] && inputs+=("build/fuzz/seeds/$name")
-    "$t" -runs=0 "${inputs[@]}" > "build/fuzz/$name.log" 2>&1 || { cat "build/fuzz/$name.log"; return 1; }
-    echo "fuzz corpus $name: $(find "${inputs[@]}" -type f | wc -l) inputs, no fault"
+    { "$t" -runs=0 "${inputs[@]}" > "build/fuzz/$name.log" 2>&1 &&
+      echo "$(find "${inputs[@]}" -type f | wc -l)" > "build/fuzz/$name.count"; } &
+    pids[$name]=$!
   done
+  for name in $(printf '%s\n' "${!pids[@]}" | sort); do
+    if wait "${pids[$name]}"; then
+      echo "fuzz corpus $name: $(cat "build/fuzz/$name.count") inputs, no fault"
+    else
+      cat "build/fuzz/$name.log"; rc=1
+    fi
+  done
+  return $rc
 }

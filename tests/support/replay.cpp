@@ -69,6 +69,10 @@ bool ToInt(const std::string& s, int64_t lo, int64_t hi, int64_t* out) {
   return true;
 }
 
+const char kReplayText[] =
+    "[TITLE SYSTEM]\r\n[HUD]\r\n[SCANNER]\r\n[RADIO]\r\n[FIRSTNAME1]\r\nAnna\r\nMara\r\n[END]\r\n";
+const char kReplayHeadings[] = "[ICONS]\r\n";
+
 // What a run collects: the checkpoints so far, and the loading frames counted by the present
 // hook (a plain function, so the run it belongs to is kept here).
 struct Run {
@@ -245,6 +249,10 @@ ReplayResult Replay(const ReplayScript& script) {
     for (const auto& f : fs::directory_iterator(fs::path(KELDRAVIN_GAME_DIR) / "Data"))
       if (f.is_regular_file())
         fs::copy_file(f.path(), fs::path(dir.path()) / "Data" / f.path().filename(), fs::copy_options::overwrite_existing);
+    // The texts are the harness's own, so an edit of the shipped texts (which the scrambler
+    // at shut-down draws on the generator for) does not change every recording.
+    dir.Write("Data/Text0.txt", kReplayText);
+    dir.Write("Data/Heading0.txt", kReplayHeadings);
     if (script.hasConfig) {
       std::string cfg;
       for (const std::string& l : script.config) cfg += l + "\r\n";

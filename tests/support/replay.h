@@ -87,7 +87,8 @@ struct ReplayResult {
   std::vector<Checkpoint> checkpoints;
   std::string error;   // empty when the run went through
 };
-// Runs the program in a fresh scratch folder over the built game data.
+// Runs the program in a fresh scratch folder over the built game data, with small texts of the
+// harness's own in place of the shipped ones.
 ReplayResult Replay(const ReplayScript& script);
 
 // The first difference between expected and seen checkpoints, as a message; empty when none.

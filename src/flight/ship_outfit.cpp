@@ -111,7 +111,9 @@ void AddExtras(ShipRecord* ship) {
     if (!item) return;
     if (kExtras[e].type == kItemArmour) {
       const int32_t size = ship->hull ? ship->hull->size : 0;
-      AddUnits(ship, item, RanmarBelow(static_cast<uint32_t>(std::max(size / 5 + 1, 0))));
+      // Drawn from the ship's seed like the rest of the outfit: the armour's tonnage decides
+      // which later extras still fit, so a free draw here would change the whole outfit.
+      AddUnits(ship, item, RandomBelow(&gGenState, static_cast<uint32_t>(std::max(size / 5 + 1, 0))));
       continue;
     }
     if (!AddItemUnit(ship, item)) return;

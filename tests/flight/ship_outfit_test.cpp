@@ -4,6 +4,7 @@
 #include "flight/item_stacks.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_outfit.h"
+#include "engine/random.h"
 
 namespace {
 
@@ -16,11 +17,10 @@ class ShipOutfit : public ShipTest {
     s->seed = seed;
     return s;
   }
-  // The outfit as (item id, count) pairs, leaving out armour, whose count is a free draw.
+  // The outfit as (item id, count) pairs, armour included.
   static std::vector<std::pair<uint32_t, uint32_t>> Outfit(const ShipRecord* s) {
     std::vector<std::pair<uint32_t, uint32_t>> v;
-    for (const ItemStack* st = s->items; st; st = st->next)
-      if (st->item->type != kItemArmour) v.emplace_back(st->item->id, st->count);
+    for (const ItemStack* st = s->items; st; st = st->next) v.emplace_back(st->item->id, st->count);
     return v;
   }
 };
@@ -34,6 +34,7 @@ TEST_F(ShipOutfit, TheSameHullRoleAndSeedGiveTheSameOutfitWhateverTheGeneratorHe
     OutfitShipForRole(a);
     EXPECT_EQ(gGenState, 1u) << "left as found";
     gGenState = 99999;
+    for (int i = 0; i < 37; ++i) NextRanmar();   // nor what the other generators held
     ShipRecord* b = Ship(role, hull, 4242 + role);
     OutfitShipForRole(b);
     EXPECT_EQ(Outfit(a), Outfit(b)) << role;

@@ -6,6 +6,8 @@
 #include "catalogues/item_defs.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_messages.h"
+#include "flight/crew.h"
+#include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
 #include "screens/ui_systems.h"
@@ -36,9 +38,10 @@ void ApplyPilotNameRules(UiSystem* ui) {
   if (ui != &gTitleUi || ui->currentWindow != kCharacterPageWindow) return;
   char* name = gPlayerState.pilotName;
   if (name[0] == 0) {
-    // The generated name of the new game's pilot comes with the person names; the game id
-    // moves on as the rule says.
+    // The new game's pilot: the person whose seed is the next game id.
     ++gPlayerState.gameId;
+    const CrewMember pilot{gPlayerState.gameId, 0, 0, 0, nullptr};
+    MakePersonName(&pilot, name);
     RemoveElementSprites(ui, ui->windows[kCharacterPageWindow].focus);
     DrawUiElement(ui, ui->windows[kCharacterPageWindow].focus);
   }

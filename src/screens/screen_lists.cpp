@@ -7,7 +7,11 @@
 #include "engine/ui/ui_windows.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
+#include "flight/crew.h"
 #include "flight/ship_list.h"
+#include "flight/ship_outfit.h"
+#include "galaxy/person_names.h"
+#include "engine/random.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/save_list.h"
 
@@ -46,7 +50,14 @@ void DrawGraveCell(UiSystem* ui, uint32_t entry, uint32_t column, float x, float
   AppendChar(&gTextBank, ',');
   AppendSpace(&gTextBank);
   if (haveIcons && g.cause <= 9) AppendSectionLine(icons, kCauseLine[g.cause]);
-  // The killer's name of causes 3 to 5 comes with the person names.
+  if (g.cause >= 3 && g.cause <= 5) {
+    const CrewMember killer{g.killerPilotSeed, 0, 0, 0, nullptr};
+    char name[kPersonTextSize];
+    MakePersonName(&killer, name);
+    AppendSpace(&gTextBank);
+    AppendString(&gTextBank, name);
+    AppendDot(&gTextBank);
+  }
   DrawScratchTextCentred(&gTextBank, tag, x, y + kLineAOffset);
   ResetScratch(&gTextBank);
   if (haveIcons) AppendSectionLine(icons, 9);
@@ -200,12 +211,66 @@ void DrawShipListCell(UiSystem* ui, uint32_t entry, uint32_t column, float x, fl
   const ShipRecord* ship = nullptr;
   for (const ShipRecord* s = ShipList(ui, kKind); s && !ship; s = s->next)
     if (CountsShip(ui, kKind, s) && entry-- == 0) ship = s;
-  if (!ship || column != 1) return;   // the price column comes with the ship prices
+  if (!ship) return;
+  if (column == 2 && kKind != kUiListHangar) {
+    // Craft for the hangar are bought outright; a new ship takes the shown one in trade.
+    ResetScratch(&gTextBank);
+    AppendMoney(&gTextBank, ComputeShipPrice(ship, kKind == kUiListShipsForSale ? ui->shownShip : nullptr));
+    DrawScratchTextCentred(&gTextBank, tag, x, y);
+    return;
+  }
+  if (column != 1) return;
   if (kKind == kUiListHangar) {
     DrawTextStringCentred(&gTextBank, tag, ship->name, x, y);
   } else if (ship->hull && ship->hull->textLine != 0 && static_cast<uint64_t>(ship->hull->textLine) + 1 < gTextBank.lineCount) {
     DrawTextLineCentred(&gTextBank, tag, ship->hull->textLine + 1, x, y);
   }
+}
+
+// People: aboard the shown ship or the selected craft, and for hire at the station.
+const CrewMember* PeopleList(const UiSystem* ui, uint32_t kind) {
+  if (kind == kUiListCrew) return ui->shownShip ? ui->shownShip->crew : nullptr;
+  if (kind == kUiListCraftCrew) return ui->selectedCraft ? ui->selectedCraft->crew : nullptr;
+  return Market(ui) ? Market(ui)->crewForHire : nullptr;
+}
+
+template <uint32_t kKind>
+uint32_t CountPeople(const UiSystem* ui) {
+  uint32_t n = 0;
+  for (const CrewMember* c = PeopleList(ui, kKind); c; c = c->next) ++n;
+  return n;
+}
+
+template <uint32_t kKind>
+void DrawPersonCell(UiSystem* ui, uint32_t entry, uint32_t column, float x, float y, uint32_t tag) {
+  const CrewMember* person = PeopleList(ui, kKind);
+  while (person && entry-- > 0) person = person->next;
+  if (!person || (column != 1 && column != 2)) return;
+  char text[kPersonTextSize] = "";
+  if (kKind == kUiListCrewForHire) {
+    if (column == 1) {
+      MakePersonName(person, text);
+    } else {
+      // One of the three specialist titles, the same every time for the same person.
+      uint32_t section = 0;
+      if (!FindUiSection(&gTextBank, "[CREW POSITION]", 0, &section) || section == 0) return;
+      const uint32_t saved = gGenState;
+      gGenState = person->seed;
+      const uint32_t r = RandomBelow(&gGenState, 3);
+      gGenState = saved;
+      ResetScratch(&gTextBank);
+      AppendSectionLine(section, 7 + r);
+      DrawScratchTextCentred(&gTextBank, tag, x, y);
+      return;
+    }
+  } else if (column == 1) {
+    MakeCrewMemberName(person, text);
+  } else {
+    MakeCrewPositionTitle(person, text, kKind == kUiListCrew ? ui->shownShip : ui->selectedCraft);
+  }
+  ResetScratch(&gTextBank);
+  AppendString(&gTextBank, text);
+  DrawScratchTextCentred(&gTextBank, tag, x, y);
 }
 
 }  // namespace
@@ -218,6 +283,9 @@ void InstallScreenListSources() {
   gUiListSources[kUiListMarketGoods] = {CountStackList<kUiListMarketGoods>, DrawStackListCell<kUiListMarketGoods>};
   gUiListSources[kUiListMarketEquipment] = {CountStackList<kUiListMarketEquipment>,
                                             DrawStackListCell<kUiListMarketEquipment>};
+  gUiListSources[kUiListCrew] = {CountPeople<kUiListCrew>, DrawPersonCell<kUiListCrew>};
+  gUiListSources[kUiListCrewForHire] = {CountPeople<kUiListCrewForHire>, DrawPersonCell<kUiListCrewForHire>};
+  gUiListSources[kUiListCraftCrew] = {CountPeople<kUiListCraftCrew>, DrawPersonCell<kUiListCraftCrew>};
   gUiListSources[kUiListHangar] = {CountShipList<kUiListHangar>, DrawShipListCell<kUiListHangar>};
   gUiListSources[kUiListCraftForSale] = {CountShipList<kUiListCraftForSale>, DrawShipListCell<kUiListCraftForSale>};
   gUiListSources[kUiListShipsForSale] = {CountShipList<kUiListShipsForSale>, DrawShipListCell<kUiListShipsForSale>};

@@ -1,6 +1,6 @@
 // The game lists the screen rows show, which live above the screen framework: the ship's
-// equipment and cargo, its hangar, the market's goods, equipment and ships for sale, the
-// graveyard and the saved games. Installed into the framework's list sources at start-up.
+// equipment, cargo, crew and hangar, the selected craft's crew, the market's goods, equipment,
+// ships for sale and people for hire, the graveyard and the saved games. Installed into the framework's list sources at start-up.
 #pragma once
 #include <cstdint>
 

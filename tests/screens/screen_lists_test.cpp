@@ -16,6 +16,7 @@
 #include "engine/text_bank.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_windows.h"
+#include "flight/crew.h"
 #include "flight/ship_list.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/save_list.h"
@@ -166,6 +167,21 @@ TEST_F(ScreenLists, EachKindCountsWhatItShowsAndNothingWithoutItsOwner) {
   ui->dockedStation = &station;
   EXPECT_EQ(CountUiListEntries(ui, kUiListShipsForSale), 2u);
   EXPECT_EQ(CountUiListEntries(ui, kUiListCraftForSale), 0u);      // none without a shown ship
+}
+
+TEST_F(ScreenLists, PeopleListsCountEveryPersonOfTheirOwner) {
+  CrewMember c{7, 0, 0, 0, nullptr}, b{6, 0, 0, 0, &c}, a{5, 0, 0, 0, &b}, hire{9, 0, 0, 0, nullptr};
+  ship.crew = &a;
+  market.crewForHire = &hire;
+  craft.crew = &c;
+  EXPECT_EQ(CountUiListEntries(ui, kUiListCrew), 3u);
+  EXPECT_EQ(CountUiListEntries(ui, kUiListCrewForHire), 1u);
+  EXPECT_EQ(CountUiListEntries(ui, kUiListCraftCrew), 0u);   // no craft selected
+  ui->selectedCraft = &craft;
+  EXPECT_EQ(CountUiListEntries(ui, kUiListCraftCrew), 1u);
+  ship.crew = nullptr;
+  market.crewForHire = nullptr;
+  craft.crew = nullptr;
 }
 
 TEST_F(ScreenLists, RowsShowTheirEntrysColumns) {

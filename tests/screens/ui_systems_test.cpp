@@ -121,9 +121,11 @@ TEST_F(PilotName, AnEmptyNameMovesTheGameIdOnAndOtherPagesAreLeftAlone) {
   gPlayerState.gameId = 0;
   Confirm("");
   EXPECT_EQ(gPlayerState.gameId, 1u);
+  Confirm("");   // the bank here has no name lists, so the generated name is empty again
+  EXPECT_EQ(gPlayerState.gameId, 2u);
   gTitleUi.currentWindow = 9;   // the galaxy page's seed text
   Confirm("");
-  EXPECT_EQ(gPlayerState.gameId, 1u);
+  EXPECT_EQ(gPlayerState.gameId, 2u);
   Confirm("Silver Harbor");
   EXPECT_EQ(gun->damage, 30);
 }

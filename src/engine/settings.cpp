@@ -1,12 +1,14 @@
 #include "engine/settings.h"
 
+#include <array>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/config_file.h"
 
-const ControlKeyInfo kControlKeyInfo[kControlActionCount] = {
+constexpr ControlKeyInfo kControlKeyInfo[kControlActionCount] = {
     {"ingamehelp", "controlingamehelp", 59},
     {"initiatedockingsequence", "controlinitiatedockingsequence", 32},
     {"rotateleft", "controlrotateleft", 203},
@@ -45,43 +47,104 @@ const uint32_t kDisplaySizes[4][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280
 const int32_t kVolumePercents[5] = {0, 25, 50, 75, 100};
 const int32_t kProbabilityPercents[7] = {0, 5, 10, 20, 30, 50, 75};
 
+// Each starts at its value for a missing file, from the table (before main runs).
 int32_t gAdapter;
-uint32_t gMsPerFrame = 20;
-uint32_t gScreenWidth = 640;
-uint32_t gScreenHeight = 480;
-uint32_t gScreenDepth = 32;
+uint32_t gMsPerFrame;
+uint32_t gScreenWidth;
+uint32_t gScreenHeight;
+uint32_t gScreenDepth;
 uint8_t gDisableAdditiveGlow;
-uint8_t gFirstRun = 1;
+uint8_t gFirstRun;
 int32_t gLanguage;
-int32_t gTitleMusicVol = 100;
-int32_t gSpaceStationMusicVol = 100;
-int32_t gInGameMusicVol = 50;
+int32_t gTitleMusicVol;
+int32_t gSpaceStationMusicVol;
+int32_t gInGameMusicVol;
 int32_t gSoundEffectsVol;
-uint8_t gTransparentWindows = 1;
+uint8_t gTransparentWindows;
 int32_t gPopulationType;
-int32_t gBaseDensity = 1;
-int32_t gBaseVisibility = 1;
+int32_t gBaseDensity;
+int32_t gBaseVisibility;
 int32_t gGalaxyType;
-char gGalaxySeedString[256] = "TYPE-SEED-HERE";
-int32_t gAsteroidProbability = 20;
-int32_t gNebulaProbability = 20;
+char gGalaxySeedString[256];
+int32_t gAsteroidProbability;
+int32_t gNebulaProbability;
 uint32_t gControlKeys[kControlActionCount];
-float gScreenSizeF[2] = {320.0f, 240.0f};
+float gScreenSizeF[2];
 
 namespace {
+
+constexpr int32_t kAny = INT32_MIN;   // as lowest: no range
+
+constexpr Setting Number(const char* key, int32_t* v, int32_t noFile, int32_t noKey, SettingWrite write = SettingWrite::Value) {
+  return {key, SettingType::Int, v, noFile, noKey, nullptr, write, kAny, INT32_MAX, 0};
+}
+constexpr Setting Number(const char* key, uint32_t* v, int32_t noFile, int32_t noKey, SettingWrite write = SettingWrite::Value) {
+  return {key, SettingType::UInt, v, noFile, noKey, nullptr, write, kAny, INT32_MAX, 0};
+}
+constexpr Setting Within(Setting s, int32_t lowest, int32_t highest, int32_t outside) {
+  s.lowest = lowest;
+  s.highest = highest;
+  s.outside = outside;
+  return s;
+}
+constexpr Setting Flag(const char* key, uint8_t* v, bool noFile, bool noKey, SettingWrite write = SettingWrite::Value) {
+  return {key, SettingType::Bool, v, noFile, noKey, nullptr, write, kAny, INT32_MAX, 0};
+}
+
+constexpr size_t kScalarSettings = 20;
+
+constexpr std::array<Setting, kSettingCount> MakeSettings() {
+  const Setting scalars[kScalarSettings] = {
+      Number("adapter", &gAdapter, 0, 0, SettingWrite::No),
+      // A negative rate would stop time.
+      Within(Number("msperframe", &gMsPerFrame, 20, 20, SettingWrite::No), 0, INT32_MAX, 20),
+      Number("screenwidth", &gScreenWidth, 640, 640),
+      Number("screenheight", &gScreenHeight, 480, 480),
+      // The device search knows only 16 and 32 bits; anything else reads as the 16-bit search does.
+      Within(Number("screendepth", &gScreenDepth, 32, 32), 32, 32, 16),
+      Flag("disableadditiveglow", &gDisableAdditiveGlow, false, false),
+      Flag("firstrun", &gFirstRun, true, true, SettingWrite::False),
+      Within(Number("language", &gLanguage, 0, 0), 0, 3, 0),
+      Number("titlemusicvol", &gTitleMusicVol, 100, 100),
+      Number("spacestationmusicvol", &gSpaceStationMusicVol, 100, 100),
+      Number("ingamemusicvol", &gInGameMusicVol, 50, 50),
+      Number("soundeffectsvol", &gSoundEffectsVol, 0, 100),
+      Flag("transparentwindows", &gTransparentWindows, true, true),
+      Number("populationtype", &gPopulationType, 0, 0),
+      Number("basedensity", &gBaseDensity, 1, 1),
+      Number("basevisibility", &gBaseVisibility, 1, 1),
+      Number("galaxytype", &gGalaxyType, 0, 0),
+      {"galaxyseedstring", SettingType::Text, gGalaxySeedString, 0, 0, "TYPE-SEED-HERE", SettingWrite::Value, kAny,
+       INT32_MAX, 0},
+      Number("asteroidprobability", &gAsteroidProbability, 20, 20),
+      Number("nebulaprobability", &gNebulaProbability, 20, 20),
+  };
+  std::array<Setting, kSettingCount> all{};
+  for (size_t i = 0; i < kScalarSettings; ++i) all[i] = scalars[i];
+  for (uint32_t a = 0; a < kControlActionCount; ++a) {
+    const auto code = static_cast<int32_t>(kControlKeyInfo[a].defaultCode);
+    // Key states have 256 entries; a code beyond them could never be pressed.
+    all[kScalarSettings + a] = Within(Number(kControlKeyInfo[a].key, &gControlKeys[a], code, code), 0, 255, code);
+  }
+  return all;
+}
+
+constexpr std::array<Setting, kSettingCount> kSettings = MakeSettings();
 
 // Set when Config.cfg exists but was not read (too large, or unreadable): it is then left
 // untouched at shut-down.
 bool gConfigRefused = false;
 
-int32_t ReadInt(const char* key, int32_t noKey) {
-  if (FindConfigValue(&gConfigFile, key, "0")) return GetConfigInt(&gConfigFile);
-  return noKey;
-}
-
 void SetSeedString(const char* text) {
   std::memset(gGalaxySeedString, 0, sizeof gGalaxySeedString);
   std::strncpy(gGalaxySeedString, text, sizeof gGalaxySeedString - 1);
+}
+
+void SetNumber(const Setting& s, int32_t v) {
+  if (s.type == SettingType::UInt)
+    *static_cast<uint32_t*>(s.variable) = static_cast<uint32_t>(v);
+  else
+    *static_cast<int32_t*>(s.variable) = v;
 }
 
 void DeriveScreenSize() {
@@ -89,33 +152,64 @@ void DeriveScreenSize() {
   gScreenSizeF[1] = static_cast<float>(gScreenHeight / 2);
 }
 
+// The value of a setting when the file is missing (noKey false) or lacks its key.
+void SetDefault(const Setting& s, bool noKey) {
+  const int32_t v = noKey ? s.noKey : s.noFile;
+  switch (s.type) {
+    case SettingType::Int:
+    case SettingType::UInt: SetNumber(s, v); break;
+    case SettingType::Bool: *static_cast<uint8_t*>(s.variable) = v != 0; break;
+    case SettingType::Text: SetSeedString(s.text); break;
+  }
+}
+
+void ReadSetting(const Setting& s) {
+  ConfigFile* c = &gConfigFile;
+  switch (s.type) {
+    case SettingType::Int:
+    case SettingType::UInt: {
+      if (!FindConfigValue(c, s.key, "0")) {
+        SetDefault(s, true);
+        break;
+      }
+      const int32_t v = GetConfigInt(c);
+      SetNumber(s, v < s.lowest || v > s.highest ? s.outside : v);
+      break;
+    }
+    case SettingType::Bool: *static_cast<uint8_t*>(s.variable) = GetConfigBool(c, s.key, s.noKey != 0); break;
+    case SettingType::Text:
+      FindConfigValue(c, s.key, s.text);
+      SetSeedString(c->value ? c->value : "");
+      break;
+  }
+}
+
+void WriteSetting(const Setting& s) {
+  ConfigFile* c = &gConfigFile;
+  switch (s.write) {
+    case SettingWrite::No: return;
+    case SettingWrite::False: SetConfigValue(c, s.key, "false"); return;
+    case SettingWrite::Value: break;
+  }
+  switch (s.type) {
+    case SettingType::Int: SetConfigInt(c, s.key, *static_cast<const int32_t*>(s.variable)); break;
+    case SettingType::UInt: SetConfigInt(c, s.key, static_cast<int32_t>(*static_cast<const uint32_t*>(s.variable))); break;
+    case SettingType::Bool: SetConfigValue(c, s.key, *static_cast<const uint8_t*>(s.variable) ? "true" : "false"); break;
+    case SettingType::Text: SetConfigValue(c, s.key, static_cast<const char*>(s.variable)); break;
+  }
+}
+
 }  // namespace
 
+std::span<const Setting> SettingsTable() { return kSettings; }
+
 void ResetSettingsToNoFileDefaults() {
-  gAdapter = 0;
-  gMsPerFrame = 20;
-  gScreenWidth = 640;
-  gScreenHeight = 480;
-  gScreenDepth = 32;
-  gDisableAdditiveGlow = 0;
-  gFirstRun = 1;
-  gLanguage = 0;
-  gTitleMusicVol = 100;
-  gSpaceStationMusicVol = 100;
-  gInGameMusicVol = 50;
-  gSoundEffectsVol = 0;
-  gTransparentWindows = 1;
-  gPopulationType = 0;
-  gBaseDensity = 1;
-  gBaseVisibility = 1;
-  gGalaxyType = 0;
-  SetSeedString("TYPE-SEED-HERE");
-  gAsteroidProbability = 20;
-  gNebulaProbability = 20;
-  for (uint32_t i = 0; i < kControlActionCount; ++i) gControlKeys[i] = kControlKeyInfo[i].defaultCode;
-  gScreenSizeF[0] = 320.0f;
-  gScreenSizeF[1] = 240.0f;
+  for (const Setting& s : kSettings) SetDefault(s, false);
+  DeriveScreenSize();
 }
+
+// The globals start as a missing file leaves them.
+[[maybe_unused]] static const bool kSettingsStartAtNoFileDefaults = (ResetSettingsToNoFileDefaults(), true);
 
 void ReadConfig() {
   ResetSettingsToNoFileDefaults();
@@ -129,37 +223,8 @@ void ReadConfig() {
     std::fprintf(stderr, "Config.cfg could not be read (%s); using the default settings and leaving it as it is.\n",
                  why.c_str());
   if (r != ConfigLoadResult::Loaded) return;
-
-  gAdapter = ReadInt("adapter", 0);
-  int32_t msPerFrame = ReadInt("msperframe", 20);
-  gMsPerFrame = msPerFrame >= 0 ? static_cast<uint32_t>(msPerFrame) : 20u;   // negative would stop time
-  gScreenWidth = static_cast<uint32_t>(ReadInt("screenwidth", 640));
-  gScreenHeight = static_cast<uint32_t>(ReadInt("screenheight", 480));
+  for (const Setting& s : kSettings) ReadSetting(s);
   DeriveScreenSize();
-  // The device search knows only 16 and 32 bits; anything else reads as the 16-bit search does.
-  gScreenDepth = ReadInt("screendepth", 32) == 32 ? 32u : 16u;
-  gDisableAdditiveGlow = GetConfigBool(&gConfigFile, "disableadditiveglow", false);
-  gFirstRun = GetConfigBool(&gConfigFile, "firstrun", true);
-  gLanguage = ReadInt("language", 0);
-  if (gLanguage < 0 || gLanguage > 3) gLanguage = 0;
-  gTitleMusicVol = ReadInt("titlemusicvol", 100);
-  gSpaceStationMusicVol = ReadInt("spacestationmusicvol", 100);
-  gInGameMusicVol = ReadInt("ingamemusicvol", 50);
-  gSoundEffectsVol = ReadInt("soundeffectsvol", 100);
-  gTransparentWindows = GetConfigBool(&gConfigFile, "transparentwindows", true);
-  gPopulationType = ReadInt("populationtype", 0);
-  gBaseDensity = ReadInt("basedensity", 1);
-  gBaseVisibility = ReadInt("basevisibility", 1);
-  gGalaxyType = ReadInt("galaxytype", 0);
-  FindConfigValue(&gConfigFile, "galaxyseedstring", "TYPE-SEED-HERE");
-  SetSeedString(gConfigFile.value ? gConfigFile.value : "");
-  gAsteroidProbability = ReadInt("asteroidprobability", 20);
-  gNebulaProbability = ReadInt("nebulaprobability", 20);
-  for (uint32_t i = 0; i < kControlActionCount; ++i) {
-    int32_t code = ReadInt(kControlKeyInfo[i].key, static_cast<int32_t>(kControlKeyInfo[i].defaultCode));
-    // Key states have 256 entries; a code beyond them could never be pressed.
-    gControlKeys[i] = (code >= 0 && code <= 255) ? static_cast<uint32_t>(code) : kControlKeyInfo[i].defaultCode;
-  }
 }
 
 void WriteConfig() {
@@ -167,27 +232,7 @@ void WriteConfig() {
     ReleaseConfigFile(&gConfigFile);
     return;
   }
-  ConfigFile* c = &gConfigFile;
-  SetConfigInt(c, "screenwidth", static_cast<int32_t>(gScreenWidth));
-  SetConfigInt(c, "screenheight", static_cast<int32_t>(gScreenHeight));
-  SetConfigInt(c, "screendepth", static_cast<int32_t>(gScreenDepth));
-  SetConfigValue(c, "disableadditiveglow", gDisableAdditiveGlow ? "true" : "false");
-  SetConfigValue(c, "firstrun", "false");
-  SetConfigInt(c, "language", gLanguage);
-  SetConfigInt(c, "titlemusicvol", gTitleMusicVol);
-  SetConfigInt(c, "spacestationmusicvol", gSpaceStationMusicVol);
-  SetConfigInt(c, "ingamemusicvol", gInGameMusicVol);
-  SetConfigInt(c, "soundeffectsvol", gSoundEffectsVol);
-  SetConfigValue(c, "transparentwindows", gTransparentWindows ? "true" : "false");
-  SetConfigInt(c, "populationtype", gPopulationType);
-  SetConfigInt(c, "basedensity", gBaseDensity);
-  SetConfigInt(c, "basevisibility", gBaseVisibility);
-  SetConfigInt(c, "galaxytype", gGalaxyType);
-  SetConfigValue(c, "galaxyseedstring", gGalaxySeedString);
-  SetConfigInt(c, "asteroidprobability", gAsteroidProbability);
-  SetConfigInt(c, "nebulaprobability", gNebulaProbability);
-  for (uint32_t i = 0; i < kControlActionCount; ++i)
-    SetConfigInt(c, kControlKeyInfo[i].key, static_cast<int32_t>(gControlKeys[i]));
-  SaveConfigFile(c, "Config.cfg");
-  ReleaseConfigFile(c);
+  for (const Setting& s : kSettings) WriteSetting(s);
+  SaveConfigFile(&gConfigFile, "Config.cfg");
+  ReleaseConfigFile(&gConfigFile);
 }

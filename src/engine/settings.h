@@ -1,7 +1,9 @@
 // The program's settings: globals read from Config.cfg at start-up and written back at
 // shut-down, with the bindings of the 32 control actions.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 enum ControlAction : uint32_t {
   kActionIngameHelp = 0,
@@ -73,6 +75,25 @@ extern float gScreenSizeF[2];   // half the screen width and height
 extern const uint32_t kDisplaySizes[4][2];
 extern const int32_t kVolumePercents[5];
 extern const int32_t kProbabilityPercents[7];
+
+// The settings as one table, in the order ReadConfig reads them (and WriteConfig writes those
+// it writes): the Config.cfg key, the variable, its value when the file is missing and when
+// the file lacks the key, and whether it is written. A number outside lowest..highest reads
+// as `outside`.
+enum class SettingType : uint8_t { Int, UInt, Bool, Text };
+enum class SettingWrite : uint8_t { No, Value, False };   // False: written as "false" whatever it holds
+struct Setting {
+  const char* key;
+  SettingType type;
+  void* variable;       // int32_t, uint32_t, uint8_t (0 or 1) or char[256]
+  int32_t noFile;
+  int32_t noKey;
+  const char* text;     // a text's value in both cases
+  SettingWrite write;
+  int32_t lowest, highest, outside;
+};
+constexpr size_t kSettingCount = 20 + kControlActionCount;
+std::span<const Setting> SettingsTable();
 
 void ReadConfig();
 void WriteConfig();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <span>
 #include <string>
 
 #include "engine/config_file.h"
@@ -118,6 +120,94 @@ TEST(Settings, AFileAtTheSizeLimitRoundTripsAndIsReadNextRun) {
   ReadConfig();
   EXPECT_EQ(gSoundEffectsVol, 75);
   ReleaseConfigFile(&gConfigFile);
+}
+
+// The table walked whole: a missing file gives every no-file value; every key written reads
+// back as it was; a file lacking any one key gives that setting its no-key value.
+int32_t NumberOf(const Setting& s) {
+  switch (s.type) {
+    case SettingType::Int: return *static_cast<const int32_t*>(s.variable);
+    case SettingType::UInt: return static_cast<int32_t>(*static_cast<const uint32_t*>(s.variable));
+    case SettingType::Bool: return *static_cast<const uint8_t*>(s.variable);
+    case SettingType::Text: break;
+  }
+  return 0;
+}
+
+void SetNumberOf(const Setting& s, int32_t v) {
+  switch (s.type) {
+    case SettingType::Int: *static_cast<int32_t*>(s.variable) = v; break;
+    case SettingType::UInt: *static_cast<uint32_t*>(s.variable) = static_cast<uint32_t>(v); break;
+    case SettingType::Bool: *static_cast<uint8_t*>(s.variable) = static_cast<uint8_t>(v); break;
+    case SettingType::Text: break;
+  }
+}
+
+// A value of the setting's own that is none of its defaults and that reads back as itself.
+int32_t SampleFor(const Setting& s, size_t i) {
+  if (s.type == SettingType::Bool) return s.noFile ? 0 : 1;
+  if (s.lowest == INT32_MIN) return 1000 + static_cast<int32_t>(i);
+  const int64_t span = static_cast<int64_t>(s.highest) - s.lowest + 1;
+  int64_t v = s.lowest + static_cast<int64_t>(i) % span;
+  if (v == s.noKey || v == s.noFile) v = v == s.highest ? s.lowest : v + 1;
+  if (v == s.noKey || v == s.noFile) v = s.outside;   // a range of one value: the other one
+  return static_cast<int32_t>(v);
+}
+
+void ExpectDefault(const Setting& s, bool noKey) {
+  SCOPED_TRACE(s.key);
+  if (s.type == SettingType::Text)
+    EXPECT_STREQ(static_cast<const char*>(s.variable), s.text);
+  else
+    EXPECT_EQ(NumberOf(s), noKey ? s.noKey : s.noFile);
+}
+
+TEST(Settings, EveryKeyOfTheTableReadsBackAndFallsBackToItsDefaults) {
+  ScratchFolder dir;
+  const std::span<const Setting> table = SettingsTable();
+  ASSERT_EQ(table.size(), kSettingCount);
+  ReadConfig();
+  for (const Setting& s : table) ExpectDefault(s, false);
+  EXPECT_FLOAT_EQ(gScreenSizeF[1], 240.0f);
+
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].type == SettingType::Text)
+      std::strcpy(static_cast<char*>(table[i].variable), "seed of mine");
+    else
+      SetNumberOf(table[i], SampleFor(table[i], i));
+  }
+  WriteConfig();
+  const std::string written = dir.Read("Config.cfg");
+  ReadConfig();
+  for (size_t i = 0; i < table.size(); ++i) {
+    const Setting& s = table[i];
+    SCOPED_TRACE(s.key);
+    const bool inFile = ("\n" + written).find("\n" + std::string(s.key) + "=") != std::string::npos;
+    EXPECT_EQ(inFile, s.write != SettingWrite::No);
+    if (s.write == SettingWrite::No)
+      ExpectDefault(s, true);
+    else if (s.write == SettingWrite::False)
+      EXPECT_EQ(NumberOf(s), 0);
+    else if (s.type == SettingType::Text)
+      EXPECT_STREQ(static_cast<const char*>(s.variable), "seed of mine");
+    else
+      EXPECT_EQ(NumberOf(s), SampleFor(s, i));
+  }
+  EXPECT_FLOAT_EQ(gScreenSizeF[0], static_cast<float>(gScreenWidth / 2));
+  WriteConfig();
+
+  // Each key taken out in turn: that setting alone falls back to its no-key value.
+  for (const Setting& s : table) {
+    if (s.write == SettingWrite::No) continue;
+    std::string lacking = "\r\n" + written;
+    const size_t at = lacking.find("\r\n" + std::string(s.key) + "=");
+    ASSERT_NE(at, std::string::npos) << s.key;
+    lacking.erase(at, lacking.find("\r\n", at + 2) - at);
+    dir.Write("Config.cfg", lacking.substr(2));
+    ReadConfig();
+    ExpectDefault(s, true);
+    WriteConfig();
+  }
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ void FillScene() {
 
 void BM_FrameThroughLayer(benchmark::State& state) {
   if (!BringUpOnce(state) || SkippedWithoutDisplay(state)) return;
-  if (!ModelLoaded(&gEngine.models[423])) ReloadAll();
+  if (!ModelLoaded(&gEngine.models[kObjectSlotCount - 1])) ReloadAll();
   FillScene();
   size_t draws = 0, stateCalls = 0;
   for (auto _ : state) {

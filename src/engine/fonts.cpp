@@ -19,13 +19,6 @@ FontGlyphTable gHeadingFont;
 
 namespace {
 
-// Each font's glyphs must fit its run of model slots, or one font would overwrite the next.
-static_assert(CountGlyphs(kTahomaWidthTable) == kTahomaGlyphCount);
-static_assert(CountGlyphs(kHeadingWidthTable) == kHeadingGlyphCount);
-static_assert(kTahomaFirstSlot + kTahomaGlyphCount <= kSubTahomaFirstSlot);
-static_assert(kSubTahomaFirstSlot + kTahomaGlyphCount <= kHeadingFirstSlot);
-static_assert(kHeadingFirstSlot + kHeadingGlyphCount <= kModelSlotCount);
-
 bool IsLower(uint8_t c) { return c >= 'a' && c <= 'z'; }
 
 float Advance(const FontGlyphTable* f, uint8_t c) { return (f && c < 128) ? f->advance[c] : 0.0f; }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/model_slots.h"
+
 struct TextBank;
 
 struct FontGlyphTable {
@@ -21,12 +23,6 @@ extern FontGlyphTable gHeadingFont;
 // magnitude (the space); zero: no character at all.
 extern const std::array<float, 128> gTahomaWidths;
 extern const std::array<float, 128> gHeadingWidths;
-
-constexpr uint32_t kTahomaFirstSlot = 424;
-constexpr uint32_t kSubTahomaFirstSlot = 552;
-constexpr uint32_t kHeadingFirstSlot = 680;
-constexpr uint32_t kTahomaGlyphCount = 126;
-constexpr uint32_t kHeadingGlyphCount = 88;
 
 // Fills the table and loads Char<nnn>.hec from the folder into consecutive model slots from
 // firstSlot; returns the slot after the last one used.

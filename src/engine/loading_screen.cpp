@@ -3,6 +3,7 @@
 #include "engine/engine_record.h"
 #include "engine/messages.h"
 #include "engine/model_files.h"
+#include "engine/model_slots.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/sprite_drawing.h"
@@ -60,22 +61,20 @@ void ShowLoadingScreen() {
   // (a fresh page costs more than the texels written into it).
   HoldImageBuffers(true);
   GfxClear(0xFF000000u, 1.0f, 0);
-  static const char* kFiles[5] = {"Objects\\Intro\\IntroGlowBack.hec", "Objects\\Intro\\IntroGlowFront.hec",
-                                  "Objects\\Intro\\IntroTitle.hec", "Objects\\Intro\\Progress1.hec",
-                                  "Objects\\Intro\\Progress2.hec"};
+  auto load = [](uint32_t slot) { LoadHecModel(&gEngine.models[slot], ModelSlotPath(slot).c_str(), 0); };
   if (gFirstRun) {
-    LoadHecModel(&gEngine.models[422], kFiles[3], 0);
-    LoadHecModel(&gEngine.models[423], kFiles[4], 0);
-    PlaceSprite(422, 0.0f, -5.75f, 9.1f, 0.5f);
-    gProgressBarSprite = PlaceSprite(423, 0.0f, -5.75f, 9.1f, 0.4f);
+    load(kProgressFrameSlot);
+    load(kProgressBarSlot);
+    PlaceSprite(kProgressFrameSlot, 0.0f, -5.75f, 9.1f, 0.5f);
+    gProgressBarSprite = PlaceSprite(kProgressBarSlot, 0.0f, -5.75f, 9.1f, 0.4f);
   } else {
-    for (uint32_t i = 0; i < 5; ++i) LoadHecModel(&gEngine.models[419 + i], kFiles[i], 0);
-    PlaceSprite(419, 0.0f, 0.0f, 9.1f, 0.25f);
-    PlaceSprite(420, -1.0f, 0.0f, 9.1f, 0.75f);
-    PlaceSprite(420, 1.0f, 0.0f, 9.1f, 0.75f);
-    PlaceSprite(421, 0.0f, 0.0f, 9.1f, 0.75f);
-    PlaceSprite(422, 0.0f, -5.75f, 9.1f, 0.35f);
-    gProgressBarSprite = PlaceSprite(423, 0.0f, -5.75f, 9.1f, 0.25f);
+    for (uint32_t slot = kIntroGlowBackSlot; slot <= kProgressBarSlot; ++slot) load(slot);
+    PlaceSprite(kIntroGlowBackSlot, 0.0f, 0.0f, 9.1f, 0.25f);
+    PlaceSprite(kIntroGlowFrontSlot, -1.0f, 0.0f, 9.1f, 0.75f);
+    PlaceSprite(kIntroGlowFrontSlot, 1.0f, 0.0f, 9.1f, 0.75f);
+    PlaceSprite(kIntroTitleSlot, 0.0f, 0.0f, 9.1f, 0.75f);
+    PlaceSprite(kProgressFrameSlot, 0.0f, -5.75f, 9.1f, 0.35f);
+    gProgressBarSprite = PlaceSprite(kProgressBarSlot, 0.0f, -5.75f, 9.1f, 0.25f);
   }
   gLoadCounter = 0;
   DrawLoadingFrame();

@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr uint32_t kTahomaGlyphs = CountGlyphs(kTahomaWidthTable);
-constexpr uint32_t kHeadingGlyphs = CountGlyphs(kHeadingWidthTable);
 // Each font's run must end before the next font's first slot, so no font overwrites another.
-static_assert(kTahomaGlyphs == 126 && kHeadingGlyphs == 88);
-static_assert(424 + kTahomaGlyphs <= 552, "Tahoma glyphs run into SubTahoma's slots");
-static_assert(552 + kTahomaGlyphs <= 680, "SubTahoma glyphs run into Heading's slots");
-static_assert(680 + kHeadingGlyphs <= kModelSlotCount, "Heading glyphs run past the model table");
-static_assert(kObjectSlotCount <= 424, "object models run into the glyph slots");
+static_assert(CountGlyphs(kTahomaWidthTable) == kTahomaGlyphCount);
+static_assert(CountGlyphs(kHeadingWidthTable) == kHeadingGlyphCount);
+static_assert(kTahomaFirstSlot + kTahomaGlyphCount <= kSubTahomaFirstSlot, "Tahoma glyphs run into SubTahoma's slots");
+static_assert(kSubTahomaFirstSlot + kTahomaGlyphCount <= kHeadingFirstSlot, "SubTahoma glyphs run into Heading's slots");
+static_assert(kHeadingFirstSlot + kHeadingGlyphCount <= kModelSlotCount, "Heading glyphs run past the model table");
+static_assert(kObjectSlotCount <= kTahomaFirstSlot, "object models run into the glyph slots");
+static_assert(kProgressBarSlot < kObjectSlotCount && kFlareFirstSlot + kFlareCount <= kObjectSlotCount);
 
 std::string Numbered(const char* stem, int n, int digits) {
   std::string s = std::to_string(n);
@@ -142,7 +142,7 @@ std::string ModelSlotPath(uint32_t slot) {
 }
 
 const GlyphRun kGlyphRuns[kGlyphRunCount] = {
-    {"Fonts\\Tahoma\\", kTahomaWidthTable.data(), 424, kTahomaGlyphs},
-    {"Fonts\\SubTahoma\\", kTahomaWidthTable.data(), 552, kTahomaGlyphs},
-    {"Fonts\\Heading\\", kHeadingWidthTable.data(), 680, kHeadingGlyphs},
+    {"Fonts\\Tahoma\\", kTahomaWidthTable.data(), kTahomaFirstSlot, kTahomaGlyphCount},
+    {"Fonts\\SubTahoma\\", kTahomaWidthTable.data(), kSubTahomaFirstSlot, kTahomaGlyphCount},
+    {"Fonts\\Heading\\", kHeadingWidthTable.data(), kHeadingFirstSlot, kHeadingGlyphCount},
 };

@@ -9,6 +9,27 @@
 constexpr uint32_t kModelSlotCount = 936;
 constexpr uint32_t kObjectSlotCount = 424;
 
+// The object slots the code names; the rest are reached through tables (catalogues, effect
+// templates, the HUD's runs).
+constexpr uint32_t kFlareFirstSlot = 0;         // Flares\Flare1..Flare8: an emitter's lens flares
+constexpr uint32_t kFlareCount = 8;
+constexpr uint32_t kIntroTunnelThinSlot = 416;
+constexpr uint32_t kIntroTunnelSlot = 417;
+constexpr uint32_t kIntroFlareSlot = 418;
+constexpr uint32_t kIntroGlowBackSlot = 419;
+constexpr uint32_t kIntroGlowFrontSlot = 420;
+constexpr uint32_t kIntroTitleSlot = 421;
+constexpr uint32_t kProgressFrameSlot = 422;     // Intro\Progress1: the loading screen's bar frame
+constexpr uint32_t kProgressBarSlot = 423;       // Intro\Progress2: the bar that grows
+
+// The glyph runs of the three fonts, after the object slots: one slot per code with a glyph,
+// in code order.
+constexpr uint32_t kTahomaFirstSlot = 424;
+constexpr uint32_t kSubTahomaFirstSlot = 552;
+constexpr uint32_t kHeadingFirstSlot = 680;
+constexpr uint32_t kTahomaGlyphCount = 126;      // Tahoma and SubTahoma share the widths
+constexpr uint32_t kHeadingGlyphCount = 88;
+
 struct ModelSlotName {
   const char* folder;   // under Objects\ (e.g. "Flares")
   std::string name;     // without extension (e.g. "Flare1")

@@ -11,6 +11,7 @@
 
 #include "engine/engine_record.h"
 #include "engine/messages.h"
+#include "engine/model_slots.h"
 #include "platform/byte_image.h"
 
 namespace {
@@ -373,7 +374,8 @@ void AttachEffect(SpriteNode* node, EffectDefinition* def) {
   node->spawnCountdown = def->spawnInterval ? def->spawnInterval : 1;
   node->effect = def;
   if (def->lensFlare) {
-    for (int k = 0; k < 8; ++k) node->flares[k] = AddSprite(&gEngine.models[k], 255);
+    static_assert(sizeof(SpriteNode::flares) / sizeof(SpriteNode::flares[0]) == kFlareCount);
+    for (uint32_t k = 0; k < kFlareCount; ++k) node->flares[k] = AddSprite(&gEngine.models[kFlareFirstSlot + k], 255);
     PlaceLensFlares(node);
   }
 }

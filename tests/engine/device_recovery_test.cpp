@@ -76,7 +76,7 @@ TEST_F(DeviceRecovery, RefusedResetIsRetriedBeforeAnythingIsReloaded) {
     if (GfxCalls()[i].op == GfxOp::CreateVertexBuffer && !firstBuffer) firstBuffer = i;
   }
   EXPECT_GT(firstBuffer, lastReset);
-  EXPECT_NE(gEngine.models[423].vertexCount, 0u);
+  EXPECT_NE(gEngine.models[kObjectSlotCount - 1].vertexCount, 0u);
 }
 
 TEST_F(DeviceRecovery, QuitWhileWaitingEndsTheWait) {

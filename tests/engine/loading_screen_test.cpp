@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/fonts.h"
 #include "engine/loading_screen.h"
 #include "engine/model_table.h"
@@ -16,7 +19,7 @@ class LoadingScreen : public GfxTest {
     GfxTest::TearDown();
   }
   void WriteIntroModels() {
-    for (uint32_t slot = 419; slot <= 423; ++slot) {
+    for (uint32_t slot = kIntroGlowBackSlot; slot <= kProgressBarSlot; ++slot) {
       std::string p = ModelSlotPath(slot);
       for (char& c : p)
         if (c == '\\') c = '/';
@@ -38,11 +41,11 @@ TEST_F(LoadingScreen, FirstRunShowsOnlyTheBars) {
   WriteIntroModels();
   gFirstRun = 1;
   ShowLoadingScreen();
-  EXPECT_EQ(gEngine.models[419].vertexCount, 0u);
+  EXPECT_EQ(gEngine.models[kIntroGlowBackSlot].vertexCount, 0u);
   const std::vector<uint32_t> slots = SpriteSlots();
   EXPECT_EQ(slots.size(), 2u);
   ASSERT_NE(gProgressBarSprite, nullptr);
-  EXPECT_EQ(gProgressBarSprite->model, &gEngine.models[423]);
+  EXPECT_EQ(gProgressBarSprite->model, &gEngine.models[kProgressBarSlot]);
   EXPECT_FLOAT_EQ(gProgressBarSprite->alpha, 0.4f);
   EXPECT_EQ(Count(GfxOp::Present), 1u);
   EXPECT_EQ(Count(GfxOp::DrawPrimitive), 2u);
@@ -134,9 +137,21 @@ TEST(ModelSlots, NamesAndGlyphRuns) {
   EXPECT_EQ(ModelSlotPath(391), "Objects\\Icons\\IconSub0400x0100On.hec");
   EXPECT_EQ(ModelSlotPath(402), "Objects\\Map\\GalaxyNebula.hec");
   EXPECT_EQ(ModelSlotPath(415), "Objects\\Clouds\\NebulaFore4.hec");
-  EXPECT_EQ(ModelSlotPath(419), "Objects\\Intro\\IntroGlowBack.hec");
-  EXPECT_EQ(ModelSlotPath(423), "Objects\\Intro\\Progress2.hec");
-  EXPECT_EQ(ModelSlotPath(424), "");
+  EXPECT_EQ(ModelSlotPath(kIntroGlowBackSlot), "Objects\\Intro\\IntroGlowBack.hec");
+  EXPECT_EQ(ModelSlotPath(kProgressBarSlot), "Objects\\Intro\\Progress2.hec");
+  EXPECT_EQ(ModelSlotPath(kObjectSlotCount), "");
+  // The named slots hold what their names say.
+  const std::pair<uint32_t, const char*> named[] = {
+      {kFlareFirstSlot, "Flares\\Flare1"},           {kFlareFirstSlot + kFlareCount - 1, "Flares\\Flare8"},
+      {kIntroTunnelThinSlot, "Intro\\IntroTunnelThin"}, {kIntroTunnelSlot, "Intro\\IntroTunnel"},
+      {kIntroFlareSlot, "Intro\\IntroFlare"},         {kIntroGlowFrontSlot, "Intro\\IntroGlowFront"},
+      {kIntroTitleSlot, "Intro\\IntroTitle"},         {kProgressFrameSlot, "Intro\\Progress1"},
+  };
+  for (const auto& [slot, name] : named) EXPECT_EQ(ModelSlotPath(slot), std::string("Objects\\") + name + ".hec");
+  // Slot numbers are kept in saved games: the glyph runs never move.
+  EXPECT_EQ(kTahomaFirstSlot, 424u);
+  EXPECT_EQ(kSubTahomaFirstSlot, 552u);
+  EXPECT_EQ(kHeadingFirstSlot, 680u);
   for (const GlyphRun& r : kGlyphRuns) {
     uint32_t n = 0;
     for (int c = 0; c < 128; ++c) n += r.widths[c] > 0.0f;
@@ -158,7 +173,7 @@ TEST_F(GlyphRuns, ConsecutiveSlotsInCodeOrderAndAMissingGlyphDoesNotStopTheRun) 
   BringUp();
   for (int code : {65, 66, 68}) scratch.Write("Fonts/Heading/Char0" + std::to_string(code) + ".hec", HecFile(HecFixture{}));
   FontGlyphTable font{};
-  const uint32_t end = LoadFontGlyphs(&font, "Fonts\\Heading\\", gHeadingWidths.data(), 680, 0);
+  const uint32_t end = LoadFontGlyphs(&font, "Fonts\\Heading\\", gHeadingWidths.data(), kHeadingFirstSlot, 0);
   EXPECT_EQ(end, 680u + 88u);
   // Codes 1..31 come first (31 slots), then 65 at 711, 66 at 712, 67 (missing) at 713, 68 at 714.
   EXPECT_EQ(font.modelSlot[65], 711u);
@@ -170,7 +185,7 @@ TEST_F(GlyphRuns, ConsecutiveSlotsInCodeOrderAndAMissingGlyphDoesNotStopTheRun) 
   // A font whose folder has no glyph at all is skipped without a message.
   ClearShownErrorBoxes();
   FontGlyphTable none{};
-  EXPECT_EQ(LoadFontGlyphs(&none, "Fonts\\Tahoma\\", gTahomaWidths.data(), 424, 0), 550u);
+  EXPECT_EQ(LoadFontGlyphs(&none, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0), 550u);
   EXPECT_TRUE(ShownErrorBoxes().empty());
 }
 

@@ -19,28 +19,6 @@ SpriteNode* PlayerState::*const kSpriteFields[kPlayerSpriteHandles] = {
     &PlayerState::cloudLayerRear, &PlayerState::cloudLayerFront,
 };
 
-void WriteTime(ByteWriter& w, const SystemTime& t) {
-  w.U16(t.year);
-  w.U16(t.month);
-  w.U16(t.dayOfWeek);
-  w.U16(t.day);
-  w.U16(t.hour);
-  w.U16(t.minute);
-  w.U16(t.second);
-  w.U16(t.milliseconds);
-}
-
-void ReadTime(ByteReader& r, SystemTime* t) {
-  t->year = r.U16();
-  t->month = r.U16();
-  t->dayOfWeek = r.U16();
-  t->day = r.U16();
-  t->hour = r.U16();
-  t->minute = r.U16();
-  t->second = r.U16();
-  t->milliseconds = r.U16();
-}
-
 uint32_t SpriteOrdinal(const SpriteNode* list, const SpriteNode* node) {
   if (!node) return kNoPlayerOrdinal;
   uint32_t i = 0;
@@ -80,9 +58,9 @@ bool WritePlayerImage(const PlayerState* player, const PlayerImageRefs& refs, By
   w.U32(p.gameMode);
   w.U32(p.character);
   w.At(kPlayerImageStartTime);
-  WriteTime(w, p.startTime);
+  WriteSystemTime(w, p.startTime);
   w.At(kPlayerImageSaveTime);
-  WriteTime(w, p.saveTime);
+  WriteSystemTime(w, p.saveTime);
   w.At(kPlayerImageGameId);
   w.U32(p.gameId);
   w.U32(p.startCredits);
@@ -124,8 +102,8 @@ bool ReadPlayerImage(ByteReader& r, PlayerState* player, PlayerImageRefs* refs) 
   in.Text(p.pilotName, sizeof p.pilotName);
   p.gameMode = in.U32();
   p.character = in.U32();
-  ReadTime(in, &p.startTime);
-  ReadTime(in, &p.saveTime);
+  ReadSystemTime(in, &p.startTime);
+  ReadSystemTime(in, &p.saveTime);
   in.At(kPlayerImageGameId);
   p.gameId = in.U32();
   p.startCredits = in.U32();

@@ -32,26 +32,14 @@ bool ParseSaveGameSummary(SaveSummary* s, const uint8_t* bytes, size_t size) {
   std::memset(&s->saveTime, 0, sizeof s->saveTime);
   ByteReader file(bytes, size);
   file.Skip(kSaveHeadBytes);
-  ByteReader r = file.Sub(kPlayerImageSize);
-  if (!r.Ok()) return false;
-  // The player image, read only as far as the summary needs it.
-  SaveSummary back = *s;
-  r.Skip(4);   // the player-ship position
-  r.At(kPlayerImagePilotName);
-  r.Text(back.pilotName, sizeof back.pilotName);
-  r.Skip(4);   // the game mode
-  r.At(kPlayerImageCharacter);
-  back.character = r.U32();
-  r.Skip(kSystemTimeImageBytes);   // the start time
-  r.At(kPlayerImageSaveTime);
-  ReadSystemTime(r, &back.saveTime);
-  r.At(kPlayerImageGameId);
-  back.gameId = r.U32();
-  r.Skip(8);   // the starting credits and the earnings
-  r.At(kPlayerImageQuestDisabled);
-  back.questDisabled = r.U32();
-  if (!r.Ok()) return false;
-  *s = back;
+  // The player image, read by the player block's own reader; the summary keeps five fields.
+  PlayerState player;
+  if (!ReadPlayerImage(file, &player, nullptr)) return false;
+  s->gameId = player.gameId;
+  std::memcpy(s->pilotName, player.pilotName, sizeof s->pilotName);
+  s->questDisabled = player.questDisabled;
+  s->character = player.character;
+  s->saveTime = player.saveTime;
   return true;
 }
 

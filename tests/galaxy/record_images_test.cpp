@@ -102,40 +102,53 @@ RecordCase SpriteCase() {
 
 // --- Saved-game summary -------------------------------------------------------------------
 
-// The head and the player image as the saved-game writer lays them out, with the fields the
-// summary does not take set to values of their own, so a reader off by a field shows.
+// A player block with every field its own, so a summary reader off by a field shows.
+PlayerState SamplePlayer() {
+  PlayerState p{};
+  std::strcpy(p.pilotName, "Ilse Varkonen");
+  p.gameMode = 3;
+  p.character = 5;
+  p.startTime = Time(7);
+  p.saveTime = Time(26);
+  p.gameId = 0x0BADF00D;
+  p.startCredits = 0xBBBBBBBB;
+  p.earnings = 0xCCCCCCCC;
+  p.questDisabled = 1;
+  p.finePayments = -10;
+  p.heading = 0x8000;
+  p.messageTimer = 100;
+  return p;
+}
+
+// The head and the player image, as the saved-game writer lays them out; the summary's
+// fields taken from s, the others from the sample.
 Bytes SaveHead(const SaveSummary& s) {
+  PlayerState p = SamplePlayer();
+  std::memcpy(p.pilotName, s.pilotName, sizeof p.pilotName);
+  p.character = s.character;
+  p.saveTime = s.saveTime;
+  p.gameId = s.gameId;
+  p.questDisabled = s.questDisabled;
+  PlayerImageRefs refs{};
+  refs.playerShip = 7;
+  for (uint32_t k = 0; k < kPlayerSpriteHandles; ++k) refs.sprites[k] = 20 + k;
   Bytes out;
   ByteWriter w(out);
   for (size_t i = 0; i < kSaveHeadBytes; ++i) w.U8(static_cast<uint8_t>(0xC0 + i));
-  ByteWriter p(out);
-  p.U32(0xAAAAAAAA);   // the player-ship position
-  p.At(kPlayerImagePilotName);
-  p.Text(s.pilotName, sizeof s.pilotName);
-  p.U32(3);   // game mode
-  p.At(kPlayerImageCharacter);
-  p.U32(s.character);
-  WriteSystemTime(p, Time(7));   // start time
-  p.At(kPlayerImageSaveTime);
-  WriteSystemTime(p, s.saveTime);
-  p.At(kPlayerImageGameId);
-  p.U32(s.gameId);
-  p.U32(0xBBBBBBBB);   // starting credits
-  p.U32(0xCCCCCCCC);   // earnings
-  p.At(kPlayerImageQuestDisabled);
-  p.U32(s.questDisabled);
-  while (p.Offset() < kPlayerImageSize) p.U8(0xDD);   // the rest of the player block
-  EXPECT_TRUE(p.At(kPlayerImageSize));
+  ByteWriter image(out);
+  EXPECT_TRUE(WritePlayerImage(&p, refs, image));
+  EXPECT_TRUE(image.At(kPlayerImageSize));
   return out;
 }
 
 SaveSummary SampleSummary() {
+  const PlayerState p = SamplePlayer();
   SaveSummary s{};
-  s.gameId = 0x0BADF00D;
-  std::strcpy(s.pilotName, "Ilse Varkonen");
-  s.questDisabled = 1;
-  s.character = 5;
-  s.saveTime = Time(26);
+  s.gameId = p.gameId;
+  std::memcpy(s.pilotName, p.pilotName, sizeof s.pilotName);
+  s.questDisabled = p.questDisabled;
+  s.character = p.character;
+  s.saveTime = p.saveTime;
   return s;
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/text_bank.h"

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "catalogues/catalogue_memory.h"
 #include "catalogues/item_defs.h"
 
 HullDef* gHullList;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "catalogues/hull_defs.h"
+#include "catalogues/catalogue_memory.h"
 #include "engine/engine_record.h"
 #include "engine/random.h"
 #include "engine/text_bank.h"
@@ -15,14 +15,6 @@ ItemDef* gMeatFishItem;
 uint32_t gCommodityCount;
 uint32_t gMineableCommodityCount;
 uint32_t gMissionCargoCount;
-
-int32_t gCatalogueAllocationsLeft = -1;
-
-void* AllocateCatalogueRecord(size_t size) {
-  if (gCatalogueAllocationsLeft == 0) return nullptr;
-  if (gCatalogueAllocationsLeft > 0) --gCatalogueAllocationsLeft;
-  return std::calloc(1, size);
-}
 
 ItemDef* NewItemDef() {
   auto* item = static_cast<ItemDef*>(AllocateCatalogueRecord(sizeof(ItemDef)));
@@ -40,40 +32,6 @@ ItemDef* NewItemDef() {
 
 void SetItemTextLine(ItemDef* item, const char* key) {
   item->textLine = FindTextSection(&gTextBank, key, 0);
-}
-
-bool LinkItemTable() {
-  gFirstCommodity = nullptr;
-  for (ItemDef* item = gItemList; item; item = item->next) {
-    if (item->type == kItemCommodity) {
-      item->refinedInto = item->refinedIntoId ? FindItemById(item->refinedIntoId) : nullptr;
-      item->trend = 0;
-      item->priceFactor = 1.0f;
-      item->smoothedFactor = 128.0f;
-      if (!gFirstCommodity) gFirstCommodity = item;
-      item->nextCommodity = nullptr;
-      for (ItemDef* later = item->next; later; later = later->next) {
-        if (later->type == kItemCommodity) {
-          item->nextCommodity = later;
-          break;
-        }
-      }
-    } else if (item->type == kItemEscapePod) {
-      item->podHull = FindHullById(item->podHullId);
-    }
-  }
-  gCommodityCount = 0;
-  gMissionCargoCount = 0;
-  gMineableCommodityCount = 0;
-  for (const ItemDef* item = gItemList; item; item = item->next) {
-    if (item->type == kItemCommodity) {
-      ++gCommodityCount;
-      if (item->flags & kItemMineable) ++gMineableCommodityCount;
-    } else if (item->type == kItemMissionCargo) {
-      ++gMissionCargoCount;
-    }
-  }
-  return true;
 }
 
 void FreeItemDefs() {

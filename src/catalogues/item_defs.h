@@ -173,20 +173,12 @@ extern uint32_t gCommodityCount;
 extern uint32_t gMineableCommodityCount;
 extern uint32_t gMissionCargoCount;
 
-// Zeroed memory for a catalogue record or kit stack; null when memory ran out. A count of 0 or
-// more in gCatalogueAllocationsLeft lets only that many more succeed, so that the
-// out-of-memory path can be followed on purpose; -1 (the start value) sets no limit.
-void* AllocateCatalogueRecord(size_t size);
-extern int32_t gCatalogueAllocationsLeft;
-
 // Allocates a zeroed record at the tail of gItemList; null when memory ran out.
 ItemDef* NewItemDef();
 void SetItemTextLine(ItemDef* item, const char* key);
 // Builds all 284 records. False (after an error message) when memory ran out; the records made
 // so far stay in the list for FreeItemDefs.
 bool BuildItemTable();
-// Resolves the stored ids and sets the well-known pointers and counts. Needs the hull list.
-bool LinkItemTable();
 // Frees every item; gItemList and the well-known pointers are null afterwards.
 void FreeItemDefs();
 

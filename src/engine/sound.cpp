@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/loading_screen.h"
+#include "engine/load_progress.h"
 #include "engine/messages.h"
 #include "platform/audio_device.h"
 #include "platform/ogg_decoder.h"
@@ -184,7 +184,7 @@ void LoadAllSoundEffects() {
     if (!kSoundEffectFiles[i]) continue;
     if (decoded) CommitEffect(&gSoundSlots[i], kSoundEffectFiles[i], std::move(gDecoded[i]));
     else LoadSoundEffect(&gSoundSlots[i], kSoundEffectFiles[i]);
-    TickLoadingScreen();
+    ReportLoadProgress();
   }
   StopDecoding();
 }

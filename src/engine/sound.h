@@ -40,7 +40,7 @@ int32_t VolumeForPercent(int32_t percent);
 bool CreateSoundSystem();
 // Starts decoding every effect on a worker thread (nothing without a sound system), so the
 // decoding runs while the models load; LoadAllSoundEffects then takes the results in slot
-// order, with the same messages as decoding them there.
+// order, with the same messages as decoding them there, and one progress report per file.
 void BeginSoundEffectDecoding();
 void LoadAllSoundEffects();
 void ReleaseAllSoundSlots();

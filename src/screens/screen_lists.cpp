@@ -4,6 +4,7 @@
 #include "engine/text_format.h"
 #include "engine/fonts.h"
 #include "engine/ui/ui_elements.h"
+#include "engine/ui/ui_list_sources.h"
 #include "engine/ui/ui_windows.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"

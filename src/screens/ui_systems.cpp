@@ -4,11 +4,6 @@
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_windows.h"
-#include "galaxy/player_state.h"
-#include "screens/options_bridge.h"
-#include "screens/pilot_name.h"
-#include "screens/screen_lists.h"
-#include "screens/screen_panels.h"
 
 UiSystem gTitleUi;
 UiSystem gShipUi;
@@ -26,8 +21,6 @@ void DefineChoice(UiSystem* ui, uint32_t window, uint32_t element, uint32_t coun
   SetElementBehaviour(&e, kUiYes, 0, kUiActionPreviousChoice, kUiActionNone, kUiActionNextChoice, 0);
   e.choiceCount = count;
 }
-
-bool GameRunning() { return gPlayerState.playerShip != nullptr; }
 }  // namespace
 
 // The pages themselves (boxes, captions, actions) come with the title screens; what stands
@@ -53,18 +46,6 @@ void InitTitleUi() {
 void InitShipUi() { ResetSystem(&gShipUi, "[SHIP SYSTEM]"); }
 
 void InitGameloopUi() { ResetSystem(&gGameloopUi, "[GAMELOOP SYSTEM]"); }
-
-bool CheckAndInstallScreens() {
-  if (!CheckScreenDefinition(&gTitleUi, "title") || !CheckScreenDefinition(&gShipUi, "ship") ||
-      !CheckScreenDefinition(&gGameloopUi, "in-flight"))
-    return false;
-  InstallScreenListSources();
-  InstallScreenPanels();
-  gUiHooks.gameRunning = GameRunning;
-  gUiHooks.optionsChanged = ApplyOptionsMenu;
-  gUiHooks.textEntryFinished = ApplyPilotNameRules;
-  return true;
-}
 
 void BeginKeyRebind(UiSystem* ui) {
   uint32_t action = 0;

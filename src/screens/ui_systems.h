@@ -15,10 +15,6 @@ constexpr uint32_t kTitleGalaxyWindow = 9;
 void InitTitleUi();
 void InitShipUi();
 void InitGameloopUi();
-// Checks the three definitions (after a message naming the broken one: false) and installs
-// what the screen framework reaches of the game: the list sources, the options bridge, the
-// name rules of the pilot's name.
-bool CheckAndInstallScreens();
 
 // The controls page's rebind action: the focused row's control action waits for a key.
 void BeginKeyRebind(UiSystem* ui);

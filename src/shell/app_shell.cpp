@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/effects.h"
@@ -10,6 +11,7 @@
 #include "engine/frame.h"
 #include "engine/game_globals.h"
 #include "engine/input.h"
+#include "engine/load_progress.h"
 #include "engine/loading_screen.h"
 #include "engine/messages.h"
 #include "engine/model_files.h"
@@ -37,6 +39,7 @@
 #include "platform/window.h"
 #include "screens/intro.h"
 #include "screens/options_bridge.h"
+#include "screens/screen_install.h"
 #include "screens/ui_systems.h"
 
 uint8_t gQuitRequested;
@@ -149,6 +152,7 @@ void StartUp() {
     return;
   }
   ShowLoadingScreen();
+  SetLoadProgressHook(TickLoadingScreen);
   EndPhase("device");
   if (!LoadAllModels()) return;
   gInitMask |= kInitModels;
@@ -182,6 +186,7 @@ void StartUp() {
   EndPhase("globals");
   gQuitRequested = 0;
   EndLoadingScreen();
+  SetLoadProgressHook(nullptr);
   PlatformReleaseFreeMemory();
   EnterIntro();
 }
@@ -214,6 +219,7 @@ void ShutDown() {
   WriteConfig();
   // A start-up that stopped early leaves the loading screen up: end it here.
   EndLoadingScreen();
+  SetLoadProgressHook(nullptr);
 }
 
 void RunLoopPass() {

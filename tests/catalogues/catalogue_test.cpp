@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/catalogue_link.h"
+#include "catalogues/catalogue_memory.h"
 #include "engine/effects.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"

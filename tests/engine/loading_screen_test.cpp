@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/fonts.h"
+#include "engine/load_progress.h"
 #include "engine/loading_screen.h"
 #include "engine/model_table.h"
 #include "platform/clock.h"
@@ -117,6 +118,36 @@ TEST_F(LoadingScreen, AMissingSlotStopsTheTableAndLeavesTheRestEmpty) {
   EXPECT_NE(gEngine.models[99].vertexCount, 0u);
   for (uint32_t slot = 100; slot < kModelSlotCount; ++slot) EXPECT_EQ(gEngine.models[slot].vertexCount, 0u) << slot;
   EXPECT_EQ(ShownErrorBoxes()[1], "Objects\\Ships\\TradestationMkII2.hec");
+}
+
+// The table reports one load per object slot and one per font to the hook start-up installs,
+// and stops reporting where it stops loading; without a hook it loads just the same.
+TEST_F(LoadingScreen, TheModelTableReportsEachLoadToTheHook) {
+  static uint32_t reports;
+  reports = 0;
+  BringUp();
+  for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
+    std::string p = ModelSlotPath(slot);
+    for (char& c : p)
+      if (c == '\\') c = '/';
+    if (slot != 100) scratch.Write(p, HecFile(HecFixture{}));
+  }
+  SetLoadProgressHook([] { ++reports; });
+  EXPECT_FALSE(LoadAllModels());
+  EXPECT_EQ(reports, 100u);
+  std::string missing = ModelSlotPath(100);
+  for (char& c : missing)
+    if (c == '\\') c = '/';
+  scratch.Write(missing, HecFile(HecFixture{}));
+  reports = 0;
+  EXPECT_TRUE(LoadAllModels());
+  EXPECT_EQ(reports, kObjectSlotCount + kGlyphRunCount);
+  SetLoadProgressHook(nullptr);
+  reports = 0;
+  FreeAllModels();
+  EXPECT_TRUE(LoadAllModels());
+  EXPECT_EQ(reports, 0u);
+  EXPECT_NE(gEngine.models[kObjectSlotCount - 1].vertexCount, 0u);
 }
 
 TEST(ModelSlots, NamesAndGlyphRuns) {

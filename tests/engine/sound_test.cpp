@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/load_progress.h"
 #include "engine/sound.h"
 #include "platform/audio_device.h"
 #include "platform/message_box.h"
@@ -91,7 +92,15 @@ TEST_F(SoundTest, LoadsEffectsAndReportsBadFiles) {
     SCOPED_TRACE(onWorker ? "decoded on the worker" : "decoded in place");
     ClearShownErrorBoxes();
     if (onWorker) BeginSoundEffectDecoding();
+    // One progress report per named file, loaded or refused.
+    static uint32_t reports;
+    reports = 0;
+    SetLoadProgressHook([] { ++reports; });
     LoadAllSoundEffects();
+    SetLoadProgressHook(nullptr);
+    uint32_t named = 0;
+    for (const char* f : kSoundEffectFiles) named += f != nullptr;
+    EXPECT_EQ(reports, named);
     ASSERT_NE(gSoundSlots[2].buffer, nullptr);
     EXPECT_EQ(AudioBufferBytes(gSoundSlots[2].buffer), 5512u * 2);
     EXPECT_EQ(gSoundSlots[3].buffer, nullptr);

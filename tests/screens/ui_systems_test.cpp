@@ -13,6 +13,7 @@
 #include "galaxy/traffic.h"
 #include "platform/message_box.h"
 #include "screens/pilot_name.h"
+#include "screens/screen_install.h"
 #include "screens/ui_systems.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/text_bank.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_input.h"
+#include "engine/ui/ui_list_sources.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_records.h"
 #include "engine/ui/ui_text_entry.h"

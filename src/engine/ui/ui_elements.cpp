@@ -5,7 +5,7 @@
 #include "engine/fonts.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "engine/ui/ui_windows.h"
+#include "engine/ui/ui_list_sources.h"
 
 namespace {
 

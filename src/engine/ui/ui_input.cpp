@@ -158,20 +158,6 @@ bool UiBoxHoldsCursor(const UiSystem* ui, const UiBox& box) {
          py < win.originY - box.top;
 }
 
-void MoveUiCursor(UiSystem* ui) {
-  SpriteNode* c = ui->cursorNode;
-  const float hw = gScreenSizeF[0], hh = gScreenSizeF[1];
-  if (!c || hw <= 0 || hh <= 0) return;
-  c->x += std::trunc(static_cast<float>(gMouseState.lX) * hw * 0.005f) / hw;
-  c->y -= std::trunc(static_cast<float>(gMouseState.lY) * hh * 0.005f) / hh;
-  c->x = std::clamp(c->x, -1.0f, 1.0f);
-  c->y = std::clamp(c->y, -1.0f, 1.0f);
-  if (ui->cursorTwinNode) {
-    ui->cursorTwinNode->x = c->x;
-    ui->cursorTwinNode->y = c->y;
-  }
-}
-
 void RunUiAction(UiSystem* ui, UiActionKind kind, const UiArgument& argument) {
   switch (kind) {
     case kUiActionCall:

@@ -26,9 +26,6 @@ void RewindListRows(UiSystem* ui, uint32_t window);
 void SelectNextChoice(UiSystem* ui);
 void SelectPreviousChoice(UiSystem* ui);
 
-// Moves the cursor sprite by the last mouse motion, in whole pixels, inside the screen; the
-// twin sprite follows.
-void MoveUiCursor(UiSystem* ui);
 // Whether a box of the current window holds the cursor (strictly inside).
 bool UiBoxHoldsCursor(const UiSystem* ui, const UiBox& box);
 

@@ -134,3 +134,7 @@ bool CheckScreenDefinition(const UiSystem* ui, const char* name) {
   }
   return true;
 }
+
+uint32_t CurrentUiWindowIndex(const UiSystem* ui) {
+  return ui->currentWindow < kUiWindowCount ? ui->currentWindow : 0;
+}

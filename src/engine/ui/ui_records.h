@@ -230,6 +230,9 @@ void SetElementBehaviour(UiElement* element, int32_t focusable, int32_t listRow,
 float UiBoxWidth(uint32_t sizeClass);
 float UiBoxHeight(uint32_t sizeClass);
 
+// The current window's index; 0 should it ever be out of range.
+uint32_t CurrentUiWindowIndex(const UiSystem* ui);
+
 // Zeroes a system and points its self at it; the definitions then fill it.
 void ResetUiSystem(UiSystem* ui);
 

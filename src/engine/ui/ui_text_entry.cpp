@@ -7,7 +7,6 @@
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/ui/ui_elements.h"
-#include "engine/ui/ui_input.h"
 #include "engine/ui/ui_windows.h"
 #include "platform/clipboard.h"
 

@@ -1,26 +1,18 @@
 #include "engine/ui/ui_windows.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/fonts.h"
+#include "engine/input.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/ui/ui_elements.h"
+#include "engine/ui/ui_list_sources.h"
 
 namespace {
-
-// The controls list: always the 32 control actions, the action's name and its key's name.
-uint32_t CountControls(const UiSystem*) { return kControlActionCount; }
-
-void DrawControlCell(UiSystem* ui, uint32_t entry, uint32_t column, float x, float y, uint32_t tag) {
-  if (entry >= kControlActionCount || (column != 1 && column != 2)) return;
-  const char* key = column == 1 ? "[CONTROL ACTIONS]" : "[CONTROL KEYS]";
-  const uint32_t section = FindTextSection(&gTextBank, key, ui->sectionLine);
-  if (section == 0) return;
-  const uint64_t line = static_cast<uint64_t>(section) + 1 + (column == 1 ? entry : gControlKeys[entry]);
-  if (line >= gTextBank.lineCount) return;
-  DrawTextLineCentred(&gTextBank, tag, static_cast<uint32_t>(line), x, y);
-}
 
 bool HasAction(const UiElement& e, UiActionKind a, UiActionKind b) {
   return e.leftAction == a || e.leftAction == b || e.enterAction == a || e.enterAction == b ||
@@ -31,18 +23,11 @@ bool IsListRow(const UiElement& e) { return e.active && e.listRow; }
 
 }  // namespace
 
-UiListSource gUiListSources[kUiListKindCount] = {
-    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {CountControls, DrawControlCell}, {}, {},
-};
 UiCallback gUiPanelRoutines[kUiPanelKindCount];
 
 uint32_t CountUiListEntries(const UiSystem* ui, uint32_t listKind) {
   if (listKind == 0 || listKind >= kUiListKindCount || !gUiListSources[listKind].count) return 0;
   return gUiListSources[listKind].count(ui);
-}
-
-uint32_t CurrentUiWindowIndex(const UiSystem* ui) {
-  return ui->currentWindow < kUiWindowCount ? ui->currentWindow : 0;
 }
 
 UiWindow& CurrentUiWindow(UiSystem* ui) { return ui->windows[CurrentUiWindowIndex(ui)]; }
@@ -51,6 +36,20 @@ SpriteNode* AddCursorSprites(UiSystem* ui) {
   ui->cursorNode = AddSprite(ui->cursorModel, 1);
   ui->cursorTwinNode = AddSprite(ui->cursorTwinModel, 1);
   return ui->cursorTwinNode;
+}
+
+void MoveUiCursor(UiSystem* ui) {
+  SpriteNode* c = ui->cursorNode;
+  const float hw = gScreenSizeF[0], hh = gScreenSizeF[1];
+  if (!c || hw <= 0 || hh <= 0) return;
+  c->x += std::trunc(static_cast<float>(gMouseState.lX) * hw * 0.005f) / hw;
+  c->y -= std::trunc(static_cast<float>(gMouseState.lY) * hh * 0.005f) / hh;
+  c->x = std::clamp(c->x, -1.0f, 1.0f);
+  c->y = std::clamp(c->y, -1.0f, 1.0f);
+  if (ui->cursorTwinNode) {
+    ui->cursorTwinNode->x = c->x;
+    ui->cursorTwinNode->y = c->y;
+  }
 }
 
 void StepListRowsBack(UiSystem* ui) {

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Checks the #include graph of src/.
+
+A module is a header and its .cpp (the path without extension). The test fails, naming what it
+found, when
+  - two or more modules include each other in a circle;
+  - a folder includes a folder its library does not link (the library graph of CMakeLists.txt);
+  - a file outside src/platform/ includes an SDL, OpenGL or Vorbis header.
+
+Usage: include_graph_test.py SRC_DIR
+"""
+import os
+import re
+import sys
+
+# Which folders each folder's library may use, besides itself. Flight and galaxy are siblings
+# that call each other; everything else only looks down.
+FOLDER_USES = {
+    "platform": set(),
+    "engine": {"platform"},
+    "engine/ui": {"engine", "platform"},
+    "catalogues": {"engine", "platform"},
+    "flight": {"galaxy", "catalogues", "engine", "platform"},
+    "galaxy": {"flight", "catalogues", "engine", "platform"},
+    "screens": {"flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "shell": {"screens", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    ".": {"shell", "platform"},
+}
+
+LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
+DEVICE_HEADER = re.compile(r'^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES|vorbis/|ogg/)')
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+
+
+def read_graph(src):
+    """The module graph {module: {module it includes: first file:line that does}} and the findings
+    that need no graph (device headers, unknown includes)."""
+    edges = {}
+    problems = []
+    for root, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(root, name)
+            rel = os.path.relpath(path, src).replace(os.sep, "/")
+            module = os.path.splitext(rel)[0]
+            edges.setdefault(module, {})
+            with open(path, encoding="utf-8") as f:
+                text = COMMENT.sub(lambda m: "\n" * m.group(0).count("\n"), f.read())
+            for m in LOCAL_INCLUDE.finditer(text):
+                line = text.count("\n", 0, m.start()) + 1
+                target = m.group(1)
+                if not os.path.isfile(os.path.join(src, target)):
+                    problems.append(f"{rel}:{line}: includes \"{target}\", which is not a path under src/")
+                    continue
+                other = os.path.splitext(target)[0]
+                if other != module:
+                    edges[module].setdefault(other, f"{rel}:{line}")
+            if not rel.startswith("platform/"):
+                for m in SYSTEM_INCLUDE.finditer(text):
+                    if DEVICE_HEADER.match(m.group(1)):
+                        line = text.count("\n", 0, m.start()) + 1
+                        problems.append(f"{rel}:{line}: includes <{m.group(1)}>: only src/platform/ may")
+    return edges, problems
+
+
+def folder_of(module):
+    folder = os.path.dirname(module)
+    return folder if folder else "."
+
+
+def folder_problems(edges):
+    problems = []
+    for module, targets in sorted(edges.items()):
+        mine = folder_of(module)
+        allowed = FOLDER_USES.get(mine)
+        if allowed is None:
+            problems.append(f"{module}: folder {mine}/ has no place in the library graph of this test")
+            continue
+        for other, where in sorted(targets.items()):
+            theirs = folder_of(other)
+            if theirs != mine and theirs not in allowed:
+                problems.append(f"{where}: {mine}/ includes {other} of {theirs}/, which its library does not link")
+    return problems
+
+
+def find_cycles(edges):
+    """Strongly connected components of more than one module (Tarjan, iterative), each with
+    one circle through it spelled out."""
+    index, low, on_stack, stack, comps = {}, {}, set(), [], []
+    counter = 0
+    for start in sorted(edges):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(edges.get(start, {}))))]
+        index[start] = low[start] = counter
+        counter += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, it = work[-1]
+            advanced = False
+            for nxt in it:
+                if nxt not in index:
+                    index[nxt] = low[nxt] = counter
+                    counter += 1
+                    stack.append(nxt)
+                    on_stack.add(nxt)
+                    work.append((nxt, iter(sorted(edges.get(nxt, {})))))
+                    advanced = True
+                    break
+                if nxt in on_stack:
+                    low[node] = min(low[node], index[nxt])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                parent = work[-1][0]
+                low[parent] = min(low[parent], low[node])
+            if low[node] == index[node]:
+                comp = []
+                while True:
+                    m = stack.pop()
+                    on_stack.discard(m)
+                    comp.append(m)
+                    if m == node:
+                        break
+                if len(comp) > 1:
+                    comps.append(sorted(comp))
+    return [(comp, circle_in(edges, comp)) for comp in comps]
+
+
+def circle_in(edges, comp):
+    """The shortest circle from the component's first module back to itself, inside it."""
+    members = set(comp)
+    start = comp[0]
+    came_from = {start: None}
+    queue = [start]
+    while queue:
+        node = queue.pop(0)
+        for nxt in sorted(edges.get(node, {})):
+            if nxt not in members:
+                continue
+            if nxt == start:
+                path = [node]
+                while came_from[path[-1]] is not None:
+                    path.append(came_from[path[-1]])
+                path.reverse()
+                return path + [start]
+            if nxt not in came_from:
+                came_from[nxt] = node
+                queue.append(nxt)
+    return comp
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    src = sys.argv[1]
+    edges, problems = read_graph(src)
+    problems += folder_problems(edges)
+    cycles = find_cycles(edges)
+    for comp, circle in cycles:
+        steps = [f"{a} -> {b} ({edges[a][b]})" for a, b in zip(circle, circle[1:])]
+        problems.append(f"include cycle between modules, one circle of {len(comp)} modules that reach each other "
+                        f"({', '.join(comp)}):\n    " + "\n    ".join(steps))
+    for p in problems:
+        print(p)
+    print(f"{len(edges)} modules, {sum(len(t) for t in edges.values())} includes between them, "
+          f"{len(cycles)} cycles, {len(problems)} problems")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

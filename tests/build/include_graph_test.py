@@ -164,8 +164,8 @@ def main():
     cycles = find_cycles(edges)
     for comp, circle in cycles:
         steps = [f"{a} -> {b} ({edges[a][b]})" for a, b in zip(circle, circle[1:])]
-        problems.append(f"include cycle between modules, one circle of {len(comp)} modules that reach each other "
-                        f"({', '.join(comp)}):\n    " + "\n    ".join(steps))
+        problems.append(f"include cycle between modules: {len(comp)} modules reach each other "
+                        f"({', '.join(comp)}); one circle:\n    " + "\n    ".join(steps))
     for p in problems:
         print(p)
     print(f"{len(edges)} modules, {sum(len(t) for t in edges.values())} includes between them, "

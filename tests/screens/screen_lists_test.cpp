@@ -15,6 +15,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/ui/ui_elements.h"
+#include "engine/ui/ui_list_sources.h"
 #include "engine/ui/ui_windows.h"
 #include "flight/crew.h"
 #include "flight/ship_list.h"

@@ -1,5 +1,6 @@
 // Focus by keys and by the mouse, clicks through boxes, option rows at their ends, scrolling,
 // every action kind, key capture, the map mode, the market's auto-repeat and the popup input.
+#include "engine/ui/ui_list_sources.h"
 #include "ui/ui_fixture.h"
 
 namespace {

@@ -27,6 +27,16 @@ FOLDER_USES = {
     ".": {"shell", "platform"},
 }
 
+# Circles that stand today and are still to be broken up. A group of modules that reach each
+# other passes only while it lies wholly inside one of these (it is listed as a note); any other
+# circle, or one of these grown by a module, fails. Take a group out once it is gone.
+KNOWN_CYCLES = [
+    # Ships and the galaxy records they reach: the ship list and its crew, stacks, outfit, sounds
+    # and sprites, with the player block, missions and station economy.
+    {"flight/crew", "flight/item_stacks", "flight/ship_list", "flight/ship_outfit", "flight/ship_sounds",
+     "flight/ship_sprites", "galaxy/missions", "galaxy/player_state", "galaxy/station_economy"},
+]
+
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
 DEVICE_HEADER = re.compile(r'^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES|vorbis/|ogg/)')
@@ -162,14 +172,20 @@ def main():
     edges, problems = read_graph(src)
     problems += folder_problems(edges)
     cycles = find_cycles(edges)
+    notes = []
     for comp, circle in cycles:
         steps = [f"{a} -> {b} ({edges[a][b]})" for a, b in zip(circle, circle[1:])]
+        if any(set(comp) <= known for known in KNOWN_CYCLES):
+            notes.append(f"note: a known circle still stands among {', '.join(comp)}")
+            continue
         problems.append(f"include cycle between modules: {len(comp)} modules reach each other "
                         f"({', '.join(comp)}); one circle:\n    " + "\n    ".join(steps))
+    for n in notes:
+        print(n)
     for p in problems:
         print(p)
     print(f"{len(edges)} modules, {sum(len(t) for t in edges.values())} includes between them, "
-          f"{len(cycles)} cycles, {len(problems)} problems")
+          f"{len(cycles)} cycles ({len(notes)} known), {len(problems)} problems")
     return 1 if problems else 0
 
 

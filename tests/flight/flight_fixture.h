@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/model_files.h"

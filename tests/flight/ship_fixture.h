@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"

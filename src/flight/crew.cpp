@@ -6,7 +6,7 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
-#include "flight/ship_list.h"
+#include "flight/ship_record.h"
 #include "platform/byte_image.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/text_format.h"
 #include "flight/crew.h"
 #include "flight/hud.h"
+#include "flight/item_stacks.h"
 #include "flight/ship_death.h"
 #include "flight/ship_list.h"
 #include "flight/ship_outfit.h"
@@ -256,5 +257,26 @@ ShipRecord* BailOutInLifePod(ShipRecord* ship, CrewMember* person) {
   ClearControls(s);
   s->controller = kControllerComputer;
   s->aiState = kAiDecide;
+  return pod;
+}
+
+ShipRecord* SpawnCargoPodFromStack(ShipRecord* ship, ItemStack* stack) {
+  if (!ship || !stack || !gCargoPodHull) return nullptr;
+  ShipRecord* pod = AppendNewShip();
+  if (!pod) return nullptr;
+  pod->role = kRoleCargoPod;
+  pod->flightMode = kFlightCoasting;
+  pod->hull = gCargoPodHull;
+  pod->owner = ship->self ? ship->self : ship;
+  pod->freeCargo = gCargoPodHull->size - gCargoPodHull->hullTonnage;
+  CopyBoundedName(pod->name, TextLine(&gTextBank, gCargoPodHull->textLine + 1));
+  ResetShipDamagePools(pod);
+  CreateShipSprites(pod, 0.0f, 0.0f, 0);
+  PlaceShipBeside(pod, ship);
+  // The angle the placement used, not a new draw: the pod drifts straight away from the ship.
+  const uint16_t a = gRandomAngleTable[gRandomAngleIndex];
+  SetShipVelocity(pod, -0.01f * gSinTable[a], 0.01f * gCosTable[a]);
+  SetSpins(pod, 800, 600, 400);
+  TransferCargo(pod, ship, stack);
   return pod;
 }

@@ -1,11 +1,12 @@
 // Records carried in another record's hangar list (a carrier's fighters, the ships docked at a
-// station, an asteroid's fragments), their way out into gShipList, and the life pods in which
-// persons leave a ship.
+// station, an asteroid's fragments), their way out into gShipList, and the pods in which persons
+// and cargo leave a ship.
 #pragma once
 #include <cstdint>
 
 struct CrewMember;
 struct HullDef;
+struct ItemStack;
 struct ShipRecord;
 
 constexpr int32_t kHangarCraftEvadeTime = 200;
@@ -27,3 +28,6 @@ void ReleaseHangarShipOnDeath(ShipRecord* carrier, ShipRecord* craft);
 // re-posted, and the player leaving takes the pod as the player's ship. Returns the pod; null,
 // and nothing changed, when the person is not aboard or no pod could be made.
 ShipRecord* BailOutInLifePod(ShipRecord* ship, CrewMember* person);
+// Jettisons the stack into a new cargo pod beside the ship, as many units as the pod takes.
+// Returns the pod; null when no pod could be made (nothing moved).
+ShipRecord* SpawnCargoPodFromStack(ShipRecord* ship, ItemStack* stack);

@@ -5,12 +5,7 @@
 #include <new>
 
 #include "catalogues/hull_defs.h"
-#include "engine/random.h"
-#include "engine/sprite_lists.h"
-#include "engine/text_bank.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
-#include "flight/ship_sprites.h"
+#include "flight/ship_record.h"
 #include "platform/byte_image.h"
 
 namespace {
@@ -41,12 +36,6 @@ void TakeUnitOut(ShipRecord* ship, ItemStack** link) {
   }
   *link = stack->next;
   delete stack;
-}
-
-void CopyBoundedName(char (&dest)[256], const char* text) {
-  const size_t n = text ? strnlen(text, sizeof dest - 1) : 0;
-  if (n) std::memcpy(dest, text, n);
-  std::memset(dest + n, 0, sizeof dest - n);
 }
 
 }  // namespace
@@ -265,31 +254,6 @@ void TransferCargo(ShipRecord* dest, ShipRecord* src, ItemStack* stack) {
     if (!AddItemUnit(dest, item)) return;
     TakeUnitOut(src, link);   // the last unit deletes the stack, and the loop ends with it
   }
-}
-
-ShipRecord* SpawnCargoPodFromStack(ShipRecord* ship, ItemStack* stack) {
-  if (!ship || !stack || !gCargoPodHull) return nullptr;
-  ShipRecord* pod = AppendNewShip();
-  if (!pod) return nullptr;
-  pod->role = kRoleCargoPod;
-  pod->flightMode = kFlightCoasting;
-  pod->hull = gCargoPodHull;
-  pod->owner = ship->self ? ship->self : ship;
-  pod->freeCargo = EmptyHullSpace(gCargoPodHull);
-  CopyBoundedName(pod->name, TextLine(&gTextBank, gCargoPodHull->textLine + 1));
-  ResetShipDamagePools(pod);
-  CreateShipSprites(pod, 0.0f, 0.0f, 0);
-  PlaceShipBeside(pod, ship);
-  // The angle the placement used, not a new draw: the pod drifts straight away from the ship.
-  const uint16_t a = gRandomAngleTable[gRandomAngleIndex];
-  SetShipVelocity(pod, -0.01f * gSinTable[a], 0.01f * gCosTable[a]);
-  if (pod->body) {
-    pod->body->spinX = 800;
-    pod->body->spinY = 600;
-    pod->body->spinZ = 400;
-  }
-  TransferCargo(pod, ship, stack);
-  return pod;
 }
 
 void WriteItemStackImage(ByteWriter& w, const ItemStack& stack) {

@@ -32,9 +32,8 @@ void UnfitItem(ShipRecord* ship, ItemStack* stack);
 // Moves src's stack into dest unit by unit while dest has room; the units arrive as new ones
 // (no damage, no price paid, a fresh grade).
 void TransferCargo(ShipRecord* dest, ShipRecord* src, ItemStack* stack);
-// Jettisons the stack into a new cargo pod beside the ship, as many units as the pod takes.
-// Returns the pod; null when no pod could be made (nothing moved).
-ShipRecord* SpawnCargoPodFromStack(ShipRecord* ship, ItemStack* stack);
+// Jettisoning a stack into a cargo pod makes a new ship: SpawnCargoPodFromStack, with the life
+// pods in flight/hangar_craft.h.
 
 // Armour item bonus of one quadrant: points x the hull's share / 100, truncated.
 int32_t ArmourBonus(const ItemDef* armour, const ShipRecord* ship, uint32_t quadrant);

@@ -108,6 +108,15 @@ void FreeShipRecord(ShipRecord* ship) {
   std::free(ship);
 }
 
+void FreeStationMarket(StationMarket* market) {
+  if (!market) return;
+  while (market->shipsForSale) FreeShipRecord(TakeLast(&market->shipsForSale));
+  ClearMissionOffers(market);
+  ClearMarketGoods(market);
+  ClearMarketCrew(market);
+  delete market;
+}
+
 void DestroyShip(ShipRecord* ship) {
   if (!ship) return;
   ShipRecord** link = &gShipList;

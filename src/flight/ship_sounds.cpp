@@ -6,7 +6,7 @@
 #include "catalogues/item_defs.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
-#include "flight/ship_list.h"
+#include "flight/ship_record.h"
 #include "platform/byte_image.h"
 
 namespace {

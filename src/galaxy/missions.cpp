@@ -1,6 +1,6 @@
 #include "galaxy/missions.h"
 
-#include "flight/ship_list.h"
+#include "flight/ship_record.h"
 
 void FreeMissionList(MissionRecord** head) {
   if (!head) return;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "flight/ship_list.h"
+#include "flight/ship_record.h"
 #include "engine/sprite_lists.h"
 #include "platform/byte_image.h"
 
@@ -42,8 +42,15 @@ void ClearPlayerState(PlayerState* player) { std::memset(player, 0, sizeof *play
 PlayerImageRefs PlayerImageRefsFor(const PlayerState* player, const ShipRecord* shipList,
                                    const SpriteNode* spriteList) {
   PlayerImageRefs refs{};
-  const int32_t ship = ShipOrdinal(shipList, player->playerShip);
-  refs.playerShip = ship < 0 ? kNoPlayerOrdinal : static_cast<uint32_t>(ship);
+  // The ship's place in the list, walked here: the ship list's own walk helpers sit above the
+  // player block, whose ship reference the list's teardown clears.
+  refs.playerShip = kNoPlayerOrdinal;
+  uint32_t place = 0;
+  for (const ShipRecord* s = shipList; s && player->playerShip; s = s->next, ++place)
+    if (s == player->playerShip) {
+      refs.playerShip = place;
+      break;
+    }
   for (uint32_t k = 0; k < kPlayerSpriteHandles; ++k)
     refs.sprites[k] = SpriteOrdinal(spriteList, *PlayerSpriteHandle(player, k));
   return refs;

@@ -6,8 +6,7 @@
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
 #include "flight/crew.h"
-#include "flight/ship_list.h"
-#include "galaxy/missions.h"
+#include "flight/ship_record.h"
 
 namespace {
 
@@ -73,19 +72,4 @@ void ClearMarketGoods(StationMarket* market) {
 
 void ClearMarketCrew(StationMarket* market) {
   if (market) FreeListLastFirst(&market->crewForHire);
-}
-
-void FreeStationMarket(StationMarket* market) {
-  if (!market) return;
-  while (market->shipsForSale) {
-    ShipRecord** link = &market->shipsForSale;
-    while ((*link)->next) link = &(*link)->next;
-    ShipRecord* last = *link;
-    *link = nullptr;
-    FreeShipRecord(last);
-  }
-  ClearMissionOffers(market);
-  ClearMarketGoods(market);
-  ClearMarketCrew(market);
-  delete market;
 }

@@ -15,8 +15,7 @@ void PriceMarketGoods(StationMarket* market);
 // count units more of the item's stack (matched by id), or a new stack at the tail; null when
 // memory ran out. The count stays within 65535.
 ItemStack* AddGoodsToMarket(StationMarket* market, ItemDef* item, uint16_t count);
-// Each deletes its list, the last first.
+// Each deletes its list, the last first. Freeing a whole market, with its ships for sale, is
+// the ship list's (FreeStationMarket in flight/ship_list.h).
 void ClearMarketGoods(StationMarket* market);
 void ClearMarketCrew(StationMarket* market);
-// Frees every list of the market and the market itself, ships for sale included.
-void FreeStationMarket(StationMarket* market);

@@ -27,15 +27,10 @@ FOLDER_USES = {
     ".": {"shell", "platform"},
 }
 
-# Circles that stand today and are still to be broken up. A group of modules that reach each
-# other passes only while it lies wholly inside one of these (it is listed as a note); any other
-# circle, or one of these grown by a module, fails. Take a group out once it is gone.
-KNOWN_CYCLES = [
-    # Ships and the galaxy records they reach: the ship list and its crew, stacks, outfit, sounds
-    # and sprites, with the player block, missions and station economy.
-    {"flight/crew", "flight/item_stacks", "flight/ship_list", "flight/ship_outfit", "flight/ship_sounds",
-     "flight/ship_sprites", "galaxy/missions", "galaxy/player_state", "galaxy/station_economy"},
-]
+# Circles still to be broken up; none stands today, so every circle fails. A group of modules
+# that reach each other passes only while it lies wholly inside one listed here (it is printed as
+# a note); one grown by a module fails. Take a group out once it is gone.
+KNOWN_CYCLES = []
 
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)

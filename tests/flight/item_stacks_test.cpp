@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flight/flight_fixture.h"
+#include "flight/hangar_craft.h"
 #include "flight/item_stacks.h"
 #include "platform/byte_image.h"
 

@@ -6,3 +6,5 @@ struct PlayerState;
 
 void CreateHUD(PlayerState* player);
 void DestroyHUD(PlayerState* player);
+// The scratch string of the text bank as the new message line, with the message sound.
+void ShowFlightMessage(PlayerState* player);

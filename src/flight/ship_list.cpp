@@ -16,6 +16,7 @@ uint32_t gNextShipId = 1;
 uint32_t gNextShipTag = 1;
 uint32_t gDockRequested;
 void (*gShipReferenceHook)(const ShipRecord* ship);
+void (*gShipScreenRequestHook)(ShipRecord* shown, ShipRecord* station);
 
 namespace {
 
@@ -57,6 +58,11 @@ ShipRecord* TakeLast(ShipRecord** head) {
 }
 
 }  // namespace
+
+void RequestShipScreens(ShipRecord* shown, ShipRecord* station) {
+  gDockRequested = 0xFFFFFFFFu;
+  if (gShipScreenRequestHook) gShipScreenRequestHook(shown, station);
+}
 
 uint32_t TakeNextShipId() {
   uint32_t id = gNextShipId++;

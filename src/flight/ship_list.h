@@ -17,10 +17,17 @@ extern ShipRecord* gShipList;
 extern uint32_t gNextShipId;
 extern uint32_t gNextShipTag;
 extern uint32_t gDockRequested;
+// Installed by the ship screens: which ship they are to show and the station it lies in (null
+// in space), told when flight asks for them.
+extern void (*gShipScreenRequestHook)(ShipRecord* shown, ShipRecord* station);
 // Installed by the modules above flight that hold ship pointers of their own (the ship screens,
 // the hyper map): told of every ship about to be freed or written back, or null when every ship
 // goes at once, so they can forget it.
 extern void (*gShipReferenceHook)(const ShipRecord* ship);
+
+// Asks for the ship screens after this update (gDockRequested) showing the ship, docked at the
+// station or in space.
+void RequestShipScreens(ShipRecord* shown, ShipRecord* station);
 
 // A zeroed record with a fresh id, tag and self, not linked anywhere; null when memory ran out.
 // Every creator of a ship record (the list, hangars, markets, pods) takes its record here.

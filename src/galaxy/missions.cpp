@@ -15,3 +15,7 @@ void FreeMissionList(MissionRecord** head) {
 void ClearMissionOffers(StationMarket* market) {
   if (market) FreeMissionList(&market->missionOffers);
 }
+
+// Stand-ins until the missions themselves come: no mission reacts, none is offered.
+void UpdateMissionsOnPersonDeath(ShipRecord* /*killer*/, uint32_t /*personSeed*/) {}
+void GeneratePoliceStationMissions(ShipRecord* /*station*/) {}

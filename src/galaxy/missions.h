@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct ItemDef;
+struct ShipRecord;
 struct StationMarket;
 struct TrafficRecord;
 
@@ -29,3 +30,8 @@ struct MissionRecord {
 // Deletes every record of the list, the last first; the head is null afterwards.
 void FreeMissionList(MissionRecord** head);
 void ClearMissionOffers(StationMarket* market);
+
+// Every player mission about the person reacts to the death; the killer may be null.
+void UpdateMissionsOnPersonDeath(ShipRecord* killer, uint32_t personSeed);
+// Fills a police station's mission offers anew (the caller has emptied them).
+void GeneratePoliceStationMissions(ShipRecord* station);

@@ -1,6 +1,7 @@
 #include "screens/screen_install.h"
 
 #include "engine/ui/ui_records.h"
+#include "flight/ship_list.h"
 #include "galaxy/player_state.h"
 #include "screens/options_bridge.h"
 #include "screens/pilot_name.h"
@@ -10,6 +11,12 @@
 
 namespace {
 bool GameRunning() { return gPlayerState.playerShip != nullptr; }
+
+// Flight asks for the ship screens: they open on that ship, docked at the station or in space.
+void ShowShipOnScreens(ShipRecord* shown, ShipRecord* station) {
+  gShipUi.shownShip = shown;
+  gShipUi.dockedStation = station;
+}
 }  // namespace
 
 bool CheckAndInstallScreens() {
@@ -19,6 +26,7 @@ bool CheckAndInstallScreens() {
   InstallScreenListSources();
   InstallScreenPanels();
   gUiHooks.gameRunning = GameRunning;
+  gShipScreenRequestHook = ShowShipOnScreens;
   gUiHooks.optionsChanged = ApplyOptionsMenu;
   gUiHooks.textEntryFinished = ApplyPilotNameRules;
   return true;

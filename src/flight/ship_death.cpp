@@ -1,8 +1,8 @@
 #include "flight/ship_death.h"
 
 #include "engine/sound.h"
-#include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
+#include "flight/ship_sprites.h"
 #include "galaxy/career.h"
 #include "galaxy/player_state.h"
 
@@ -20,12 +20,31 @@ void KillShip(ShipRecord* ship, ShipRecord* /*killer*/, int32_t /*noBlame*/) {
 
 // Stand-ins until death and pick-up themselves come: the ship leaves the world half-way
 // through its explosion, and whatever a beam takes in is gone.
+namespace {
+void LeaveWorld(ShipRecord* ship) {
+  if (!ship) return;
+  StopShip(ship);
+  FadeOutShipSprites(ship);
+  if (ShipRecord* station = ship->portStation)
+    for (ShipRecord*& occupant : station->portOccupants)
+      if (occupant == ship) occupant = nullptr;
+  ship->portStation = nullptr;
+  const bool player = ship == gPlayerState.playerShip;
+  ClearShipReferences(ship);
+  if (player) gPlayerState.playerShip = ship;
+  // The faded sprites are recycled by the sprite update: the ship lets go of them now.
+  ship->body = ship->shieldFlash = ship->thrustFlame = nullptr;
+  for (SpriteNode*& t : ship->turretSprites) t = nullptr;
+  for (SpriteNode*& l : ship->sirenLights) l = nullptr;
+}
+}  // namespace
+
 void UpdateShipExplosion(ShipRecord* ship) {
-  if (ship && ship->deathCountdown == 20) DetachShipFromSpace(ship);
+  if (ship && ship->deathCountdown == 20) LeaveWorld(ship);
 }
 
-void DetachShipFadingOut(ShipRecord* ship) { DetachShipFromSpace(ship); }
-void DetachShipAtOnce(ShipRecord* ship) { DetachShipFromSpace(ship); }
+void DetachShipFadingOut(ShipRecord* ship) { LeaveWorld(ship); }
+void DetachShipAtOnce(ShipRecord* ship) { LeaveWorld(ship); }
 
 void AbsorbObject(ShipRecord* ship, ShipRecord* obj) {
   if (!ship || !obj) return;
@@ -36,6 +55,6 @@ void AbsorbObject(ShipRecord* ship, ShipRecord* obj) {
     }
     GameOver(&gPlayerState, kCauseTakenByBeam, ship);
   }
-  DetachShipFromSpace(obj);
+  LeaveWorld(obj);
   DestroyShip(obj);
 }

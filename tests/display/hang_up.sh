@@ -8,9 +8,13 @@ game="$1"; game_dir="$2"; work="$3"
 prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=true\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
-env ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 ./keldravin > game.log 2>&1 &
+ready="$PWD/loop-started"
+rm -f "$ready"
+env ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 KELDRAVIN_READY_FILE="$ready" ./keldravin > game.log 2>&1 &
 pid=$!
-sleep 3
+# Hung up on once its loop runs (the game creates the ready file then), however loaded the machine.
+loop_started() { [ -e "$ready" ] || ! kill -0 "$pid" 2>/dev/null; }
+wait_until 120 loop_started || { echo "the game's loop did not start"; kill -9 "$pid"; cat game.log; exit 1; }
 kill -0 "$pid" 2>/dev/null || { echo "the game ended before the hang-up:"; cat game.log; exit 1; }
 kill -HUP "$pid"
 for _ in $(seq 1 300); do

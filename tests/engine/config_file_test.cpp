@@ -201,7 +201,9 @@ TEST(ConfigFile, SavingStopsAtTheSizeLimit) {
     SetConfigValue(&cfg, c.key, c.value);
     EXPECT_EQ(SaveConfigFile(&cfg, "Config.cfg"), c.written);
     ReleaseConfigFile(&cfg);
-    if (!c.written) EXPECT_EQ(dir.Read("Config.cfg"), c.file);
+    if (!c.written) {
+      EXPECT_EQ(dir.Read("Config.cfg"), c.file);
+    }
     EXPECT_EQ(LoadConfigFileEx(&cfg, "Config.cfg"), ConfigLoadResult::Loaded);
     ASSERT_TRUE(FindConfigValue(&cfg, "volume", "0"));
     EXPECT_EQ(GetConfigInt(&cfg), c.written ? std::atoi(c.value) : 75);

@@ -7,24 +7,65 @@ ShotRecord* gShotList;
 ShotRecord* gShotPool;
 uint32_t gShotPoolCount;
 
+namespace {
+
+void AppendToPool(ShotRecord* shot) {
+  shot->self = shot;
+  shot->next = nullptr;
+  ShotRecord** link = &gShotPool;
+  while (*link) link = &(*link)->next;
+  *link = shot;
+  ++gShotPoolCount;
+}
+
+}  // namespace
+
+ShotRecord* TakeShotRecord() {
+  // The count and the list are kept together; either saying "empty" grows the pool.
+  if (gShotPoolCount == 0 || !gShotPool) {
+    auto* fresh = static_cast<ShotRecord*>(std::calloc(1, sizeof(ShotRecord)));
+    if (!fresh) return nullptr;
+    AppendToPool(fresh);
+  }
+  ShotRecord* shot = gShotPool;
+  gShotPool = shot->next;
+  --gShotPoolCount;
+  if (!gShotPool) gShotPoolCount = 0;
+  shot->self = shot;
+  shot->next = gShotList;
+  gShotList = shot;
+  return shot;
+}
+
 void ReleaseShotRecord(ShotRecord* shot) {
   if (!shot) return;
+  // Nothing of the old shot survives in the pool, so no stale ship pointer is ever kept.
   std::memset(shot, 0, sizeof *shot);
-  shot->next = gShotPool;
-  gShotPool = shot;
-  ++gShotPoolCount;
+  AppendToPool(shot);
+}
+
+void RecycleShot(ShotRecord* shot) {
+  if (!shot) return;
+  for (ShotRecord** link = &gShotList; *link; link = &(*link)->next) {
+    if (*link == shot) {
+      *link = shot->next;
+      ReleaseShotRecord(shot);
+      return;
+    }
+  }
 }
 
 void FreeShotPool() {
   while (gShotPool) {
-    ShotRecord* next = gShotPool->next;
-    std::free(gShotPool);
-    gShotPool = next;
+    ShotRecord** link = &gShotPool;
+    while ((*link)->next) link = &(*link)->next;
+    std::free(*link);
+    *link = nullptr;
   }
   gShotPoolCount = 0;
 }
 
-void ReleaseAllShots() {
+void RecycleAllShots() {
   while (gShotList) {
     ShotRecord** link = &gShotList;
     while ((*link)->next) link = &(*link)->next;
@@ -32,5 +73,9 @@ void ReleaseAllShots() {
     *link = nullptr;
     ReleaseShotRecord(last);
   }
+}
+
+void ReleaseAllShots() {
+  RecycleAllShots();
   FreeShotPool();
 }

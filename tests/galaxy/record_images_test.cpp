@@ -13,6 +13,7 @@
 
 #include "engine/model_files.h"
 #include "engine/sprite_lists.h"
+#include "flight/shots.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
@@ -97,6 +98,50 @@ RecordCase SpriteCase() {
             EXPECT_EQ(n.model, nullptr);
             EXPECT_EQ(r.Offset(), kSpriteImageBytes);
             return SpriteImage(n, num);
+          }};
+}
+
+// --- Shot record --------------------------------------------------------------------------
+
+ShotRecord SampleShot() {
+  ShotRecord s{};
+  s.mayHitFirer = 0;
+  s.laterMayHitFirer = -1;
+  s.life = 0x01020304;
+  s.speed = 0.125f;
+  s.fastHitRangeSq = -3.5f;
+  return s;
+}
+
+ShotImageRefs SampleShotRefs() { return {12, 0xFFFFFFFFu, 3, 0xFFFFFFFFu, 914, 0xDEADBEEFu, 0x0BADCAFEu}; }
+
+Bytes ShotImage(const ShotRecord& s, const ShotImageRefs& refs) {
+  Bytes out;
+  ByteWriter w(out);
+  EXPECT_TRUE(WriteShotImage(&s, refs, w));
+  return out;
+}
+
+RecordCase ShotCase() {
+  return {"shot record", ShotImage(SampleShot(), SampleShotRefs()), kShotImageSize,
+          [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            ShotRecord s;
+            std::memset(&s, 0x5A, sizeof s);
+            ShotImageRefs refs;
+            ByteReader r(d, size);
+            if (!ReadShotImage(r, &s, &refs)) {
+              EXPECT_EQ(s.life, 0);   // nothing half read
+              EXPECT_EQ(s.speed, 0.0f);
+              EXPECT_EQ(refs.sprite, 0xFFFFFFFFu);
+              EXPECT_EQ(refs.firer, 0xFFFFFFFFu);
+              EXPECT_EQ(refs.weapon, 0u);
+              return std::nullopt;
+            }
+            EXPECT_EQ(s.sprite, nullptr);
+            EXPECT_EQ(s.weapon, nullptr);
+            EXPECT_EQ(s.next, nullptr);
+            EXPECT_EQ(r.Offset(), kShotImageSize);
+            return ShotImage(s, refs);
           }};
 }
 
@@ -335,7 +380,7 @@ RecordCase GraveyardFileCase() {
 }
 
 std::vector<RecordCase> Cases() {
-  std::vector<RecordCase> cases = {SpriteCase(), SummaryCase(), HecCase(), GraveCase(), GraveyardFileCase()};
+  std::vector<RecordCase> cases = {SpriteCase(), ShotCase(), SummaryCase(), HecCase(), GraveCase(), GraveyardFileCase()};
   cases.push_back(BmpCase("BMP information header, 24 bits", Bmp(40, 2, 2, 24, 0)));
   cases.push_back(BmpCase("BMP information header, 8 bits, top-down", Bmp(40, 3, -2, 8, 0)));
   cases.push_back(BmpCase("BMP information header, 32-bit fields", Bmp(40, 2, 2, 32, 3)));
@@ -390,6 +435,14 @@ TEST(RecordImages, FieldsLieAtTheirPublishedOffsets) {
   EXPECT_EQ(u32(bmp, 0x16), static_cast<uint32_t>(-2));
   EXPECT_EQ(u16(bmp, 0x1c), 32);
   EXPECT_EQ(u32(bmp, 0x36), 0xF800u);   // the red mask after the 40-byte part
+  const Bytes shot = ShotImage(SampleShot(), SampleShotRefs());
+  EXPECT_EQ(u32(shot, 0x00), 12u);
+  EXPECT_EQ(u32(shot, 0x0c), 0xFFFFFFFFu);
+  EXPECT_EQ(u32(shot, 0x10), 0x01020304u);
+  EXPECT_EQ(u32(shot, 0x14), 0x3E000000u);   // 0.125f
+  EXPECT_EQ(u32(shot, 0x1c), 3u);
+  EXPECT_EQ(u32(shot, 0x24), 914u);
+  EXPECT_EQ(u32(shot, 0x2c), 0x0BADCAFEu);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "flight/item_stacks.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_list.h"
+#include "flight/ship_simulation.h"
 #include "flight/ship_sprites.h"
 #include "flight/shots.h"
 #include "flight/weapons.h"
@@ -107,20 +108,9 @@ class ShotTest : public ShipTest {
     return w;
   }
 
-  // The flight step's share of weapons, as the simulation step runs it: the cool-downs, the
-  // missile, the gun, then each turret.
-  static void Step(ShipRecord* s) {
-    if (s->fireCooldown != 0) --s->fireCooldown;
-    if (s->launchInput && s->energy > 0) {
-      FireMissile(s);
-      s->launchInput = 0;
-    }
-    FireForwardGun(s);
-    for (uint32_t i = 0; i < s->hull->turretCount && i < kShipTurretSlots; ++i) {
-      if (s->turretCooldown[i] != 0) --s->turretCooldown[i];
-      FireTurret(s, i);
-    }
-  }
+  // One simulation step of the ship, which counts the cool-downs down and fires the missile,
+  // the gun and each turret from the control block.
+  static void Step(ShipRecord* s) { UpdateShip(s); }
 
   static uint32_t Count(const ShotRecord* list) {
     uint32_t n = 0;

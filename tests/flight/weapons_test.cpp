@@ -297,9 +297,9 @@ TEST_F(Missiles, ALauncherAngleTurnsTheShotAndMissilesMayLaterHitTheirFirer) {
   hull->launchers.x[1] = 0.5f;
   hull->launchers.y[1] = -1.0f;
   hull->launchers.angle[1] = 32768;   // fires backwards
-  ship->body->angleZ = 1000;
-  ship->headingSin = gSinTable[1000];
-  ship->headingCos = gCosTable[1000];
+  SetShipPose(ship, 0, 0, 1000);
+  ship->headingSin = ship->steerSin = gSinTable[1000];
+  ship->headingCos = ship->steerCos = gCosTable[1000];
   AddItemUnit(ship, missile);
   AddItemUnit(ship, missile);
   Launch(2);

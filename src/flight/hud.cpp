@@ -26,3 +26,10 @@ void ShowFlightMessage(PlayerState* player) {
   DrawTextStringCentredFading(&gTextBank, kMessageTag, gTextBank.scratch, 0.0f, -0.5f, 0.0f, 0.2f);
   if (player) player->messageTimer = kMessageShowTime;
 }
+
+void RaiseAlert(PlayerState* player, int32_t red, uint32_t duration) {
+  if (!player || !player->hudActive) return;
+  if (player->alertTimer == 0) player->alertRed = 0;
+  if (red) player->alertRed = 1;
+  player->alertTimer += duration;
+}

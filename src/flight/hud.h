@@ -1,6 +1,7 @@
-// The flight HUD of the player's ship. For now only its presence: the sprites come with the HUD
-// itself.
+// The flight HUD of the player's ship. For now its presence, the alert's timer and colour, and
+// the message line: the sprites come with the HUD itself.
 #pragma once
+#include <cstdint>
 
 struct PlayerState;
 
@@ -8,3 +9,6 @@ void CreateHUD(PlayerState* player);
 void DestroyHUD(PlayerState* player);
 // The scratch string of the text bank as the new message line, with the message sound.
 void ShowFlightMessage(PlayerState* player);
+// While the HUD is up: duration more updates of alert; a red request turns it red, a yellow one
+// keeps the colour it has.
+void RaiseAlert(PlayerState* player, int32_t red, uint32_t duration);

@@ -19,3 +19,4 @@ void ClearMissionOffers(StationMarket* market) {
 // Stand-ins until the missions themselves come: no mission reacts, none is offered.
 void UpdateMissionsOnPersonDeath(ShipRecord* /*killer*/, uint32_t /*personSeed*/) {}
 void GeneratePoliceStationMissions(ShipRecord* /*station*/) {}
+void FailMissionsOnStationLoss(ShipRecord* /*station*/) {}

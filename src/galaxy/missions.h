@@ -1,5 +1,6 @@
-// Missions on offer at police stations and accepted by the player. For now only the record and
-// the clearing of its lists, which every owner of a list needs.
+// Missions on offer at police stations and accepted by the player. For now only the record, the
+// clearing of its lists, which every owner of a list needs, and the places where flight tells
+// missions of a death (they do not react yet).
 #pragma once
 #include <cstdint>
 
@@ -35,3 +36,5 @@ void ClearMissionOffers(StationMarket* market);
 void UpdateMissionsOnPersonDeath(ShipRecord* killer, uint32_t personSeed);
 // Fills a police station's mission offers anew (the caller has emptied them).
 void GeneratePoliceStationMissions(ShipRecord* station);
+// A ship or station left the world for good: every mission bound for its record fails.
+void FailMissionsOnStationLoss(ShipRecord* station);

@@ -45,3 +45,8 @@ void ClearMostWantedList();
 // Re-files the record by its bounty: out of the list when listed, then in before the first lower
 // bounty (a record without bounty stays out).
 void UpdateMostWantedList(TrafficRecord* rec);
+// Re-creates the record as a fresh one of that kind (ShipRole 4..12): new seed, no bounty, no
+// contents. The target stays.
+void GenerateTrafficRecord(TrafficRecord* rec, int32_t kind);
+// Every record whose travel or wanted target is target forgets it.
+void ClearTrafficDestinationRefs(TrafficRecord* target);

@@ -11,7 +11,6 @@
 #include "flight/crew.h"
 #include "flight/hud.h"
 #include "flight/item_stacks.h"
-#include "flight/ship_death.h"
 #include "flight/ship_list.h"
 #include "flight/ship_outfit.h"
 #include "flight/ship_sprites.h"
@@ -20,8 +19,6 @@
 #include "galaxy/player_state.h"
 
 namespace {
-
-constexpr float kNoRadarScanRangeSq = 36.0f;
 
 // Unlinks the record from a list; false when it is not there.
 bool Unlink(ShipRecord** head, const ShipRecord* record) {
@@ -79,31 +76,6 @@ void SetSpins(ShipRecord* ship, uint16_t x, uint16_t y, uint16_t z) {
   ship->body->spinX = x;
   ship->body->spinY = y;
   ship->body->spinZ = z;
-}
-
-bool IsAboard(const ShipRecord* ship, const CrewMember* person) {
-  for (const CrewMember* c = ship->crew; c; c = c->next)
-    if (c == person) return true;
-  return false;
-}
-
-// Everyone on duty leaves their post, then takes one again in list order: the first becomes
-// captain, wounded or not, the sound ones after take the gunner posts.
-void RepostCrew(ShipRecord* ship) {
-  for (CrewMember* c = ship->crew; c; c = c->next)
-    if (c->state == kCrewOnDuty) UnassignCrew(ship, c);
-  for (CrewMember* c = ship->crew; c; c = c->next)
-    if (c->state == kCrewOnDuty) AssignCrewToPost(ship, c);
-}
-
-void ClearControls(ShipRecord* ship) {
-  ship->thrustInput = 0;
-  ship->fireInput = 0;
-  ship->launchInput = 0;
-  ship->hooverInput = 0;
-  for (int32_t& input : ship->turretFireInput) input = 0;
-  for (ShipRecord*& target : ship->targets) target = nullptr;
-  for (ShipRecord*& target : ship->turretTargets) target = nullptr;
 }
 
 }  // namespace
@@ -201,63 +173,6 @@ void ReleaseHangarShipOnDeath(ShipRecord* carrier, ShipRecord* craft) {
   }
   craft->controller = kControllerPlayer;
   craft->inputMode = kInputFlight;
-}
-
-ShipRecord* BailOutInLifePod(ShipRecord* ship, CrewMember* person) {
-  if (!ship || !person || !gLifePodHull) return nullptr;
-  ShipRecord* s = SelfOf(ship);
-  if (!IsAboard(s, person)) return nullptr;
-  ShipRecord* pod = AppendNewShip();
-  if (!pod) return nullptr;
-
-  pod->role = kRoleLifePod;
-  pod->groupId = s->groupId;
-  pod->flightMode = kFlightCoasting;
-  pod->hull = gLifePodHull;
-  pod->owner = s;
-  pod->freeBerths = 1;
-  pod->credits = s->credits;
-  pod->sectorX = s->sectorX;
-  pod->sectorY = s->sectorY;
-  pod->destSectorX = -1;
-  pod->destSectorY = -1;
-  pod->jumpSectorX = s->sectorX;
-  pod->jumpSectorY = s->sectorY;
-  CopyBoundedName(pod->name, TextLine(&gTextBank, gLifePodHull->textLine + 1));
-  ResetShipDamagePools(pod);
-  pod->scanRangeSq = kNoRadarScanRangeSq;
-  gRandState = StepGenerator(gRandState);
-  pod->seed = gRandState;
-
-  CreateShipSprites(pod, 0.0f, 0.0f, 0);
-  PlaceShipBeside(pod, s);
-  // The angle of the placement, not a new draw: the pod drifts straight away from the ship.
-  const uint16_t a = gRandomAngleTable[gRandomAngleIndex];
-  SetShipVelocity(pod, -0.01f * gSinTable[a], 0.01f * gCosTable[a]);
-  SetSpins(pod, 800, 600, 400);
-
-  const bool wasCaptain = s->captain == person;
-  TransferCrewMember(pod, s, person);
-  person->state = kCrewOnDuty;
-  AssignCrewToPost(pod, person);
-  if (!wasCaptain) return pod;
-
-  RepostCrew(s);
-  if (s != gPlayerState.playerShip) return pod;
-  DestroyHUD(&gPlayerState);
-  gPlayerState.playerShip = pod;
-  CreateHUD(&gPlayerState);
-  pod->controller = kControllerPlayer;
-  pod->flightMode = kFlightFlying;
-  pod->inputMode = kInputFlight;
-  if (!s->captain) {
-    KillShip(s, nullptr, 0);   // nobody on duty stayed aboard
-    return pod;
-  }
-  ClearControls(s);
-  s->controller = kControllerComputer;
-  s->aiState = kAiDecide;
-  return pod;
 }
 
 ShipRecord* SpawnCargoPodFromStack(ShipRecord* ship, ItemStack* stack) {

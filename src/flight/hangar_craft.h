@@ -1,10 +1,9 @@
 // Records carried in another record's hangar list (a carrier's fighters, the ships docked at a
-// station, an asteroid's fragments), their way out into gShipList, and the pods in which persons
-// and cargo leave a ship.
+// station, an asteroid's fragments), their way out into gShipList, and the cargo pods in which
+// cargo leaves a ship. (The life pods in which persons leave are with a ship's death.)
 #pragma once
 #include <cstdint>
 
-struct CrewMember;
 struct HullDef;
 struct ItemStack;
 struct ShipRecord;
@@ -24,10 +23,6 @@ ShipRecord* AppendHangarRecord(ShipRecord* parent);
 void LaunchFromHangar(ShipRecord* carrier, ShipRecord* craft);
 // Out of a dying carrier's hangar into space beside it: a fragment drifts away, a ship evades.
 void ReleaseHangarShipOnDeath(ShipRecord* carrier, ShipRecord* craft);
-// The person leaves the ship in a new life pod and pilots it; a captain leaving has the crew
-// re-posted, and the player leaving takes the pod as the player's ship. Returns the pod; null,
-// and nothing changed, when the person is not aboard or no pod could be made.
-ShipRecord* BailOutInLifePod(ShipRecord* ship, CrewMember* person);
 // Jettisons the stack into a new cargo pod beside the ship, as many units as the pod takes.
 // Returns the pod; null when no pod could be made (nothing moved).
 ShipRecord* SpawnCargoPodFromStack(ShipRecord* ship, ItemStack* stack);

@@ -343,10 +343,8 @@ void StopShipActivity(ShipRecord* ship) {
   }
 }
 
-void DetachShipFromSpace(ShipRecord* ship) {
+void ReleaseShipFromSpace(ShipRecord* ship) {
   if (!ship) return;
-  StopShip(ship);
-  FadeOutShipSprites(ship);
   StopShipActivity(ship);
   ShipRecord* player = gPlayerState.playerShip;
   if (player && player != ship && player->targets[0] == ship->self) {
@@ -376,6 +374,13 @@ void DetachShipFromSpace(ShipRecord* ship) {
   const bool wasPlayer = ship == player;
   ClearShipReferences(ship);
   if (wasPlayer) gPlayerState.playerShip = ship;   // the player keeps the ship; only space lets go
+}
+
+void DetachShipFromSpace(ShipRecord* ship) {
+  if (!ship) return;
+  StopShip(ship);
+  FadeOutShipSprites(ship);
+  ReleaseShipFromSpace(ship);
   ForgetShipSprites(ship);
 }
 

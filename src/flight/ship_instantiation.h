@@ -41,3 +41,7 @@ void StopShipActivity(ShipRecord* ship);
 // Takes a ship out of the scene without freeing it: sprites faded out, activity stopped, the
 // HUD told, police presence recounted, and every reference to it cleared.
 void DetachShipFromSpace(ShipRecord* ship);
+// The same without touching its sprites: activity stopped, the HUD told, police presence
+// recounted, its port given back and every reference to it cleared (the player keeps it as the
+// player's ship). For ships whose sprites leave the scene in a way of their own.
+void ReleaseShipFromSpace(ShipRecord* ship);

@@ -11,6 +11,7 @@
 #include "flight/flight_fixture.h"
 #include "flight/hangar_craft.h"
 #include "flight/item_stacks.h"
+#include "flight/ship_death.h"
 #include "flight/ship_sounds.h"
 #include "platform/audio_device.h"
 #include "platform/null_backend.h"

@@ -428,7 +428,9 @@ void AbsorbObject(ShipRecord* ship, ShipRecord* obj) {
   const uint32_t beam = ship->hooverSlot && ship->hooverSlot->item ? ship->hooverSlot->item->beamFlags : 0;
 
   if (obj == gPlayerState.playerShip) {
-    if (ship->role == kRolePolice) {
+    // A dying ship's career ended with its death: its wreck is only taken in, never arrested.
+    const bool wreck = obj->deathCountdown != 0;
+    if (ship->role == kRolePolice && !wreck) {
       const int64_t fine = obj->captain ? int64_t{kFinePerPoint} * obj->captain->finePoints : 0;
       if (obj->credits >= fine) {
         // Arrested: the simulation step takes the ship to a police station.
@@ -440,7 +442,7 @@ void AbsorbObject(ShipRecord* ship, ShipRecord* obj) {
       GameOver(&gPlayerState, kCauseArrested, nullptr);
     } else {
       PlaySoundAt(&gSoundSlots[kHooverAbsorbSound], BodyX(obj), BodyY(obj));
-      GameOver(&gPlayerState, kCauseTakenByBeam, ship);
+      if (!wreck) GameOver(&gPlayerState, kCauseTakenByBeam, ship);
     }
     DetachShipAbsorbed(obj);
     DestroyShip(obj);

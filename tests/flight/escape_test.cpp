@@ -213,6 +213,22 @@ TEST_F(Escape, ThePoliceBeamArrestsThePlayerWhoCanPayAndEndsTheCareerOfWhoCannot
   }
 }
 
+TEST_F(Escape, ThePlayersDyingShipIsTakenInAsAWreckNotArrested) {
+  hull->crewBailsOut = 0;   // the pilot goes down with the ship
+  ShipRecord* police = Collector(0x01, -10.0f);
+  police->role = kRolePolice;
+  ShipRecord* player = MakeShip(hull, 2.0f, 0.0f);
+  AddPerson(player, 160);
+  player->credits = 5000;
+  gPlayerState.playerShip = player;
+  KillShip(player, nullptr, kNoFineDue);
+  ASSERT_EQ(gLastGrave.cause, 2u);
+  AbsorbObject(police, player);
+  EXPECT_FALSE(InShipList(player));
+  EXPECT_EQ(gPlayerState.playerShip, nullptr);
+  EXPECT_EQ(gLastGrave.cause, 2u);   // the career ended with the death, not with an arrest
+}
+
 TEST_F(Escape, APirateBeamTakingThePlayersCapsuleEndsTheGame) {
   ShipRecord* pirate = Collector(0x01, -10.0f);
   pirate->role = kRolePirate;

@@ -19,11 +19,12 @@
 #include "flight/ship_sounds.h"
 #include "flight/ship_sprites.h"
 #include "flight/target_info.h"
+#include "galaxy/most_wanted.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
-#include "galaxy/traffic.h"
+#include "galaxy/traffic_record.h"
 
 uint16_t gPoliceArrived;
 

@@ -9,7 +9,7 @@
 #include "flight/crew.h"
 #include "flight/ship_list.h"
 #include "galaxy/player_state.h"
-#include "galaxy/traffic.h"
+#include "galaxy/traffic_record.h"
 
 uint32_t gFirstNameStart[kCultureCount], gFirstNameCount[kCultureCount];
 uint32_t gSurnameStart[kCultureCount], gSurnameCount[kCultureCount];

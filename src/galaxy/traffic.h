@@ -1,52 +1,87 @@
-// The galaxy's off-screen traffic: the 6000 stations and ships outside the player's sector, and
-// the most-wanted list of the highest bounties.
+// The galaxy's off-screen traffic: the 6000 stations and ships outside the player's sector act
+// one at a time, two per flight update, in a fixed random order: they hop between sectors, dock,
+// meet one another and are made anew when they lose. A record that hops into the player's sector
+// becomes a live ship there.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-struct HullDef;
+#include "galaxy/most_wanted.h"
+#include "galaxy/traffic_record.h"
 
-constexpr uint32_t kTrafficCount = 6000;
-constexpr uint32_t kMostWantedCount = 15;
+class ByteReader;
+class ByteWriter;
 
-enum TrafficState : uint32_t {
-  kTrafficLive = 1,       // its ship is live in the player's sector
-  kTrafficDocked = 2,
-  kTrafficInSector = 3,
-  kTrafficInTransit = 4,
-};
-
-struct TrafficRecord {
-  uint32_t state;          // TrafficState
-  uint32_t kind;           // ShipRole 4..12
-  uint32_t group;
-  int32_t sectorX, sectorY;
-  int32_t destX, destY;
-  uint32_t reserved;
-  uint32_t seed;           // identity; one generator step of it seeds the pilot
-  uint32_t contentsSeed;
-  uint16_t contentsKind;   // what the ship carries, rebuilt when it goes live
-  uint16_t bounty;         // the pilot's fine points
-  uint32_t hangarCount;
-  uint32_t reserved2[3];
-  TrafficRecord* target;
-  HullDef* hull;
-};
-
-extern TrafficRecord gTraffic[kTrafficCount];
-extern TrafficRecord* gMostWanted[kMostWantedCount];
-extern TrafficRecord gWantedSentinel;   // what empty most-wanted slots hold
-extern uint32_t gTrafficSeedCounter;
 extern uint32_t gCheatUsed[4];
 
-// The record's index in gTraffic; -1 (all bits) for one outside the table.
-uint32_t TrafficIndex(const TrafficRecord* rec);
-// Every most-wanted slot empty.
-void ClearMostWantedList();
-// Re-files the record by its bounty: out of the list when listed, then in before the first lower
-// bounty (a record without bounty stays out).
-void UpdateMostWantedList(TrafficRecord* rec);
-// Re-creates the record as a fresh one of that kind (ShipRole 4..12): new seed, no bounty, no
-// contents. The target stays.
+// (Re)creates rec as a fresh record of the kind (ShipRole 4..12) in a random sector other than
+// the player's: seed, group, contents, bounty, hull, craft, jump range, attack and strength, in
+// a fixed order of draws. Its target is kept. Without a hull of weight for the kind, or for a
+// kind outside 4..12, the record is left empty (state 0, kind 0, sector -1, -1).
 void GenerateTrafficRecord(TrafficRecord* rec, int32_t kind);
-// Every record whose travel or wanted target is target forgets it.
-void ClearTrafficDestinationRefs(TrafficRecord* target);
+// One tick: the record at gTrafficCursor acts, then the cursor moves to the next position of
+// gTrafficOrder (from 5999 back to 0).
+void UpdateTrafficRecord();
+
+// Each sets rec's target to a random record of its sort in a sector other than rec's, or to
+// null when there is none.
+void PickTradeStationDestination(TrafficRecord* rec);
+void PickPoliceStationDestination(TrafficRecord* rec);
+void PickTradeOrPirateBaseDestination(TrafficRecord* rec);
+// A record with a bounty that is not a station or police.
+void PickWantedTargetDestination(TrafficRecord* rec);
+
+// One hop of a record in transit (self is rec): to its target's sector when in reach, else the
+// reachable sector nearest the point jumpRange out towards it; without a target to its
+// destination when in reach, else to a random reachable sector. Nothing when none is in reach.
+void AdvanceTrafficTravel(TrafficRecord* rec, TrafficRecord* self);
+// Puts the record into sector (x, y); into the player's sector it arrives as a live ship.
+void MoveTrafficToSector(TrafficRecord* rec, TrafficRecord* self, int32_t x, int32_t y);
+// The off-screen fight of a against b, two records of one sector; each mode says what its side
+// takes when it wins (0 nothing, 1 the loser's contents, 3 the loser's pilot).
+void ResolveTrafficEncounter(TrafficRecord* a, uint32_t modeA, TrafficRecord* b, uint32_t modeB);
+// Every record travelling to or hunting rec loses that target.
+void ClearTrafficDestinationRefs(TrafficRecord* rec);
+// The craft count a record of that seed and hull carries: one draw from a copy of the generator
+// loaded with the seed, the same every time.
+uint32_t TrafficHangarCount(uint32_t seed, const HullDef* hull);
+
+// --- Saved images ---------------------------------------------------------------------------
+
+// How a saved game refers to a traffic record: its index, or one of these codes.
+constexpr uint32_t kTrafficNoneCode = 0xFFFFFFFFu;       // null
+constexpr uint32_t kTrafficSentinelCode = 0xFFFFFFFEu;   // gWantedSentinel
+// The index of a record of gTraffic, kTrafficSentinelCode for the sentinel, else (null or any
+// other record) kTrafficNoneCode.
+uint32_t TrafficReferenceCode(const TrafficRecord* rec);
+// The record a code names: null, a record of gTraffic, or (where allowed) the sentinel. False
+// for any other code.
+bool DecodeTrafficReference(uint32_t code, bool allowSentinel, TrafficRecord** out);
+
+// The 68-byte image of a record: every field in record order, the target as a reference code
+// and the hull as its id.
+constexpr size_t kTrafficImageBytes = 68;
+void WriteTrafficImage(ByteWriter& w, const TrafficRecord& rec);
+// Reads one image. False when it is short or is no record the game makes: a state above 4, a
+// kind other than 0 or 4..12, a sector or destination coordinate other than -1 or 0..28, a
+// contents kind above 7, a target code naming no record of the table, or a hull id of no hull.
+// rec is left empty (state 0, sector -1) then.
+bool ReadTrafficImage(ByteReader& r, TrafficRecord* rec);
+
+// The traffic block of a saved game: the 6000 records, the cursor as a reference code, the
+// cursor index, the tick order and the most-wanted list.
+constexpr size_t kTrafficBlockBytes = kTrafficCount * kTrafficImageBytes + 4 + 4 + kTrafficCount * 4 +
+                                      kMostWantedImageBytes;
+struct TrafficBlock {
+  TrafficRecord records[kTrafficCount];   // pointers already into gTraffic, where they will lie
+  uint32_t cursorIndex;
+  uint32_t order[kTrafficCount];
+  TrafficRecord* mostWanted[kMostWantedCount];
+};
+void WriteTrafficBlock(ByteWriter& w);
+// Reads a whole block into out without touching the game's tables. False when it is short, a
+// record or the most-wanted list is refused, the order is not a permutation of 0..5999, or the
+// cursor is not the record at the cursor index.
+bool ReadTrafficBlock(ByteReader& r, TrafficBlock* out);
+// Makes a block read whole the game's traffic: table, order, cursor and most-wanted list.
+void ApplyTrafficBlock(const TrafficBlock& block);

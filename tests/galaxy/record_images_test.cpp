@@ -7,16 +7,21 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
 #include "engine/model_files.h"
 #include "engine/sprite_lists.h"
 #include "flight/shots.h"
 #include "galaxy/graveyard.h"
+#include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
+#include "galaxy/traffic.h"
 #include "platform/bitmap_file.h"
 #include "platform/byte_image.h"
 
@@ -379,8 +384,169 @@ RecordCase GraveyardFileCase() {
   return c;
 }
 
+// --- Traffic -------------------------------------------------------------------------------
+
+// The catalogues while a traffic image is read (hull ids are looked up), unless they stand.
+struct HullsForReading {
+  bool built = false;
+  HullsForReading() {
+    if (gHullList) return;
+    built = true;
+    if (!gItemList) BuildItemTable();
+    BuildHullTable();
+  }
+  ~HullsForReading() {
+    if (!built) return;
+    FreeHullDefs();
+    FreeItemDefs();
+  }
+};
+
+constexpr uint32_t kSampleHullId = 3010;
+
+// Every field its own value, at the edges of what is allowed where it has edges.
+TrafficRecord SampleTraffic(uint32_t i, HullDef* hull) {
+  TrafficRecord t{};
+  t.state = 1 + i % 4;
+  t.kind = 4 + i % 9;
+  t.group = 0x01020304u + i;
+  t.sectorX = static_cast<int32_t>(i % 29);
+  t.sectorY = 28 - static_cast<int32_t>(i % 29);
+  t.destX = i % 3 ? -1 : 27;
+  t.destY = i % 3 ? -1 : 0;
+  t.reveal = -2 + static_cast<int32_t>(i % 3);
+  t.seed = 0xF1E2D3C4u ^ i;
+  t.contentsSeed = 0x0BADCAFEu + i;
+  t.contentsKind = static_cast<uint16_t>(i % 8);
+  t.bounty = static_cast<uint16_t>(65535 - i);
+  t.hangarCount = i % 5;
+  t.attack = 0x11111111u + i;
+  t.strength = 0x22222222u + i;
+  t.jumpRange = 0x33333333u + i;
+  t.target = i % 2 ? &gTraffic[(i * 7919) % kTrafficCount] : nullptr;
+  t.hull = hull;
+  return t;
+}
+
+Bytes TrafficImage(const TrafficRecord& t) {
+  Bytes out;
+  ByteWriter w(out);
+  WriteTrafficImage(w, t);
+  EXPECT_TRUE(w.Ok());
+  return out;
+}
+
+RecordCase TrafficCase() {
+  static HullDef hull{};
+  hull.id = kSampleHullId;
+  TrafficRecord sample = SampleTraffic(5, &hull);
+  sample.target = &gTraffic[kTrafficCount - 1];
+  return {"traffic record", TrafficImage(sample), kTrafficImageBytes,
+          [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            HullsForReading hulls;
+            TrafficRecord t;
+            std::memset(&t, 0x5A, sizeof t);
+            ByteReader r(d, size);
+            if (!ReadTrafficImage(r, &t)) {
+              EXPECT_EQ(t.state, kTrafficEmpty);
+              EXPECT_EQ(t.sectorX, -1);
+              EXPECT_EQ(t.hull, nullptr);
+              EXPECT_EQ(t.target, nullptr);
+              return std::nullopt;
+            }
+            EXPECT_EQ(r.Offset(), kTrafficImageBytes);
+            EXPECT_EQ(t.target, &gTraffic[kTrafficCount - 1]);
+            EXPECT_EQ(t.hull, FindHullById(kSampleHullId));
+            return TrafficImage(t);
+          }};
+}
+
+// The bounties the list is read against: a table of its own, since the other samples fill
+// gTraffic with theirs.
+const TrafficRecord* WantedBounties() {
+  static TrafficRecord table[kTrafficCount];
+  table[4000].bounty = 900;
+  table[12].bounty = 900;
+  table[5999].bounty = 5;
+  return table;
+}
+
+// Three listed records (bounties 900, 900, 5) and twelve empty slots.
+void SampleMostWanted() {
+  ClearMostWantedList();
+  gMostWanted[0] = &gTraffic[4000];
+  gMostWanted[1] = &gTraffic[12];
+  gMostWanted[2] = &gTraffic[5999];
+}
+
+Bytes MostWantedImage(TrafficRecord* const (&list)[kMostWantedCount]) {
+  Bytes out;
+  ByteWriter w(out);
+  WriteMostWantedImage(w, list);
+  EXPECT_TRUE(w.Ok());
+  return out;
+}
+
+RecordCase MostWantedCase() {
+  SampleMostWanted();
+  return {"most-wanted list", MostWantedImage(gMostWanted), kMostWantedImageBytes,
+          [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            TrafficRecord* list[kMostWantedCount];
+            ByteReader r(d, size);
+            if (!ReadMostWantedImage(r, WantedBounties(), list)) {
+              for (TrafficRecord* slot : list) EXPECT_EQ(slot, &gWantedSentinel);
+              return std::nullopt;
+            }
+            EXPECT_EQ(list[1], &gTraffic[12]);
+            EXPECT_EQ(list[3], &gWantedSentinel);
+            return MostWantedImage(list);
+          }};
+}
+
+// A whole table: records, cursor, order (reversed) and the list; the catalogue's hulls.
+void SampleTrafficTables(HullDef* hull) {
+  for (uint32_t i = 0; i < kTrafficCount; ++i) {
+    gTraffic[i] = SampleTraffic(i, hull);
+    gTrafficOrder[i] = kTrafficCount - 1 - i;
+  }
+  gTrafficCursorIndex = 17;
+  gTrafficCursor = &gTraffic[gTrafficOrder[17]];
+  ClearMostWantedList();
+  gMostWanted[0] = &gTraffic[0];   // the highest bounties of the sample: 65535, 65534
+  gMostWanted[1] = &gTraffic[1];
+}
+
+Bytes TrafficBlockImage() {
+  Bytes out;
+  ByteWriter w(out);
+  WriteTrafficBlock(w);
+  EXPECT_TRUE(w.Ok());
+  return out;
+}
+
+RecordCase TrafficBlockCase() {
+  static HullDef hull{};
+  hull.id = kSampleHullId;
+  SampleTrafficTables(&hull);
+  RecordCase c{"traffic block", TrafficBlockImage(), kTrafficBlockBytes,
+               [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+                 HullsForReading hulls;
+                 auto block = std::make_unique<TrafficBlock>();
+                 ByteReader r(d, size);
+                 if (!ReadTrafficBlock(r, block.get())) return std::nullopt;
+                 EXPECT_EQ(r.Offset(), kTrafficBlockBytes);
+                 ApplyTrafficBlock(*block);
+                 EXPECT_EQ(gTrafficCursor, &gTraffic[kTrafficCount - 1 - 17]);
+                 return TrafficBlockImage();
+               }};
+  // A cut every few records is enough: each lands somewhere else within a record.
+  c.cutStep = 4099;
+  return c;
+}
+
 std::vector<RecordCase> Cases() {
-  std::vector<RecordCase> cases = {SpriteCase(), ShotCase(), SummaryCase(), HecCase(), GraveCase(), GraveyardFileCase()};
+  std::vector<RecordCase> cases = {SpriteCase(), ShotCase(), SummaryCase(), HecCase(), GraveCase(), GraveyardFileCase(),
+                                   TrafficCase(), MostWantedCase(), TrafficBlockCase()};
   cases.push_back(BmpCase("BMP information header, 24 bits", Bmp(40, 2, 2, 24, 0)));
   cases.push_back(BmpCase("BMP information header, 8 bits, top-down", Bmp(40, 3, -2, 8, 0)));
   cases.push_back(BmpCase("BMP information header, 32-bit fields", Bmp(40, 2, 2, 32, 3)));
@@ -443,6 +609,27 @@ TEST(RecordImages, FieldsLieAtTheirPublishedOffsets) {
   EXPECT_EQ(u32(shot, 0x1c), 3u);
   EXPECT_EQ(u32(shot, 0x24), 914u);
   EXPECT_EQ(u32(shot, 0x2c), 0x0BADCAFEu);
+  static HullDef hull{};
+  hull.id = kSampleHullId;
+  TrafficRecord t = SampleTraffic(3, &hull);
+  t.target = &gTraffic[4321];
+  const Bytes traffic = TrafficImage(t);
+  EXPECT_EQ(u32(traffic, 0x0c), 3u);
+  EXPECT_EQ(u32(traffic, 0x1c), 0xFFFFFFFEu);   // reveal -2, tracked
+  EXPECT_EQ(u32(traffic, 0x20), 0xF1E2D3C4u ^ 3u);
+  EXPECT_EQ(u16(traffic, 0x28), 3);
+  EXPECT_EQ(u16(traffic, 0x2a), 65532);
+  EXPECT_EQ(u32(traffic, 0x38), 0x33333336u);
+  EXPECT_EQ(u32(traffic, 0x3c), 4321u);
+  EXPECT_EQ(u32(traffic, 0x40), kSampleHullId);
+  t.target = nullptr;
+  EXPECT_EQ(u32(TrafficImage(t), 0x3c), 0xFFFFFFFFu);
+  SampleMostWanted();
+  const Bytes wanted = MostWantedImage(gMostWanted);
+  EXPECT_EQ(u32(wanted, 0), 4000u);
+  EXPECT_EQ(u32(wanted, 8), 5999u);
+  EXPECT_EQ(u32(wanted, 12), 0xFFFFFFFEu);   // an empty slot: the sentinel's code
+  EXPECT_EQ(u32(wanted, 56), 0xFFFFFFFEu);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ bool SetUpWorld() {
   for (int32_t y = 0; y < kSectorColumns; ++y)
     for (int32_t x = 0; x < kSectorColumns; ++x) {
       SectorRecord& s = gSectors[x + kSectorColumns * y];
-      s.flags = RanmarBelow(100) < 20 ? kSectorAsteroids : 0;
+      s.flags = RanmarBelow(100) < 20 ? uint32_t{kSectorAsteroids} : 0u;
       s.jitterX = 0.125f + NextRanmar() * 0.75f;
       s.jitterY = 0.125f + NextRanmar() * 0.75f;
       s.mapX = (static_cast<float>(x) + s.jitterX) * 8.0f;

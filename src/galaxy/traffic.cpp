@@ -542,20 +542,3 @@ void ClearTrafficDestinationRefs(TrafficRecord* rec) {
   for (TrafficRecord& r : gTraffic)
     if (r.target == rec) r.target = nullptr;
 }
-
-void GenerateTrafficRecord(TrafficRecord* rec, int32_t kind) {
-  if (!rec) return;
-  rec->destX = rec->destY = -1;
-  rec->seed = gTrafficSeedCounter;
-  gTrafficSeedCounter += 1111;
-  rec->kind = static_cast<uint32_t>(kind);
-  rec->contentsSeed = 0;
-  rec->contentsKind = 0;
-  rec->bounty = 0;
-}
-
-void ClearTrafficDestinationRefs(TrafficRecord* target) {
-  if (!target) return;
-  for (TrafficRecord& rec : gTraffic)
-    if (rec.target == target) rec.target = nullptr;
-}

@@ -1,6 +1,7 @@
 #include "flight/shot_updates.h"
 
 #include <cmath>
+#include <vector>
 
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
@@ -49,9 +50,26 @@ void Retire(ShotRecord* shot, ShotRecord* prev) {
   }
 }
 
-bool InRange(const ShotRecord* shot, const HullDef* hull, float d2) {
+// What the hit test reads of a ship that can be hit (in the scene and not dying), gathered in
+// list order so the test over every shot runs through one small array. Nothing in the step
+// moves a ship; only a hit can change who may be hit, so the array is gathered again after each.
+struct Target {
+  ShipRecord* ship;
+  float x, y;
+  float radius, radiusSq;
+};
+
+void GatherTargets(std::vector<Target>& targets) {
+  targets.clear();
+  for (ShipRecord* ship = gShipList; ship; ship = ship->next) {
+    if (ship->deathCountdown != 0 || !ship->body || !ship->hull) continue;
+    targets.push_back({ship, ship->body->x, ship->body->y, ship->hull->radius, ship->hull->radiusSq});
+  }
+}
+
+bool InRange(const ShotRecord* shot, const Target& t, float d2) {
   // A shot that steps further than the hull is wide would jump over it: its own range counts.
-  return shot->speed > hull->radius ? d2 < shot->fastHitRangeSq : d2 < hull->radiusSq;
+  return shot->speed > t.radius ? d2 < shot->fastHitRangeSq : d2 < t.radiusSq;
 }
 
 void Hit(ShotRecord* shot, ShipRecord* ship, float dx, float dy) {
@@ -91,6 +109,8 @@ void Home(ShotRecord* shot) {
 }  // namespace
 
 void UpdateShots() {
+  static std::vector<Target> targets;   // kept between updates: no allocation in steady play
+  GatherTargets(targets);
   ShotRecord* prev = nullptr;
   for (ShotRecord* shot = gShotList; shot;) {
     ShotRecord* next = shot->next;   // the shot may leave the list
@@ -113,15 +133,14 @@ void UpdateShots() {
     bool insideFirer = false;
     ShipRecord* hit = nullptr;
     float hitDx = 0.0f, hitDy = 0.0f;
-    for (ShipRecord* ship = gShipList; ship; ship = ship->next) {
-      if (ship->deathCountdown != 0 || !ship->body || !ship->hull) continue;
-      const float dx = sprite->x - ship->body->x, dy = sprite->y - ship->body->y;
-      if (!InRange(shot, ship->hull, dx * dx + dy * dy)) continue;
-      if (ship == shot->firer && shot->mayHitFirer == 0) {
+    for (const Target& t : targets) {
+      const float dx = sprite->x - t.x, dy = sprite->y - t.y;
+      if (!InRange(shot, t, dx * dx + dy * dy)) continue;
+      if (t.ship == shot->firer && shot->mayHitFirer == 0) {
         insideFirer = true;
         continue;
       }
-      hit = ship;
+      hit = t.ship;
       hitDx = dx;
       hitDy = dy;
       break;
@@ -129,6 +148,7 @@ void UpdateShots() {
     if (hit) {
       Hit(shot, hit, hitDx, hitDy);
       Retire(shot, prev);
+      GatherTargets(targets);
       shot = next;
       continue;
     }

@@ -276,6 +276,19 @@ TEST_F(ShotUpdates, AHomingShotOnItsTargetsCentreOrWithoutATargetFliesStraight) 
   EXPECT_FLOAT_EQ(lostSprite->fadeRate, -0.5f);
 }
 
+TEST_F(ShotUpdates, AShipKilledByOneShotIsPassedThroughByTheNextInTheSameUpdate) {
+  ShipRecord* victim = Ship(0, 0, 0);   // no shield, no armour, nobody aboard: one hit kills
+  ShipRecord* behind = Shielded(0.05f, 0);
+  ShotRecord* second = Shot(Gun(30), 0.02f, 0, 0, nullptr);
+  ShotRecord* first = Shot(Gun(30), 0.02f, 0, 0, nullptr);
+  ASSERT_EQ(gShotList, first);
+  ASSERT_EQ(first->next, second);
+  UpdateShots();
+  EXPECT_NE(victim->deathCountdown, 0);
+  EXPECT_EQ(behind->shield, 10000 - 30) << "the second shot found the victim dying";
+  EXPECT_EQ(gShotList, nullptr);
+}
+
 TEST_F(ShotUpdates, TheWalkGoesOnPastShotsThatLeaveTheList) {
   ShipRecord* ship = Shielded(0, 0);
   ItemDef* gun = Gun(1);

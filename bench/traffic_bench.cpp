@@ -129,4 +129,22 @@ void TrafficFullCycle(benchmark::State& state) {
 }
 BENCHMARK(TrafficFullCycle)->Unit(benchmark::kMillisecond);
 
+// What a record lost in a fight or in the player's sector costs to make anew: its draws and the
+// bare outfit that sizes it.
+void TrafficGeneration(benchmark::State& state) {
+  if (!SetUpWorld()) {
+    state.SkipWithError("the English texts were not found (build the game folder first)");
+    return;
+  }
+  const int32_t kinds[] = {kRoleTrader, kRolePirate, kRolePolice, kRoleBountyHunter, kRoleMiner, kRoleTradeStation};
+  TrafficRecord rec{};
+  uint32_t i = 0;
+  for (auto _ : state) GenerateTrafficRecord(&rec, kinds[i++ % 6]);
+  UpdateMostWantedList(&rec);
+  rec.bounty = 0;
+  UpdateMostWantedList(&rec);   // off the list before it goes out of scope
+  state.SetLabel("one record, kinds in turn");
+}
+BENCHMARK(TrafficGeneration)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

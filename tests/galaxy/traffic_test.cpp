@@ -661,4 +661,22 @@ TEST_F(TrafficTest, AFullCycleLetsEveryRecordActOnceInTheOrder) {
   }
 }
 
+TEST_F(TrafficTest, ACursorLeftUnsetActsOnTheRecordAtTheCursorIndex) {
+  TrafficRecord& pirate = Put(42, kRolePirate, kTrafficDocked, 3, 3);
+  gTrafficOrder[7] = 42;
+  gTrafficOrder[42] = 7;
+  gTrafficCursorIndex = 7;
+  gTrafficCursor = nullptr;
+  UpdateTrafficRecord();
+  EXPECT_EQ(pirate.state, kTrafficInTransit);
+  EXPECT_EQ(gTrafficCursorIndex, 8u);
+  EXPECT_EQ(gTrafficCursor, &gTraffic[8]);
+  // The last position wraps to the first.
+  gTrafficCursorIndex = kTrafficCount - 1;
+  gTrafficCursor = &gTraffic[kTrafficCount - 1];
+  UpdateTrafficRecord();
+  EXPECT_EQ(gTrafficCursorIndex, 0u);
+  EXPECT_EQ(gTrafficCursor, &gTraffic[0]);
+}
+
 }  // namespace

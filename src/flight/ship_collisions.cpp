@@ -51,10 +51,16 @@ bool Solid(const ShipRecord* s) { return s->body && s->hull; }
 }  // namespace
 
 void ResolveShipCollisions() {
-  // The damage may start deaths or launch capsules (appended at the tail); it frees nothing.
-  for (ShipRecord* a = gShipList; a; a = a->next) {
+  // The damage may start deaths or launch capsules (appended at the tail); it frees nothing,
+  // but each link is read before the pair is acted on all the same.
+  ShipRecord* nextA = nullptr;
+  for (ShipRecord* a = gShipList; a; a = nextA) {
+    nextA = a->next;
     if (!Solid(a)) continue;
-    for (ShipRecord* b = gShipList; b; b = b->next)
+    ShipRecord* nextB = nullptr;
+    for (ShipRecord* b = gShipList; b; b = nextB) {
+      nextB = b->next;
       if (a->id > b->id && a->tag != b->tag && Solid(b)) Collide(a, b);
+    }
   }
 }

@@ -29,6 +29,8 @@ class SimTest : public ShipTest {
     gGameOverTimer = 0;
     gPoliceArrived = 0;
     gDockRequested = 0;
+    // A career with quests off files no grave: a game over here writes no graveyard.
+    gPlayerState.questDisabled = 1;
     gListenerPos[0] = gListenerPos[1] = 0.0f;
     gRandomAngleIndex = gRandomFloatIndex = gPercentIndex = 0;
     std::memset(gTraffic, 0, sizeof gTraffic);

@@ -324,6 +324,7 @@ TEST_F(ShipSimulation, TheBeamTakesInWhatItHoldsOnlyInFrontAndWithinTheRadii) {
       {0.0f, 1.5f, true},     // ahead, within 1 + 0.5
       {0.0f, 1.6f, false},    // just out of reach: pulled
       {1.2f, 0.5f, false},    // within reach, but 67 degrees off the nose
+      {1.0f, 1.0f, false},    // within reach at exactly 45 degrees (a = 0.70710677): pulled
       {0.0f, -1.0f, false},   // behind
   };
   for (const Case& c : cases) {

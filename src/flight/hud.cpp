@@ -4,11 +4,15 @@
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
+#include "catalogues/item_defs.h"
+#include "flight/ship_record.h"
 #include "galaxy/player_state.h"
 
 namespace {
 constexpr uint32_t kMessageTag = 8;
 constexpr uint32_t kMessageShowTime = 100;
+constexpr uint32_t kHudTag = 9;
+constexpr int32_t kDockingRingSlot = 272;   // HUD\HUDDockingRing
 }  // namespace
 
 void CreateHUD(PlayerState* player) {
@@ -25,6 +29,21 @@ void ShowFlightMessage(PlayerState* player) {
   FadeSpritesByTag(kMessageTag, 1.0f, -0.2f);
   DrawTextStringCentredFading(&gTextBank, kMessageTag, gTextBank.scratch, 0.0f, -0.5f, 0.0f, 0.2f);
   if (player) player->messageTimer = kMessageShowTime;
+}
+
+// Least HUD for now: the ring is placed once at the approach point.
+void ShowDockingApproachMarker(PlayerState* player) {
+  if (!player || !player->hudActive) return;
+  const ShipRecord* ship = player->playerShip;
+  const ShipRecord* station = ship ? ship->portStation : nullptr;
+  if (!station || !station->body) return;
+  SpriteNode* ring = AddSprite(ModelOfSlot(kDockingRingSlot), kHudTag);
+  if (!ring) return;
+  const float s = station->headingSin, c = station->headingCos;
+  ring->x = station->body->x + ship->approachX * c - ship->approachY * s;
+  ring->y = station->body->y + ship->approachX * s + ship->approachY * c;
+  if (player->hudDockingRing) RemoveSprite(player->hudDockingRing);
+  player->hudDockingRing = ring;
 }
 
 void RaiseAlert(PlayerState* player, int32_t red, uint32_t duration) {

@@ -1,5 +1,5 @@
-// The flight HUD of the player's ship. For now its presence, the alert's timer and colour, and
-// the message line: the sprites come with the HUD itself.
+// The flight HUD of the player's ship. For now its presence, the alert's timer and colour, the
+// docking ring and the message line: the other sprites come with the HUD itself.
 #pragma once
 #include <cstdint>
 
@@ -7,6 +7,9 @@ struct PlayerState;
 
 void CreateHUD(PlayerState* player);
 void DestroyHUD(PlayerState* player);
+// While the HUD is up: the docking ring at the approach point of the port the player's ship
+// holds (PlayerState.hudDockingRing).
+void ShowDockingApproachMarker(PlayerState* player);
 // The scratch string of the text bank as the new message line, with the message sound.
 void ShowFlightMessage(PlayerState* player);
 // While the HUD is up: duration more updates of alert; a red request turns it red, a yellow one

@@ -152,18 +152,6 @@ void ResetShipDamagePools(ShipRecord* ship) {
   }
 }
 
-bool AddShipTarget(ShipRecord* ship, ShipRecord* target) {
-  if (!ship || !target) return false;
-  for (uint32_t k = 0; k < kShipTargetSlots; ++k) {
-    if (ship->targets[k] == target) return false;
-    if (!ship->targets[k]) {
-      ship->targets[k] = target;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool RemoveShipTarget(ShipRecord* ship, const ShipRecord* target) {
   if (!ship || !target) return false;
   bool found = false;

@@ -53,9 +53,6 @@ void FreeStationMarket(StationMarket* market);
 // PlayerState.playerShip, the same inside every hangar list and market, and whatever the
 // reference hook forgets. Used before a ship is freed or written back.
 void ClearShipReferences(const ShipRecord* ship);
-// Puts the ship into the first free place of its target list (compact, at most nine); false
-// when the list is full or the ship is already there.
-bool AddShipTarget(ShipRecord* ship, ShipRecord* target);
 // Removes the target from the list, later entries moving up; true when it was there.
 bool RemoveShipTarget(ShipRecord* ship, const ShipRecord* target);
 // Deals the turret targets out again from the target list: turret k takes target k mod n.

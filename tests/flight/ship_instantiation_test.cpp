@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "flight/crew.h"
+#include "flight/docking_ports.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_instantiation.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flight/crew.h"
+#include "flight/docking_ports.h"
 #include "flight/ship_fixture.h"
 #include "flight/hangar_craft.h"
 #include "flight/item_stacks.h"

@@ -394,3 +394,20 @@ TEST_F(DockingPorts, AMissileAtAShipBeingLaunchedTurnsItsStation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The radio tells the player each answer with line 29 + code of its section.
+TEST_F(DockingPorts, EveryAnswerCodeHasItsRadioLine) {
+  ASSERT_NE(gRadioTextLine, 0u);
+  std::vector<std::string> lines;
+  for (uint32_t code = kDockGranted; code <= kDockNoPorts; ++code) {
+    const std::string line = TextLine(&gTextBank, gRadioTextLine + 29 + code);
+    EXPECT_FALSE(line.empty()) << code;
+    EXPECT_NE(line.front(), '[') << code;   // not the next section's key
+    for (const std::string& earlier : lines) EXPECT_NE(line, earlier) << code;
+    lines.push_back(line);
+  }
+}
+
+}  // namespace

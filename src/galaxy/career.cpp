@@ -2,30 +2,148 @@
 
 #include <cstring>
 
+#include "catalogues/hull_defs.h"
+#include "engine/engine_record.h"
+#include "engine/fonts.h"
+#include "engine/random.h"
+#include "engine/sprite_lists.h"
+#include "engine/text_bank.h"
 #include "flight/crew.h"
-#include "flight/ship_list.h"
+#include "flight/ship_record.h"
 #include "galaxy/graveyard.h"
+#include "galaxy/hyper_map.h"
 #include "galaxy/player_state.h"
+#include "galaxy/traffic_record.h"
+#include "platform/clock.h"
 
 uint32_t gGameOverTimer;
 
-// Stand-in until the career's end itself comes: the grave record of the death and the
-// countdown, once.
+namespace {
+
+constexpr uint32_t kCharacterCount = 6;
+
+struct CareerStart {
+  uint32_t kind;            // the record's ShipRole
+  uint32_t hullIds[11];     // a repeated id weighs more; 0 ends the list
+  uint32_t creditsBase;
+  uint32_t creditsSpread;   // credits = base + RandomBelow(spread + 1) when above 0
+};
+
+constexpr CareerStart kCareerStarts[kCharacterCount] = {
+    {kRoleTrader, {3059, 3060, 3061}, 100, 0},
+    {kRoleTrader, {3000, 3001, 3002, 3002, 3002, 3002, 3003, 3003}, 2500, 2500},
+    {kRoleTrader, {3047, 3048, 3049, 3050, 3051, 3052, 3053}, 0, 0},
+    {kRoleTrader, {3010, 3011, 3012, 3013, 3026, 3027, 3028, 3029, 3036, 3037, 3038}, 100, 100},
+    {kRolePolice, {2002, 2003}, 0, 0},
+    {kRoleTrader, {3043, 3044}, 50, 50},
+};
+
+uint32_t HullCount(const CareerStart& start) {
+  uint32_t n = 0;
+  while (n < 11 && start.hullIds[n]) ++n;
+  return n;
+}
+
+// The hyper map goes with the career: its sprites and its references to the ship and grid.
+void CloseHyperMapForGameOver() {
+  if (!gHyperMap.open) return;
+  gHyperMap.open = 0;
+  gHyperMap.legendShown = 0;
+  gHyperMap.ship = nullptr;
+  gHyperMap.sectors = nullptr;
+  gHyperMap.cursor = nullptr;   // a node of the map list, recycled with it
+  EmptySpriteList(&gEngine.mapSprites);
+  RemoveSpritesByTag(4);   // hyperspace lines
+  RemoveSpritesByTag(5);   // map texts
+}
+
+}  // namespace
+
+void SetupCareerStart(PlayerState* player, TrafficRecord* rec) {
+  if (!player || !rec) return;
+  GetLocalTime(&player->startTime);
+  player->saveTime = SystemTime{};
+  player->earnings = 0;
+  player->finePayments = -10;
+  // A new career has no game over pending, whatever the last one left.
+  gGameOverTimer = 0;
+
+  rec->destX = rec->destY = -1;
+  rec->state = kTrafficLive;
+  rec->reveal = 0;
+  rec->seed = gTrafficSeedCounter;
+  gTrafficSeedCounter += 1111;
+  rec->contentsSeed = 0;
+  rec->contentsKind = 0;
+  rec->bounty = 0;
+  rec->attack = rec->strength = rec->jumpRange = 0;
+  rec->sectorX = static_cast<int32_t>(RandomBelow(&gRandState, 29));
+  rec->sectorY = static_cast<int32_t>(RandomBelow(&gRandState, 29));
+
+  uint32_t credits = 0;
+  if (player->character < kCharacterCount) {
+    const CareerStart& start = kCareerStarts[player->character];
+    rec->kind = start.kind;
+    rec->group = gNextGroupId++;
+    const uint32_t hullId = start.hullIds[RandomBelow(&gRandState, HullCount(start))];
+    HullDef* hull = FindHullById(hullId);
+    rec->hull = hull ? hull : gLifePodHull;
+    credits = start.creditsBase;
+    if (start.creditsSpread) credits += RandomBelow(&gRandState, start.creditsSpread + 1);
+  } else {
+    // No such character: a trader in a life pod without money, rather than a read past the table.
+    rec->kind = kRoleTrader;
+    rec->group = gNextGroupId++;
+    rec->hull = gLifePodHull;
+  }
+  if (gCheatTenMillionCredits)
+    credits = 10000000;
+  else if (gCheatMillionCredits)
+    credits = 1000000;
+  player->startCredits = credits;
+}
+
+uint32_t GameOverCause(const PlayerState* player, uint32_t cause, const ShipRecord* killer) {
+  uint32_t c = cause;
+  if (killer) {
+    const ShipRecord* own = player ? player->playerShip : nullptr;
+    if (killer->role == kRoleAsteroid)
+      c = kCauseAsteroid;
+    else if (own && killer == own)
+      c = kCauseOwnShip;
+    else if (killer->captain)
+      c = killer->role == kRoleLifePod ? kCauseLifePodPilot : cause;
+    else
+      c = kCauseDestroyed;
+  }
+  // A real grave must never read as an empty slot, nor name a cause the pages cannot show.
+  if (c == kCauseNone || c > kGraveCauseLast) c = kCauseDestroyed;
+  return c;
+}
+
 void GameOver(PlayerState* player, uint32_t cause, ShipRecord* killer) {
   if (!player || gGameOverTimer != 0) return;
-  gLastGrave = GraveRecord{};
-  gLastGrave.score = player->earnings;
-  gLastGrave.gameId = player->gameId;
-  std::memcpy(gLastGrave.pilotName, player->pilotName, sizeof gLastGrave.pilotName);
-  gLastGrave.pilotName[sizeof gLastGrave.pilotName - 1] = 0;
-  gLastGrave.character = player->character;
-  gLastGrave.startTime = player->startTime;
-  gLastGrave.cause = player->playerShip ? cause : 0;
+  GraveRecord g{};
+  g.score = player->earnings;
+  g.gameId = player->gameId;
+  std::memcpy(g.pilotName, player->pilotName, sizeof g.pilotName);
+  g.pilotName[sizeof g.pilotName - 1] = 0;
+  g.character = player->character;
+  g.startTime = player->startTime;
+  GetLocalTime(&g.deathTime);
   if (killer) {
-    std::memcpy(gLastGrave.killerName, killer->name, sizeof gLastGrave.killerName);
-    gLastGrave.killerName[sizeof gLastGrave.killerName - 1] = 0;
-    gLastGrave.killerKind = killer->role;
-    gLastGrave.killerPilotSeed = killer->captain ? killer->captain->seed : 0;
+    std::memcpy(g.killerName, killer->name, sizeof g.killerName);
+    g.killerName[sizeof g.killerName - 1] = 0;
+    g.killerKind = killer->role;
+    g.killerPilotSeed = killer->captain ? killer->captain->seed : 0;
   }
+  g.cause = GameOverCause(player, cause, killer);
+  gLastGrave = g;
+
+  // Filed graves are written at once: a crash before shut-down must not lose the career.
+  if (player->gameMode != 3 && !player->questDisabled && FileGrave(g)) SaveGraveyard();
+
+  CloseHyperMapForGameOver();
+  DrawTextLineCentred(&gTextBank, kGameOverLineTag, FindTextSection(&gTextBank, "[GAME OVER]", 0) + 1, 0.0f, 0.0f);
   gGameOverTimer = kGameOverCountdown;
 }

@@ -1,23 +1,37 @@
-// The end of a career.
+// A career's start and end: the player's galaxy record and starting money by character; and the
+// game over, which files the pilot's grave, shows the game-over line and starts the countdown
+// back to the title. Reaches no flight procedure, so the flight code that ends a career can
+// call it.
 #pragma once
 #include <cstdint>
 
+#include "galaxy/graveyard.h"   // the causes a career ends by
+
 struct PlayerState;
 struct ShipRecord;
+struct TrafficRecord;
 
-// GraveCause
-constexpr uint32_t kCauseArrested = 1;
-constexpr uint32_t kCauseDestroyed = 2;
-constexpr uint32_t kCauseTakenByBeam = 3;
-constexpr uint32_t kCauseKilled = 4;
-constexpr uint32_t kCausePilotDiedAboard = 7;
-constexpr uint32_t kCauseWon = 9;
+extern uint32_t gCheatUsed[4];
 
-// Updates of the game-over line before the title comes back.
-constexpr uint32_t kGameOverCountdown = 400;
-// Updates left of the game-over countdown; 0 while the career runs.
+// World updates left before the flight frame returns to the title; 0 while the career runs.
+// While it counts the career has ended, and a further game over does nothing.
 extern uint32_t gGameOverTimer;
+constexpr uint32_t kGameOverCountdown = 400;
+constexpr uint32_t kGameOverLineTag = 6;
 
-// Ends the career with the cause and the killer (or null): the grave record of the death, and
-// the countdown starts. The player's ship stays.
+// Set by the pilot-name phrases of the title screens; they replace the starting credits.
+inline uint32_t& gCheatMillionCredits = gCheatUsed[0];
+inline uint32_t& gCheatTenMillionCredits = gCheatUsed[1];
+
+// Career start of the player block and of the player's galaxy record (record 0): dates, score,
+// fine payments, the record's sector and seed, its kind, group and hull by character, and the
+// starting credits. Draws on gRandState.
+void SetupCareerStart(PlayerState* player, TrafficRecord* rec);
+// Ends the career: fills gLastGrave, files it into the graveyard (not in arcade mode, not with
+// quests off) and writes the graveyard at once, closes the hyper map, shows the game-over line
+// and starts the countdown. killer may be null. Nothing while a game over is already pending.
 void GameOver(PlayerState* player, uint32_t cause, ShipRecord* killer);
+// The cause a grave stores for the cause a caller passes and the killer: an asteroid (6), the
+// player's own ship (8), a life pod's pilot (5), a killer without a pilot (2). Never 0: a cause
+// outside 1..9 counts as destroyed with no one to blame.
+uint32_t GameOverCause(const PlayerState* player, uint32_t cause, const ShipRecord* killer);

@@ -1,5 +1,6 @@
 #include "galaxy/graveyard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -42,6 +43,8 @@ bool ReadGraveRecord(ByteReader& from, GraveRecord* out) {
   r.At(offsetof(GraveRecord, deathTime));
   ReadSystemTime(r, &g.deathTime);
   if (!r.At(sizeof(GraveRecord))) return false;
+  // A slot the grave pages could not show is an empty one.
+  if (g.cause > kGraveCauseLast || g.character > kGraveCharacterLast) return false;
   *out = g;
   return true;
 }
@@ -68,36 +71,53 @@ void WriteGraveRecord(ByteWriter& w, const GraveRecord& g) {
   w.At(start + sizeof(GraveRecord));
 }
 
-void LoadGraveyardFromBytes(const uint8_t* bytes, size_t size) {
-  ByteReader r(bytes, size < kGraveyardFileBytes ? size : kGraveyardFileBytes);
-  // Record i lies at 568 x i. A record the file holds only in part keeps the bytes it holds,
-  // the rest zero, as the part of the table the file does not reach.
-  for (GraveRecord& g : gGraveyard) {
-    if (r.Remaining() >= sizeof(GraveRecord)) {
-      ReadGraveRecord(r, &g);
-      continue;
-    }
-    uint8_t part[sizeof(GraveRecord)] = {};
-    r.Bytes(part, r.Remaining());
-    ByteReader padded(part, sizeof part);
-    ReadGraveRecord(padded, &g);
-  }
+bool FileGrave(const GraveRecord& grave) {
+  if (grave.score <= gGraveyard[kGraveyardSize - 1].score) return false;
+  uint32_t at = 0;
+  while (at < kGraveyardSize - 1 && gGraveyard[at].score >= grave.score) ++at;
+  for (uint32_t i = kGraveyardSize - 1; i > at; --i) gGraveyard[i] = gGraveyard[i - 1];
+  gGraveyard[at] = grave;
+  return true;
+}
+
+bool LoadGraveyardFromBytes(const uint8_t* bytes, size_t size) {
+  for (GraveRecord& g : gGraveyard) g = GraveRecord{};
+  if (!bytes || size != kGraveyardFileBytes) return false;
+  ByteReader r(bytes, size);
+  for (GraveRecord& g : gGraveyard) ReadGraveRecord(r, &g);
+  // Filing relies on the order; a file may not keep it.
+  std::stable_sort(gGraveyard, gGraveyard + kGraveyardSize,
+                   [](const GraveRecord& a, const GraveRecord& b) { return a.score > b.score; });
+  return true;
 }
 
 namespace {
-// Set when the file is there but could not be read: writing the table over it would lose
-// every career it holds.
+// Set when the file is there but could not be read or set aside: writing the table over it
+// would lose every career it holds.
 bool gGraveyardLeftAlone = false;
+constexpr const char* kGraveyardPath = "Data\\Graveyard.dat";
+constexpr const char* kGraveyardBadPath = "Data\\Graveyard.dat.bad";
 }  // namespace
 
 void LoadGraveyard() {
   std::vector<uint8_t> bytes;
   int err = 0;
-  const FileStatus st = ReadFilePrefix("Data\\Graveyard.dat", bytes, kGraveyardFileBytes, &err);
-  gGraveyardLeftAlone = FilePresentButUnread(st);
-  if (gGraveyardLeftAlone)
+  const FileStatus st = ReadWholeFile(kGraveyardPath, bytes, kGraveyardFileBytes, &err);
+  gGraveyardLeftAlone = false;
+  const bool wrongSize = st == FileStatus::TooLarge || (st == FileStatus::Ok && bytes.size() != kGraveyardFileBytes);
+  if (wrongSize) {
+    // Not a graveyard this program wrote: kept for whoever wants to look at it, never used.
+    gGraveyardLeftAlone = !RenameGameFile(kGraveyardPath, kGraveyardBadPath);
+    if (gGraveyardLeftAlone)
+      std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long and could not be set aside; the graveyard starts empty and the file is left as it is.\n");
+    else
+      std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long; it was kept as Data/Graveyard.dat.bad and the graveyard starts empty.\n");
+    bytes.clear();
+  } else if (FilePresentButUnread(st)) {
+    gGraveyardLeftAlone = true;
     std::fprintf(stderr, "Data/Graveyard.dat could not be read (%s); the graveyard starts empty and the file is left as it is.\n",
                  FileStatusReason(st, err).c_str());
+  }
   if (st != FileStatus::Ok) bytes.clear();
   LoadGraveyardFromBytes(bytes.data(), bytes.size());
 }
@@ -113,5 +133,5 @@ std::vector<uint8_t> GraveyardFileBytes() {
 bool SaveGraveyard() {
   if (gGraveyardLeftAlone) return false;
   const std::vector<uint8_t> bytes = GraveyardFileBytes();
-  return WriteFileReplacing("Data\\Graveyard.dat", bytes.data(), bytes.size());
+  return WriteFileReplacing(kGraveyardPath, bytes.data(), bytes.size());
 }

@@ -31,6 +31,22 @@ static_assert(offsetof(GraveRecord, killerPilotSeed) == 0x210);
 static_assert(offsetof(GraveRecord, startTime) == 0x218);
 static_assert(offsetof(GraveRecord, deathTime) == 0x228);
 
+// GraveCause: why a career ended; the grave pages show a line per cause. 0 only in an empty slot.
+enum GraveCause : uint32_t {
+  kCauseNone = 0,
+  kCauseArrested = 1,
+  kCauseDestroyed = 2,         // destroyed with no pilot to blame
+  kCauseTakenByBeam = 3,       // captured by a tractor beam
+  kCauseKilled = 4,            // destroyed by a killer
+  kCauseLifePodPilot = 5,      // killed by a life pod's pilot
+  kCauseAsteroid = 6,
+  kCausePilotDiedAboard = 7,
+  kCauseOwnShip = 8,
+  kCauseWon = 9,               // won the quest
+};
+constexpr uint32_t kGraveCauseLast = kCauseWon;
+constexpr uint32_t kGraveCharacterLast = 5;
+
 constexpr uint32_t kGraveyardSize = 100;
 constexpr size_t kGraveyardFileBytes = kGraveyardSize * sizeof(GraveRecord);   // 56,800
 
@@ -39,19 +55,27 @@ extern GraveRecord gLastGrave;
 
 class ByteReader;
 class ByteWriter;
-// One record's 568-byte image, field by field. Reading leaves the record zero and gives false
-// when fewer than 568 bytes remain; text fields always come back ending in a NUL.
+// One record's 568-byte image, field by field. Reading gives false, and leaves the record an
+// empty slot (all zero), when fewer than 568 bytes remain or the record names a cause outside
+// 0..9 or a character outside 0..5; text fields always come back ending in a NUL.
 bool ReadGraveRecord(ByteReader& r, GraveRecord* out);
 void WriteGraveRecord(ByteWriter& w, const GraveRecord& g);
 
-// Reads Data\Graveyard.dat: at most 56,800 bytes; what a short file does not cover, or a
-// missing file, stays zero. Text fields always end in a NUL. A file that is there but cannot
-// be read whole gives an empty graveyard, a message on stderr, and is never written over.
+// Files a grave when its score is strictly above entry 99's: before the first entry with a
+// strictly lower score (so after every equal one), the last entry falling out. True when filed.
+bool FileGrave(const GraveRecord& grave);
+
+// Reads Data\Graveyard.dat. A missing file gives an empty graveyard. A file of any size other
+// than 56,800 bytes is not used: the graveyard starts empty and the file is kept aside as
+// Data\Graveyard.dat.bad. A file that is there but cannot be read gives an empty graveyard, a
+// message on stderr, and is never written over (nor is one that could not be set aside).
 void LoadGraveyard();
-// The parser behind it, on bytes already in memory.
-void LoadGraveyardFromBytes(const uint8_t* bytes, size_t size);
+// The parser behind it, on bytes already in memory: false, and the table empty, unless the
+// bytes are exactly the 100 records. A record that cannot be a grave becomes an empty slot;
+// the table is then ordered by score, best first, equal scores in file order.
+bool LoadGraveyardFromBytes(const uint8_t* bytes, size_t size);
 // The file image of the 100 records.
 std::vector<uint8_t> GraveyardFileBytes();
-// Writes the 100 records; a failed write leaves the old file whole and says nothing. Writes
-// nothing after a load that could not read the file.
+// Writes the 100 records through a temporary file, so a failed write leaves the old file whole.
+// Writes nothing after a load that had to leave the file alone.
 bool SaveGraveyard();

@@ -324,6 +324,12 @@ bool DeleteGameFile(const char* gamePath) {
   return !host.empty() && ::unlink(host.c_str()) == 0;
 }
 
+bool RenameGameFile(const char* fromPath, const char* toPath) {
+  const std::string from = HostPath(fromPath);
+  const std::string to = HostPath(toPath);
+  return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool MakeGameDirectory(const char* gamePath) {
   std::string host = HostPath(gamePath);
   if (host.empty()) return false;

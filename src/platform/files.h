@@ -52,6 +52,8 @@ bool WriteFileReplacing(const char* gamePath, const void* data, size_t size);
 int RemoveStaleTempFiles(const char* gameFolder);
 
 bool DeleteGameFile(const char* gamePath);
+// Renames a file within the game folder, replacing a file of the new name.
+bool RenameGameFile(const char* fromPath, const char* toPath);
 bool MakeGameDirectory(const char* gamePath);
 
 // Names (without folder) of the files matching a pattern such as "Games\\*.dat" ('*' and '?'

@@ -23,6 +23,7 @@ const SectionNeed kTextSections[] = {
     {"[CONTROL ACTIONS]", 32, false}, {"[CONTROL KEYS]", 256, false}, {"[DATE]", 12, false},
     {"[CHEATS]", 8, false},         {"[GRAVEYARD ICONS]", 9, false}, {"[SAVEGAME ICONS]", 13, false},
     {"[MISSION ICONS]", 11, false},
+    {"[GAME OVER]", 1, false},
     {"[SCANNER]", 0, false},        {"[HUD]", 0, false},         {"[CREW MESSAGES]", 0, false},
     {"[HYPERMAP]", 0, false},       {"[RADIO]", 0, false},       {"[MISSIONS]", 0, false},
     {"[EQUIPMENT DAMAGED]", 0, false}, {"[ARCADE]", 0, false},

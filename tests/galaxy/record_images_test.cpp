@@ -373,13 +373,9 @@ RecordCase GraveyardFileCase() {
                  LoadGraveyardFromBytes(d, size);
                  return GraveyardFileBytes();
                }};
-  // A short file: the bytes it holds, the rest of the table zero. 71 divides 568, so every
+  // A short file is not a graveyard: the table stays empty. 71 divides 568, so every
   // record's edges are among the cuts.
-  c.prefix = [whole = c.sample](size_t cut) -> std::optional<Bytes> {
-    Bytes expected = whole;
-    std::fill(expected.begin() + static_cast<std::ptrdiff_t>(cut), expected.end(), 0);
-    return expected;
-  };
+  c.prefix = [](size_t) -> std::optional<Bytes> { return Bytes(kGraveyardFileBytes, 0); };
   c.cutStep = 71;
   return c;
 }

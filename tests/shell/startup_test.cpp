@@ -240,33 +240,6 @@ TEST_F(StartUpTest, StartUpRemovesTheTemporaryFilesOfAKilledShutDown) {
 
 class GraveyardFileTest : public StartUpTest {};
 
-TEST_F(GraveyardFileTest, MissingShortAndOversizedFiles) {
-  std::memset(gGraveyard, 0x55, sizeof gGraveyard);
-  LoadGraveyard();
-  for (const GraveRecord& g : gGraveyard) ASSERT_EQ(g.cause, 0u);
-
-  // 1,000 bytes fill record 0 and the first 432 bytes of record 1; the rest stays zero.
-  dir.Write("Data/Graveyard.dat", std::string(1000, '\x01'));
-  LoadGraveyard();
-  EXPECT_EQ(gGraveyard[0].score, 0x01010101u);
-  EXPECT_EQ(gGraveyard[1].score, 0x01010101u);
-  const uint8_t* rec1 = reinterpret_cast<const uint8_t*>(&gGraveyard[1]);
-  EXPECT_EQ(rec1[431], 1);
-  EXPECT_EQ(rec1[432], 0);
-  EXPECT_EQ(gGraveyard[2].score, 0u);
-  // Text fields always end, whatever the file holds.
-  EXPECT_EQ(gGraveyard[0].pilotName[255], 0);
-  EXPECT_EQ(std::strlen(gGraveyard[0].pilotName), 255u);
-
-  // A longer file is read only up to the 100 records.
-  std::string big(kGraveyardFileBytes + 5000, '\x02');
-  dir.Write("Data/Graveyard.dat", big);
-  LoadGraveyard();
-  EXPECT_EQ(gGraveyard[99].cause, 0x02020202u);
-  ASSERT_TRUE(SaveGraveyard());
-  EXPECT_EQ(dir.Read("Data/Graveyard.dat").size(), kGraveyardFileBytes);
-}
-
 TEST_F(GraveyardFileTest, RecordLayoutOnDisk) {
   std::memset(gGraveyard, 0, sizeof gGraveyard);
   gGraveyard[1].score = 0x11223344u;

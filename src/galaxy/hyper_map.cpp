@@ -1,0 +1,3 @@
+#include "galaxy/hyper_map.h"
+
+HyperMapState gHyperMap;

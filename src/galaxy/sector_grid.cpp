@@ -84,8 +84,8 @@ void GenerateSectorGrid(SectorRecord* grid) {
     nebulaPercent = gNebulaProbability;
   }
   SeedGridRanmar();
-  for (int32_t y = 0; y < kGalaxySize; ++y) {
-    for (int32_t x = 0; x < kGalaxySize; ++x) {
+  for (int32_t y = 0; y < kSectorColumns; ++y) {
+    for (int32_t x = 0; x < kSectorColumns; ++x) {
       SectorRecord& s = grid[SectorIndex(x, y)];
       const uint32_t a = RanmarBelow(65537);
       const uint32_t b = RanmarBelow(65537);
@@ -154,7 +154,7 @@ bool ReadSectorImage(ByteReader& from, SectorRecord* out) {
   s.jitterY = r.F32();
   s.mapX = r.F32();
   s.mapY = r.F32();
-  const float mapEdge = static_cast<float>(kGalaxySize) * 8.0f;
+  const float mapEdge = static_cast<float>(kSectorColumns) * 8.0f;
   if (!r.Ok() || !JitterInCell(s.jitterX) || !JitterInCell(s.jitterY)) return false;
   if (!Finite(s.mapX) || !Finite(s.mapY) || s.mapX < 0.0f || s.mapY < 0.0f || s.mapX > mapEdge || s.mapY > mapEdge)
     return false;
@@ -168,8 +168,8 @@ void WriteSectorGridImage(ByteWriter& w, const SectorRecord* grid) {
 
 bool ReadSectorGridImage(ByteReader& r, SectorRecord* grid) {
   std::vector<SectorRecord> read(kSectorCount);
-  for (int32_t y = 0; y < kGalaxySize; ++y)
-    for (int32_t x = 0; x < kGalaxySize; ++x) {
+  for (int32_t y = 0; y < kSectorColumns; ++y)
+    for (int32_t x = 0; x < kSectorColumns; ++x) {
       SectorRecord& s = read[SectorIndex(x, y)];
       if (!ReadSectorImage(r, &s) || !MapPointInCell(s, x, y)) return false;
     }

@@ -8,7 +8,7 @@
 class ByteReader;
 class ByteWriter;
 
-constexpr int32_t kGalaxySize = 29;
+constexpr int32_t kSectorColumns = 29;   // and as many rows
 constexpr uint32_t kSectorCount = 841;
 
 enum SectorFlags : uint32_t {
@@ -32,9 +32,9 @@ extern int32_t gCurrentSectorX, gCurrentSectorY;
 
 // Whether (x, y) is a cell of the grid. Coordinates from anywhere outside the program's own
 // arithmetic (files, records) are checked with it before they index anything.
-inline bool SectorInGrid(int32_t x, int32_t y) { return x >= 0 && x < kGalaxySize && y >= 0 && y < kGalaxySize; }
+inline bool SectorInGrid(int32_t x, int32_t y) { return x >= 0 && x < kSectorColumns && y >= 0 && y < kSectorColumns; }
 // The cell's index, x + 29 y; only for coordinates inside the grid.
-inline uint32_t SectorIndex(int32_t x, int32_t y) { return static_cast<uint32_t>(x + kGalaxySize * y); }
+inline uint32_t SectorIndex(int32_t x, int32_t y) { return static_cast<uint32_t>(x + kSectorColumns * y); }
 // The cell's record, or null for coordinates outside the grid.
 SectorRecord* SectorAt(SectorRecord* grid, int32_t x, int32_t y);
 const SectorRecord* SectorAt(const SectorRecord* grid, int32_t x, int32_t y);

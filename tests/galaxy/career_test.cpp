@@ -115,7 +115,9 @@ TEST_F(Career, StartOfEveryCharacterDrawsSectorHullAndCreditsInOrder) {
     EXPECT_EQ(hullsSeen, std::set<uint32_t>(want.hulls.begin(), want.hulls.end()));
     EXPECT_GE(*creditsSeen.begin(), want.creditsLow);
     EXPECT_LE(*creditsSeen.rbegin(), want.creditsHigh);
-    if (want.creditsHigh > want.creditsLow) EXPECT_GT(creditsSeen.size(), 20u);
+    if (want.creditsHigh > want.creditsLow) {
+      EXPECT_GT(creditsSeen.size(), 20u);
+    }
   }
 }
 

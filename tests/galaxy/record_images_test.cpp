@@ -21,6 +21,7 @@
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
+#include "galaxy/sector_grid.h"
 #include "galaxy/traffic.h"
 #include "platform/bitmap_file.h"
 #include "platform/byte_image.h"
@@ -540,9 +541,74 @@ RecordCase TrafficBlockCase() {
   return c;
 }
 
+// --- Sector grid ----------------------------------------------------------------------------
+
+SectorRecord SampleSector() { return SectorRecord{0x7FF, 0xDEADBEEF, 0.125f, 0.87499994f, 5.0f * 8.0f + 1.0f, 200.5f}; }
+
+Bytes SectorImage(const SectorRecord& s) {
+  Bytes out;
+  ByteWriter w(out);
+  WriteSectorImage(w, s);
+  EXPECT_TRUE(w.Ok());
+  return out;
+}
+
+RecordCase SectorCase() {
+  return {"sector record", SectorImage(SampleSector()), kSectorImageBytes,
+          [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            SectorRecord s;
+            std::memset(&s, 0x5A, sizeof s);
+            ByteReader r(d, size);
+            if (!ReadSectorImage(r, &s)) {
+              EXPECT_EQ(SectorImage(s), SectorImage(SectorRecord{}));
+              return std::nullopt;
+            }
+            EXPECT_EQ(s.seed, 0xDEADBEEFu);
+            return SectorImage(s);
+          }};
+}
+
+// A grid whose every point lies in its cell, with every field its own.
+Bytes SampleSectorGrid() {
+  std::vector<SectorRecord> grid(kSectorCount);
+  for (int32_t y = 0; y < kSectorColumns; ++y)
+    for (int32_t x = 0; x < kSectorColumns; ++x) {
+      SectorRecord& s = grid[SectorIndex(x, y)];
+      s.flags = SectorIndex(x, y) & 0x7FF;
+      s.seed = 0x10000u * static_cast<uint32_t>(x) + static_cast<uint32_t>(y);
+      s.jitterX = 0.125f + 0.025f * static_cast<float>(x % 30);
+      s.jitterY = 0.875f - 0.025f * static_cast<float>(y % 30);
+      s.mapX = (static_cast<float>(x) + s.jitterX) * 8.0f;
+      s.mapY = (static_cast<float>(y) + s.jitterY) * 8.0f;
+    }
+  Bytes out;
+  ByteWriter w(out);
+  WriteSectorGridImage(w, grid.data());
+  EXPECT_TRUE(w.Ok());
+  return out;
+}
+
+RecordCase SectorGridCase() {
+  RecordCase c{"sector grid", SampleSectorGrid(), kSectorGridImageBytes,
+               [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+                 std::vector<SectorRecord> grid(kSectorCount);
+                 ByteReader r(d, size);
+                 if (!ReadSectorGridImage(r, grid.data())) {
+                   for (const SectorRecord& s : grid) EXPECT_EQ(s.seed, 0u);   // left as it was
+                   return std::nullopt;
+                 }
+                 Bytes out;
+                 ByteWriter w(out);
+                 WriteSectorGridImage(w, grid.data());
+                 return out;
+               }};
+  c.cutStep = 97;
+  return c;
+}
+
 std::vector<RecordCase> Cases() {
   std::vector<RecordCase> cases = {SpriteCase(), ShotCase(), SummaryCase(), HecCase(), GraveCase(), GraveyardFileCase(),
-                                   TrafficCase(), MostWantedCase(), TrafficBlockCase()};
+                                   TrafficCase(), MostWantedCase(), TrafficBlockCase(), SectorCase(), SectorGridCase()};
   cases.push_back(BmpCase("BMP information header, 24 bits", Bmp(40, 2, 2, 24, 0)));
   cases.push_back(BmpCase("BMP information header, 8 bits, top-down", Bmp(40, 3, -2, 8, 0)));
   cases.push_back(BmpCase("BMP information header, 32-bit fields", Bmp(40, 2, 2, 32, 3)));
@@ -626,6 +692,12 @@ TEST(RecordImages, FieldsLieAtTheirPublishedOffsets) {
   EXPECT_EQ(u32(wanted, 8), 5999u);
   EXPECT_EQ(u32(wanted, 12), 0xFFFFFFFEu);   // an empty slot: the sentinel's code
   EXPECT_EQ(u32(wanted, 56), 0xFFFFFFFEu);
+  const Bytes sector = SectorImage(SampleSector());
+  EXPECT_EQ(u32(sector, 0x00), 0x7FFu);
+  EXPECT_EQ(u32(sector, 0x04), 0xDEADBEEFu);
+  EXPECT_EQ(u32(sector, 0x08), 0x3E000000u);   // 0.125
+  EXPECT_EQ(u32(sector, 0x10), 0x42240000u);   // 41.0
+  EXPECT_EQ(u32(sector, 0x14), 0x43488000u);   // 200.5
 }
 
 }  // namespace

@@ -13,6 +13,14 @@ constexpr uint32_t kMessageTag = 8;
 constexpr uint32_t kMessageShowTime = 100;
 constexpr uint32_t kHudTag = 9;
 constexpr int32_t kDockingRingSlot = 272;   // HUD\HUDDockingRing
+constexpr uint32_t kRadioChatterFirstSlot = 58;
+
+void ShowReply(PlayerState* player, uint32_t chatter, const char* text) {
+  PlaySoundOnce(&gSoundSlots[kRadioChatterFirstSlot + (chatter != 0 ? 1 : 0)]);
+  FadeSpritesByTag(kMessageTag, 1.0f, -0.2f);
+  DrawTextStringCentredFading(&gTextBank, kMessageTag, text, 0.0f, -0.5f, 0.0f, 0.2f);
+  if (player) player->messageTimer = kMessageShowTime;
+}
 }  // namespace
 
 void CreateHUD(PlayerState* player) {
@@ -52,3 +60,12 @@ void RaiseAlert(PlayerState* player, int32_t red, uint32_t duration) {
   if (red) player->alertRed = 1;
   player->alertTimer += duration;
 }
+
+// Stand-in until the HUD itself comes: the armed missile is not shown yet.
+void ShowMissileArmed(PlayerState* /*player*/) {}
+
+void ShowRadioLineReply(PlayerState* player, uint32_t line, uint32_t chatter) {
+  ShowReply(player, chatter, TextLine(&gTextBank, line));
+}
+
+void ShowRadioScratchReply(PlayerState* player, uint32_t chatter) { ShowReply(player, chatter, gTextBank.scratch); }

@@ -69,3 +69,10 @@ void ShowRadioLineReply(PlayerState* player, uint32_t line, uint32_t chatter) {
 }
 
 void ShowRadioScratchReply(PlayerState* player, uint32_t chatter) { ShowReply(player, chatter, gTextBank.scratch); }
+
+void ToggleKeyHelp(PlayerState* player) {
+  if (!player) return;
+  constexpr uint32_t kKeyHelpTag = 7;
+  if (player->keyHelpShown) RemoveSpritesByTag(kKeyHelpTag);
+  player->keyHelpShown = player->keyHelpShown ? 0 : 1;
+}

@@ -21,3 +21,5 @@ void ShowMissileArmed(PlayerState* player);
 // sound: a text line, or the scratch string of the text bank.
 void ShowRadioLineReply(PlayerState* player, uint32_t line, uint32_t chatter);
 void ShowRadioScratchReply(PlayerState* player, uint32_t chatter);
+// Shows the key-help overlay when hidden, removes it when shown (PlayerState.keyHelpShown).
+void ToggleKeyHelp(PlayerState* player);

@@ -1,6 +1,7 @@
 #include "flight/target_info.h"
 
 #include "engine/sprite_lists.h"
+#include "flight/radio.h"
 #include "galaxy/player_state.h"
 
 namespace {
@@ -20,4 +21,23 @@ void ClearTargetInfo(PlayerState* player) {
   RemoveSprite(player->hudNavBox);
   player->hudTargetBox = player->hudNavBox = nullptr;
   player->scanShown = 0;
+}
+
+void ShowTargetInfo(PlayerState* player) {
+  if (!player) return;
+  if (player->hudActive) {
+    RemoveSpritesByTag(kTargetTextTag);
+    player->scanShown = 0;
+  }
+  if (player->radioMode != 0) DrawRadioPanel(player, player->radioMode);
+}
+
+void ScanTarget(PlayerState* player) {
+  if (player) player->scanShown = 1;
+}
+
+void HideScanReadout(PlayerState* player) {
+  if (!player || !player->hudActive) return;
+  player->scanShown = 0;
+  RemoveSpritesByTag(kTargetTextTag);
 }

@@ -20,3 +20,10 @@ struct HyperMapState {
 };
 
 extern HyperMapState gHyperMap;
+
+// Opens the map over flight for the ship (its inputs cleared, input mode 3) or closes it
+// (input mode 1). For now the map draws nothing and its keys move nothing.
+void ToggleHyperMap(ShipRecord* ship, SectorRecord* grid);
+void UpdateHyperMapInput(HyperMapState* map);
+void DrawHyperMap(HyperMapState* map);
+void DrawHyperMapLegend(HyperMapState* map);

@@ -46,7 +46,7 @@ class PlayerControlsTest : public ShipTest {
     hull.sirenCount = 0;
     hull.portCount = 0;
     for (ItemDef* i : {&thruster, &gun, &beam, &launcher, &drive, &scanner, &turretGun, &pod}) *i = *gItemList;
-    drive.power = 1.0f;   // range trunc(1 / 10 x 100) = 10
+    drive.power = 500.0f;   // range trunc(500 / 10 x 100) = 5000
     scanner.energyCost = 7;
     pod.reliability = 0;
     player = Ship();
@@ -54,6 +54,7 @@ class PlayerControlsTest : public ShipTest {
     player->inputMode = kInputFlight;
     player->scanRangeSq = 100.0f;
     player->energy = 100;
+    player->freeBerths = 4;
     gPlayerState.playerShip = player;
     gPlayerState.thrustTapCounter = 100;
     ASSERT_TRUE(CreateInputDevices());
@@ -63,8 +64,8 @@ class PlayerControlsTest : public ShipTest {
     ReleaseInputDevices();
     ResetHandInput();
     PlatformShutdown();
-    for (ItemStack* s : stacks) delete s;
     ShipTest::TearDown();
+    for (ItemStack* s : stacks) delete s;
   }
 
   std::vector<ItemStack*> stacks;
@@ -169,7 +170,6 @@ TEST_F(PlayerControlsTest, DoubleTapLatchesThrustAndAPressUnlatches) {
   Key(kActionThrust, false);
   for (int i = 0; i < 20; ++i) Step();
   EXPECT_EQ(player->thrustInput, 1);   // latched: no key needed
-  // While latched the hyper map clears thrust but the latch stays.
   Key(kActionThrust, true);
   Step();
   EXPECT_EQ(gPlayerState.thrustLatched, 0u);
@@ -448,8 +448,8 @@ TEST_F(PlayerControlsTest, HyperdriveRefusalsInOrderAndAJumpAtExactlyTheRange) {
   player->sectorX = 3;
   player->sectorY = 3;
   gSectors[3 + 29 * 3].mapX = 0.0f;
-  gSectors[4 + 29 * 3].mapX = 0.1f;   // distance 10: exactly the range
-  gSectors[5 + 29 * 3].mapX = 0.11f;  // 11: one unit beyond
+  gSectors[4 + 29 * 3].mapX = 50.0f;        // distance 5000: exactly the range
+  gSectors[5 + 29 * 3].mapX = 50.015625f;   // 5001: one unit beyond
   const Case cases[] = {
       {"no drive", [&] { player->hyperdriveSlot = nullptr; }, 12},
       {"damaged drive (and no destination)", [&] { player->hyperdriveSlot = Stack(&drive, true); }, 13},
@@ -493,7 +493,7 @@ TEST_F(PlayerControlsTest, HyperdriveWithoutEnergyDoesNothingSilently) {
   player->sectorX = player->sectorY = 3;
   player->jumpSectorX = 4;
   player->jumpSectorY = 3;
-  gSectors[4 + 29 * 3].mapX = 0.05f;
+  gSectors[4 + 29 * 3].mapX = 1.0f;
   player->energy = 0;
   gTextBank.scratch[0] = 0;
   Tap(kActionHyperdrive);
@@ -511,8 +511,11 @@ TEST_F(PlayerControlsTest, DockingByRadioRequestsAndGivesBackThePort) {
   station->role = kRoleTradeStation;
   CrewMember captain{};
   station->captain = &captain;
+  hull.radius = 1.0f;
+  hull.radiusSq = 1.0f;
   HullDef stationHull = hull;
   stationHull.portCount = 1;
+  stationHull.maxDockSize = 1000;
   station->hull = &stationHull;
   player->targets[0] = station;
   // Radio, page 3 (calls to the target), key 1: the request.

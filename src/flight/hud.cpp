@@ -76,3 +76,8 @@ void ToggleKeyHelp(PlayerState* player) {
   if (player->keyHelpShown) RemoveSpritesByTag(kKeyHelpTag);
   player->keyHelpShown = player->keyHelpShown ? 0 : 1;
 }
+
+void UpdateHUD(PlayerState* player) {
+  if (!player || player->messageTimer == 0) return;
+  if (--player->messageTimer == 0) FadeSpritesByTag(kMessageTag, 1.0f, -0.2f);
+}

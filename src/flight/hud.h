@@ -1,5 +1,5 @@
 // The flight HUD of the player's ship. For now its presence, the alert's timer and colour, the
-// docking ring and the message line: the other sprites come with the HUD itself.
+// docking ring, the message line and its timer: the other sprites come with the HUD itself.
 #pragma once
 #include <cstdint>
 
@@ -23,3 +23,5 @@ void ShowRadioLineReply(PlayerState* player, uint32_t line, uint32_t chatter);
 void ShowRadioScratchReply(PlayerState* player, uint32_t chatter);
 // Shows the key-help overlay when hidden, removes it when shown (PlayerState.keyHelpShown).
 void ToggleKeyHelp(PlayerState* player);
+// One update: the message line fades out when its timer runs down.
+void UpdateHUD(PlayerState* player);

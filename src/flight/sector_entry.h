@@ -1,11 +1,13 @@
-// Entering a sector: the old sector's ships go back to the galaxy and the new one's come live.
+// Entering a sector of the galaxy grid: the scene of the sector left goes back into the galaxy
+// records (or is lost), and the new sector's stations, ships, docked ships, asteroid field,
+// cloud backdrop and perhaps music come in. The player's own ship stays in gShipList.
 #pragma once
 #include <cstdint>
 
-// Set on entry from the sector's roles and draws (0 or -1): the pirates go hunting, and choose
-// their victims anywhere in the sector rather than within radar range.
+// -1 while the sector's pirates go hunting, else 0.
 extern uint32_t gPiratesAttack;
+// -1 while hunting pirates pick victims anywhere in the sector, not only within radar range.
 extern uint32_t gPiratesSearchSector;
 
-// Writes back every ship of the current sector but the player's and builds sector (x, y).
+// Makes (x, y) the player's sector. A cell off the 29 x 29 grid is refused: nothing changes.
 void EnterSector(int32_t x, int32_t y);

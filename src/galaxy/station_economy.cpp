@@ -73,3 +73,7 @@ void ClearMarketGoods(StationMarket* market) {
 void ClearMarketCrew(StationMarket* market) {
   if (market) FreeListLastFirst(&market->crewForHire);
 }
+
+ItemDef* gPriceWalkCursor;
+
+ItemDef* StepCommodityPrice(ItemDef* commodity) { return commodity ? commodity->nextCommodity : nullptr; }

@@ -19,3 +19,9 @@ ItemStack* AddGoodsToMarket(StationMarket* market, ItemDef* item, uint16_t count
 // the ship list's (FreeStationMarket in flight/ship_list.h).
 void ClearMarketGoods(StationMarket* market);
 void ClearMarketCrew(StationMarket* market);
+
+// The commodity whose price the flight frame steps next; null starts again at the first.
+extern ItemDef* gPriceWalkCursor;
+// One step of the commodity's price walk; the next commodity of the chain (null after the
+// last). For now the prices stand still.
+ItemDef* StepCommodityPrice(ItemDef* commodity);

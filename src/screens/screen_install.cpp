@@ -1,12 +1,15 @@
 #include "screens/screen_install.h"
 
 #include "engine/ui/ui_records.h"
+#include "flight/flight_globals.h"
 #include "flight/ship_list.h"
 #include "galaxy/player_state.h"
 #include "screens/options_bridge.h"
 #include "screens/pilot_name.h"
 #include "screens/screen_lists.h"
 #include "screens/screen_panels.h"
+#include "screens/ship_screen_switch.h"
+#include "screens/title_state.h"
 #include "screens/ui_systems.h"
 
 namespace {
@@ -29,5 +32,7 @@ bool CheckAndInstallScreens() {
   gShipScreenRequestHook = ShowShipOnScreens;
   gUiHooks.optionsChanged = ApplyOptionsMenu;
   gUiHooks.textEntryFinished = ApplyPilotNameRules;
+  gFlightHooks.enterShipScreen = EnterShipScreen;
+  gFlightHooks.returnToTitleAfterGame = ReturnToTitleAfterGame;
   return true;
 }

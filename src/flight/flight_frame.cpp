@@ -1,0 +1,155 @@
+#include "flight/flight_frame.h"
+
+#include "catalogues/item_defs.h"
+#include "engine/device_recovery.h"
+#include "engine/engine_record.h"
+#include "engine/frame.h"
+#include "engine/input.h"
+#include "engine/music.h"
+#include "engine/random.h"
+#include "engine/render_core.h"
+#include "engine/scene_drawing.h"
+#include "engine/sound.h"
+#include "engine/sprite_animation.h"
+#include "engine/sprite_drawing.h"
+#include "engine/sprite_lists.h"
+#include "flight/computer_pilot.h"
+#include "flight/docking_autopilot.h"
+#include "flight/flight_globals.h"
+#include "flight/hud.h"
+#include "flight/player_controls.h"
+#include "flight/ship_collisions.h"
+#include "flight/ship_list.h"
+#include "flight/ship_simulation.h"
+#include "flight/shot_updates.h"
+#include "galaxy/hyper_map.h"
+#include "galaxy/player_state.h"
+#include "galaxy/station_economy.h"
+#include "galaxy/traffic.h"
+#include "platform/graphics_device.h"
+
+namespace {
+
+constexpr uint32_t kGameOverLineTag = 6;
+constexpr uint32_t kEscScanCode = 1;
+constexpr uint16_t kCameraTilt = 4096;   // 22.5 degrees
+constexpr uint16_t kMapTilt = 8192;      // 45 degrees
+constexpr float kCameraLead = 16.0f;     // updates ahead of the ship
+constexpr float kCameraDistance = 10.0f;
+
+void StepPriceWalk() {
+  if (!gPriceWalkCursor) gPriceWalkCursor = gFirstCommodity;
+  if (gPriceWalkCursor) gPriceWalkCursor = StepCommodityPrice(gPriceWalkCursor);
+}
+
+void SetMapView() {
+  const float c = gCosTable[kMapTilt], s = gSinTable[kMapTilt];
+  const float rows[3][4] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, c, -s, 1.0f}, {0.0f, s, c, 9.0f}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 4; ++k) gEngine.view[r][k] = rows[r][k];
+}
+
+void DrawMainListCulled() {
+  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) DrawSpriteCulled(n);
+}
+
+// One world update; false when the game over's return to the title ran in it, so the rest
+// of the pass must not act on the flight that has gone.
+bool RunFlightUpdate() {
+  UpdateSpriteList();
+  RunShipControllers();
+  RunShipSimulation();
+  UpdateTrafficRecord();
+  UpdateTrafficRecord();
+  StepPriceWalk();
+  UpdateHUD(&gPlayerState);
+  UpdateShots();
+  ResolveShipCollisions();
+  const bool leftFlight = gGameOverTimer != 0 && StepGameOverCountdown(true);
+  PollInput();
+  RecoverLostDevice();
+  ++gGameTick;
+  if (gShipScreenRequest != 0) {
+    gShipScreenRequest = 0;
+    if (!leftFlight && gFlightHooks.enterShipScreen) gFlightHooks.enterShipScreen();
+  }
+  return !leftFlight;
+}
+
+}  // namespace
+
+void RunShipControllers() {
+  ShipRecord* next = nullptr;
+  for (ShipRecord* ship = gShipList; ship; ship = next) {
+    // Read first: a controller may move its ship into a hangar list.
+    next = ship->next;
+    switch (ship->controller) {
+      case kControllerComputer: UpdateAiShip(ship); break;
+      case kControllerPlayer: UpdatePlayerShipControls(ship); break;
+      case kControllerAutopilot: UpdateDockingAutopilot(ship); break;
+      default: break;
+    }
+  }
+}
+
+void RunShipSimulation() {
+  for (ShipRecord* ship = gShipList; ship;) ship = UpdateShip(ship);
+}
+
+bool StepGameOverCountdown(bool escShortens) {
+  if (gGameOverTimer == 0) return false;
+  --gGameOverTimer;
+  if (escShortens && IsKeyNewlyPressed(kEscScanCode)) gGameOverTimer = kGameOverShortCountdown;
+  if (gGameOverTimer == kGameOverShortCountdown) FadeSpritesByTag(kGameOverLineTag, 1.0f, -0.05f);
+  if (gGameOverTimer != 0 || !gFlightHooks.returnToTitleAfterGame) return false;
+  gFlightHooks.returnToTitleAfterGame();
+  return true;
+}
+
+void UpdateCameraFromPlayerShip() {
+  const ShipRecord* ship = gPlayerState.playerShip;
+  if (!ship || !ship->body) return;
+  const SpriteNode* body = ship->body;
+  const float c = gCosTable[kCameraTilt], s = gSinTable[kCameraTilt];
+  const float x = body->x, y = body->y;
+  float (&v)[3][4] = gEngine.view;
+  v[0][0] = 1.0f;
+  v[0][1] = 0.0f;
+  v[0][2] = 0.0f;
+  v[0][3] = -x - kCameraLead * body->vx;
+  v[1][0] = 0.0f;
+  v[1][1] = c;
+  v[1][2] = -s;
+  v[1][3] = (-y - kCameraLead * body->vy) * c;
+  v[2][0] = 0.0f;
+  v[2][1] = s;
+  v[2][2] = c;
+  // The depth follows the ship itself, without the lead.
+  v[2][3] = kCameraDistance - s * y;
+  gListenerPos[0] = x;
+  gListenerPos[1] = y;
+}
+
+void RunFlightFrame() {
+  if (BeginFrame() && !RunFlightUpdate()) {
+    // The flight is over and the title holds the lists now: its own frame draws them.
+    UpdateMusicStream();
+    return;
+  }
+  UpdateMusicStream();
+  if (gHyperMap.open) {
+    GfxBeginScene();
+    DrawMainListCulled();
+    SetMapView();
+    SetDestBlendDirect(kBlendInvSrcAlpha);
+    DrawMapSpriteList();
+    GfxEndScene();
+    UpdateCameraFromPlayerShip();
+  } else {
+    UpdateCameraFromPlayerShip();
+    GfxBeginScene();
+    DrawMainListCulled();
+    GfxEndScene();
+  }
+  GfxPresent();
+}

@@ -1,0 +1,19 @@
+// The frame function of normal flight: at most one world update per pass when msperframe
+// milliseconds have gone by (ships, galaxy traffic, prices, HUD, shots, collisions, the game-
+// over countdown, input), then on every pass the music, the scene drawn through the flight
+// camera, and the present.
+#pragma once
+
+void RunFlightFrame();
+// The view 22.5 degrees tilted, centred 16 updates ahead of the player's ship, and the
+// listener at the ship; both stay as they were while there is no player's ship.
+void UpdateCameraFromPlayerShip();
+
+// Parts of the world update that the arcade frame runs too.
+// Every ship's controller, in list order, by its controller field.
+void RunShipControllers();
+// The simulation walk: each ship's step names the ship to step next; null ends the walk.
+void RunShipSimulation();
+// The game-over countdown of one update; escShortens lets a new press of Esc cut it to 25.
+// True when the countdown ended this update and the return to the title has run.
+bool StepGameOverCountdown(bool escShortens);

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/engine_record.h"
+#include "engine/frame.h"
+#include "engine/input.h"
+#include "engine/settings.h"
+#include "engine/sound.h"
+#include "flight/flight_frame.h"
+#include "flight/flight_globals.h"
+#include "flight/ship_fixture.h"
+#include "flight/ship_sprites.h"
+#include "galaxy/hyper_map.h"
+#include "galaxy/station_economy.h"
+#include "platform/clock.h"
+#include "platform/graphics_device.h"
+#include "platform/input_devices.h"
+#include "platform/window.h"
+
+namespace {
+
+int gEnterCalls, gReturnCalls, gSubjectCalls;
+ShipRecord* gSubjectShown;
+ShipRecord* gSubjectStation;
+
+class FlightFrame : public ShipTest {
+ protected:
+  void SetUp() override {
+    ShipTest::SetUp();
+    PlatformInit(PlatformBackend::Null);
+    ResetHandInput();
+    ASSERT_TRUE(CreateInputDevices());
+    SetHandClock(true, 0);
+    gMsPerFrame = 20;
+    gGameTick = 0;
+    gGameOverTimer = 0;
+    gShipScreenRequest = 0;
+    gPriceWalkCursor = nullptr;
+    gHyperMap = {};
+    gEnterCalls = gReturnCalls = gSubjectCalls = 0;
+    gSubjectShown = gSubjectStation = nullptr;
+    gFlightHooks.enterShipScreen = [] { ++gEnterCalls; };
+    gFlightHooks.returnToTitleAfterGame = [] { ++gReturnCalls; };
+    gShipScreenRequestHook = [](ShipRecord* shown, ShipRecord* station) {
+      ++gSubjectCalls;
+      gSubjectShown = shown;
+      gSubjectStation = station;
+    };
+    gSystemFrameFn = RunFlightFrame;
+    GfxClearCalls();
+  }
+  void TearDown() override {
+    gFlightHooks = {};
+    gShipScreenRequestHook = nullptr;
+    gShipScreenRequest = 0;
+    gGameOverTimer = 0;
+    gPriceWalkCursor = nullptr;
+    ReleaseInputDevices();
+    SetHandClock(false);
+    PlatformShutdown();
+    GfxClearCalls();
+    ShipTest::TearDown();
+  }
+
+  // One pass at the given time.
+  static void PassAt(uint32_t ms) {
+    SetHandClockMs(ms);
+    RunFlightFrame();
+  }
+  // One pass that runs an update: 20 ms after the last.
+  static void Update() { PassAt(gLastFrameTick + 20); }
+  static size_t Count(GfxOp op) {
+    size_t n = 0;
+    for (const GfxCall& c : GfxCalls()) n += c.op == op;
+    return n;
+  }
+  static void PressEsc(bool down) {
+    HandInput().keys[1] = down ? 0x80 : 0;
+  }
+};
+
+TEST_F(FlightFrame, AtMostOneUpdatePerPassAndTheClockWrapGivesAnUnsignedDifference) {
+  gLastFrameTick = 0xFFFFFFF0u;
+  PassAt(0xFFFFFFFFu);   // 15 ms: no update, but a drawn and presented pass
+  EXPECT_EQ(gGameTick, 0u);
+  EXPECT_EQ(Count(GfxOp::Clear), 1u);
+  EXPECT_EQ(Count(GfxOp::BeginScene), 1u);
+  EXPECT_EQ(Count(GfxOp::EndScene), 1u);
+  EXPECT_EQ(Count(GfxOp::Present), 1u);
+  PassAt(4);   // 20 ms, across 2^32
+  EXPECT_EQ(gGameTick, 1u);
+  EXPECT_EQ(gLastFrameTick, 4u);
+  PassAt(4);
+  EXPECT_EQ(gGameTick, 1u);
+  PassAt(1000);   // very late: one update, no catching up
+  EXPECT_EQ(gGameTick, 2u);
+  PassAt(1019);
+  EXPECT_EQ(gGameTick, 2u);
+  EXPECT_EQ(Count(GfxOp::Present), 5u);
+}
+
+TEST_F(FlightFrame, AnEmptySectorStillRunsThePriceWalkInputAndTheTick) {
+  ASSERT_NE(gFirstCommodity, nullptr);
+  uint32_t chain = 0;
+  for (ItemDef* c = gFirstCommodity; c; c = c->nextCommodity) ++chain;
+  const uint32_t half = gKeyHalf;
+  Update();
+  EXPECT_NE(gKeyHalf, half);   // the poll ran
+  EXPECT_EQ(gPriceWalkCursor, gFirstCommodity->nextCommodity);
+  for (uint32_t i = 1; i < chain; ++i) Update();
+  EXPECT_EQ(gPriceWalkCursor, nullptr);   // after the last, the first again next time
+  Update();
+  EXPECT_EQ(gPriceWalkCursor, gFirstCommodity->nextCommodity);
+  EXPECT_EQ(gGameTick, chain + 1);
+  // Without commodities nothing is stepped.
+  ItemDef* first = gFirstCommodity;
+  gFirstCommodity = nullptr;
+  gPriceWalkCursor = nullptr;
+  Update();
+  EXPECT_EQ(gPriceWalkCursor, nullptr);
+  gFirstCommodity = first;
+}
+
+TEST_F(FlightFrame, EachShipsControllerRunsByItsField) {
+  HullDef* hull = HullForRole(kRoleTrader);
+  ShipRecord* ships[4];
+  for (uint32_t k = 0; k < 4; ++k) {
+    ships[k] = AppendNewShip();
+    ships[k]->hull = hull;
+    ships[k]->controller = k;
+    ships[k]->inputMode = kInputFlight;
+    ships[k]->thrustInput = 7;
+    CreateShipSprites(ships[k], 2.0f * static_cast<float>(k), 0.0f, 0);
+  }
+  Update();
+  EXPECT_EQ(ships[0]->thrustInput, 7);   // no controller: untouched
+  for (uint32_t k = 1; k < 4; ++k) EXPECT_EQ(ships[k]->thrustInput, 0) << k;
+}
+
+TEST_F(FlightFrame, TheShipStatusKeyOpensTheShipScreensAtTheEndOfTheUpdate) {
+  ShipRecord* ship = AppendNewShip();
+  ship->hull = HullForRole(kRoleTrader);
+  ship->controller = kControllerPlayer;
+  ship->inputMode = kInputFlight;
+  CreateShipSprites(ship, 0.0f, 0.0f, 0);
+  gPlayerState.playerShip = ship;
+  HandInput().keys[gControlKeys[kActionShipStatus]] = 0x80;
+  PollInput();
+  Update();
+  EXPECT_EQ(gEnterCalls, 1);
+  EXPECT_EQ(gSubjectCalls, 1);
+  EXPECT_EQ(gSubjectShown, ship);
+  EXPECT_EQ(gSubjectStation, nullptr);
+  EXPECT_EQ(gShipScreenRequest, 0u);
+  Update();   // held, not pressed again
+  EXPECT_EQ(gEnterCalls, 1);
+}
+
+TEST_F(FlightFrame, TheGameOverCountdownWithEsc) {
+  SpriteNode* line = AddSprite(&gEngine.models[kTahomaFirstSlot], 6);
+  gGameOverTimer = 301;
+  Update();
+  EXPECT_EQ(gGameOverTimer, 300u);
+  EXPECT_EQ(line->fadeRate, 0.0f);
+  // A new press cuts the rest to 25 and starts the line's fade.
+  PressEsc(true);
+  PollInput();
+  Update();
+  EXPECT_EQ(gGameOverTimer, 25u);
+  EXPECT_EQ(line->fadeRate, -0.05f);
+  EXPECT_EQ(line->alpha, 1.0f);
+  // Held: no new press.
+  Update();
+  EXPECT_EQ(gGameOverTimer, 24u);
+  PressEsc(false);
+  for (int i = 0; i < 14; ++i) Update();
+  EXPECT_EQ(gGameOverTimer, 10u);
+  line->alpha = 0.3f;
+  // Pressed again at 10: 25 again, and the fade restarts.
+  PressEsc(true);
+  PollInput();
+  Update();
+  EXPECT_EQ(gGameOverTimer, 25u);
+  EXPECT_EQ(line->alpha, 1.0f);
+  PressEsc(false);
+  for (int i = 0; i < 24; ++i) Update();
+  EXPECT_EQ(gGameOverTimer, 1u);
+  EXPECT_EQ(gReturnCalls, 0);
+  // The last update: the return runs; a dock request made in the same update is dropped and
+  // the old scene is not drawn.
+  gShipScreenRequest = 0xFFFFFFFFu;
+  GfxClearCalls();
+  Update();
+  EXPECT_EQ(gGameOverTimer, 0u);
+  EXPECT_EQ(gReturnCalls, 1);
+  EXPECT_EQ(gEnterCalls, 0);
+  EXPECT_EQ(gShipScreenRequest, 0u);
+  EXPECT_EQ(Count(GfxOp::BeginScene), 0u);
+  // Nothing more counts down.
+  Update();
+  EXPECT_EQ(gReturnCalls, 1);
+}
+
+TEST_F(FlightFrame, TheCameraLeadsTheShipAndTheListenerSitsOnIt) {
+  ShipRecord* ship = AppendNewShip();
+  ship->hull = HullForRole(kRoleTrader);
+  CreateShipSprites(ship, 3.0f, -2.0f, 0);
+  ship->body->vx = 0.25f;
+  ship->body->vy = -0.125f;
+  gPlayerState.playerShip = ship;
+  UpdateCameraFromPlayerShip();
+  const float c = gCosTable[4096], s = gSinTable[4096];
+  const float want[3][4] = {{1, 0, 0, -3.0f - 16 * 0.25f},
+                            {0, c, -s, (2.0f + 16 * 0.125f) * c},
+                            {0, s, c, 10.0f + 2.0f * s}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(gEngine.view[r][k], want[r][k]) << r << "," << k;
+  EXPECT_EQ(gListenerPos[0], 3.0f);
+  EXPECT_EQ(gListenerPos[1], -2.0f);
+  // Without a player's ship both stay where they were.
+  gPlayerState.playerShip = nullptr;
+  float before[3][4];
+  std::memcpy(before, gEngine.view, sizeof before);
+  UpdateCameraFromPlayerShip();
+  EXPECT_EQ(std::memcmp(before, gEngine.view, sizeof before), 0);
+  EXPECT_EQ(gListenerPos[0], 3.0f);
+}
+
+TEST_F(FlightFrame, WithTheHyperMapOpenBothListsDrawInOneSceneAndTheShipViewComesBack) {
+  ShipRecord* ship = AppendNewShip();
+  ship->hull = HullForRole(kRoleTrader);
+  CreateShipSprites(ship, 1.0f, 1.0f, 0);
+  gPlayerState.playerShip = ship;
+  gHyperMap.open = 0xFFFFFFFFu;
+  gLastFrameTick = 0;
+  PassAt(5);
+  EXPECT_EQ(Count(GfxOp::BeginScene), 1u);
+  bool destBlend = false;
+  for (const GfxCall& call : GfxCalls())
+    if (call.op == GfxOp::SetRenderState && call.a == kRsDestBlend && call.b == kBlendInvSrcAlpha) destBlend = true;
+  EXPECT_TRUE(destBlend);
+  EXPECT_FLOAT_EQ(gEngine.view[0][3], -1.0f);   // the ship view again, for the next pass
+}
+
+}  // namespace

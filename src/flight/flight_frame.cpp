@@ -22,6 +22,7 @@
 #include "flight/ship_list.h"
 #include "flight/ship_simulation.h"
 #include "flight/shot_updates.h"
+#include "galaxy/career.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr uint32_t kGameOverLineTag = 6;
+constexpr uint32_t kGameOverShortCountdown = 25;
 constexpr uint32_t kEscScanCode = 1;
 constexpr uint16_t kCameraTilt = 4096;   // 22.5 degrees
 constexpr uint16_t kMapTilt = 8192;      // 45 degrees

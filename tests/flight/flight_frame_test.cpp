@@ -11,6 +11,7 @@
 #include "flight/flight_globals.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_sprites.h"
+#include "galaxy/career.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/station_economy.h"
 #include "platform/clock.h"

@@ -120,6 +120,8 @@ TEST(RealDevice, ASectorDrawnFromThePlayersShip) {
   const ShipRecord* shown[] = {player, station, ship, rock};
   float at[4][2];
   for (int i = 0; i < 4; ++i) project(shown[i], &at[i][0], &at[i][1]);
+  // Without a player's ship the camera keeps the view it had.
+  gPlayerState.playerShip = nullptr;
   for (const ShipRecord* o : shown) SetShipPose(const_cast<ShipRecord*>(o), o->body->x + 1000.0f, o->body->y, 0);
   ASSERT_TRUE(frame(&without, &w, &h));
   auto difference = [&](float cx, float cy, float half) {

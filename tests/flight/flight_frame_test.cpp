@@ -139,6 +139,42 @@ TEST_F(FlightFrame, EachShipsControllerRunsByItsField) {
   for (uint32_t k = 1; k < 4; ++k) EXPECT_EQ(ships[k]->thrustInput, 0) << k;
 }
 
+ShipRecord* gDockInto;
+
+TEST_F(FlightFrame, TheControllerWalkGoesOnPastAShipThatLeftTheListInItsController) {
+  HullDef* hull = HullForRole(kRoleTrader);
+  ShipRecord* player = AppendNewShip();
+  player->hull = hull;
+  player->controller = kControllerPlayer;
+  player->inputMode = kInputFlight;
+  CreateShipSprites(player, 0.0f, 0.0f, 0);
+  gPlayerState.playerShip = player;
+  ShipRecord* carrier = AppendNewShip();
+  ShipRecord* last = AppendNewShip();
+  for (ShipRecord* s : {carrier, last}) {
+    s->hull = hull;
+    s->controller = kControllerComputer;
+    s->thrustInput = 7;
+  }
+  // The player's controller asks for the ship screens; the request moves the ship into the
+  // carrier's hangar, as a docking does, leaving its next link null.
+  gDockInto = carrier;
+  gFlightHooks.setShipScreenSubject = [](ShipRecord* shown, ShipRecord*) {
+    gShipList = shown->next;
+    shown->next = nullptr;
+    gDockInto->hangar = shown;
+  };
+  HandInput().keys[gControlKeys[kActionShipStatus]] = 0x80;
+  PollInput();
+  RunShipControllers();
+  EXPECT_EQ(carrier->hangar, player);
+  EXPECT_EQ(carrier->thrustInput, 0);
+  EXPECT_EQ(last->thrustInput, 0);
+  carrier->hangar = nullptr;
+  player->next = gShipList;
+  gShipList = player;
+}
+
 TEST_F(FlightFrame, TheShipStatusKeyOpensTheShipScreensAtTheEndOfTheUpdate) {
   ShipRecord* ship = AppendNewShip();
   ship->hull = HullForRole(kRoleTrader);

@@ -159,7 +159,7 @@ TEST_F(FlightFrame, TheControllerWalkGoesOnPastAShipThatLeftTheListInItsControll
   // The player's controller asks for the ship screens; the request moves the ship into the
   // carrier's hangar, as a docking does, leaving its next link null.
   gDockInto = carrier;
-  gFlightHooks.setShipScreenSubject = [](ShipRecord* shown, ShipRecord*) {
+  gShipScreenRequestHook = [](ShipRecord* shown, ShipRecord*) {
     gShipList = shown->next;
     shown->next = nullptr;
     gDockInto->hangar = shown;

@@ -726,15 +726,24 @@ TEST_F(ShipSimulation, TheArrestedPlayerIsDockedAtAPoliceStationThatCanTakeTheSh
   ShipRecord* p = Flying(&hull, 0.0f, 0.0f, 0);
   gPlayerState.playerShip = p;
   p->sectorX = p->sectorY = 4;
-  gTraffic[10].kind = kRolePoliceStation;
-  gTraffic[10].sectorX = 11;
-  gTraffic[10].sectorY = 12;
-  ShipRecord* small = Flying(&tooSmall, 20.0f, 0.0f, 0);
-  small->role = kRolePoliceStation;
-  ShipRecord* station = Flying(&stationHull, 30.0f, 0.0f, 0);
-  station->role = kRolePoliceStation;
+  // Two police stations in sector (11, 12), the first too small for the ship; they come live
+  // when the arrest enters that sector.
+  for (uint32_t i : {9u, 10u}) {
+    gTraffic[i].kind = kRolePoliceStation;
+    gTraffic[i].state = kTrafficInSector;
+    gTraffic[i].group = 1;
+    gTraffic[i].seed = 1000 + i;
+    gTraffic[i].sectorX = 11;
+    gTraffic[i].sectorY = 12;
+    gTraffic[i].destX = gTraffic[i].destY = -1;
+  }
+  gTraffic[9].hull = &tooSmall;
+  gTraffic[10].hull = &stationHull;
   p->flightMode = kFlightArrested;
   EXPECT_EQ(UpdateShip(p), nullptr);
+  ShipRecord* station = gShipList;
+  while (station && station->traffic != &gTraffic[10]) station = station->next;
+  ASSERT_NE(station, nullptr);
   EXPECT_EQ(p->sectorX, 11);
   EXPECT_EQ(p->jumpSectorY, 12);
   EXPECT_EQ(station->hangar, p);

@@ -131,12 +131,18 @@ TEST_F(FlightFrame, EachShipsControllerRunsByItsField) {
     ships[k]->hull = hull;
     ships[k]->controller = k;
     ships[k]->inputMode = kInputFlight;
-    ships[k]->thrustInput = 7;
+    // A state no pilot knows: the computer pilot starts such a ship afresh, the others keep it.
+    ships[k]->aiState = 99;
     CreateShipSprites(ships[k], 2.0f * static_cast<float>(k), 0.0f, 0);
   }
+  gPlayerState.playerShip = ships[2];
+  gPlayerState.heading = 16384;
   Update();
-  EXPECT_EQ(ships[0]->thrustInput, 7);   // no controller: untouched
-  for (uint32_t k = 1; k < 4; ++k) EXPECT_EQ(ships[k]->thrustInput, 0) << k;
+  EXPECT_EQ(ships[0]->aiState, 99u);   // no controller: untouched
+  EXPECT_EQ(ships[1]->aiState, uint32_t{kAiDecide});
+  EXPECT_FLOAT_EQ(ships[2]->steerSin, gSinTable[16384]);   // the player's heading steers
+  EXPECT_EQ(ships[2]->aiState, 99u);
+  EXPECT_EQ(ships[3]->aiState, 99u);   // the autopilot, not the computer pilot
 }
 
 ShipRecord* gDockInto;
@@ -154,7 +160,7 @@ TEST_F(FlightFrame, TheControllerWalkGoesOnPastAShipThatLeftTheListInItsControll
   for (ShipRecord* s : {carrier, last}) {
     s->hull = hull;
     s->controller = kControllerComputer;
-    s->thrustInput = 7;
+    s->aiState = 99;   // the computer pilot starts such a ship afresh
   }
   // The player's controller asks for the ship screens; the request moves the ship into the
   // carrier's hangar, as a docking does, leaving its next link null.
@@ -168,8 +174,8 @@ TEST_F(FlightFrame, TheControllerWalkGoesOnPastAShipThatLeftTheListInItsControll
   PollInput();
   RunShipControllers();
   EXPECT_EQ(carrier->hangar, player);
-  EXPECT_EQ(carrier->thrustInput, 0);
-  EXPECT_EQ(last->thrustInput, 0);
+  EXPECT_EQ(carrier->aiState, uint32_t{kAiDecide});
+  EXPECT_EQ(last->aiState, uint32_t{kAiDecide});
   carrier->hangar = nullptr;
   player->next = gShipList;
   gShipList = player;

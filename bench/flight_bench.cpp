@@ -103,6 +103,7 @@ void FillGalaxy() {
   gTraffic[0].hull = HullFor(kRoleTrader);
 }
 
+// Set up once, with the device when the first benchmark to ask wants it.
 bool gWorldUp = false;
 
 bool SetUpWorld(bool withDevice) {
@@ -139,27 +140,6 @@ bool SetUpWorld(bool withDevice) {
   gWorldUp = true;
   return true;
 }
-
-void BM_EnterBusySector(benchmark::State& state) {
-  if (!SetUpWorld(false)) {
-    state.SkipWithError("the game folder's texts were not found (build the game first)");
-    return;
-  }
-  uint32_t ships = 0;
-  for (auto _ : state) {
-    EnterSector(kBusyX, kBusyY);
-    state.PauseTiming();
-    ships = CountShips(gShipList);
-    EnterSector(kQuietX, kQuietY);
-    ClearSpriteLists();   // the updates that follow would recycle the faded sprites
-    gPlayerState.cloudLayerRear = gPlayerState.cloudLayerFront = nullptr;
-    CreateShipSprites(gPlayerState.playerShip, 0.0f, 0.0f, 0);
-    state.ResumeTiming();
-  }
-  state.counters["ships"] = ships;
-  state.counters["goal_ms"] = 5.0;
-}
-BENCHMARK(BM_EnterBusySector)->Unit(benchmark::kMillisecond);
 
 // The drawn pass: the busy sector with the player among a crowd of its ships and rocks.
 bool gSceneTried = false, gSceneUp = false;
@@ -225,5 +205,27 @@ void BM_BareLoopSameQuads(benchmark::State& state) {
   state.counters["quads"] = n;
 }
 BENCHMARK(BM_BareLoopSameQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Set up after the drawn benchmarks, which need the device from the start.
+void BM_EnterBusySector(benchmark::State& state) {
+  if (!SetUpWorld(false)) {
+    state.SkipWithError("the game folder's texts were not found (build the game first)");
+    return;
+  }
+  uint32_t ships = 0;
+  for (auto _ : state) {
+    EnterSector(kBusyX, kBusyY);
+    state.PauseTiming();
+    ships = CountShips(gShipList);
+    EnterSector(kQuietX, kQuietY);
+    ClearSpriteLists();   // the updates that follow would recycle the faded sprites
+    gPlayerState.cloudLayerRear = gPlayerState.cloudLayerFront = nullptr;
+    CreateShipSprites(gPlayerState.playerShip, 0.0f, 0.0f, 0);
+    state.ResumeTiming();
+  }
+  state.counters["ships"] = ships;
+  state.counters["goal_ms"] = 5.0;
+}
+BENCHMARK(BM_EnterBusySector)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/bench_world.h"
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
@@ -38,22 +39,8 @@ constexpr uint32_t kSprites = 3000;
 bool SetUpWorld() {
   static bool ready = false;
   if (ready) return true;
-  std::string bytes;
-  for (const std::string& dir : {std::string(KELDRAVIN_GAME_DIR) + "/", std::string()}) {
-    FILE* f = std::fopen((dir + "Data/Text0.txt").c_str(), "rb");
-    if (!f) continue;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-    break;
-  }
-  if (bytes.empty() || !LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
-    return false;
-  IndexNameLists();
+  if (!LoadBenchWorld()) return false;
   FindCachedSectionLines();
-  BuildTrigAndRandomTables();
-  if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return false;
   // No device here: every model slot counts as loaded so that ships and shots get sprites.
   for (uint32_t s = 0; s < kModelSlotCount; ++s) {
     gEngine.models[s].vertexCount = 4;

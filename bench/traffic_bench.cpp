@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bench_world.h"
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
@@ -32,21 +33,7 @@ constexpr uint32_t kStations = 675;
 bool SetUpWorld() {
   static bool ready = false;
   if (ready) return true;
-  std::string bytes;
-  for (const std::string& dir : {std::string(KELDRAVIN_GAME_DIR) + "/", std::string()}) {
-    FILE* f = std::fopen((dir + "Data/Text0.txt").c_str(), "rb");
-    if (!f) continue;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-    break;
-  }
-  if (bytes.empty() || !LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
-    return false;
-  IndexNameLists();
-  BuildTrigAndRandomTables();
-  if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return false;
+  if (!LoadBenchWorld()) return false;
   for (ModelRecord& m : gEngine.models) m.vertexCount = 4;
 
   // A jittered grid with fields here and there, the player in the middle.

@@ -1,0 +1,34 @@
+#include "support/bench_world.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "catalogues/catalogue_link.h"
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "engine/random.h"
+#include "engine/text_bank.h"
+#include "galaxy/person_names.h"
+
+bool LoadBenchWorld() {
+  static bool ready = false;
+  if (ready) return true;
+  std::string bytes;
+  for (const std::string& dir : {std::string(KELDRAVIN_GAME_DIR) + "/", std::string()}) {
+    FILE* f = std::fopen((dir + "Data/Text0.txt").c_str(), "rb");
+    if (!f) continue;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+    break;
+  }
+  if (bytes.empty() || !LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+    return false;
+  IndexNameLists();
+  BuildTrigAndRandomTables();
+  if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return false;
+  ready = true;
+  return true;
+}

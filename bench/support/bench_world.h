@@ -1,0 +1,6 @@
+// The game world the flight and galaxy benchmarks stand on, without a device: the shipped
+// texts, the name lists, the random tables and the item and hull catalogues.
+#pragma once
+
+// Loads it all once; false when Data/Text0.txt is found neither in the game folder nor here.
+bool LoadBenchWorld();

@@ -1,9 +1,18 @@
 // Replays every recording under tests/recordings twice: both runs must give the same hashes,
 // and those of the recording. KELDRAVIN_RECORD=1 writes the hashes of this run into the
 // recordings instead (after a change that is meant to change them).
+//
+// Each recording is a test of its own, Recordings/ReplayRecording.ReplaysToItsHashesTwice/<file
+// name without .txt>, with a process of its own in ./test.sh. To add one, put a new .txt file in
+// tests/recordings (script lines only) and run the test once with KELDRAVIN_RECORD=1, e.g.
+//   KELDRAVIN_RECORD=1 build/asan/tests/shell_tests --gtest_filter='*/my_flow'
+// (--gtest_filter='Recordings/*' re-records them all).
+// The build notices the new file and registers its test; no list to edit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,31 +39,41 @@ bool Rerecording() {
   return v && *v && std::string(v) != "0";
 }
 
-TEST(Replay, EveryRecordingReplaysToItsHashesTwice) {
-  const std::vector<std::string> files = Recordings();
-  ASSERT_FALSE(files.empty());
-  for (const std::string& file : files) {
-    SCOPED_TRACE(file);
-    ReplayScript script;
-    std::string error;
-    ASSERT_TRUE(ParseRecording(ReadHostFile(file), &script, &error)) << error;
-    const ReplayResult first = Replay(script);
-    ASSERT_EQ(first.error, "");
-    ASSERT_FALSE(first.checkpoints.empty());
-    const ReplayResult second = Replay(script);
-    ASSERT_EQ(second.error, "");
-    EXPECT_EQ(FirstDifference(first.checkpoints, second.checkpoints), "") << "the same script replayed differently";
-    if (Rerecording()) {
-      const std::string tmp = file + ".tmp";
-      std::ofstream(tmp, std::ios::binary | std::ios::trunc) << FormatRecording(script, first.checkpoints);
-      fs::rename(tmp, file);
-      std::printf("recorded %zu checkpoints into %s\n", first.checkpoints.size(), file.c_str());
-      continue;
-    }
-    EXPECT_EQ(FirstDifference(script.expected, first.checkpoints), "")
-        << "re-record with KELDRAVIN_RECORD=1 if the change is meant";
+TEST(Replay, TheRecordingsFolderHoldsRecordings) { EXPECT_FALSE(Recordings().empty()); }
+
+// One test per recording, named after its file, so the recordings replay side by side.
+class ReplayRecording : public testing::TestWithParam<std::string> {};
+
+TEST_P(ReplayRecording, ReplaysToItsHashesTwice) {
+  const std::string& file = GetParam();
+  ReplayScript script;
+  std::string error;
+  ASSERT_TRUE(ParseRecording(ReadHostFile(file), &script, &error)) << error;
+  const ReplayResult first = Replay(script);
+  ASSERT_EQ(first.error, "");
+  ASSERT_FALSE(first.checkpoints.empty());
+  const ReplayResult second = Replay(script);
+  ASSERT_EQ(second.error, "");
+  EXPECT_EQ(FirstDifference(first.checkpoints, second.checkpoints), "") << "the same script replayed differently";
+  if (Rerecording()) {
+    const std::string tmp = file + ".tmp";
+    std::ofstream(tmp, std::ios::binary | std::ios::trunc) << FormatRecording(script, first.checkpoints);
+    fs::rename(tmp, file);
+    std::printf("recorded %zu checkpoints into %s\n", first.checkpoints.size(), file.c_str());
+    return;
   }
+  EXPECT_EQ(FirstDifference(script.expected, first.checkpoints), "")
+      << "re-record with KELDRAVIN_RECORD=1 if the change is meant";
 }
+
+std::string RecordingName(const testing::TestParamInfo<std::string>& info) {
+  std::string name = fs::path(info.param).stem().string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, ReplayRecording, testing::ValuesIn(Recordings()), RecordingName);
 
 TEST(Replay, RecordingsRoundTripAndBadLinesAreNamed) {
   const std::string text =

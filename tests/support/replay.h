@@ -19,6 +19,7 @@
 //   hash load-1 frame=... random=...   an expected checkpoint, one hash per state hasher
 //
 // The expected lines are written by the harness itself: KELDRAVIN_RECORD=1 re-records them.
+// Every file there is a test of its own; tests/shell/replay_test.cpp says how to add one.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -21,6 +21,7 @@
 #include "flight/docking_ports.h"
 #include "flight/hangar_craft.h"
 #include "flight/hud.h"
+#include "flight/message_line.h"
 #include "flight/item_stacks.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_list.h"
@@ -189,7 +190,7 @@ void SirensOff(ShipRecord* ship) {
 void ShowCrewLine(uint32_t line) {
   ResetScratch(&gTextBank);
   AppendTextLine(&gTextBank, gCrewMessagesTextLine + line);
-  ShowFlightMessage(&gPlayerState);
+  ShowScratchMessage(&gPlayerState);
 }
 
 void StartAttack(ShipRecord* ship, ShipRecord* x) {

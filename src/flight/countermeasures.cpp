@@ -13,7 +13,7 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/damage.h"
-#include "flight/hud.h"
+#include "flight/message_line.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_list.h"
 #include "flight/shot_updates.h"
@@ -45,7 +45,7 @@ int32_t SpendEnergy(int32_t energy, int32_t cost) {
 void ShowCrewMessageLine(uint32_t line) {
   ResetScratch(&gTextBank);
   AppendTextLine(&gTextBank, gCrewMessagesTextLine + line);
-  ShowFlightMessage(&gPlayerState);
+  ShowScratchMessage(&gPlayerState);
 }
 
 float DistanceSqTo(const ShotRecord* shot, const SpriteNode* body) {

@@ -16,6 +16,7 @@
 #include "flight/crew.h"
 #include "flight/escape.h"
 #include "flight/hud.h"
+#include "flight/message_line.h"
 #include "flight/ship_death.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
@@ -114,7 +115,7 @@ void DamageOneItem(ShipRecord* ship) {
   if (item) AppendTextLine(&gTextBank, item->textLine + 1);
   AppendSpace(&gTextBank);
   AppendCrewLine(kLineDamaged);
-  ShowFlightMessage(&gPlayerState);
+  ShowScratchMessage(&gPlayerState);
 }
 
 uint32_t CountOnDuty(const ShipRecord* ship) {
@@ -166,7 +167,7 @@ void PayBounty(ShipRecord* ship, CrewMember* victim, ShipRecord* attacker) {
   AppendSpace(&gTextBank);
   AppendMoney(&gTextBank, bounty);
   AppendDot(&gTextBank);
-  ShowFlightMessage(&gPlayerState);
+  ShowScratchMessage(&gPlayerState);
 }
 
 // A security specialist of the player's ship is wounded: when the prisoners now match the guards

@@ -12,6 +12,7 @@
 #include "flight/countermeasures.h"
 #include "flight/damage.h"
 #include "flight/hud.h"
+#include "flight/message_line.h"
 #include "flight/ship_death.h"
 #include "flight/ship_list.h"
 #include "flight/ship_sounds.h"
@@ -162,7 +163,7 @@ void InitiateDockingSequence(ShipRecord* ship) {
     if (IsPlayer(ship)) {
       ResetScratch(&gTextBank);
       AppendTextLine(&gTextBank, gCrewMessagesTextLine + kLineNoPortHeld);
-      ShowFlightMessage(&gPlayerState);
+      ShowScratchMessage(&gPlayerState);
     }
     return;
   }

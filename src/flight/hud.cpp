@@ -5,22 +5,15 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "catalogues/item_defs.h"
+#include "flight/message_line.h"
 #include "flight/ship_record.h"
 #include "galaxy/player_state.h"
 
 namespace {
-constexpr uint32_t kMessageTag = 8;
-constexpr uint32_t kMessageShowTime = 100;
 constexpr uint32_t kHudTag = 9;
 constexpr int32_t kDockingRingSlot = 272;   // HUD\HUDDockingRing
 constexpr uint32_t kRadioChatterFirstSlot = 58;
 
-void ShowReply(PlayerState* player, uint32_t chatter, const char* text) {
-  PlaySoundOnce(&gSoundSlots[kRadioChatterFirstSlot + (chatter != 0 ? 1 : 0)]);
-  FadeSpritesByTag(kMessageTag, 1.0f, -0.2f);
-  DrawTextStringCentredFading(&gTextBank, kMessageTag, text, 0.0f, -0.5f, 0.0f, 0.2f);
-  if (player) player->messageTimer = kMessageShowTime;
-}
 }  // namespace
 
 void CreateHUD(PlayerState* player) {
@@ -29,14 +22,6 @@ void CreateHUD(PlayerState* player) {
 
 void DestroyHUD(PlayerState* player) {
   if (player) player->hudActive = 0;
-}
-
-void ShowFlightMessage(PlayerState* player) {
-  PlaySoundOnce(&gSoundSlots[kSoundMessageSlot]);
-  // The older lines fade out as the new one fades in.
-  FadeSpritesByTag(kMessageTag, 1.0f, -0.2f);
-  DrawTextStringCentredFading(&gTextBank, kMessageTag, gTextBank.scratch, 0.0f, -0.5f, 0.0f, 0.2f);
-  if (player) player->messageTimer = kMessageShowTime;
 }
 
 // Least HUD for now: the ring is placed once at the approach point.
@@ -65,10 +50,12 @@ void RaiseAlert(PlayerState* player, int32_t red, uint32_t duration) {
 void ShowMissileArmed(PlayerState* /*player*/) {}
 
 void ShowRadioLineReply(PlayerState* player, uint32_t line, uint32_t chatter) {
-  ShowReply(player, chatter, TextLine(&gTextBank, line));
+  ShowMessageTextLine(player, line, kRadioChatterFirstSlot + (chatter != 0 ? 1 : 0));
 }
 
-void ShowRadioScratchReply(PlayerState* player, uint32_t chatter) { ShowReply(player, chatter, gTextBank.scratch); }
+void ShowRadioScratchReply(PlayerState* player, uint32_t chatter) {
+  ShowMessageText(player, gTextBank.scratch, kRadioChatterFirstSlot + (chatter != 0 ? 1 : 0));
+}
 
 void ToggleKeyHelp(PlayerState* player) {
   if (!player) return;
@@ -77,7 +64,4 @@ void ToggleKeyHelp(PlayerState* player) {
   player->keyHelpShown = player->keyHelpShown ? 0 : 1;
 }
 
-void UpdateHUD(PlayerState* player) {
-  if (!player || player->messageTimer == 0) return;
-  if (--player->messageTimer == 0) FadeSpritesByTag(kMessageTag, 1.0f, -0.2f);
-}
+void UpdateHUD(PlayerState* player) { CountDownMessageLine(player); }

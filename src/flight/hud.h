@@ -10,8 +10,6 @@ void DestroyHUD(PlayerState* player);
 // While the HUD is up: the docking ring at the approach point of the port the player's ship
 // holds (PlayerState.hudDockingRing).
 void ShowDockingApproachMarker(PlayerState* player);
-// The scratch string of the text bank as the new message line, with the message sound.
-void ShowFlightMessage(PlayerState* player);
 // While the HUD is up: duration more updates of alert; a red request turns it red, a yellow one
 // keeps the colour it has.
 void RaiseAlert(PlayerState* player, int32_t red, uint32_t duration);

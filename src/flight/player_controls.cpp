@@ -22,6 +22,7 @@
 #include "flight/escape.h"
 #include "flight/hangar_craft.h"
 #include "flight/hud.h"
+#include "flight/message_line.h"
 #include "flight/radio.h"
 #include "flight/ship_death.h"
 #include "flight/ship_list.h"
@@ -45,8 +46,6 @@ constexpr uint32_t kSoundOverdriveOn = 66;
 constexpr uint32_t kSoundOverdriveOff = 67;
 constexpr uint32_t kNoSound = UINT32_MAX;
 
-constexpr uint32_t kMessageTag = 8;
-constexpr uint32_t kMessageShowTime = 100;
 
 // Lines of "[CREW MESSAGES]".
 constexpr uint32_t kLineCapsuleFailed = 10;
@@ -96,10 +95,7 @@ void PlaySlot(uint32_t slot) { PlaySoundOnce(&gSoundSlots[slot]); }
 void ShowMessageLine(uint32_t line, uint32_t sound) {
   ResetScratch(&gTextBank);
   AppendTextLine(&gTextBank, line);
-  if (sound != kNoSound) PlaySlot(sound);
-  FadeSpritesByTag(kMessageTag, 1.0f, -0.2f);
-  DrawTextStringCentredFading(&gTextBank, kMessageTag, gTextBank.scratch, 0.0f, -0.5f, 0.0f, 0.2f);
-  gPlayerState.messageTimer = kMessageShowTime;
+  ShowMessageText(&gPlayerState, gTextBank.scratch, sound == kNoSound ? kMessageLineSilent : sound);
 }
 
 void ShowCrewMessage(uint32_t line) { ShowMessageLine(gCrewMessagesTextLine + line, kSoundMessageSlot); }

@@ -14,6 +14,7 @@
 #include "flight/asteroids.h"
 #include "flight/crew.h"
 #include "flight/item_stacks.h"
+#include "flight/message_line.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
 #include "flight/ship_sounds.h"
@@ -29,7 +30,6 @@ uint32_t gPiratesSearchSector;
 namespace {
 
 constexpr uint32_t kBackdropTag = 1;
-constexpr uint32_t kMessageLineTag = 8;
 constexpr uint32_t kNowPlayingLine = 8;   // of "[HUD]"
 constexpr uint32_t kFirstInFlightTrack = 5;
 constexpr uint32_t kAllBits = 0xFFFFFFFFu;
@@ -196,9 +196,7 @@ void ShowNowPlaying(const char* title) {
   if (gHudTextLine) AppendTextLine(&gTextBank, gHudTextLine + kNowPlayingLine);
   AppendString(&gTextBank, title);
   AppendChar(&gTextBank, '"');
-  FadeSpritesByTag(kMessageLineTag, 1.0f, -0.2f);
-  DrawTextStringCentredFading(&gTextBank, kMessageLineTag, gTextBank.scratch, 0.0f, -0.5f, 0.0f, 0.2f);
-  gPlayerState.messageTimer = 100;
+  ShowMessageText(&gPlayerState, gTextBank.scratch, kMessageLineSilent);
 }
 
 void MaybeStartMusic() {

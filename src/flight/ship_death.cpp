@@ -16,6 +16,7 @@
 #include "flight/crew.h"
 #include "flight/hangar_craft.h"
 #include "flight/hud.h"
+#include "flight/message_line.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
@@ -189,7 +190,7 @@ void CollectForPlayer(ShipRecord* ship, ShipRecord* obj, uint32_t beam) {
     }
     p = next;
   }
-  ShowFlightMessage(&gPlayerState);
+  ShowScratchMessage(&gPlayerState);
 }
 
 // The pick-up by a computer ship: no texts, no bounties; refining comes first here.

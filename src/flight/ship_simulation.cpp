@@ -13,7 +13,7 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/crew.h"
-#include "flight/hud.h"
+#include "flight/message_line.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_death.h"
 #include "flight/ship_instantiation.h"
@@ -119,7 +119,7 @@ void ShowCrewMessage(const ShipRecord* ship, const char* name, uint32_t line) {
   AppendString(&gTextBank, name);
   AppendSpace(&gTextBank);
   AppendTextLine(&gTextBank, gCrewMessagesTextLine + line);
-  ShowFlightMessage(&gPlayerState);
+  ShowScratchMessage(&gPlayerState);
 }
 
 void PersonName(const CrewMember* person, char (&out)[kPersonTextSize]) {

@@ -19,6 +19,8 @@
 #include "engine/text_bank.h"
 #include "flight/computer_pilot.h"
 #include "flight/crew.h"
+#include "flight/docking_ports.h"
+#include "flight/flight_frame.h"
 #include "flight/item_stacks.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_list.h"
@@ -190,5 +192,66 @@ void BM_ComputerPilotPass(benchmark::State& state) {
   FreeAllSprites();
 }
 BENCHMARK(BM_ComputerPilotPass)->Unit(benchmark::kMicrosecond);
+
+// The whole controller pass of the flight frame over the same sector, with the player's ship
+// flying on the keys and eight ships under the docking autopilot (four sliding into a port,
+// four leaving one): RunShipControllers itself, every controller by its field.
+void BM_ControllerPassWithPlayerAndAutopilot(benchmark::State& state) {
+  if (!SetUpWorld()) {
+    state.SkipWithError("catalogues or texts missing");
+    return;
+  }
+  Sector sector;
+  if (!sector.Build()) {
+    state.SkipWithError("items missing");
+    return;
+  }
+  ShipRecord* stations[4];
+  ShipRecord* s = gShipList;
+  for (ShipRecord*& st : stations) {
+    st = s;
+    s = s->next;
+  }
+  std::vector<ShipRecord*> autopiloted;
+  for (int i = 0; i < 8; ++i) {
+    ShipRecord* a = AppendNewShip();
+    a->hull = &sector.fighterHull;
+    a->role = kRoleTrader;
+    a->flightMode = kFlightFlying;
+    ShipRecord* st = stations[i % 4];
+    // Far from the port for the ones docking in, at it for the ones leaving: no pass ends
+    // either state, since the sprites do not move here.
+    const float off = i < 4 ? 9.0f : 0.5f;
+    CreateShipSprites(a, st->body->x + off, st->body->y, 0);
+    if (!AssignDockingPort(a, st)) {
+      state.SkipWithError("no free port");
+      return;
+    }
+    a->controller = kControllerAutopilot;
+    a->aiState = i < 4 ? kAiDockIn : kAiLaunchOut;
+    autopiloted.push_back(a);
+  }
+  ShipRecord* player = AppendNewShip();
+  player->hull = &sector.fighterHull;
+  player->controller = kControllerPlayer;
+  player->inputMode = kInputFlight;
+  player->flightMode = kFlightFlying;
+  player->scanRangeSq = 400.0f;
+  CreateShipSprites(player, 0.0f, 0.0f, 0);
+  gPlayerState.playerShip = player;
+  gRandState = 12345;
+  for (auto _ : state) {
+    sector.Restart();
+    RunShipControllers();
+    benchmark::ClobberMemory();
+  }
+  for (const ShipRecord* a : autopiloted)
+    if (a->controller != kControllerAutopilot) state.SkipWithError("an autopilot state ended");
+  state.counters["ships"] = static_cast<double>(CountShips(gShipList));
+  gPlayerState.playerShip = nullptr;
+  DeleteAllShips();
+  FreeAllSprites();
+}
+BENCHMARK(BM_ControllerPassWithPlayerAndAutopilot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

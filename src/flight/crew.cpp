@@ -70,6 +70,20 @@ uint16_t PassengerFinePoints(uint32_t seed) {
   return static_cast<uint16_t>(RandomBelow(&state, 300) + 1);
 }
 
+int32_t PersonBounty(const CrewMember* person) {
+  if (!person) return 0;
+  if (person->seed & 0x3) return int32_t{person->finePoints} * 10;
+  if (person->seed & 0x4) return int32_t{person->finePoints} * 25;
+  return 0;
+}
+
+int32_t PersonCaptureReward(const CrewMember* person) {
+  if (!person) return 0;
+  if (person->seed & 0x3) return int32_t{person->finePoints} * 25;
+  if (person->seed & 0x4) return int32_t{person->finePoints} * 5;
+  return int32_t{person->finePoints} * 50;
+}
+
 CrewMember* AddPassenger(ShipRecord* ship, uint32_t seed) {
   CrewMember* person = AddCrewMember(ship, seed, kCrewPassenger);
   if (person) person->finePoints = PassengerFinePoints(seed);

@@ -37,6 +37,12 @@ CrewMember* AddPrisoner(ShipRecord* ship, uint32_t seed);
 // The fine points a passenger of that seed carries; leaves gGenState and gRandState alone.
 uint16_t PassengerFinePoints(uint32_t seed);
 
+// The reward class of a person, by the low bits of the seed: what killing the person pays
+// (fine points x 10 with bit 0 or 1 set, else x 25 with bit 2 set, else nothing) and what
+// handing the person over alive pays (x 25, else x 5, else x 50).
+int32_t PersonBounty(const CrewMember* person);
+int32_t PersonCaptureReward(const CrewMember* person);
+
 // Takes the person off its post, out of the list, and deletes it. Nothing for a person who is
 // not aboard that ship.
 void RemoveCrewMember(ShipRecord* ship, CrewMember* person);

@@ -43,13 +43,6 @@ void StepPriceWalk() {
   if (gPriceWalkCursor) gPriceWalkCursor = StepCommodityPrice(gPriceWalkCursor);
 }
 
-void SetMapView() {
-  const float c = gCosTable[kMapTilt], s = gSinTable[kMapTilt];
-  const float rows[3][4] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, c, -s, 1.0f}, {0.0f, s, c, 9.0f}};
-  for (int r = 0; r < 3; ++r)
-    for (int k = 0; k < 4; ++k) gEngine.view[r][k] = rows[r][k];
-}
-
 void DrawMainListCulled() {
   for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) DrawSpriteCulled(n);
 }
@@ -78,6 +71,13 @@ bool RunFlightUpdate() {
 }
 
 }  // namespace
+
+void SetMapView() {
+  const float c = gCosTable[kMapTilt], s = gSinTable[kMapTilt];
+  const float rows[3][4] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, c, -s, 1.0f}, {0.0f, s, c, 9.0f}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 4; ++k) gEngine.view[r][k] = rows[r][k];
+}
 
 void RunShipControllers() {
   ShipRecord* next = nullptr;

@@ -8,6 +8,8 @@ void RunFlightFrame();
 // The view 22.5 degrees tilted, centred 16 updates ahead of the player's ship, and the
 // listener at the ship; both stay as they were while there is no player's ship.
 void UpdateCameraFromPlayerShip();
+// The fixed view the hyper map's plane is drawn with: tilted 45 degrees, 9 units away.
+void SetMapView();
 
 // Parts of the world update that the arcade frame runs too.
 // Every ship's controller, in list order, by its controller field.

@@ -222,13 +222,6 @@ void CollectForComputer(ShipRecord* ship, ShipRecord* obj, uint32_t beam) {
 
 }  // namespace
 
-int32_t PersonBounty(const CrewMember* person) {
-  if (!person) return 0;
-  if (person->seed & 0x3) return int32_t{person->finePoints} * 10;
-  if (person->seed & 0x4) return int32_t{person->finePoints} * 25;
-  return 0;
-}
-
 int32_t AddCredits(int32_t credits, int64_t amount) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{credits} + amount, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));

@@ -49,9 +49,6 @@ void DetachShipAbsorbed(ShipRecord* ship);
 // police station) or lost with the career.
 void AbsorbObject(ShipRecord* ship, ShipRecord* obj);
 
-// What killing the person pays: fine points x 10 for seeds with bit 0 or 1 set, else x 25 with
-// bit 2 set, else nothing.
-int32_t PersonBounty(const CrewMember* person);
 // Money and fine points saturate rather than wrap.
 int32_t AddCredits(int32_t credits, int64_t amount);
 uint32_t AddEarnings(uint32_t earnings, int64_t amount);

@@ -350,7 +350,7 @@ void ReleaseShipFromSpace(ShipRecord* ship) {
   ShipRecord* player = gPlayerState.playerShip;
   if (player && player != ship && player->targets[0] == ship->self) {
     if (player->targets[1])
-      ShowTargetListInfo(&gPlayerState);
+      ShowNextTargetInfo(&gPlayerState);
     else
       ClearTargetInfo(&gPlayerState);
   }

@@ -1,16 +1,21 @@
-// The HUD read-out of the player's target. For now its state flags and the radio page redrawn:
-// the texts and markers come with the HUD itself.
+// What the HUD shows of the player's target: its name in the top left corner (tag 2) with the
+// scanner's hint, the bracket on it and the navigation box beside the player's ship (tag 9),
+// and, on the scan key, the scanner's read-out of the target in place of the short text. Kept
+// in step with the first entry of the player ship's target list by the callers that change it.
 #pragma once
 
 struct PlayerState;
 
-// The read-out shows the player's remaining targets (the first target is leaving).
-void ShowTargetListInfo(PlayerState* player);
-// No target: the target texts, bracket and navigation box go; the scanner read-out is hidden.
-void ClearTargetInfo(PlayerState* player);
-// The read-out of the new first target (the scanner read-out hidden).
+// The short text and the marks for the first target.
 void ShowTargetInfo(PlayerState* player);
-// The scanner read-out of the first target; the caller has tested target, scanner and energy.
+// The same for the second target, just before the first leaves the list, so the display
+// already shows the one that moves up.
+void ShowNextTargetInfo(PlayerState* player);
+// No target: the texts and marks go, and a radio page that names or talks to the target is
+// redrawn without it or closed.
+void ClearTargetInfo(PlayerState* player);
+// The scanner read-out of the first target; the scan key has checked the scanner and paid its
+// energy.
 void ScanTarget(PlayerState* player);
-// Back from the scanner read-out to the ordinary one.
+// Back from the read-out to the short text.
 void HideScanReadout(PlayerState* player);

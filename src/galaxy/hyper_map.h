@@ -1,5 +1,7 @@
-// The hyper map: the overlay of the sectors around the player on which the jump target is
-// chosen. For now only its state record, which the end of a career closes.
+// The hyper map: the overlay of the 7 by 7 sectors around the player's, laid on a tilted plane,
+// with marks for what the player knows of them, on which the hyperspace jump target is chosen
+// with the mouse or the four map keys. Its symbols are sprites of the map list; its texts are
+// main-list text sprites (tag 5, the legend in the map list).
 #pragma once
 #include <cstdint>
 
@@ -21,9 +23,50 @@ struct HyperMapState {
 
 extern HyperMapState gHyperMap;
 
-// Opens the map over flight for the ship (its inputs cleared, input mode 3) or closes it
-// (input mode 1). For now the map draws nothing and its keys move nothing.
-void ToggleHyperMap(ShipRecord* ship, SectorRecord* grid);
-void UpdateHyperMapInput(HyperMapState* map);
+// The map's marks in a sector's flags (bits 3..10), rebuilt at every opening.
+constexpr uint32_t kMapMarkJumpTarget = 1u << 3;
+constexpr uint32_t kMapMarkShip = 1u << 4;
+constexpr uint32_t kMapMarkKnownShip = 1u << 5;
+constexpr uint32_t kMapMarkTradeStation = 1u << 6;
+constexpr uint32_t kMapMarkPoliceStation = 1u << 7;
+constexpr uint32_t kMapMarkPirateBase = 1u << 8;
+constexpr uint32_t kMapMarkAsteroids = 1u << 9;
+constexpr uint32_t kMapMarkNebula = 1u << 10;
+
+// Sprite tags: the map list's cursor and symbols; the main list's lines under the map and its
+// own texts.
+constexpr uint32_t kMapCursorTag = 1;
+constexpr uint32_t kMapSymbolTag = 2;
+constexpr uint32_t kMapCaptionTag = 4;
+constexpr uint32_t kMapTextTag = 5;
+
+// The map's models (object slots of the Map folder) and the pointer.
+constexpr int32_t kGalaxyBackdropSlot = 392;
+constexpr int32_t kGalaxyUnexploredSlot = 393;
+constexpr int32_t kGalaxySectorSlot = 394;
+constexpr int32_t kGalaxyPlayerSlot = 395;
+constexpr int32_t kGalaxyTargetSlot = 396;
+constexpr int32_t kGalaxyAsteroidsSlot = 397;
+constexpr int32_t kGalaxyShipSlot = 398;
+constexpr int32_t kGalaxyBaseSlot = 399;
+constexpr int32_t kGalaxyPoliceBaseSlot = 400;
+constexpr int32_t kGalaxyPirateBaseSlot = 401;
+constexpr int32_t kGalaxyNebulaSlot = 402;
+constexpr int32_t kMapPointerSlot = 363;
+
+// Where a point of the map plane lands on the screen through the map's fixed view (45 degrees
+// tilt, 9 units away); (0, 0) for a point in the eye's plane.
+void ProjectMapPoint(float x, float y, float* sx, float* sy);
+
+// Sets the state for the ship and rebuilds the marks in the grid; the caller then draws.
+void OpenHyperMap(HyperMapState* map, ShipRecord* ship, SectorRecord* grid);
+// The captions and the symbols of the 7 by 7 cells.
 void DrawHyperMap(HyperMapState* map);
+// One label for each kind of mark on the map, at the first cell that shows it.
 void DrawHyperMapLegend(HyperMapState* map);
+// One input step while the map is open: the mouse and the four map keys move the jump target.
+void UpdateHyperMapInput(HyperMapState* map);
+
+// The map key in flight: opens the map over the scene for the player's ship (its fire and
+// thrust inputs cleared, input mode 3) or closes it (input mode 1).
+void ToggleHyperMap(ShipRecord* ship, SectorRecord* grid);

@@ -2,7 +2,7 @@
 // the ships known): opening it (the marks of every sector rebuilt from 6000 records), its
 // symbols, texts and legend built and taken down again; and the map list drawn on the real
 // device beside a bare OpenGL loop drawing the same quads (each sprite's model rectangle where
-// the map's view puts it).
+// the map's view puts it, with its texture).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,16 +142,21 @@ void DrawMapFrame() {
   GfxReadBackBuffer(&px, &w, &h);
 }
 
+// Argument 1: the symbols and texts alone, the full-screen backdrop (most of the pixels) moved
+// off the screen.
 void BM_HyperMapRealDevice(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
   if (PlatformIsHeadless() || !GfxDeviceExists())
     return state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
   OpenMapWithLegend();
+  if (state.range(0))
+    for (SpriteNode* n = gEngine.mapSprites; n; n = n->next)
+      if (n->model == &gEngine.models[kGalaxyBackdropSlot]) n->x = 1000.0f;
   for (auto _ : state) DrawMapFrame();
   state.counters["map_sprites"] = static_cast<double>(MapSprites());
   ToggleHyperMap(gMapShip, gSectors);
 }
-BENCHMARK(BM_HyperMapRealDevice)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HyperMapRealDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The file a model slot was loaded from: an object file, or a glyph of one of the fonts.
 std::string SlotFile(uint32_t slot) {
@@ -191,14 +196,17 @@ BareRect ModelExtent(uint32_t slot) {
 }
 
 // The map's own quads on the screen: screen models at their offset, the plane's symbols
-// (which face the eye) scaled by their depth through the map's view.
-std::vector<BareRect> MapQuads() {
+// (which face the eye) scaled by their depth through the map's view; with or without the
+// backdrop.
+std::vector<BareRect> MapQuads(bool backdrop, std::vector<GfxTexture*>* textures) {
   OpenMapWithLegend();
   const float s = gSinTable[8192], c = gCosTable[8192];
   const float p0 = gEngine.projection[0], p1 = gEngine.projection[1];
   std::vector<BareRect> quads;
   for (const SpriteNode* n = gEngine.mapSprites; n; n = n->next) {
+    if (!backdrop && n->model == &gEngine.models[kGalaxyBackdropSlot]) continue;
     const BareRect m = ModelExtent(static_cast<uint32_t>(n->model - gEngine.models));
+    textures->push_back(n->model->texture);
     if (n->model->kind == 0) {
       const float q = s * n->y + 9.0f, vy = c * n->y + 1.0f;
       quads.push_back({p0 * (n->x + m.x0) / q, p1 * (vy + m.y0) / q, p0 * (n->x + m.x1) / q, p1 * (vy + m.y1) / q});
@@ -214,23 +222,25 @@ void BM_HyperMapBareOpenGl(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
   if (PlatformIsHeadless() || !GfxDeviceExists())
     return state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
-  const std::vector<BareRect> quads = MapQuads();
+  std::vector<GfxTexture*> textures;
+  const std::vector<BareRect> quads = MapQuads(state.range(0) == 0, &textures);
   BareQuadLoop loop;
   if (!CreateBareQuadLoop(&loop)) return state.SkipWithError("the bare OpenGL loop could not be built");
   const uint32_t n = static_cast<uint32_t>(quads.size());
   for (auto _ : state) {
     GfxClear(0xFF000000u, 1.0f, 0);
-    DrawBareRects(loop, quads.data(), n);
+    DrawBareTexturedRects(loop, quads.data(), textures.data(), n);
     std::vector<uint8_t> px;
     uint32_t w, h;
     GfxReadBackBuffer(&px, &w, &h);
   }
   ReleaseBareQuadLoop(&loop);
+  gEngine.boundTextureId = UINT32_MAX;   // the loop bound textures behind the engine's back
   state.counters["quads"] = n;
   double area = 0;
   for (const BareRect& r : quads) area += (r.x1 - r.x0) * (r.y1 - r.y0) / 4.0;
   state.counters["screens_filled"] = area;
 }
-BENCHMARK(BM_HyperMapBareOpenGl)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HyperMapBareOpenGl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

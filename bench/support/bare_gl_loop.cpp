@@ -96,7 +96,8 @@ void DrawBareQuads(const BareQuadLoop& loop, uint32_t count) {
   GfxForgetForeignGlState();
 }
 
-void DrawBareRects(const BareQuadLoop& loop, const BareRect* rects, uint32_t count) {
+namespace {
+void DrawRects(const BareQuadLoop& loop, const BareRect* rects, GfxTexture* const* textures, uint32_t count) {
   if (!loop.program) return;
   glUseProgram(loop.program);
   glBindBuffer(GL_ARRAY_BUFFER, loop.vbo);
@@ -104,7 +105,12 @@ void DrawBareRects(const BareQuadLoop& loop, const BareRect* rects, uint32_t cou
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
   float constants[12] = {0, 1, 0.5f, 0.1f, 1, 1, 1, 0.5f, 0, 0, 0, 0};
+  GfxTexture* bound = nullptr;
   for (uint32_t i = 0; i < count; ++i) {
+    if (textures && (i == 0 || textures[i] != bound)) {
+      bound = textures[i];
+      GfxSetTexture(0, bound);
+    }
     const BareRect& r = rects[i];
     constants[8] = (r.x0 + r.x1) * 0.5f;
     constants[9] = (r.y0 + r.y1) * 0.5f;
@@ -114,6 +120,15 @@ void DrawBareRects(const BareQuadLoop& loop, const BareRect* rects, uint32_t cou
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }
   GfxForgetForeignGlState();
+}
+}  // namespace
+
+void DrawBareRects(const BareQuadLoop& loop, const BareRect* rects, uint32_t count) {
+  DrawRects(loop, rects, nullptr, count);
+}
+
+void DrawBareTexturedRects(const BareQuadLoop& loop, const BareRect* rects, GfxTexture* const* textures, uint32_t count) {
+  DrawRects(loop, rects, textures, count);
 }
 
 void ReleaseBareQuadLoop(BareQuadLoop* loop) {

@@ -20,5 +20,10 @@ struct BareRect {
 };
 // Draws one quad over each rectangle, as many as given, then hands the layer its GL state back.
 void DrawBareRects(const BareQuadLoop& loop, const BareRect* rects, uint32_t count);
+// The same with each rectangle's texture on stage 0, bound only when it changes (through the
+// layer's bind, the one call of the layer inside the loop), so the loop samples what the
+// game's quads sample.
+struct GfxTexture;
+void DrawBareTexturedRects(const BareQuadLoop& loop, const BareRect* rects, GfxTexture* const* textures, uint32_t count);
 // Frees the program and the buffer; the loop can be created again.
 void ReleaseBareQuadLoop(BareQuadLoop* loop);

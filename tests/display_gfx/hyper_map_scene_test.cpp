@@ -144,15 +144,34 @@ TEST(RealDevice, TheHyperMapOverFlight) {
   for (int32_t slot : everyKind) {
     const std::string name = ModelSlotNames()[static_cast<size_t>(slot)].name;
     ASSERT_FALSE(byModel[slot].empty()) << name << " is not on the map";
-    for (SpriteNode* n : byModel[slot]) n->x += 1000.0f;
+    std::vector<float> xs;
+    for (SpriteNode* n : byModel[slot]) {
+      xs.push_back(n->x);
+      n->x = 1000.0f;
+    }
     std::vector<uint8_t> without;
     ASSERT_TRUE(frame(&without, &w, &h));
-    for (SpriteNode* n : byModel[slot]) {
-      n->x -= 1000.0f;
+    for (size_t i = 0; i < byModel[slot].size(); ++i) {
+      SpriteNode* n = byModel[slot][i];
+      n->x = xs[i];
       float sx, sy;
       ProjectMapPoint(n->x, n->y, &sx, &sy);
       EXPECT_GT(difference(shown, without, sx, sy, 0.04f), 3000u) << name << " not drawn at " << sx << ", " << sy;
     }
+  }
+  // The pointer rests on the target's cell.
+  {
+    ASSERT_NE(gHyperMap.cursor, nullptr);
+    SpriteNode* pointer = gHyperMap.cursor;
+    const float x = pointer->x;
+    pointer->x = 1000.0f;
+    std::vector<uint8_t> without;
+    ASSERT_TRUE(frame(&without, &w, &h));
+    pointer->x = x;
+    float sx, sy;
+    ProjectMapPoint(1.0f, 1.0f, &sx, &sy);
+    EXPECT_FLOAT_EQ(pointer->x, sx);
+    EXPECT_GT(difference(shown, without, sx, sy, 0.04f), 3000u) << "no pointer at " << sx << ", " << sy;
   }
   // One unexplored cover for each cell of the map the player has not seen.
   size_t unseen = 0;

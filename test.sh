@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test: the unit tests directly, those that need a display under Xvfb with Mesa's
-# software renderer and SDL's dummy audio driver, and the fuzz corpora, all side by side.
+# and runs every test, those that need a display under Xvfb with Mesa's software renderer and
+# SDL's dummy audio driver, and beside them the fuzz corpora.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/setup.sh
@@ -22,28 +22,19 @@ fuzz=$!
 
 cd build/asan
 rm -rf test-reports
-# The unit tests and, under one Xvfb, the display tests run side by side (no two share a file);
-# the display tests that lose the device on purpose run one at a time under an Xvfb of their
-# own, where no other window takes the focus. Their reports follow one after the other.
-ctest --output-on-failure -j "$(nproc)" -LE display > ctest-unit.log 2>&1 &
-unit=$!
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" -L serial > ctest-serial.log 2>&1 &
-serial=$!
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" -L display -LE serial > ctest-display.log 2>&1 || rc=1
-wait "$unit" || rc=1
-wait "$serial" || rc=1
+# Every test in one CTest run, so they share one budget of jobs, the longest first (CTest keeps
+# each entry's time from the run before). The display tests share one Xvfb; the ones that lose
+# the device on purpose each start an Xvfb of their own (see tests/CMakeLists.txt).
+../../tools/own_display.sh ctest --output-on-failure -j "$(nproc)" > ctest.log 2>&1 || rc=1
 fuzz_note="fuzz corpora replayed cleanly"
 wait "$fuzz" || { rc=1; fuzz_note="a FUZZ CORPUS FAILED (see above)"; }
-cat ../fuzz-run.log ctest-unit.log ctest-display.log ctest-serial.log
+cat ../fuzz-run.log ctest.log
 
-# One closing line for all runs. A CTest entry runs one gtest suite or one test, or a script;
+# One closing line for the run. A CTest entry runs some gtest suites, one test or a script;
 # the gtest figures come from the reports each test process left.
 count() { sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\).*/\1 \2/p' "$1" | tail -n 1; }
-failed=0; total=0
-for log in ctest-unit.log ctest-display.log ctest-serial.log; do
-  read -r f t < <(count "$log" || true)
-  failed=$(( failed + ${f:-0} )); total=$(( total + ${t:-0} ))
-done
+read -r failed total < <(count ctest.log || true)
+failed=${failed:-0}; total=${total:-0}
 [ "$total" -gt 0 ] || rc=1
 tests=0; broken=0; skipped=0
 for r in test-reports/*.json; do
@@ -55,7 +46,7 @@ for r in test-reports/*.json; do
 done
 if [ "$failed" -gt 0 ]; then
   echo "failed tests:"
-  grep -h '^\[  FAILED  \] [^ ]*\.[^ ]*' ctest-unit.log ctest-display.log ctest-serial.log | sort -u || true
+  grep -h '^\[  FAILED  \] [^ ]*\.[^ ]*' ctest.log | sort -u || true
 fi
 echo "tests: $(( tests - broken )) gtest tests passed ($skipped of them skipped), $broken failed;" \
      "CTest: $(( total - failed )) of $total entries passed; $fuzz_note"

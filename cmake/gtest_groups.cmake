@@ -1,10 +1,14 @@
 # Run after a test program is linked (cmake -P): lists its tests and writes the CTest entries
-# for them into OUT. A process of a sanitized test program costs about half a second before its
-# first test, so the tests of one suite share a process, one entry named after the suite; the
-# tests matching OWN get a process and an entry of their own (named Suite.Test), so that slow
-# ones run side by side. Only the tests matching FILTER are registered.
+# for them into OUT. A process of a sanitized test program costs a few tenths of a second before
+# its first test and as much again for the leak check after its last, so the suites share
+# processes: they are dealt, whole, into one entry per eight suites or so (named
+# <program>/<n>, balanced by their count of tests). The tests matching OWN get a process and an
+# entry of their own (named Suite.Test), so that slow ones run side by side. Only the tests
+# matching FILTER are registered.
 # Each entry writes its gtest report to REPORTS/<entry>.json, which test.sh counts.
-# Inputs: EXE OUT KEY FILTER OWN REPORTS WORKDIR LABELS TIMEOUT ENV SERIAL.
+# An entry of a program given OWN_DISPLAY=ON runs under an Xvfb of its own (LAUNCHER, the
+# script that starts one), where no other window can take the focus from it.
+# Inputs: EXE OUT KEY FILTER OWN REPORTS WORKDIR LABELS TIMEOUT ENV OWN_DISPLAY LAUNCHER.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -55,17 +59,61 @@ foreach(t IN LISTS chosen)
     list(APPEND members_${suite} "${t}")
   endif()
 endforeach()
-foreach(suite IN LISTS suites)
-  list(JOIN members_${suite} ":" filter)
-  list(APPEND entries "${suite}|${filter}")
-endforeach()
+
+# The shared suites, dealt out: each in turn (the one with most tests first) to the group with
+# the fewest tests so far.
+list(LENGTH suites suite_count)
+if(suite_count GREATER 0)
+  math(EXPR group_count "(${suite_count} + 7) / 8")
+  set(keyed)
+  foreach(suite IN LISTS suites)
+    list(LENGTH members_${suite} n)
+    math(EXPR order "1000000 - ${n}")   # six digits: sorts as text, most tests first
+    list(APPEND keyed "${order}|${suite}")
+  endforeach()
+  list(SORT keyed)
+  get_filename_component(program "${EXE}" NAME)
+  if(NOT KEY STREQUAL "all")
+    string(APPEND program "-${KEY}")
+  endif()
+  math(EXPR last "${group_count} - 1")
+  foreach(g RANGE ${last})
+    set(load_${g} 0)
+    set(group_${g})
+  endforeach()
+  foreach(k IN LISTS keyed)
+    string(REGEX REPLACE "^[0-9]+\\|" "" suite "${k}")
+    set(best 0)
+    foreach(g RANGE ${last})
+      if(load_${g} LESS load_${best})
+        set(best ${g})
+      endif()
+    endforeach()
+    list(LENGTH members_${suite} n)
+    math(EXPR load_${best} "${load_${best}} + ${n}")
+    list(APPEND group_${best} ${members_${suite}})
+  endforeach()
+  foreach(g RANGE ${last})
+    math(EXPR number "${g} + 1")
+    list(JOIN group_${g} ":" filter)
+    if(group_count EQUAL 1)
+      list(APPEND entries "${program}|${filter}")
+    else()
+      list(APPEND entries "${program}/${number}|${filter}")
+    endif()
+  endforeach()
+endif()
 
 foreach(e IN LISTS entries)
   string(REGEX MATCH "^[^|]+" name "${e}")
   string(REGEX REPLACE "^[^|]+\\|" "" filter "${e}")
   string(REPLACE "/" "_" report "${name}")
+  set(launch "")
+  if(OWN_DISPLAY)
+    set(launch "[==[${LAUNCHER}]==] ")
+  endif()
   string(APPEND script
-    "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==] "
+    "add_test([==[${name}]==] ${launch}[==[${EXE}]==] [==[--gtest_filter=${filter}]==] "
     "[==[--gtest_output=json:${REPORTS}/${report}.json]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
     "LABELS [==[${LABELS}]==]")
@@ -74,9 +122,6 @@ foreach(e IN LISTS entries)
   endif()
   if(ENV)
     string(APPEND script " ENVIRONMENT [==[${ENV}]==]")
-  endif()
-  if(SERIAL)
-    string(APPEND script " RUN_SERIAL TRUE")
   endif()
   string(APPEND script ")\n")
 endforeach()

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# own_display.sh COMMAND [ARGS...]: runs COMMAND under an Xvfb of its own (1280x1024, 24-bit
+# colour) and stops the server after, passing on COMMAND's exit code. The server picks a free
+# display number itself and says so once it takes connections, so any number of these can start
+# at once without racing for a number and without a fixed wait.
+set -u
+dir=$(mktemp -d "${TMPDIR:-/tmp}/keldravin-xvfb-XXXXXX") || exit 1
+server= child=
+stop() {
+  [ -n "$child" ] && kill "$child" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$dir"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+server=$!
+for _ in $(seq 3000); do
+  grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.01
+done
+if ! grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; then
+  echo "own_display.sh: Xvfb did not start:" >&2
+  cat "$dir/log" >&2
+  exit 1
+fi
+# In the background, so that a signal to stop reaches the trap at once and ends COMMAND too.
+DISPLAY=":$(cat "$dir/display")" "$@" &
+child=$!
+wait "$child"
+rc=$?
+child=
+exit $rc

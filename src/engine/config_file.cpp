@@ -57,11 +57,17 @@ void StoreValue(ConfigFile* cfg, const char* run, size_t len) {
 }  // namespace
 
 void LoadConfigFromBytes(ConfigFile* cfg, const uint8_t* bytes, size_t size) {
-  // A lone LF, a lone CR and CR LF each end one line; every line end becomes one NUL.
-  size_t count = 1;
-  for (size_t i = 0; i < size; ++i) {
-    if (bytes[i] == 10 && i > 0 && bytes[i - 1] == 13) continue;
-    ++count;
+  // A lone LF, a lone CR and CR LF each end one line; every line end becomes one NUL. Runs of
+  // text between line ends are copied whole (settings files can be megabytes long).
+  size_t count = size + 1;
+  for (size_t i = 0; i < size;) {
+    if (bytes[i] == 10) {
+      if (i > 0 && bytes[i - 1] == 13) --count;
+      ++i;
+      continue;
+    }
+    const void* at = std::memchr(bytes + i, 10, size - i);
+    i = at ? static_cast<size_t>(static_cast<const uint8_t*>(at) - bytes) : size;
   }
   char* text = static_cast<char*>(std::malloc(count));
   if (!text) {
@@ -71,10 +77,28 @@ void LoadConfigFromBytes(ConfigFile* cfg, const uint8_t* bytes, size_t size) {
   }
   size_t p = 0;
   text[p++] = 0;
-  for (size_t i = 0; i < size; ++i) {
-    uint8_t c = bytes[i];
-    if (c == 10 && i > 0 && bytes[i - 1] == 13) continue;
-    text[p++] = (c == 10 || c == 13) ? 0 : static_cast<char>(c);
+  size_t nextCr = 0, nextLf = 0;   // where the next CR and LF at or after i are (size: none)
+  for (size_t i = 0; i < size;) {
+    const uint8_t c = bytes[i];
+    if (c == 13 || c == 10) {
+      text[p++] = 0;
+      i += (c == 13 && i + 1 < size && bytes[i + 1] == 10) ? 2 : 1;
+      continue;
+    }
+    if (nextCr < i) nextCr = i;
+    if (nextLf < i) nextLf = i;
+    if (nextCr < size && bytes[nextCr] != 13) {
+      const void* at = std::memchr(bytes + nextCr, 13, size - nextCr);
+      nextCr = at ? static_cast<size_t>(static_cast<const uint8_t*>(at) - bytes) : size;
+    }
+    if (nextLf < size && bytes[nextLf] != 10) {
+      const void* at = std::memchr(bytes + nextLf, 10, size - nextLf);
+      nextLf = at ? static_cast<size_t>(static_cast<const uint8_t*>(at) - bytes) : size;
+    }
+    const size_t end = nextCr < nextLf ? nextCr : nextLf;
+    std::memcpy(text + p, bytes + i, end - i);
+    p += end - i;
+    i = end;
   }
   cfg->text = text;
   cfg->textLength = static_cast<uint32_t>(p);
@@ -174,6 +198,24 @@ bool GetConfigBool(ConfigFile* cfg, const char* key, bool defaultValue) {
 void SetConfigValue(ConfigFile* cfg, const char* key, const char* value) {
   const size_t keyLen = std::strlen(key);
   const size_t valLen = std::strlen(value);
+  if (cfg->textLength != 0) {
+    // A line of the same length as the new one is overwritten where it stands: writing every
+    // setting back into a file of megabytes must not copy the file once a setting.
+    long lineStart = 0;
+    const long found = MatchKey(cfg, key, &lineStart);
+    if (found >= 0) {
+      const char* t = cfg->text;
+      const void* end = std::memchr(t + found, 0, cfg->textLength - static_cast<size_t>(found));
+      const long q = end ? static_cast<const char*>(end) - t : static_cast<long>(cfg->textLength);
+      if (static_cast<size_t>(q - lineStart) == keyLen + 1 + valLen) {
+        char* line = cfg->text + lineStart;
+        std::memcpy(line, key, keyLen);
+        line[keyLen] = '=';
+        std::memcpy(line + keyLen + 1, value, valLen);
+        return;
+      }
+    }
+  }
   const size_t cap = keyLen + valLen + cfg->textLength + 4;
   char* out = static_cast<char*>(std::malloc(cap));
   if (!out) return;   // keep the old text whole
@@ -223,18 +265,33 @@ void SetConfigInt(ConfigFile* cfg, const char* key, int32_t value) {
 std::vector<uint8_t> BuildConfigFileBytes(const ConfigFile* cfg) {
   std::vector<uint8_t> out;
   if (cfg->textLength == 0) return out;
+  const char* t = cfg->text;
+  const size_t n = cfg->textLength;
+  // Each NUL after the first becomes CR LF; the runs between them are copied whole.
   size_t lines = 0;
-  for (uint32_t i = 1; i < cfg->textLength; ++i) lines += cfg->text[i] == 0;
-  out.resize(cfg->textLength - 1 + lines);
+  for (size_t i = 1; i < n;) {
+    if (t[i] == 0) {
+      ++lines;
+      ++i;
+      continue;
+    }
+    const void* at = std::memchr(t + i, 0, n - i);
+    i = at ? static_cast<size_t>(static_cast<const char*>(at) - t) : n;
+  }
+  out.resize(n - 1 + lines);
   uint8_t* o = out.data();
-  for (uint32_t i = 1; i < cfg->textLength; ++i) {
-    const char c = cfg->text[i];
-    if (c == 0) {
+  for (size_t i = 1; i < n;) {
+    if (t[i] == 0) {
       *o++ = 13;
       *o++ = 10;
-    } else {
-      *o++ = static_cast<uint8_t>(c);
+      ++i;
+      continue;
     }
+    const void* at = std::memchr(t + i, 0, n - i);
+    const size_t end = at ? static_cast<size_t>(static_cast<const char*>(at) - t) : n;
+    std::memcpy(o, t + i, end - i);
+    o += end - i;
+    i = end;
   }
   return out;
 }

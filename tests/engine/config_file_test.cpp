@@ -178,9 +178,11 @@ TEST(ConfigFile, SavingStopsAtTheSizeLimit) {
   const std::string tail = "\r\nvolume=75\r\n";
   const std::string atLimit = "pad=" + std::string(kMaxConfigFileBytes - 4 - tail.size(), 'p') + tail;
   ASSERT_EQ(atLimit.size(), kMaxConfigFileBytes);
+  // LF line ends become CR LF on saving: this one would grow past the limit.
+  const std::string lfOnly = "volume=75\n" + std::string(9u << 20, '\n');
   struct Case {
     const char* what;
-    std::string file;
+    const std::string& file;
     const char* key;
     const char* value;
     bool written;
@@ -190,7 +192,7 @@ TEST(ConfigFile, SavingStopsAtTheSizeLimit) {
       {"a shorter value", atLimit, "volume", "0", true},
       {"one byte more", atLimit, "volume", "100", false},
       {"a new key", atLimit, "other", "1", false},
-      {"LF-only lines become CR LF", "volume=75\n" + std::string(9u << 20, '\n'), "volume", "75", false},
+      {"LF-only lines become CR LF", lfOnly, "volume", "75", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -24,6 +24,7 @@
 #include "flight/hud.h"
 #include "flight/message_line.h"
 #include "flight/radio.h"
+#include "flight/radio_panel.h"
 #include "flight/ship_death.h"
 #include "flight/ship_list.h"
 #include "flight/target_info.h"

@@ -11,7 +11,7 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/crew.h"
-#include "flight/radio.h"
+#include "flight/radio_panel.h"
 #include "flight/ship_record.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"

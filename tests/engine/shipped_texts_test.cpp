@@ -25,7 +25,7 @@ const SectionNeed kTextSections[] = {
     {"[MISSION ICONS]", 11, false},
     {"[GAME OVER]", 1, false},
     {"[SCANNER]", 27, false},        {"[HUD]", 0, false},         {"[CREW MESSAGES]", 0, false},
-    {"[HYPERMAP]", 17, false},       {"[RADIO]", 0, false},       {"[MISSIONS]", 0, false},
+    {"[HYPERMAP]", 17, false},       {"[RADIO]", 126, false},     {"[MISSIONS]", 0, false},
     {"[EQUIPMENT DAMAGED]", 0, false}, {"[ARCADE]", 0, false},
     // The eight cultures' name lists: a person's culture picks one of each.
     {"[FIRSTNAME1]", 1, true}, {"[LASTNAME1]", 1, true}, {"[FIRSTNAME2]", 1, true}, {"[LASTNAME2]", 1, true},

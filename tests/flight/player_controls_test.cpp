@@ -530,14 +530,15 @@ TEST_F(PlayerControlsTest, DockingByRadioRequestsAndGivesBackThePort) {
   EXPECT_EQ(Scratch(), Line(gRadioTextLine + 30));
   EXPECT_EQ(player->inputMode, kInputFlight);
   EXPECT_EQ(gPlayerState.radioMode, 0u);
-  // Asking again gives the port back, with no message.
-  gTextBank.scratch[0] = 0;
+  // Asking again gives the port back, with no message (the panel's own page uses the scratch
+  // string, so the message line's timer tells).
+  gPlayerState.messageTimer = 0;
   Tap(kActionRadio);
   TapRadio(2);
   TapRadio(1);
   EXPECT_EQ(player->portStation, nullptr);
   EXPECT_EQ(station->portOccupants[0], nullptr);
-  EXPECT_EQ(Scratch(), "");
+  EXPECT_EQ(gPlayerState.messageTimer, 0u);
   EXPECT_EQ(player->inputMode, kInputFlight);
   // A station without ports answers with its refusal line.
   stationHull.portCount = 0;

@@ -22,6 +22,7 @@
 #include "flight/hangar_craft.h"
 #include "flight/hud.h"
 #include "flight/message_line.h"
+#include "flight/radio_panel.h"
 #include "flight/item_stacks.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_list.h"
@@ -716,7 +717,7 @@ void InterceptAndHail(ShipRecord* ship) {
     AppendString(&gTextBank, ship->name);
     AppendSpace(&gTextBank);
     AppendTextLine(&gTextBank, gRadioTextLine + kLineHailAfter);
-    ShowRadioScratchReply(&gPlayerState, kRadioChatter2);
+    ShowRadioReplyText(&gPlayerState, kRadioChatter2);
   }
   ship->aiState = kAiDecide;
 }

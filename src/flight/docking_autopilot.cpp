@@ -13,6 +13,7 @@
 #include "flight/damage.h"
 #include "flight/hud.h"
 #include "flight/message_line.h"
+#include "flight/radio_panel.h"
 #include "flight/ship_death.h"
 #include "flight/ship_list.h"
 #include "flight/ship_sounds.h"
@@ -171,7 +172,7 @@ void InitiateDockingSequence(ShipRecord* ship) {
   StationToWorld(station, ship->approachX, ship->approachY, &ax, &ay);
   const float dx = ax - BodyX(ship), dy = ay - BodyY(ship);
   if (dx * dx + dy * dy >= kDockingHandOverDistance * kDockingHandOverDistance) {
-    if (IsPlayer(ship)) ShowRadioLineReply(&gPlayerState, gRadioTextLine + kLineTooFarToDock, kRadioChatter1);
+    if (IsPlayer(ship)) ShowRadioReplyLine(&gPlayerState, gRadioTextLine + kLineTooFarToDock, kRadioChatter1);
     return;
   }
   ship->thrustInput = ship->hooverInput = ship->fireInput = ship->launchInput = 0;

@@ -12,7 +12,6 @@
 namespace {
 constexpr uint32_t kHudTag = 9;
 constexpr int32_t kDockingRingSlot = 272;   // HUD\HUDDockingRing
-constexpr uint32_t kRadioChatterFirstSlot = 58;
 
 }  // namespace
 
@@ -48,14 +47,6 @@ void RaiseAlert(PlayerState* player, int32_t red, uint32_t duration) {
 
 // Stand-in until the HUD itself comes: the armed missile is not shown yet.
 void ShowMissileArmed(PlayerState* /*player*/) {}
-
-void ShowRadioLineReply(PlayerState* player, uint32_t line, uint32_t chatter) {
-  ShowMessageTextLine(player, line, kRadioChatterFirstSlot + (chatter != 0 ? 1 : 0));
-}
-
-void ShowRadioScratchReply(PlayerState* player, uint32_t chatter) {
-  ShowMessageText(player, gTextBank.scratch, kRadioChatterFirstSlot + (chatter != 0 ? 1 : 0));
-}
 
 void ToggleKeyHelp(PlayerState* player) {
   if (!player) return;

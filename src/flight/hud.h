@@ -15,10 +15,6 @@ void ShowDockingApproachMarker(PlayerState* player);
 void RaiseAlert(PlayerState* player, int32_t red, uint32_t duration);
 // Tells of the missile now armed in the player ship's selected launcher.
 void ShowMissileArmed(PlayerState* player);
-// A radio reply as the message line, with a chatter sound (0 or 1) in place of the message
-// sound: a text line, or the scratch string of the text bank.
-void ShowRadioLineReply(PlayerState* player, uint32_t line, uint32_t chatter);
-void ShowRadioScratchReply(PlayerState* player, uint32_t chatter);
 // Shows the key-help overlay when hidden, removes it when shown (PlayerState.keyHelpShown).
 void ToggleKeyHelp(PlayerState* player);
 // One update: the message line fades out when its timer runs down.

@@ -3,18 +3,16 @@
 #include "catalogues/hull_defs.h"
 #include "engine/fonts.h"
 #include "engine/game_globals.h"
-#include "engine/sound.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
+#include "flight/message_line.h"
 #include "flight/ship_record.h"
 #include "galaxy/player_state.h"
 
 namespace {
 
 constexpr uint32_t kPanelTag = 3;
-constexpr uint32_t kMessageTag = 8;
-constexpr uint32_t kMessageShowTime = 100;
 constexpr uint32_t kSoundRadioChatter1 = 58;
 
 // Where the panel's lines go: the two heading lines centred, the numbered calls left-aligned.
@@ -69,16 +67,7 @@ void TargetCallsPage(const ShipRecord* ship, const ShipRecord* target) {
   for (uint32_t n = kLineHail; n <= kLineHail + 4; ++n, y -= kCallStep) Call(n, y);
 }
 
-// The radio voice, the older message fading out as the reply fades in, and its time on screen.
-void StartReply(PlayerState* player, uint32_t voice) {
-  PlaySoundOnce(&gSoundSlots[kSoundRadioChatter1 + (voice != 0 ? 1 : 0)]);
-  FadeSpritesByTag(kMessageTag, 1.0f, -0.2f);
-  (void)player;
-}
-
-void EndReply(PlayerState* player) {
-  if (player) player->messageTimer = kMessageShowTime;
-}
+uint32_t VoiceSlot(uint32_t voice) { return kSoundRadioChatter1 + (voice != 0 ? 1 : 0); }
 
 }  // namespace
 
@@ -103,13 +92,9 @@ void DrawRadioPanel(PlayerState* player, uint32_t mode) {
 }
 
 void ShowRadioReplyLine(PlayerState* player, uint32_t line, uint32_t voice) {
-  StartReply(player, voice);
-  DrawTextLineCentredFading(&gTextBank, kMessageTag, line, 0.0f, -0.5f, 0.0f, 0.2f);
-  EndReply(player);
+  ShowMessageTextLine(player, line, VoiceSlot(voice));
 }
 
 void ShowRadioReplyText(PlayerState* player, uint32_t voice) {
-  StartReply(player, voice);
-  DrawTextStringCentredFading(&gTextBank, kMessageTag, gTextBank.scratch, 0.0f, -0.5f, 0.0f, 0.2f);
-  EndReply(player);
+  ShowMessageText(player, gTextBank.scratch, VoiceSlot(voice));
 }

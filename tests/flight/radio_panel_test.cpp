@@ -155,6 +155,11 @@ TEST_F(RadioPanel, TheKeysMoveBetweenThePagesWithTheirClicks) {
   EXPECT_TRUE(Number(3).empty());   // not a police ship
   EXPECT_TRUE(Number(5).empty());
   EXPECT_EQ(gPlayerState.radioMode, 2u);
+  // Three calls shown, the last one still on key 4.
+  EXPECT_EQ(Number(4), (std::vector<uint32_t>{51, 55}));
+  EXPECT_TRUE(Closed());
+  RadioKey();
+  Number(1);
   EXPECT_EQ(RadioKey(), (std::vector<uint32_t>{51}));
   EXPECT_TRUE(Closed());
   EXPECT_TRUE(TextLines(3).empty());

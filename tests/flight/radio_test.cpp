@@ -370,6 +370,13 @@ TEST_F(RadioSector, DistressCallSendsAnAllyOverOrAtTheAttacker) {
   DistressCall(player);
   EXPECT_EQ(HostileTowards(ally, pirate), 0);
   EXPECT_EQ(gPlayerState.messageTimer, 0u);
+  // Nobody but a pirate takes on the police, however the draw falls.
+  pilot->finePoints = 0;
+  pirate->captain->finePoints = 40;
+  pirate->role = kRolePolice;
+  DistressCall(player);
+  EXPECT_EQ(HostileTowards(ally, pirate), 0);
+  EXPECT_EQ(gPlayerState.messageTimer, 0u);
 }
 
 TEST_F(RadioSector, DistressCallByPiratesAndFromAfar) {

@@ -399,8 +399,9 @@ TEST_F(RadioSector, DistressCallByPiratesAndFromAfar) {
   char callsign[256];
   MakeTrafficCallsign(comes, callsign);
   EXPECT_EQ(Reply(), Spelled(RadioLine(84) + callsign + RadioLine(85)));
-  // Nobody anywhere: no answer.
+  // Nobody anywhere: no answer. An empty record is nobody, whatever group its zeros name.
   std::memset(gTraffic, 0, sizeof gTraffic);
+  player->groupId = 0;
   gPlayerState.messageTimer = 0;
   DistressCall(player);
   EXPECT_EQ(gPlayerState.messageTimer, 0u);

@@ -57,16 +57,17 @@ void FreeSaveList() {
   gSaveCount = 0;
 }
 
-void ListSaveGames() {
+namespace {
+// Both listings: the first pass deletes the saves the test picks and counts the others, the
+// second lists what is left, never more than the first counted.
+void ListSavesDeleting(bool (*doomed)(const SaveSummary& s)) {
   FreeSaveList();
   std::vector<std::string> names = FindGameFiles("Games\\*.dat");
   uint32_t count = 0;
   SaveSummary s;
   for (const std::string& name : names) {
     ReadSaveGameSummary(&s, name.c_str());
-    // A save that cannot be read has no game id; it must never match an empty grave (id 0)
-    // and be deleted for it.
-    if (s.gameId != 0 && InGraveyard(s.gameId) && DeleteGameFile(s.path)) continue;
+    if (doomed(s) && DeleteGameFile(s.path)) continue;
     ++count;
   }
   if (count == 0) return;
@@ -76,4 +77,15 @@ void ListSaveGames() {
     if (gSaveCount >= count) break;
     ReadSaveGameSummary(&gSaveList[gSaveCount++], name.c_str());
   }
+}
+}  // namespace
+
+void ListSaveGames() {
+  // A save that cannot be read has no game id; it must never match an empty grave (id 0)
+  // and be deleted for it.
+  ListSavesDeleting([](const SaveSummary& s) { return s.gameId != 0 && InGraveyard(s.gameId); });
+}
+
+void DeleteCurrentGameSaveAndList() {
+  ListSavesDeleting([](const SaveSummary& s) { return s.gameId != 0 && s.gameId == gPlayerState.gameId; });
 }

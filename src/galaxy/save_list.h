@@ -26,5 +26,8 @@ constexpr size_t kSaveSummaryBytes = kSaveHeadBytes + 432;
 // hold the player image (then only the path is set and the game id is 0).
 bool ParseSaveGameSummary(SaveSummary* summary, const uint8_t* bytes, size_t size);
 void ReadSaveGameSummary(SaveSummary* summary, const char* fileName);
+// Rebuilds the list, first deleting the saves of every career in the graveyard.
 void ListSaveGames();
+// Rebuilds the list, first deleting every save of the current career (its game id).
+void DeleteCurrentGameSaveAndList();
 void FreeSaveList();

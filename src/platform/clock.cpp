@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <initializer_list>
+#include <thread>
 
 #include "platform/byte_image.h"
 
@@ -65,6 +66,14 @@ void SetHandClock(bool on, uint32_t startMs) {
 }
 void SetHandClockStep(uint32_t msPerRead) { gHandStepMs = msPerRead; }
 void SetHandClockMs(uint32_t ms) { gHandMs = ms; }
+void SleepMs(uint32_t ms) {
+  if (gHand) {
+    gHandMs += ms;
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 void AdvanceHandClock(uint32_t ms) { gHandMs += ms; }   // unsigned: wraps like the real clock
 bool HandClockActive() { return gHand; }
 uint32_t HandClockMs() { return gHandMs; }

@@ -29,6 +29,9 @@ uint32_t ClockMs();
 void GetUtcTime(SystemTime* out);
 void GetLocalTime(SystemTime* out);
 
+// Waits so many milliseconds; a hand clock is moved on by them instead.
+void SleepMs(uint32_t ms);
+
 // Timer resolution: the host's clock is already fine-grained, so these only answer.
 bool GetTimerMinPeriod(uint32_t* period);
 void BeginTimerPeriod(uint32_t period);

@@ -1,5 +1,6 @@
 #include "screens/options_bridge.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -53,6 +54,20 @@ uint32_t NearestIndex(const int32_t* list, uint32_t count, int32_t percent) {
   return best;
 }
 
+// Index of the offered size nearest to a mode the file asked for (the smaller one on a tie).
+uint32_t NearestDisplaySize(int64_t width, int64_t height) {
+  uint32_t best = 0;
+  int64_t bestDistance = INT64_MAX;
+  for (uint32_t i = 0; i < 4; ++i) {
+    const int64_t d = std::llabs(width - kDisplaySizes[i][0]) + std::llabs(height - kDisplaySizes[i][1]);
+    if (d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 void SetTitleTrackVolumes(int32_t percent) {
   for (uint32_t t : {0u, 1u, 2u, 4u}) SetMusicTrackVolume(t, percent);
 }
@@ -69,9 +84,7 @@ void Snapshot() {
 
 void LoadOptionsMenu() {
   Row(4, 0).value = gScreenDepth == 32 ? 1 : 0;
-  Row(4, 1).value = 0;
-  for (uint32_t i = 0; i < 4; ++i)
-    if (kDisplaySizes[i][0] == gScreenWidth && kDisplaySizes[i][1] == gScreenHeight) Row(4, 1).value = i;
+  Row(4, 1).value = NearestDisplaySize(gScreenWidth, gScreenHeight);
 
   // A percent that is not one of the steps shows as the nearest step but plays at its own.
   Row(6, 0).value = NearestIndex(kVolumePercents, 5, gTitleMusicVol);

@@ -4,8 +4,10 @@
 
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
+#include "engine/font_tables.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_messages.h"
+#include "engine/ui/ui_text_entry.h"
 #include "flight/crew.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
@@ -32,11 +34,34 @@ void MakeEveryItemOneTonne() {
   DeriveAllHullDefaults();
 }
 
+// A byte the name field could hold: what typing and pasting let through (letters, digits,
+// punctuation other than path and wildcard characters, the accented letters' codes).
+bool NameByte(uint8_t b) {
+  if (b >= ' ' && b < 123) return !std::strchr("/\\:*?\"<>|&", b);
+  for (const AccentCode& a : kAccentCodes)
+    if (a.code == b) return true;
+  return false;
+}
+
+// The name as the field lets it be typed, whatever put it there: no byte the field refuses,
+// no spaces at either end, at most the field's length.
+void SanitisePilotName(char* name) {
+  char clean[sizeof gPlayerState.pilotName] = {};
+  size_t n = 0;
+  for (const char* p = name; *p && n < kMaxEditCharacters; ++p) {
+    const auto b = static_cast<uint8_t>(*p);
+    if (NameByte(b) && !(n == 0 && b == ' ')) clean[n++] = static_cast<char>(b);
+  }
+  while (n > 0 && clean[n - 1] == ' ') clean[--n] = 0;
+  std::memcpy(name, clean, sizeof clean);
+}
+
 }  // namespace
 
 void ApplyPilotNameRules(UiSystem* ui) {
   if (ui != &gTitleUi || ui->currentWindow != kCharacterPageWindow) return;
   char* name = gPlayerState.pilotName;
+  SanitisePilotName(name);
   if (name[0] == 0) {
     // The new game's pilot: the person whose seed is the next game id.
     ++gPlayerState.gameId;

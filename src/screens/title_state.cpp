@@ -3,28 +3,109 @@
 #include <cstring>
 
 #include "engine/engine_record.h"
+#include "engine/frame.h"
+#include "engine/input.h"
+#include "engine/music.h"
+#include "engine/render_core.h"
 #include "engine/sprite_lists.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_messages.h"
+#include "engine/ui/ui_windows.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
+#include "galaxy/most_wanted.h"
 #include "galaxy/sector_grid.h"
-#include "galaxy/traffic.h"
-#include "screens/intro.h"
+#include "galaxy/traffic_record.h"
+#include "platform/graphics_types.h"
+#include "screens/title_screens.h"
+#include "screens/ui_systems.h"
 
-void ReturnToTitleAfterGame() {
+namespace {
+
+constexpr uint32_t kBackdropSlot = 362;
+constexpr uint32_t kScreenWhiteSlot = 265;
+constexpr uint32_t kTitleMusicTrack = 1;
+
+// Set by EnterTitle, cleared by the title's first update: a second entry in between would
+// only build the same scene again.
+bool gTitleEntryPending = false;
+
+// Whatever a game leaves in the lists goes: the scene shown now, the flight scene parked
+// under the ship screens, the hyper map, the ships and the shots.
+void DisposeOfGame() {
   EmptySpriteList(&gEngine.mainSprites);
   SwapParkedSprites();
   EmptySpriteList(&gEngine.mainSprites);
   EmptySpriteList(&gEngine.mapSprites);
   DeleteAllShips();
-  while (gShotList) {
-    ShotRecord** link = &gShotList;
-    while ((*link)->next) link = &(*link)->next;
-    ShotRecord* last = *link;
-    *link = nullptr;
-    ReleaseShotRecord(last);
-  }
+  RecycleAllShots();
+  // The ship screens must not keep pointers to ships that are gone.
+  gShipUi.shownShip = nullptr;
+  gShipUi.selectedCraft = nullptr;
+  gShipUi.dockedStation = nullptr;
+}
+
+void ClearGalaxy() {
   std::memset(gSectors, 0, sizeof gSectors);
   std::memset(gTraffic, 0, sizeof gTraffic);
   ClearMostWantedList();
-  EnterIntro();
+}
+
+void AddTitleScene() {
+  AddSprite(&gEngine.models[kBackdropSlot], 1);
+  AddCursorSprites(&gTitleUi);
+  CancelKeyCapture(&gTitleUi);
+  gTitleUi.inputState = kUiInputMenus;
+  ResetUiWindowStack(&gTitleUi);
+}
+
+void FinishEntry() {
+  if (gMusicPlayer.current != kTitleMusicTrack + 1) PlayMusicTrack(kTitleMusicTrack);
+  // The keys down now are not newly pressed in the first title update.
+  PollInput();
+  SetDestBlendDirect(kBlendInvSrcAlpha);
+  gSystemFrameFn = RunTitleFrame;
+  gLastFrameTick = 0;
+}
+
+}  // namespace
+
+void EnterTitle() {
+  if (gTitleEntryPending && gSystemFrameFn == RunTitleFrame) return;
+  DisposeOfGame();
+  ClearGalaxy();
+  SetCamera(0.0f, 0.0f, -7.0f, 0, 0, 0);
+  AddTitleScene();
+  gTitleUi.currentWindow = kTitleMainMenu;
+  gTitleUi.previousWindow = kTitleMainMenu;
+  DrawCurrentWindow(&gTitleUi);
+  if (SpriteNode* flash = AddSprite(&gEngine.models[kScreenWhiteSlot], 1)) {
+    flash->alpha = 0.75f;
+    flash->fadeRate = -0.025f;
+  }
+  FinishEntry();
+  gTitleEntryPending = true;
+}
+
+void ReturnToTitleAfterGame() {
+  DisposeOfGame();
+  ClearGalaxy();
+  AddTitleScene();
+  gTitleUi.currentWindow = kTitleGraveyardWindow;
+  DrawCurrentWindow(&gTitleUi);
+  gTitleUi.previousWindow = kTitleGraveyardWindow;
+  gTitleUi.currentWindow = kTitleOwnGraveWindow;
+  DrawCurrentWindow(&gTitleUi);
+  FinishEntry();
+  gTitleEntryPending = false;
+}
+
+void RunTitleFrame() {
+  if (BeginFrame()) {
+    gTitleEntryPending = false;
+    BeginUpdateStep(false);
+    UpdateUiInput(&gTitleUi);
+    EndUpdateStep();
+  }
+  FinishFrame();
 }

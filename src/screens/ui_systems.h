@@ -6,15 +6,12 @@ extern UiSystem gTitleUi;
 extern UiSystem gShipUi;
 extern UiSystem gGameloopUi;
 
-// Title windows holding the option rows that the settings bridge reads and writes.
+// Title windows holding the option rows that the settings bridge reads and writes (the title
+// menus themselves are defined with the title screens).
 constexpr uint32_t kTitleDisplayWindow = 4;
 constexpr uint32_t kTitleSoundWindow = 6;
 constexpr uint32_t kTitleCharacterWindow = 8;
 constexpr uint32_t kTitleGalaxyWindow = 9;
 
-void InitTitleUi();
 void InitShipUi();
 void InitGameloopUi();
-
-// The controls page's rebind action: the focused row's control action waits for a key.
-void BeginKeyRebind(UiSystem* ui);

@@ -20,6 +20,9 @@ struct SectionNeed {
 // Kept beside the code that reads the sections: add a line here with every new lookup.
 const SectionNeed kTextSections[] = {
     {"[TITLE SYSTEM]", 0, false},   {"[SHIP SYSTEM]", 0, false}, {"[GAMELOOP SYSTEM]", 0, false},
+    // The first icon block is the title menus': their captions reach line 193.
+    {"[ICONS]", 193, false},
+    {"[CHARACTER SELECTION]", 6, false}, {"[MORE CONTROL HELP]", 3, false}, {"[CLOSE PLAYER GRAVE]", 4, false},
     {"[CONTROL ACTIONS]", 32, false}, {"[CONTROL KEYS]", 256, false}, {"[DATE]", 12, false},
     {"[CHEATS]", 8, false},         {"[GRAVEYARD ICONS]", 9, false}, {"[SAVEGAME ICONS]", 13, false},
     {"[MISSION ICONS]", 11, false},
@@ -38,7 +41,8 @@ const SectionNeed kTextSections[] = {
     {"[CREW SPECIALITY MAINTENANCE]", 20, false}, {"[CREW SPECIALITY MEDICAL]", 20, false},
     {"[CREW GRADE]", 5, false},
 };
-const SectionNeed kHeadingSections[] = {{"[ICONS]", 0, false}};
+// The page headings of the title menus are lines 1 to 11.
+const SectionNeed kHeadingSections[] = {{"[ICONS]", 11, false}};
 
 void CheckBank(const char* file, const SectionNeed* needs, size_t count) {
   std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/" + file);

@@ -4,6 +4,7 @@
 #include "engine/settings.h"
 #include "galaxy/player_state.h"
 #include "screens/options_bridge.h"
+#include "screens/title_screens.h"
 #include "screens/ui_systems.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(OptionsBridge, UnlistedValuesSurviveChangesElsewhere) {
   gLanguage = 3;
   gPopulationType = 9;
   LoadOptionsMenu();
-  EXPECT_EQ(Value(4, 1), 0u);        // no listed size matches
+  EXPECT_EQ(Value(4, 1), 3u);        // no listed size matches: the nearest, 1280 x 960
   EXPECT_EQ(Value(6, 0), 2u);        // 60 shows as the nearest step, 50 ...
   EXPECT_EQ(gMusicPlayer.tracks[1].volume, MusicVolumeForPercent(60));   // ... but plays at 60
   EXPECT_GT(gMusicPlayer.tracks[1].volume, MusicVolumeForPercent(0));
@@ -69,6 +70,20 @@ TEST_F(OptionsBridge, UnlistedValuesSurviveChangesElsewhere) {
   Value(4, 1) = 1;                   // a changed row is applied
   ApplyOptionsMenu();
   EXPECT_EQ(gScreenWidth, 800u);
+}
+
+TEST_F(OptionsBridge, ASizeOffTheListShowsAsTheNearestOfferedOne) {
+  struct Case {
+    uint32_t width, height, row;
+  };
+  const Case cases[] = {{640, 480, 0}, {800, 600, 1}, {1024, 700, 2}, {1920, 1080, 3}, {320, 200, 0}, {0, 0, 0},
+                        {0xFFFFFFFFu, 0xFFFFFFFFu, 3}};
+  for (const Case& c : cases) {
+    gScreenWidth = c.width;
+    gScreenHeight = c.height;
+    LoadOptionsMenu();
+    EXPECT_EQ(Value(4, 1), c.row) << c.width << " x " << c.height;
+  }
 }
 
 TEST_F(OptionsBridge, StrayValuesNeverIndexPastTheLists) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,8 +13,11 @@
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
 #include "platform/message_box.h"
+#include "engine/ui/ui_text_entry.h"
 #include "screens/pilot_name.h"
 #include "screens/screen_install.h"
+#include "screens/title_actions.h"
+#include "screens/title_screens.h"
 #include "screens/ui_systems.h"
 
 namespace {
@@ -129,6 +133,27 @@ TEST_F(PilotName, AnEmptyNameMovesTheGameIdOnAndOtherPagesAreLeftAlone) {
   EXPECT_EQ(gPlayerState.gameId, 2u);
   Confirm("Silver Harbor");
   EXPECT_EQ(gun->damage, 30);
+}
+
+TEST_F(PilotName, ANameKeepsOnlyWhatTheFieldTakesBeforeItCanNameAFile) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Kit Rowe", "Kit Rowe"},
+      {"  Kit Rowe  ", "Kit Rowe"},
+      {"../../etc/passwd", "....etcpasswd"},
+      {"C:\\Games\\*.dat", "CGames.dat"},
+      {"Kit\x80Rowe\xff", "KitRowe"},
+      {"&&fire Ace", "fire Ace"},
+      {"Ren\x07", "Ren\x07"},   // the code the font keeps its e acute on
+      {std::string(300, 'x'), std::string(kMaxEditCharacters, 'x')},
+  };
+  for (const auto& [typed, kept] : cases) {
+    SCOPED_TRACE(typed);
+    gTitleUi.currentWindow = kCharacterPageWindow;
+    std::memset(gPlayerState.pilotName, 0, sizeof gPlayerState.pilotName);
+    std::memcpy(gPlayerState.pilotName, typed.data(), std::min(typed.size(), sizeof gPlayerState.pilotName - 1));
+    ApplyPilotNameRules(&gTitleUi);
+    EXPECT_EQ(std::string(gPlayerState.pilotName), kept);
+  }
 }
 
 }  // namespace

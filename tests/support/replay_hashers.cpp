@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "screens/intro.h"
+#include "screens/title_state.h"
 #include "shell/app_shell.h"
 #include "support/replay.h"
 
@@ -34,6 +35,7 @@ struct FrameState {
 const FrameState kFrameStates[] = {
     {nullptr, "none"},
     {&RunIntroFrame, "intro"},
+    {&RunTitleFrame, "title"},
 };
 
 uint32_t ModelNumber(const ModelRecord* m) {

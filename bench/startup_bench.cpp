@@ -1,9 +1,9 @@
-// Start-up to the intro, warm cache, with the generated data: the whole and its phases, and the
-// resident memory at the intro; shut-down from the intro timed apart. Each runs in a scratch
-// copy of the game folder (data linked, texts and shaders copied), so the settings and
-// graveyard it writes are its own. Under a display (xvfb-run) it uses the real device, else
-// the null one with its recording off. Start-up decodes sounds on a worker thread and Mesa
-// draws on threads of its own, so every figure is wall-clock time.
+// Start-up to the intro and on to the title menu, warm cache, with the generated data: the
+// whole and its phases, and the resident memory at the intro; shut-down from the intro timed
+// apart. Each runs in a scratch copy of the game folder (data linked, texts and shaders
+// copied), so the settings and graveyard it writes are its own. Under a display (xvfb-run) it
+// uses the real device, else the null one with its recording off. Start-up decodes sounds on
+// a worker thread and Mesa draws on threads of its own, so every figure is wall-clock time.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,10 +16,12 @@
 #include <map>
 #include <string>
 
+#include "engine/frame.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "platform/graphics_device.h"
 #include "platform/window.h"
+#include "screens/title_state.h"
 #include "shell/app_shell.h"
 #include "support/bring_up.h"
 
@@ -105,6 +107,37 @@ void BM_StartUpToIntro(benchmark::State& state) {
   for (const auto& [name, mb] : resident) state.counters["rss_after_" + name + "_mb"] = mb;
 }
 BENCHMARK(BM_StartUpToIntro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Start-up on to the title menu as the player first sees it: the intro left at once, the
+// title entered and its first frame drawn and presented.
+void BM_StartUpToTitleMenu(benchmark::State& state) {
+  ScratchGame scratch;
+  if (scratch.dir.empty()) {
+    state.SkipWithError("no scratch folder");
+    return;
+  }
+  bool ok = true;
+  for (auto _ : state) {
+    PlatformInit(BenchBackend());
+    GfxSetCallRecording(false);
+    CreateMainWindow("Keldravin");
+    const auto start = std::chrono::steady_clock::now();
+    StartUp();
+    ok = ok && gQuitRequested == 0;
+    if (ok) {
+      EnterTitle();
+      RunLoopPass();
+      ok = gSystemFrameFn == &RunTitleFrame;
+    }
+    state.SetIterationTime(SecondsSince(start));
+    state.PauseTiming();
+    ShutDown();
+    PlatformShutdown();
+    state.ResumeTiming();
+  }
+  if (!ok) state.SkipWithError("the title menu was not reached");
+}
+BENCHMARK(BM_StartUpToTitleMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // Shut-down from the intro (settings and graveyard written, everything released), start-up
 // left out of the figure.

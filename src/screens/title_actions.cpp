@@ -17,7 +17,7 @@
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
 #include "platform/clock.h"
-#include "screens/title_screens.h"
+#include "screens/title_windows.h"
 #include "screens/ui_systems.h"
 
 namespace {

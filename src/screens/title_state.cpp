@@ -17,7 +17,7 @@
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"
 #include "platform/graphics_types.h"
-#include "screens/title_screens.h"
+#include "screens/title_windows.h"
 #include "screens/ui_systems.h"
 
 namespace {

@@ -423,6 +423,98 @@ void SoftGlow(Canvas& c, Rgba k, float power, float core) {
     }
 }
 
+// The view from the cockpit behind the title menus and the ship screens, in the pixels of a
+// 1280 x 960 screen: space with a nebula and a planet's limb through the canopy, the canopy's
+// struts at the sides and the console along the bottom. The middle, where the menus stand,
+// stays dark and even.
+void CockpitView(Canvas& c, uint32_t seed) {
+  PaintPx(c, 1280, 960, [&](cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 1280, 960);
+    cairo_pattern_t* space = cairo_pattern_create_radial(640, 300, 80, 640, 420, 950);
+    cairo_pattern_add_color_stop_rgba(space, 0, 0.04, 0.06, 0.12, 1);
+    cairo_pattern_add_color_stop_rgba(space, 0.7, 0.015, 0.02, 0.05, 1);
+    cairo_pattern_add_color_stop_rgba(space, 1, 0.005, 0.008, 0.02, 1);
+    cairo_set_source(cr, space);
+    cairo_fill(cr);
+    cairo_pattern_destroy(space);
+    // A nebula high on the right, away from the menu column.
+    const struct {
+      float x, y, r;
+      Rgba k;
+    } clouds[] = {{1040, 190, 260, {0.45f, 0.2f, 0.6f, 0.22f}}, {1130, 300, 200, {0.15f, 0.45f, 0.65f, 0.18f}},
+                  {930, 120, 170, {0.6f, 0.25f, 0.45f, 0.12f}}, {180, 150, 150, {0.2f, 0.3f, 0.6f, 0.1f}}};
+    for (const auto& b : clouds) {
+      cairo_arc(cr, b.x, b.y, b.r, 0, 2 * kPi);
+      FillWith(cr, RadialPattern(b.x, b.y, b.r, b.k, WithAlpha(b.k, 0)));
+      cairo_new_path(cr);
+    }
+    for (int i = 0; i < 420; ++i) {   // stars, a few bright ones with a halo
+      const uint32_t h = HashBits(seed + static_cast<uint32_t>(i) * 2654435761u);
+      const float x = Unit(h) * 1280, y = Unit(HashBits(h)) * 820;
+      const float pick = Unit(HashBits(h + 5));
+      const float r = pick < 0.9f ? 0.9f + 0.9f * pick : 2.2f + 10 * (pick - 0.9f);
+      const float b = 0.3f + 0.7f * Unit(HashBits(h + 9));
+      const Rgba k = Unit(HashBits(h + 13)) < 0.3f ? Rgba{1, 0.88f, 0.75f, b} : Rgba{0.8f, 0.9f, 1, b};
+      if (r > 2) {
+        cairo_arc(cr, x, y, r * 4, 0, 2 * kPi);
+        FillWith(cr, RadialPattern(x, y, r * 4, WithAlpha(k, 0.3f * b), WithAlpha(k, 0)));
+        cairo_new_path(cr);
+      }
+      cairo_arc(cr, x, y, r, 0, 2 * kPi);
+      SetColour(cr, k);
+      cairo_fill(cr);
+    }
+    // The planet's night side low on the left, lit along its rim.
+    cairo_arc(cr, 170, 1280, 720, 0, 2 * kPi);
+    FillWith(cr, RadialPattern(330, 1150, 720, Rgba{0.02f, 0.03f, 0.05f, 1}, Rgba{0.05f, 0.09f, 0.16f, 1}));
+    cairo_new_path(cr);
+    cairo_arc(cr, 170, 1280, 722, 1.2 * kPi, 1.95 * kPi);
+    Halo(cr, Rgba{0.3f, 0.65f, 1.0f, 0.8f}, 7);
+    Stroke(cr, Rgba{0.55f, 0.85f, 1.0f, 0.7f}, 2.5);
+    // The canopy: a frame along the top and a strut down each side.
+    const Rgba metal{0.05f, 0.06f, 0.08f, 1}, edge{0.35f, 0.6f, 0.8f, 0.35f};
+    const std::vector<float> top = {0, 0, 1280, 0, 1280, 40, 980, 58, 640, 64, 300, 58, 0, 40};
+    const std::vector<float> left = {0, 0, 150, 0, 110, 300, 70, 620, 40, 960, 0, 960};
+    const std::vector<float> right = {1280, 0, 1130, 0, 1170, 300, 1210, 620, 1240, 960, 1280, 960};
+    for (const std::vector<float>* shape : {&top, &left, &right}) {
+      PolygonPath(cr, *shape, true);
+      FillWith(cr, LinearPattern(0, 0, 0, 960, Rgba{0.09f, 0.11f, 0.14f, 1}, metal));
+      cairo_new_path(cr);
+    }
+    cairo_move_to(cr, 0, 40);
+    cairo_curve_to(cr, 300, 58, 980, 58, 1280, 40);
+    cairo_move_to(cr, 150, 0);
+    cairo_curve_to(cr, 110, 300, 70, 620, 40, 960);
+    cairo_move_to(cr, 1130, 0);
+    cairo_curve_to(cr, 1170, 300, 1210, 620, 1240, 960);
+    Stroke(cr, edge, 3);
+    // The console along the bottom, its top edge bowed up in the middle, with a few lamps.
+    cairo_move_to(cr, 0, 960);
+    cairo_line_to(cr, 0, 850);
+    cairo_curve_to(cr, 300, 800, 980, 800, 1280, 850);
+    cairo_line_to(cr, 1280, 960);
+    cairo_close_path(cr);
+    FillWith(cr, LinearPattern(0, 800, 0, 960, Rgba{0.1f, 0.12f, 0.16f, 1}, Rgba{0.03f, 0.035f, 0.05f, 1}));
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 850);
+    cairo_curve_to(cr, 300, 800, 980, 800, 1280, 850);
+    Stroke(cr, WithAlpha(kCyan, 0.45f), 3);
+    // The lamps keep to the sides, clear of the footer lines and the buttons in the corner.
+    const float lamps[] = {110, 210, 310, 930, 1020};
+    for (int i = 0; i < 5; ++i) {
+      const float x = lamps[i];
+      RoundRect(cr, x - 34, 866, 68, 14, 5);
+      SetColour(cr, Rgba{0.02f, 0.03f, 0.04f, 1});
+      cairo_fill_preserve(cr);
+      Stroke(cr, WithAlpha(kCyanDim, 0.5f), 1.5);
+      const Rgba lamp = i == 1 ? kAmber : i == 3 ? kGreen : WithAlpha(kCyan, 0.8f);
+      cairo_arc(cr, x - 20 + 14 * static_cast<float>(i % 3), 873, 3.5, 0, 2 * kPi);
+      SetColour(cr, lamp);
+      cairo_fill(cr);
+    }
+  });
+}
+
 }  // namespace
 
 // ScreenWhite, HUD, Icons, Map, Clouds and Intro.
@@ -713,34 +805,11 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
       m.destBlend = kBlendOne;
       Quad(m, 30 / kPxX, 30 / kPxY, 10 / kPxX, -10 / kPxY);
       SoftGlow(*texture(64), Rgba{0.3f, 0.7f, 1, 0.85f}, 1.6f, 0.0f);
-    } else if (name == "BackdropCockpit") {
-      // The ship screens' backdrop, the whole screen: a dim bay with panel seams and a glow.
+    } else if (name == "BackdropCockpit") {   // the whole screen, behind the title and ship screens
       Quad(m, 1, 1);
       Canvas& c = *texture(512);
-      PaintPx(c, 1280, 960, [&](cairo_t* cr) {
-        cairo_rectangle(cr, 0, 0, 1280, 960);
-        cairo_pattern_t* base = cairo_pattern_create_radial(640, 380, 60, 640, 480, 900);
-        cairo_pattern_add_color_stop_rgba(base, 0, 0.1, 0.16, 0.24, 1);
-        cairo_pattern_add_color_stop_rgba(base, 0.6, 0.04, 0.06, 0.1, 1);
-        cairo_pattern_add_color_stop_rgba(base, 1, 0.01, 0.015, 0.03, 1);
-        cairo_set_source(cr, base);
-        cairo_fill(cr);
-        cairo_pattern_destroy(base);
-        for (int i = 1; i < 8; ++i) {   // plating seams
-          cairo_move_to(cr, i * 160, 0);
-          cairo_line_to(cr, i * 160, 960);
-        }
-        for (int j = 1; j < 6; ++j) {
-          cairo_move_to(cr, 0, j * 160);
-          cairo_line_to(cr, 1280, j * 160);
-        }
-        Stroke(cr, Rgba{0.3f, 0.5f, 0.7f, 0.12f}, 3);
-        for (int i = 0; i < 3; ++i) {   // a frame round the edge
-          RoundRect(cr, 14 + i * 9, 14 + i * 9, 1252 - i * 18, 932 - i * 18, 40);
-          Stroke(cr, WithAlpha(kCyan, 0.25f - 0.07f * i), 3);
-        }
-      });
-      Grain(c, seed, 0.12f, 32);
+      CockpitView(c, seed);
+      Grain(c, seed, 0.06f, 32);
     } else if (StartsWith(name, "Window") || StartsWith(name, "SubWindow")) {
       // Window backgrounds at the window's top-left corner, sized in grid cells: a column is
       // 1/16 and a row 1/12 of a clip unit. "Window32x24" is the whole screen.

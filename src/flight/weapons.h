@@ -3,12 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "flight/hud_models.h"
+
 struct ShipRecord;
 
-// Where the HUD's three markers return once a missile has left (green: nothing armed).
-constexpr int32_t kHudGyroBoxGreenSlot = 266;
-constexpr int32_t kHudNavBoxGreenSlot = 267;
-constexpr int32_t kHudTargetBoxGreenSlot = 268;
 // A missile locks on to the first target when it lies within 12 units.
 constexpr float kMissileLockRangeSq = 144.0f;
 

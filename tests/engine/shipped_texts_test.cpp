@@ -27,9 +27,11 @@ const SectionNeed kTextSections[] = {
     {"[CHEATS]", 8, false},         {"[GRAVEYARD ICONS]", 9, false}, {"[SAVEGAME ICONS]", 13, false},
     {"[MISSION ICONS]", 11, false},
     {"[GAME OVER]", 1, false},
-    {"[SCANNER]", 27, false},        {"[HUD]", 0, false},         {"[CREW MESSAGES]", 0, false},
+    {"[SCANNER]", 27, false},        {"[HUD]", 8, false},         {"[CREW MESSAGES]", 0, false},
     {"[HYPERMAP]", 17, false},       {"[RADIO]", 126, false},     {"[MISSIONS]", 0, false},
     {"[EQUIPMENT DAMAGED]", 0, false}, {"[ARCADE]", 0, false},
+    // The key-help page: two columns of 13 and the title and closing lines.
+    {"[KEYHELP1]", 13, false}, {"[KEYHELP2]", 13, false}, {"[KEYHELP3]", 2, false},
     // The eight cultures' name lists: a person's culture picks one of each.
     {"[FIRSTNAME1]", 1, true}, {"[LASTNAME1]", 1, true}, {"[FIRSTNAME2]", 1, true}, {"[LASTNAME2]", 1, true},
     {"[FIRSTNAME3]", 1, true}, {"[LASTNAME3]", 1, true}, {"[FIRSTNAME4]", 1, true}, {"[LASTNAME4]", 1, true},

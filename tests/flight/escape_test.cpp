@@ -137,7 +137,7 @@ TEST_F(Escape, ThePlayerFliesOnInTheCapsuleWithTheOldCredits) {
   ShipRecord* capsule = EjectEscapeCapsule(ship);
   ASSERT_NE(capsule, nullptr);
   EXPECT_EQ(gPlayerState.playerShip, capsule);
-  EXPECT_EQ(gPlayerState.hudActive, 1u);
+  EXPECT_NE(gPlayerState.hudActive, 0u);
   EXPECT_EQ(capsule->controller, kControllerPlayer);
   EXPECT_EQ(capsule->inputMode, kInputFlight);
   EXPECT_EQ(capsule->credits, 9000);

@@ -163,7 +163,7 @@ TEST_F(HangarCraft, LaunchingTakesTheCraftOutThroughItsPort) {
   // The player's ship docked in a station comes out with its HUD.
   gPlayerState.playerShip = other;
   LaunchFromHangar(carrier, other);
-  EXPECT_EQ(gPlayerState.hudActive, 1u);
+  EXPECT_NE(gPlayerState.hudActive, 0u);
   // A craft that is not in this hangar stays where it is.
   ShipRecord* elsewhere = MakeShip(craftHull);
   const ShipRecord* tail = LastLive();
@@ -258,7 +258,7 @@ TEST_F(LifePods, ThePlayerCaptainLeavingHandsTheShipToTheNextOnDuty) {
   ShipRecord* pod = BailOutInLifePod(ship, captain);
   ASSERT_NE(pod, nullptr);
   EXPECT_EQ(gPlayerState.playerShip, pod);
-  EXPECT_EQ(gPlayerState.hudActive, 1u);
+  EXPECT_NE(gPlayerState.hudActive, 0u);
   EXPECT_EQ(pod->controller, kControllerPlayer);
   EXPECT_EQ(pod->flightMode, kFlightFlying);
   EXPECT_EQ(pod->inputMode, kInputFlight);

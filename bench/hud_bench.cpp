@@ -1,0 +1,172 @@
+// The HUD's share of one flight update in a busy sector: 150 ships of mixed roles and some
+// 3,000 live sprites, the player's ship among them with a radar whose range covers the whole
+// sector, a generator being drawn on, a cooling hyperdrive, a running alert and damaged armour.
+// Timed: UpdateHUD, the gauges, icons and the radar's sweep over every ship with its blips.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "support/bench_world.h"
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "engine/engine_record.h"
+#include "engine/game_globals.h"
+#include "engine/model_slots.h"
+#include "engine/random.h"
+#include "engine/sprite_animation.h"
+#include "engine/sprite_lists.h"
+#include "flight/flight_globals.h"
+#include "flight/hud.h"
+#include "flight/item_stacks.h"
+#include "flight/ship_instantiation.h"
+#include "flight/ship_list.h"
+#include "galaxy/player_state.h"
+#include "galaxy/traffic.h"
+
+namespace {
+
+constexpr uint32_t kShips = 150;
+constexpr uint32_t kSprites = 3000;
+
+bool SetUpWorld() {
+  static bool ready = false;
+  if (ready) return true;
+  if (!LoadBenchWorld()) return false;
+  FindCachedSectionLines();
+  // No device here: every model slot counts as loaded so that ships and the HUD get sprites.
+  for (uint32_t s = 0; s < kModelSlotCount; ++s) {
+    gEngine.models[s].vertexCount = 4;
+    gEngine.models[s].textureId = 1000 + s;
+  }
+  ClearMostWantedList();
+  ready = true;
+  return true;
+}
+
+HullDef* HullForRole(uint32_t role, uint32_t pick) {
+  uint32_t seen = 0;
+  HullDef* any = nullptr;
+  for (HullDef* h = gHullList; h; h = h->next) {
+    if (h->spawnWeight[role - 4] <= 0) continue;
+    any = h;
+    if (seen++ == pick) return h;
+  }
+  return any;
+}
+
+void FillSector() {
+  const uint32_t roles[] = {kRoleTrader, kRolePolice, kRolePirate, kRolePassengerTransport, kRoleMiner,
+                            kRoleBountyHunter};
+  uint32_t seed = 0x4D0D5EC7;
+  for (uint32_t i = 0; i < kShips; ++i) {
+    seed = StepGenerator(seed);
+    TrafficRecord& r = gTraffic[i];
+    r = TrafficRecord{};
+    r.state = kTrafficInSector;
+    r.kind = roles[i % 6];
+    r.group = r.kind == kRolePolice ? 1 : 20 + i;
+    r.destX = r.destY = -1;
+    r.seed = seed;
+    r.contentsSeed = StepGenerator(seed);
+    r.contentsKind = kContentsGoods;
+    r.hull = HullForRole(r.kind, i / 6 % 5);
+    ShipRecord* s = AppendNewShip();
+    InstantiateTrafficShip(s, &r);
+    if (s->body) {
+      s->body->x = static_cast<float>(i % 15) * 6.0f - 42.0f;
+      s->body->y = static_cast<float>(i / 15) * 8.0f - 36.0f;
+      // Held in place: the untimed sprite passes must not carry the ships out of range.
+      s->body->vx = s->body->vy = s->body->ax = s->body->ay = 0.0f;
+    }
+  }
+  for (uint32_t n = 0; n < kSprites - kShips; ++n) {
+    SpriteNode* s = AddSprite(&gEngine.models[100 + n % 200], 1);
+    if (!s) return;
+    s->x = NextRandomFraction() * 100.0f - 50.0f;
+    s->y = NextRandomFraction() * 100.0f - 50.0f;
+  }
+}
+
+// The player flies the middle ship of the grid, outfitted for every HUD element.
+ShipRecord* MakePlayer() {
+  ShipRecord* p = gShipList;
+  for (uint32_t i = 0; p && i < kShips / 2 + 7; ++i) p = p->next;
+  if (!p) return nullptr;
+  p->freeCargo = 1000;
+  const struct {
+    ItemStack* fitted;
+    uint32_t type;
+  } kit[] = {{p->radarSlot, kItemRadar}, {p->generatorSlot, kItemGenerator}, {p->hyperdriveSlot, kItemHyperdrive},
+             {p->shieldSlot, kItemShield}};
+  for (const auto& k : kit)
+    if (!k.fitted) AddItemUnit(p, FindFirstItemOfType(k.type));
+  if (!p->radarSlot) return nullptr;
+  p->radarSlot->flags = 0;
+  ItemDef* radar = p->radarSlot->item;
+  radar->radarRange = 80.0f;
+  radar->radarRangeSq = 6400.0f;
+  p->energy = p->energyMax / 2;
+  p->hyperdriveCooldown = 1 << 30;
+  p->armour[0] = 0;
+  gPlayerState.playerShip = p;
+  gPlayerState.starLayer = AddSprite(&gEngine.models[403], 1);   // Clouds\Stars
+  return p;
+}
+
+// Blips live 40 updates: between turns of the sweep the ones of the last turn are let go,
+// untimed, as the sprite pass would have recycled them.
+void DropOldBlips() {
+  const PlayerState& ps = gPlayerState;
+  const SpriteNode* handles[] = {ps.hudGyroBox, ps.hudGenerator, ps.hudHyperdrive, ps.hudAlert, ps.hudRadar,
+                                 ps.hudRadarSweep, ps.hudArmourN,  ps.hudArmourE,    ps.hudArmourS, ps.hudArmourW,
+                                 ps.hudShield};
+  for (SpriteNode* n = gEngine.mainSprites; n; n = n->next) {
+    if (n->tag != kHudTag) continue;
+    bool handle = false;
+    for (const SpriteNode* h : handles) handle = handle || h == n;
+    if (!handle) n->tag = 0;
+  }
+  UpdateSpriteList();
+}
+
+void BM_HudUpdateBusySector(benchmark::State& state) {
+  if (!SetUpWorld()) {
+    state.SkipWithError("the English texts were not found (build the game folder first)");
+    return;
+  }
+  gRandState = 1;
+  std::memset(&gPlayerState, 0, sizeof gPlayerState);
+  FillSector();
+  if (!MakePlayer()) {
+    state.SkipWithError("no ship could carry a radar");
+    return;
+  }
+  CreateHUD(&gPlayerState);
+  RaiseAlert(&gPlayerState, 1, 1u << 30);
+  uint64_t blips = 0, updates = 0;
+  for (auto _ : state) {
+    ++gGameTick;
+    UpdateHUD(&gPlayerState);
+    if (++updates % 64 == 0) {
+      state.PauseTiming();
+      for (SpriteNode* n = gEngine.mainSprites; n; n = n->next) blips += n->tag == kHudTag;
+      DropOldBlips();
+      state.ResumeTiming();
+    }
+  }
+  uint32_t onRadar = 0;
+  for (const ShipRecord* s = gShipList; s; s = s->next)
+    onRadar += s != gPlayerState.playerShip && s->body && s->hull && s->hull->radarBlipModel;
+  state.counters["ships"] = static_cast<double>(CountShips(gShipList));
+  state.counters["ships_with_blips"] = onRadar;
+  state.counters["blips_per_turn"] = updates >= 64 ? static_cast<double>(blips) / static_cast<double>(updates / 64) - 11 : 0;
+  state.counters["goal_us"] = 50.0;
+  DestroyHUD(&gPlayerState);
+  DeleteAllShips();
+  ClearSpriteLists();
+  std::memset(&gPlayerState, 0, sizeof gPlayerState);
+}
+BENCHMARK(BM_HudUpdateBusySector)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -233,6 +233,9 @@ void LaunchDockedShip(ShipRecord* station) {
   station->aiTimer = kStationLaunchInterval;
   for (ShipRecord* craft = station->hangar; craft; craft = craft->next) {
     if (craft->role == kRoleCraft) continue;
+    // The player's docked ship leaves only when the player launches it: one that docked in
+    // this very update would otherwise be out again before the ship screens open.
+    if (craft == gPlayerState.playerShip) continue;
     if (!AssignDockingPort(craft, station)) continue;
     LaunchFromHangar(station, craft);
     return;

@@ -278,6 +278,18 @@ TEST_F(ComputerPilot, AStationLaunchesOneDockedShipEvery1000UpdatesNeverACraft) 
   EXPECT_EQ(ShipOrdinal(station->hangar, fighter), 0);
 }
 
+TEST_F(ComputerPilot, AStationNeverLaunchesThePlayersDockedShip) {
+  ShipRecord* station = Station(kRoleTradeStation, 0.0f, 0.0f);
+  ShipRecord* own = Docked(station, kRoleTrader);
+  ShipRecord* other = Docked(station, kRoleTrader);
+  gPlayerState.playerShip = own;
+  UpdateAiShip(station);
+  EXPECT_EQ(ShipOrdinal(station->hangar, own), 0) << "still docked";
+  EXPECT_EQ(ShipOrdinal(gShipList, other), 1) << "the next one goes in its place";
+  EXPECT_EQ(gPlayerState.hudActive, 0u);
+  gPlayerState.playerShip = nullptr;
+}
+
 TEST_F(ComputerPilot, AStationWithoutAFreePortLaunchesNothing) {
   ShipRecord* station = Station(kRoleTradeStation, 0.0f, 0.0f);
   ShipRecord* waiting = Docked(station, kRoleTrader);

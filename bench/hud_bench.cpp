@@ -142,6 +142,8 @@ void BM_HudUpdateBusySector(benchmark::State& state) {
     state.SkipWithError("no ship could carry a radar");
     return;
   }
+  const bool radarDown = state.range(0) != 0;
+  if (radarDown) gPlayerState.playerShip->radarSlot->flags |= kStackDamaged;
   CreateHUD(&gPlayerState);
   RaiseAlert(&gPlayerState, 1, 1u << 30);
   uint64_t blips = 0, updates = 0;
@@ -162,11 +164,34 @@ void BM_HudUpdateBusySector(benchmark::State& state) {
   state.counters["ships_with_blips"] = onRadar;
   state.counters["blips_per_turn"] = updates >= 64 ? static_cast<double>(blips) / static_cast<double>(updates / 64) - 11 : 0;
   state.counters["goal_us"] = 50.0;
+  state.SetLabel(radarDown ? "radar damaged: no sweep" : "with the radar's sweep");
   DestroyHUD(&gPlayerState);
   DeleteAllShips();
   ClearSpriteLists();
   std::memset(&gPlayerState, 0, sizeof gPlayerState);
 }
-BENCHMARK(BM_HudUpdateBusySector)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudUpdateBusySector)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The radar rebuilt after an outfitting change, in the same busy sector.
+void BM_RefreshRadarDisplay(benchmark::State& state) {
+  if (!SetUpWorld()) {
+    state.SkipWithError("the English texts were not found (build the game folder first)");
+    return;
+  }
+  gRandState = 1;
+  std::memset(&gPlayerState, 0, sizeof gPlayerState);
+  FillSector();
+  if (!MakePlayer()) {
+    state.SkipWithError("no ship could carry a radar");
+    return;
+  }
+  CreateHUD(&gPlayerState);
+  for (auto _ : state) RefreshRadarDisplay(&gPlayerState);
+  DestroyHUD(&gPlayerState);
+  DeleteAllShips();
+  ClearSpriteLists();
+  std::memset(&gPlayerState, 0, sizeof gPlayerState);
+}
+BENCHMARK(BM_RefreshRadarDisplay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

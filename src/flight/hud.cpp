@@ -290,13 +290,11 @@ void RaiseAlert(PlayerState* player, int32_t red, uint32_t duration) {
   if (player->alertTimer != 0) {
     nowRed = nowRed || player->alertRed != 0;
     StopSoundSlot(&gSoundSlots[kSoundAlertSlot[nowRed ? 0 : 1]]);
-    PlayLooping(kSoundAlertSlot[nowRed ? 1 : 0]);
-    if (player->hudAlert) SetModel(player->hudAlert, nowRed ? kHudAlertRedSlot : kHudAlertYellowSlot);
-  } else {
-    PlayLooping(kSoundAlertSlot[nowRed ? 1 : 0]);
   }
-  if (!player->hudAlert)
-    player->hudAlert = AddHudSprite(nowRed ? kHudAlertRedSlot : kHudAlertYellowSlot, kAlertX, kRowY);
+  PlayLooping(kSoundAlertSlot[nowRed ? 1 : 0]);
+  const int32_t light = nowRed ? kHudAlertRedSlot : kHudAlertYellowSlot;
+  if (player->hudAlert) SetModel(player->hudAlert, light);
+  else player->hudAlert = AddHudSprite(light, kAlertX, kRowY);
   player->alertRed = nowRed ? 1 : 0;
   player->alertTimer = duration > UINT32_MAX - player->alertTimer ? UINT32_MAX : player->alertTimer + duration;
 }

@@ -117,6 +117,7 @@ void BM_StartUpToTitleMenu(benchmark::State& state) {
     return;
   }
   bool ok = true;
+  double titleSeconds = 0;
   for (auto _ : state) {
     PlatformInit(BenchBackend());
     GfxSetCallRecording(false);
@@ -124,18 +125,25 @@ void BM_StartUpToTitleMenu(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     StartUp();
     ok = ok && gQuitRequested == 0;
+    const auto title = std::chrono::steady_clock::now();
     if (ok) {
       EnterTitle();
       RunLoopPass();
       ok = gSystemFrameFn == &RunTitleFrame;
     }
+    titleSeconds += SecondsSince(title);
     state.SetIterationTime(SecondsSince(start));
     state.PauseTiming();
     ShutDown();
     PlatformShutdown();
     state.ResumeTiming();
   }
-  if (!ok) state.SkipWithError("the title menu was not reached");
+  if (!ok) {
+    state.SkipWithError("the title menu was not reached");
+    return;
+  }
+  // The title's own share: its entry and its first frame.
+  state.counters["title_entry_ms"] = titleSeconds * 1000.0 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StartUpToTitleMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

@@ -14,6 +14,8 @@ bytes_now() { stat -c %s out.raw 2>/dev/null || echo 0; }
 after_ready() {
   start=$(( $(bytes_now) / 4 * 4 ))   # whole frames
   music_played() { [ "$(bytes_now)" -ge $(( start + 3 * 88200 )) ]; }
+  # The driver writes no faster than the sound plays: no need to look before three seconds.
+  pause 3
   wait_until 60 music_played
 }
 run_game_and_close "$closer" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw"

@@ -5,10 +5,24 @@
 # returns, closes its window the way a window manager does and checks that it quits with exit
 # code 0. Both stop the script on failure.
 prepare_game_folder() {
-  rm -rf "$3" && mkdir -p "$3" && cp -r "$2"/. "$3"/
+  rm -rf "$3" && mkdir -p "$3" || exit 1
+  # The data the game only reads is linked (it is tens of megabytes); what it writes is copied.
+  local entry name
+  for entry in "$2"/*; do
+    name=${entry##*/}
+    case "$name" in
+      Objects|Textures|Fonts|Sound|Music) ln -s "$(cd "$entry" && pwd)" "$3/$name" ;;
+      keldravin|Config.cfg) ;;
+      *) cp -r "$entry" "$3/" ;;
+    esac
+  done
   cp "$1" "$3/keldravin"
-  rm -f "$3/Config.cfg"
 }
+
+# pause SECONDS: waits without starting a process (a sleep costs tens of milliseconds of CPU
+# on a loaded machine, and the scripts poll): the read times out on a pipe no one writes to.
+exec {pause_fd}<> <(:)
+pause() { read -r -t "$1" -u "$pause_fd" _ || true; }
 
 # wait_until SECONDS COMMAND...: polls the command every 50 ms; false when time ran out.
 wait_until() {
@@ -16,7 +30,7 @@ wait_until() {
   until "$@"; do
     tries=$(( tries - 1 ))
     [ "$tries" -gt 0 ] || return 1
-    sleep 0.05
+    pause 0.05
   done
 }
 

@@ -17,11 +17,8 @@ loop_started() { [ -e "$ready" ] || ! kill -0 "$pid" 2>/dev/null; }
 wait_until 120 loop_started || { echo "the game's loop did not start"; kill -9 "$pid"; cat game.log; exit 1; }
 kill -0 "$pid" 2>/dev/null || { echo "the game ended before the hang-up:"; cat game.log; exit 1; }
 kill -HUP "$pid"
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
+game_gone() { ! kill -0 "$pid" 2>/dev/null; }
+if ! wait_until 30 game_gone; then
   echo "the game did not end after SIGHUP"; kill -9 "$pid"; cat game.log; exit 1
 fi
 wait "$pid"; rc=$?

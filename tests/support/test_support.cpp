@@ -56,7 +56,19 @@ bool ScratchFolder::Exists(const std::string& relative) const { return fs::exist
 
 std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string bytes;
+  // A regular file in one read of its size (some tests read files of megabytes); then whatever
+  // is left, which is all of a file of no known size.
+  std::error_code ec;
+  const uintmax_t size = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
+  if (!ec && size > 0) {
+    bytes.resize(size);
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (bytes.size() < size) return bytes;
+  }
+  std::stringstream rest;
+  rest << in.rdbuf();
+  bytes += rest.str();
+  return bytes;
 }

@@ -461,14 +461,20 @@ void SetPresentWaits(bool waits) {
 bool ReadBackBuffer(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height) {
   if (!gContext || !gFbo) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gFbo);
-  std::vector<uint8_t> raw(static_cast<size_t>(gFbWidth) * gFbHeight * 4);
+  pixels->resize(static_cast<size_t>(gFbWidth) * gFbHeight * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, static_cast<GLsizei>(gFbWidth), static_cast<GLsizei>(gFbHeight), GL_RGBA, GL_UNSIGNED_BYTE,
-               raw.data());
-  pixels->resize(raw.size());
+               pixels->data());
+  // The rows come bottom-up: turned over in place, a row at a time.
   const size_t row = static_cast<size_t>(gFbWidth) * 4;
-  for (uint32_t y = 0; y < gFbHeight; ++y)
-    std::memcpy(pixels->data() + y * row, raw.data() + (gFbHeight - 1 - y) * row, row);
+  std::vector<uint8_t> line(row);
+  for (uint32_t y = 0; y < gFbHeight / 2; ++y) {
+    uint8_t* top = pixels->data() + y * row;
+    uint8_t* bottom = pixels->data() + (gFbHeight - 1 - y) * row;
+    std::memcpy(line.data(), top, row);
+    std::memcpy(top, bottom, row);
+    std::memcpy(bottom, line.data(), row);
+  }
   *width = gFbWidth;
   *height = gFbHeight;
   return true;

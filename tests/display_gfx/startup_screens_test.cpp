@@ -36,11 +36,15 @@ std::vector<Shot> gShots;
 uint32_t gPresents = 0;
 
 void KeepPresentedFrame() {
-  Shot s;
-  if (!GfxReadBackBuffer(&s.px, &s.w, &s.h)) return;
+  // The latest frame is read into the buffer of the one before it.
+  const bool added = gShots.size() < 2;
+  if (added) gShots.emplace_back();
+  Shot& s = gShots.back();
+  if (!GfxReadBackBuffer(&s.px, &s.w, &s.h)) {
+    if (added) gShots.pop_back();
+    return;
+  }
   ++gPresents;
-  if (gShots.size() < 2) gShots.push_back(std::move(s));
-  else gShots[1] = std::move(s);
 }
 
 struct RunResult {

@@ -1,6 +1,6 @@
 // The radio panel open over flight on the real device: the player's ship beside a station it
-// has targeted, the page of calls to the station drawn over the scene, and the frame read back
-// shows each of the page's lines where the panel puts it, and nothing of it elsewhere.
+// has targeted, the HUD up, the page of calls to the station drawn over the scene; the frame
+// read back shows each of the page's lines where the panel puts it, and nothing of it elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,11 +18,13 @@
 #include "engine/model_table.h"
 #include "engine/text_bank.h"
 #include "flight/flight_frame.h"
+#include "flight/hud.h"
 #include "flight/radio_panel.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_list.h"
 #include "flight/ship_sprites.h"
 #include "flight/shots.h"
+#include "flight/target_info.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
@@ -87,6 +89,9 @@ TEST(RealDevice, TheRadioPanelOpenOverFlight) {
   ASSERT_NE(station, nullptr);
   SetShipPose(player, station->body->x + 3.0f, station->body->y - 1.5f, 0);
   player->targets[0] = station;
+  // The HUD up as in flight, naming the target: the panel is drawn over it.
+  CreateHUD(&gPlayerState);
+  ShowTargetInfo(&gPlayerState);
 
   auto frame = [](std::vector<uint8_t>* px, uint32_t* w, uint32_t* h) {
     gLastFrameTick = ClockMs();   // a drawing pass, no update

@@ -13,8 +13,8 @@
 uint32_t gLastFrameTick;
 void (*gSystemFrameFn)();
 
-bool BeginFrame() {
-  GfxClear(0xFF000000u, 1.0f, 0);
+bool BeginFrame(uint32_t clearColour) {
+  GfxClear(clearColour, 1.0f, 0);
   // Unsigned difference: the clock wrapping past 2^32 does not stop updates.
   if (ClockMs() - gLastFrameTick < gMsPerFrame) return false;
   gLastFrameTick = ClockMs();

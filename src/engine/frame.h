@@ -8,8 +8,9 @@ extern uint32_t gLastFrameTick;
 // The current state's frame function, called once per loop pass.
 extern void (*gSystemFrameFn)();
 
-// Clears the target. Returns true when an update step is due, stamping gLastFrameTick.
-bool BeginFrame();
+// Clears the target (black unless a state has a colour of its own). Returns true when an update
+// step is due, stamping gLastFrameTick.
+bool BeginFrame(uint32_t clearColour = 0xFF000000u);
 // The common start and end of an update step: the sprite walk, then (after the state's own
 // logic) the input poll and the device check.
 // withDepth: the intro and extro move their sprites in z as well.

@@ -98,8 +98,11 @@ void ReleaseMusicStreamBuffers() {
   AudioReleaseBuffer(m.bufferB);
   m.buffer = nullptr;
   m.bufferB = nullptr;
+  // The counts go with the streams: a later start-up in the same process starts from none.
   m.current = 0;
   m.currentB = 0;
+  m.writeCursor = m.writeCursorB = 0;
+  m.bytesDecoded = m.bytesDecodedB = 0;
   m.draining = 0;
   m.drainingB = 0;
 }

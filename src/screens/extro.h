@@ -1,7 +1,13 @@
-// The extro state: the closing credits, chosen from the title's main menu.
+// The extro, the closing credits chosen from the title's main menu: over an orange background a
+// thin tunnel twists endlessly while the "[EXTRO]" lines fade in one by one to their music.
 #pragma once
+#include <cstdint>
 
 struct UiSystem;
 
-// The main menu's action; the argument is not used.
+extern uint32_t gExtroTextLine;   // the "[EXTRO]" section's line (0 when missing)
+
+// The main menu's action; the menu it came from is not used.
 void EnterExtro(UiSystem* ui);
+void RunExtroFrame();
+void StepExtroTimeline();

@@ -27,6 +27,7 @@ const SectionNeed kTextSections[] = {
     {"[CHEATS]", 8, false},         {"[GRAVEYARD ICONS]", 9, false}, {"[SAVEGAME ICONS]", 13, false},
     {"[MISSION ICONS]", 11, false},
     {"[GAME OVER]", 1, false},
+    {"[INTRO]", 7, false},          {"[EXTRO]", 13, false},
     {"[SCANNER]", 27, false},        {"[HUD]", 8, false},         {"[CREW MESSAGES]", 0, false},
     {"[HYPERMAP]", 17, false},       {"[RADIO]", 126, false},     {"[MISSIONS]", 0, false},
     {"[EQUIPMENT DAMAGED]", 0, false}, {"[ARCADE]", 0, false},

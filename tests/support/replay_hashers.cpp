@@ -20,6 +20,7 @@
 #include "platform/byte_image.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "screens/extro.h"
 #include "screens/intro.h"
 #include "screens/title_state.h"
 #include "shell/app_shell.h"
@@ -36,6 +37,7 @@ const FrameState kFrameStates[] = {
     {nullptr, "none"},
     {&RunIntroFrame, "intro"},
     {&RunTitleFrame, "title"},
+    {&RunExtroFrame, "extro"},
 };
 
 uint32_t ModelNumber(const ModelRecord* m) {

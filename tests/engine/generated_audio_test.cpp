@@ -1,6 +1,7 @@
 // The generated sounds and music in the game folder, decoded as the game decodes them, and
 // judged as a set: each effect as loud as its class, the classes in their order (clicks under
-// shots, explosions on top, music under all), loops that join their start, no clipping.
+// shots, explosions on top, the music between the clicks and the shots as it is heard), loops
+// that join their start, no clipping.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -323,13 +324,19 @@ std::vector<Piece> MusicPieces() {
   return pieces;
 }
 
-TEST_F(GeneratedAudio, MusicIsStereo22050WithTitlesAtOneLoudnessUnderTheEffects) {
+// The music as it is heard: the tracks of the title and the stations at full volume, those of
+// flight at the in-flight default of half volume. Either way a track sits over the menu clicks
+// and under the shots, so it is comfortably heard on the menus and still carries in a fight;
+// its peaks stay clear of full scale.
+TEST_F(GeneratedAudio, MusicIsStereo22050AndAsLoudAsItsPlaceInTheGameAsks) {
   const std::vector<Piece> pieces = MusicPieces();
   EXPECT_GE(pieces.size(), 11u);
   const EffectClass* clicks = ClassOf("MenuMove");
   const EffectClass* shots = ClassOf("Laser1");
-  ASSERT_TRUE(clicks && shots);
-  double lo = 0, hi = -200;
+  const EffectClass* blasts = ClassOf("ExplosionA1");
+  ASSERT_TRUE(clicks && shots && blasts);
+  const double inFlight = VolumeForPercent(50) / 100.0;   // about -6 dB
+  std::map<bool, std::pair<double, double>> spread;      // by in flight: quietest and loudest
   for (const Piece& p : pieces) {
     SCOPED_TRACE(p.path);
     ASSERT_FALSE(p.d.pcm.empty());
@@ -340,13 +347,16 @@ TEST_F(GeneratedAudio, MusicIsStereo22050WithTitlesAtOneLoudnessUnderTheEffects)
     EXPECT_TRUE(titled);
     const double seconds = p.d.pcm.size() / 2.0 / 22050.0;
     EXPECT_GT(seconds, 30.0);
-    EXPECT_LT(Peak(p.d.pcm), 32000);
+    EXPECT_LT(Peak(p.d.pcm), 32000) << "decoded peaks reach full scale";
     for (int ch = 0; ch < 2; ++ch) EXPECT_LT(std::fabs(Mean(p.d.pcm, 2, ch)), 0.002) << "a constant offset";
-    // Music sits under the effects: on the whole under the menu clicks, and even its loudest
-    // moment under a shot.
-    EXPECT_LT(p.gated, clicks->lo);
-    EXPECT_LT(p.loudest, shots->lo);
-    lo = std::min(lo, p.gated), hi = std::max(hi, p.gated);
+    const bool flight = p.path.find("InGame") != std::string::npos;
+    const double heard = p.gated + (flight ? inFlight : 0.0);
+    EXPECT_GT(heard, clicks->hi) << "buried under the menu clicks";
+    EXPECT_LT(heard, shots->lo) << "as loud as the shots";
+    // Even its loudest moment stays under an explosion.
+    EXPECT_LT(p.loudest + (flight ? inFlight : 0.0), blasts->lo);
+    auto [it, fresh] = spread.try_emplace(flight, heard, heard);
+    if (!fresh) it->second = {std::min(it->second.first, heard), std::max(it->second.second, heard)};
     // The player stops a track when decoding ends, with up to 6 s still in its buffer unheard:
     // that part must be silence, or every ending is cut off.
     const std::vector<int16_t> last(p.d.pcm.end() - std::min<size_t>(p.d.pcm.size(), 2 * 22050 * 6), p.d.pcm.end());
@@ -355,7 +365,11 @@ TEST_F(GeneratedAudio, MusicIsStereo22050WithTitlesAtOneLoudnessUnderTheEffects)
       EXPECT_GT(p.d.pcm.size() * 2, 10402688u + 88200u * 10) << "the intro waits for it";
     }
   }
-  EXPECT_LT(hi - lo, 2.5) << "the pieces differ in loudness: switching tracks jumps in level";
+  // One loudness within each group, and the two groups alike as heard: switching tracks, or
+  // launching from a station, does not jump in level.
+  ASSERT_EQ(spread.size(), 2u);
+  for (const auto& [flight, r] : spread) EXPECT_LT(r.second - r.first, 1.5) << (flight ? "in flight" : "title");
+  EXPECT_LT(std::fabs(spread[true].first - spread[false].first), 2.0);
 }
 
 }  // namespace

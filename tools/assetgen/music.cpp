@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "generator.h"
+#include "mastering.h"
 #include "ogg_writer.h"
+#include "platform/ogg_decoder.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +104,9 @@ struct Song {
   double beats = 0;    // length in beats
   ChannelSetup channels[16];
   std::vector<Note> notes;
+  // The loudness it is mastered to, dBFS gated. The in-flight tracks play at half volume by
+  // default, under gunfire: they are mastered hotter by about what that takes away.
+  double loudness = -18;
 };
 
 constexpr int kDrums = 9;
@@ -747,6 +752,7 @@ Song FlightTrack(const FlightStyle& f) {
   Song s;
   s.file = f.file;
   s.title = f.title;
+  s.loudness = -13;
   s.bpm = f.bpm;
   Composer c(s, f.key, f.seed);
   c.Channel(0, f.lead, 100, 70, 70, 20);
@@ -844,11 +850,13 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
 // Every input of the rendering: a change anywhere renders the track again.
 uint64_t SongHash(const Song& s) {
   uint64_t h = 1469598103934665603ull;
-  const char kRenderVersion[] = "render-3";
+  // Raised with every change of the synthesis or the mastering code.
+  const char kRenderVersion[] = "render-5";
   h = Fnv(h, kRenderVersion, sizeof kRenderVersion);
   h = Fnv(h, s.title.data(), s.title.size());
   h = Fnv(h, &s.bpm, sizeof s.bpm);
   h = Fnv(h, &s.beats, sizeof s.beats);
+  h = Fnv(h, &s.loudness, sizeof s.loudness);
   for (const ChannelSetup& c : s.channels) h = Fnv(h, &c, sizeof c);
   for (const Note& n : s.notes) {
     h = Fnv(h, &n.beat, sizeof n.beat);
@@ -860,31 +868,9 @@ uint64_t SongHash(const Song& s) {
 }
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kMusicLoudnessDb = -26;   // under the quietest sound effects
 constexpr double kSilentTail = 6.5;        // seconds of silence at every track's end
-
-// Loudness of a whole track: the mean power of its 400 ms blocks (every 100 ms), leaving out
-// silence and the blocks more than 10 dB under the mean of the rest, in dBFS (unweighted). So a
-// quiet opening or the silent tail does not make a track seem quieter than it plays.
-double GatedLoudnessDb(const std::vector<float>& left, const std::vector<float>& right) {
-  const size_t block = kRate * 4 / 10, hop = kRate / 10;
-  std::vector<double> power;
-  for (size_t at = 0; at + block <= left.size(); at += hop) {
-    double sum = 0;
-    for (size_t i = at; i < at + block; ++i) sum += double(left[i]) * left[i] + double(right[i]) * right[i];
-    power.push_back(sum / (2.0 * block));
-  }
-  auto mean = [&](double floor) {
-    double sum = 0;
-    size_t n = 0;
-    for (double p : power)
-      if (p > floor) sum += p, ++n;
-    return n ? sum / n : 0.0;
-  };
-  const double ungated = mean(1e-7);   // -70 dBFS: silence
-  const double gated = mean(std::max(1e-7, ungated * 0.1));
-  return gated > 0 ? 10 * std::log10(gated) : -200;
-}
+constexpr double kMusicCeilingDb = -1.5;        // where the limiter holds the peaks at first
+constexpr double kMusicDecodedPeakDb = -0.6;    // where they may come out of the decoder
 
 struct Event {
   int64_t frame;
@@ -892,7 +878,8 @@ struct Event {
   int channel, key, velocity;
 };
 
-bool Render(const Song& s, std::vector<int16_t>& pcm) {
+// The notes played through the synthesiser, without any offset: the raw two channels.
+bool Synthesize(const Song& s, std::vector<float>& left, std::vector<float>& right) {
   fluid_settings_t* settings = new_fluid_settings();
   fluid_settings_setnum(settings, "synth.sample-rate", kRate);
   fluid_settings_setnum(settings, "synth.gain", 0.5);
@@ -932,7 +919,8 @@ bool Render(const Song& s, std::vector<int16_t>& pcm) {
     return a.frame != b.frame ? a.frame < b.frame : a.order < b.order;
   });
   const int64_t total = static_cast<int64_t>(s.beats * framesPerBeat) + 3 * kRate;   // reverb tail
-  std::vector<float> left(static_cast<size_t>(total)), right(static_cast<size_t>(total));
+  left.assign(static_cast<size_t>(total), 0.0f);
+  right.assign(static_cast<size_t>(total), 0.0f);
   int64_t at = 0;
   size_t e = 0;
   while (at < total) {
@@ -962,28 +950,44 @@ bool Render(const Song& s, std::vector<int16_t>& pcm) {
       v = static_cast<float>(y);
     }
   }
-  // Every track at the same loudness, below the sound effects; peaks stay under -2 dBFS.
-  double peak = 0;
-  for (size_t i = 0; i < left.size(); ++i) peak = std::max({peak, double(std::fabs(left[i])), double(std::fabs(right[i]))});
-  const double level = GatedLoudnessDb(left, right);
-  if (level < -150 || peak <= 0) return false;
-  const double gain = std::min(std::pow(10.0, (kMusicLoudnessDb - level) / 20), 0.8 / peak);
+  return GatedLoudnessDb(left, right, kRate) > -150;
+}
+
+// The mastered track as 16-bit samples.
+MasteringReport Finish(const Song& s, std::vector<float> left, std::vector<float> right, double ceilingDb,
+                       std::vector<int16_t>& pcm) {
+  const MasteringReport m = MasterTrack(left, right, kRate, s.loudness, ceilingDb);
   // The last second fades out, and silence follows for longer than the game's stream buffer
   // holds: the player stops a track when its decoding ends, so whatever is still in the buffer
   // then (up to 6 s) is never heard, and it must be only silence.
   size_t lastSound = 0;
   for (size_t i = 0; i < left.size(); ++i)
-    if (std::fabs(left[i] * gain) > 0.001 || std::fabs(right[i] * gain) > 0.001) lastSound = i;
+    if (std::fabs(left[i]) > 0.001 || std::fabs(right[i]) > 0.001) lastSound = i;
   const size_t frames = std::max(left.size(), lastSound + static_cast<size_t>(kSilentTail * kRate));
   pcm.assign(frames * 2, 0);
   const size_t fade = kRate;
   for (size_t i = 0; i < left.size(); ++i) {
-    double g = gain;
-    if (i + fade > left.size()) g *= double(left.size() - i) / fade;
+    double g = 1.0;
+    if (i + fade > left.size()) g = double(left.size() - i) / fade;
     pcm[2 * i] = static_cast<int16_t>(std::lrint(std::clamp(left[i] * g, -1.0, 1.0) * 32767.0));
     pcm[2 * i + 1] = static_cast<int16_t>(std::lrint(std::clamp(right[i] * g, -1.0, 1.0) * 32767.0));
   }
-  return true;
+  return m;
+}
+
+// The highest sample of an encoded track, decoded as the game decodes it.
+int DecodedPeak(const std::vector<uint8_t>& file) {
+  OggDecoder* dec = nullptr;
+  if (OggOpenMemory(file.data(), file.size(), 2, &dec) != OggOpenResult::Ok) return 32768;
+  int peak = 0;
+  std::vector<int16_t> piece(16384);
+  for (;;) {
+    const long n = OggRead(dec, piece.data(), static_cast<uint32_t>(piece.size() * 2));
+    if (n <= 0) break;
+    for (long i = 0; i < n / 2; ++i) peak = std::max(peak, std::abs(int(piece[static_cast<size_t>(i)])));
+  }
+  OggClose(dec);
+  return peak;
 }
 
 std::vector<Song> AllSongs() {
@@ -1001,10 +1005,25 @@ bool ReadFile(const fs::path& p, std::vector<uint8_t>& out) {
 
 // Renders and encodes one track into the cache. Runs in a child process of its own.
 bool RenderToCache(const Song& s, const fs::path& cached) {
+  std::vector<float> left, right;
+  if (!Synthesize(s, left, right)) return false;
+  // The encoder overshoots the peaks a little, the more the denser the track: the ceiling comes
+  // down by what the decoded track shows until its peaks stay clear of full scale.
   std::vector<int16_t> pcm;
   std::vector<uint8_t> file;
-  if (!Render(s, pcm)) return false;
-  if (!EncodeOggVorbis(pcm.data(), pcm.size() / 2, 2, kRate, 0.3f, {"TITLE=" + s.title}, file)) return false;
+  double ceiling = kMusicCeilingDb;
+  for (int round = 0;; ++round) {
+    const MasteringReport m = Finish(s, left, right, ceiling, pcm);
+    if (!EncodeOggVorbis(pcm.data(), pcm.size() / 2, 2, kRate, 0.3f, {"TITLE=" + s.title}, file)) return false;
+    const double peak = 20 * std::log10(std::max(1, DecodedPeak(file)) / 32768.0);
+    if (peak <= kMusicDecodedPeakDb || round == 3) {
+      std::printf("music: %s at %.1f dBFS, peaks %.1f dBFS decoded, held down at most %.1f dB\n", s.file.c_str(),
+                  m.loudness, peak, m.mostReduction);
+      std::fflush(stdout);
+      break;
+    }
+    ceiling -= peak - kMusicDecodedPeakDb + 0.1;
+  }
   const fs::path tmp = cached.string() + ".part";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

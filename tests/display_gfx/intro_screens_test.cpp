@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/frame.h"
+#include "engine/text_bank.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
 #include "platform/window.h"
@@ -71,8 +72,15 @@ TEST(IntroScreens, TheOpeningLinesThenTheTitleAtTheEndOfTheTunnelThenTheCredits)
   // The rows of lines 4 to 6 (0.575 to 0.5 up the screen) hold bright glyphs on the left.
   EXPECT_GT(text.Lit(0.05, 0.19, 0.5, 0.27, 300), 0.01) << "no text on the lines' rows";
   EXPECT_LT(text.Lit(0.0, 0.45, 1.0, 1.0, 60), 0.001) << "the lower half stays black before the tunnel";
-  // Lines 5 and 6 on one row: line 6 reaches further right than line 4, which is as long.
-  EXPECT_GT(text.Lit(0.5, 0.235, 0.95, 0.265, 300), 0.002) << "line 6 does not follow line 5";
+  // Lines 5 and 6 on one row: the row's text ends where the two measured lines end together.
+  const uint32_t section = FindTextSection(&gTextBank, "[INTRO]", 0);
+  ASSERT_NE(section, 0u);
+  const double rowEnd = (gTextBank.lineWidths[section + 5] + gTextBank.lineWidths[section + 6] - 0.9 + 1.0) / 2.0;
+  double lastLit = 0;
+  for (uint32_t y = static_cast<uint32_t>(0.235 * text.h); y < static_cast<uint32_t>(0.265 * text.h); ++y)
+    for (uint32_t x = 0; x < text.w; ++x)
+      if (text.Brightness(x, y) > 300) lastLit = std::max(lastLit, double(x) / text.w);
+  EXPECT_NEAR(lastLit, rowEnd, 0.03) << "line 6 does not follow line 5";
 
   // Step 960: the title has arrived, glowing, at the end of the twisting tunnel.
   while (gSequenceFrame < 960) Update();
@@ -88,9 +96,13 @@ TEST(IntroScreens, TheOpeningLinesThenTheTitleAtTheEndOfTheTunnelThenTheCredits)
   ASSERT_EQ(gSystemFrameFn, &RunExtroFrame);
   const Shot credits = gLatest;
   Save(credits, "extro-credits.bmp");
-  const uint8_t* corner = credits.At(2, credits.h - 3);
-  EXPECT_GT(corner[0], 170) << "the background is orange";
-  EXPECT_LT(corner[2], 90) << "the background is orange";
+  // Orange on the whole, the rings faint over it, the credits bright on the left.
+  double red = 0, blue = 0;
+  for (uint32_t y = 0; y < credits.h; ++y)
+    for (uint32_t x = 0; x < credits.w; ++x) red += credits.At(x, y)[0], blue += credits.At(x, y)[2];
+  EXPECT_GT(red, blue * 1.5) << "the background is not orange";
+  EXPECT_LT(credits.Lit(0.0, 0.0, 1.0, 1.0, 700), 0.25) << "the rings wash the screen out";
+  EXPECT_GT(credits.Lit(0.05, 0.08, 0.5, 0.42, 700), 0.01) << "no credit lines";
   GfxSetPresentHook(nullptr);
   SetHandClock(false);
   ShutDown();

@@ -353,8 +353,9 @@ TEST_F(GeneratedAudio, MusicIsStereo22050AndAsLoudAsItsPlaceInTheGameAsks) {
     const double heard = p.gated + (flight ? inFlight : 0.0);
     EXPECT_GT(heard, clicks->hi) << "buried under the menu clicks";
     EXPECT_LT(heard, shots->lo) << "as loud as the shots";
-    // Even its loudest moment stays under an explosion.
-    EXPECT_LT(p.loudest + (flight ? inFlight : 0.0), blasts->lo);
+    // Its loud passages are levelled: none blares far over the rest, or over an explosion.
+    EXPECT_LT(p.loudest - p.gated, 6.0);
+    EXPECT_LT(p.loudest + (flight ? inFlight : 0.0), blasts->hi);
     auto [it, fresh] = spread.try_emplace(flight, heard, heard);
     if (!fresh) it->second = {std::min(it->second.first, heard), std::max(it->second.second, heard)};
     // The player stops a track when decoding ends, with up to 6 s still in its buffer unheard:

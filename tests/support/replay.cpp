@@ -70,7 +70,8 @@ bool ToInt(const std::string& s, int64_t lo, int64_t hi, int64_t* out) {
 }
 
 const char kReplayText[] =
-    "[TITLE SYSTEM]\r\n[HUD]\r\n[SCANNER]\r\n[RADIO]\r\n[FIRSTNAME1]\r\nAnna\r\nMara\r\n[END]\r\n";
+    "[TITLE SYSTEM]\r\n[HUD]\r\n[SCANNER]\r\n[RADIO]\r\n[FIRSTNAME1]\r\nAnna\r\nMara\r\n[END]\r\n"
+    "[INTRO]\r\nLine one\r\nLine two\r\nLine three\r\nLine four\r\nLine five \r\nand six\r\nLine seven\r\n";
 const char kReplayHeadings[] = "[ICONS]\r\n";
 
 // What a run collects: the checkpoints so far, and the loading frames counted by the present

@@ -1080,7 +1080,9 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
           // Segments with gaps, so the ring's turn shows.
           const float seg = 0.5f + 0.5f * std::cos(ang * 12);
           const float lights = std::pow(seg, 6.0f) * std::exp(-(r - 0.9f) * (r - 0.9f) * 2500) * 0.8f;
-          const float a2 = std::min(1.0f, (band * (0.55f + 0.45f * seg) + glow + lights) * (r < 1 ? 1 : 0));
+          // The thin rings run behind the credits: fainter, so the lines over them stay legible.
+          const float strength = thin ? 0.4f : 1.0f;
+          const float a2 = std::min(1.0f, (band * (0.55f + 0.45f * seg) + glow + lights) * strength * (r < 1 ? 1 : 0));
           c.at(x, y) = Rgba{0.35f + 0.5f * lights, 0.55f + 0.3f * band, 1, a2};
         }
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/frame.h"
+#include "engine/music.h"
 #include "engine/text_bank.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
@@ -43,9 +44,24 @@ struct Shot {
 Shot gLatest;
 void KeepPresentedFrame() { GfxReadBackBuffer(&gLatest.px, &gLatest.w, &gLatest.h); }
 
-void Update() {
+// The updates up to the one looked at run without their drawing: software rendering of every
+// frame of the tunnel would take minutes on a busy machine, and the flows are tested headless.
+void UpdateUndrawn(void (*step)()) {
+  AdvanceHandClock(20);
+  gLastFrameTick = ClockMs();
+  BeginUpdateStep(true);
+  step();
+  EndUpdateStep();
+  UpdateMusicStream();
+}
+
+// The program's own pass, drawn and presented, read back.
+Shot DrawnUpdate() {
+  GfxSetPresentHook(&KeepPresentedFrame);
   AdvanceHandClock(20);
   RunLoopPass();
+  GfxSetPresentHook(nullptr);
+  return gLatest;
 }
 
 void Save(const Shot& s, const char* name) {
@@ -62,11 +78,11 @@ TEST(IntroScreens, TheOpeningLinesThenTheTitleAtTheEndOfTheTunnelThenTheCredits)
   SetHandClock(true, 1000);
   StartUp();
   ASSERT_EQ(gSystemFrameFn, &RunIntroFrame);
-  GfxSetPresentHook(&KeepPresentedFrame);
 
   // Step 450: line 3 half faded out, lines 4, 5 and 6 in full, the rest of the screen black.
-  while (gSequenceFrame < 450) Update();
-  const Shot text = gLatest;
+  while (gSequenceFrame < 449) UpdateUndrawn(&StepIntroTimeline);
+  const Shot text = DrawnUpdate();
+  ASSERT_EQ(gSequenceFrame, 450);
   ASSERT_GT(text.w, 0u);
   Save(text, "intro-lines.bmp");
   // The rows of lines 4 to 6 (0.575 to 0.5 up the screen) hold bright glyphs on the left.
@@ -83,8 +99,9 @@ TEST(IntroScreens, TheOpeningLinesThenTheTitleAtTheEndOfTheTunnelThenTheCredits)
   EXPECT_NEAR(lastLit, rowEnd, 0.03) << "line 6 does not follow line 5";
 
   // Step 960: the title has arrived, glowing, at the end of the twisting tunnel.
-  while (gSequenceFrame < 960) Update();
-  const Shot title = gLatest;
+  while (gSequenceFrame < 959) UpdateUndrawn(&StepIntroTimeline);
+  const Shot title = DrawnUpdate();
+  ASSERT_EQ(gSequenceFrame, 960);
   Save(title, "intro-title.bmp");
   EXPECT_GT(title.Lit(0.3, 0.4, 0.7, 0.6, 300), 0.05) << "no title in the middle";
   EXPECT_GT(title.Lit(0.0, 0.0, 1.0, 1.0, 60), 0.2) << "the tunnel does not fill the screen";
@@ -92,9 +109,9 @@ TEST(IntroScreens, TheOpeningLinesThenTheTitleAtTheEndOfTheTunnelThenTheCredits)
 
   // The extro after 300 steps: credit lines in the upper half over the orange.
   EnterExtro(&gTitleUi);
-  for (int i = 0; i < 302; ++i) Update();
+  while (gSequenceFrame < 301) UpdateUndrawn(&StepExtroTimeline);
+  const Shot credits = DrawnUpdate();
   ASSERT_EQ(gSystemFrameFn, &RunExtroFrame);
-  const Shot credits = gLatest;
   Save(credits, "extro-credits.bmp");
   // Orange on the whole, the rings faint over it, the credits bright on the left.
   double red = 0, blue = 0;
@@ -103,7 +120,6 @@ TEST(IntroScreens, TheOpeningLinesThenTheTitleAtTheEndOfTheTunnelThenTheCredits)
   EXPECT_GT(red, blue * 1.5) << "the background is not orange";
   EXPECT_LT(credits.Lit(0.0, 0.0, 1.0, 1.0, 700), 0.25) << "the rings wash the screen out";
   EXPECT_GT(credits.Lit(0.05, 0.08, 0.5, 0.42, 700), 0.01) << "no credit lines";
-  GfxSetPresentHook(nullptr);
   SetHandClock(false);
   ShutDown();
   PlatformShutdown();

@@ -156,7 +156,7 @@ TEST_F(IntroFlow, ALaterRunPlaysTheWholeScriptAndItsMusicIntoTheTitle) {
   EXPECT_EQ(UpdatesToTitle(500), 400u);
   EXPECT_EQ(gMusicPlayer.current, 2u);
   EXPECT_GT(gMusicPlayer.bytesDecoded, decodedAtEnd) << "the title music went on, not started again";
-  EXPECT_EQ(gEngine.mainSprites, nullptr) << "the title stand-in empties the scene";
+  EXPECT_NE(gEngine.mainSprites, nullptr) << "the title's own scene";
 }
 
 // Without a stream to count on, the script ends at the step its track would have ended it;
@@ -272,7 +272,6 @@ TEST_F(IntroFlow, TheExtroPlaysItsCreditsOverTheTunnelUntilAnExitKey) {
     SCOPED_TRACE(round);
     // Chosen with a click: that click is not a new press in the first extro update.
     Press(kMouse0, true);
-    Update();
     EnterExtro(&gTitleUi);
     EXPECT_EQ(gSequenceFrame, -1);
     EXPECT_EQ(gTunnelAngle, 0);

@@ -28,19 +28,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kEsc = 1, kSpace = 57, kLeftCtrl = 29, kEnter = 28, kMouse0 = 0xF0, kJoy0 = 0xF7;
-
-const char kTexts[] =
-    "[TITLE SYSTEM]\r\n[HUD]\r\n[INTRO]\r\nOne\r\nTwo\r\nThree\r\nFour\r\nFive and \r\nsix\r\nSeven\r\n"
-    "[EXTRO]\r\nE1\r\nE2\r\nE3\r\nE4\r\nE5\r\nE6\r\nE7\r\nE8\r\nE9\r\nE10\r\nE11\r\nE12\r\nE13\r\n"
-    "[FIRSTNAME1]\r\nAnna\r\n[END]\r\n";
+constexpr uint32_t kEsc = 1, kSpace = 57, kLeftCtrl = 29, kEnter = 28, kDown = 208, kMouse0 = 0xF0, kJoy0 = 0xF7;
 
 class IntroFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.LinkGameData();
-    dir.Write("Data/Text0.txt", kTexts);
-    dir.Write("Data/Heading0.txt", "[ICONS]\r\n");
+    // The shipped texts: the intro's and extro's lines, and the title menus to choose from.
+    for (const char* f : {"Data/Text0.txt", "Data/Heading0.txt"})
+      dir.Write(f, ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/" + f));
     PlatformInit(PlatformBackend::Null);
     ResetHandInput();
     HandInput().joystickCount = 1;
@@ -76,6 +72,13 @@ class IntroFlow : public ::testing::Test {
     if (code == kMouse0) HandInput().mouse.buttons[0] = v;
     else if (code == kJoy0) HandInput().joysticks[0].buttons[0] = v;
     else HandInput().keys[code] = v;
+  }
+
+  void Tap(uint32_t code) {
+    Press(code, true);
+    Update();
+    Press(code, false);
+    Update();
   }
 
   // Runs updates until the title opens, at most the given number; how many it took.
@@ -270,9 +273,16 @@ TEST_F(IntroFlow, TheExtroPlaysItsCreditsOverTheTunnelUntilAnExitKey) {
   ASSERT_EQ(gSystemFrameFn, &RunTitleFrame);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    // Chosen with a click: that click is not a new press in the first extro update.
-    Press(kMouse0, true);
-    EnterExtro(&gTitleUi);
+    if (round == 0) {
+      // Chosen from the main menu with the keys: its fifth entry (the menu acts as Enter is let go).
+      for (int i = 0; i < 4; ++i) Tap(kDown);
+      Tap(kEnter);
+      ASSERT_EQ(gSystemFrameFn, &RunExtroFrame);
+    } else {
+      // Chosen with a click: that click is not a new press in the first extro update.
+      Press(kMouse0, true);
+      EnterExtro(&gTitleUi);
+    }
     EXPECT_EQ(gSequenceFrame, -1);
     EXPECT_EQ(gTunnelAngle, 0);
     EXPECT_EQ(gTunnelSpin, 0);

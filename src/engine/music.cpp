@@ -248,6 +248,11 @@ void PromoteMusicTrackB() {
 
 bool IsMainStreamPlaying() { return gMusicPlayer.current != 0; }
 
+void StopMainMusicStream() {
+  if (gMusicPlayer.current != 0) StopMainStream();
+  gMusicPlayer.current = 0;
+}
+
 int32_t MusicVolumeForPercent(int32_t percent) { return VolumeForPercent(percent); }
 
 void SetMusicTrackVolume(uint32_t track, int32_t percent) {

@@ -51,6 +51,8 @@ void UpdateMusicStream();
 void PrepareMusicTrackB(uint32_t track);
 void PromoteMusicTrackB();
 bool IsMainStreamPlaying();
+// Stops the main stream and closes its file: no track plays afterwards.
+void StopMainMusicStream();
 // Volume of a percent as the stream buffers take it.
 int32_t MusicVolumeForPercent(int32_t percent);
 void SetMusicTrackVolume(uint32_t track, int32_t percent);

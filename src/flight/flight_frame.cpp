@@ -138,6 +138,11 @@ void RunFlightFrame() {
     return;
   }
   UpdateMusicStream();
+  DrawFlightScene();
+  GfxPresent();
+}
+
+void DrawFlightScene() {
   if (gHyperMap.open) {
     GfxBeginScene();
     DrawMainListCulled();
@@ -152,5 +157,4 @@ void RunFlightFrame() {
     DrawMainListCulled();
     GfxEndScene();
   }
-  GfxPresent();
 }

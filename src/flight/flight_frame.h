@@ -11,6 +11,10 @@ void UpdateCameraFromPlayerShip();
 // The fixed view the hyper map's plane is drawn with: tilted 45 degrees, 9 units away.
 void SetMapView();
 
+// The scene of a flight frame: with the hyper map open the scene and the map over it (the
+// ship view put back for the next frame), else the scene through the ship view.
+void DrawFlightScene();
+
 // Parts of the world update that the arcade frame runs too.
 // Every ship's controller, in list order, by its controller field.
 void RunShipControllers();

@@ -10,6 +10,14 @@ struct SpriteNode;
 class ByteReader;
 class ByteWriter;
 
+// PlayerState.gameMode.
+enum GameMode : uint32_t {
+  kGameModeNone = 0,
+  kGameModeStandard = 1,
+  kGameModeCustom = 2,
+  kGameModeArcade = 3,
+};
+
 struct PlayerState {
   ShipRecord* playerShip;
   char pilotName[256];

@@ -4,7 +4,6 @@
 
 UiSystem gTitleUi;
 UiSystem gShipUi;
-UiSystem gGameloopUi;
 
 namespace {
 void ResetSystem(UiSystem* ui, const char* section) {
@@ -14,5 +13,3 @@ void ResetSystem(UiSystem* ui, const char* section) {
 }  // namespace
 
 void InitShipUi() { ResetSystem(&gShipUi, "[SHIP SYSTEM]"); }
-
-void InitGameloopUi() { ResetSystem(&gGameloopUi, "[GAMELOOP SYSTEM]"); }

@@ -1,0 +1,337 @@
+#include "flight/arcade.h"
+
+#include <cstring>
+
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "engine/device_recovery.h"
+#include "engine/effects.h"
+#include "engine/engine_record.h"
+#include "engine/frame.h"
+#include "engine/input.h"
+#include "engine/music.h"
+#include "engine/random.h"
+#include "engine/render_core.h"
+#include "engine/scene_drawing.h"
+#include "engine/sound.h"
+#include "engine/sprite_animation.h"
+#include "engine/sprite_drawing.h"
+#include "engine/sprite_lists.h"
+#include "engine/game_globals.h"
+#include "engine/text_bank.h"
+#include "engine/text_format.h"
+#include "flight/computer_pilot.h"
+#include "flight/crew.h"
+#include "flight/docking_autopilot.h"
+#include "flight/flight_frame.h"
+#include "flight/flight_globals.h"
+#include "flight/hud.h"
+#include "flight/item_stacks.h"
+#include "flight/player_controls.h"
+#include "flight/sector_entry.h"
+#include "flight/ship_collisions.h"
+#include "flight/ship_instantiation.h"
+#include "flight/ship_list.h"
+#include "flight/ship_sounds.h"
+#include "flight/ship_sprites.h"
+#include "flight/shot_updates.h"
+#include "galaxy/career.h"
+#include "galaxy/hyper_map.h"
+#include "galaxy/most_wanted.h"
+#include "galaxy/player_state.h"
+#include "galaxy/traffic_record.h"
+#include "platform/clock.h"
+#include "platform/graphics_device.h"
+
+ArcadeWaveState gArcadeWave;
+
+namespace {
+
+constexpr ArcadeWaveState kArcadeStart = {-1, 1, 1, 400, 150, 5, nullptr};
+constexpr uint32_t kFirstWaveDelay = 25;      // updates from an announcement to its first ship
+constexpr uint32_t kShortestSpawnDelay = 100;
+constexpr uint32_t kSpawnDelayStep = 15;
+constexpr int32_t kMaxSizeStep = 5;
+constexpr uint32_t kWaveBounty = 50;
+constexpr uint32_t kPirateGroup = 2;
+constexpr uint32_t kSelfRepairChance = 2;     // ships in 1000
+constexpr uint32_t kStarsSlot = 403;          // Clouds\Stars
+constexpr uint32_t kArrivalSoundSlot = 88;    // Sound\HyperdriveArrive
+constexpr uint32_t kJumpFlashEffect = 32;
+constexpr uint16_t kJumpFlashSpin = 512;
+constexpr float kJumpFlashFade = -0.025f;
+constexpr uint32_t kCountermeasureId = 2703;
+constexpr uint32_t kMissileId = 907;
+constexpr uint16_t kMissilesBetweenWaves = 3;
+constexpr uint32_t kAnnouncementLine = 1;
+constexpr uint32_t kStartMessageLine = 2;
+constexpr uint32_t kWorldTag = 1;
+constexpr uint32_t kPirateWeight = kRolePirate - kRoleTradeStation;   // the pirate entry of a hull's weights
+
+// The outfit every arcade pilot starts with, in the order it is fitted.
+constexpr uint32_t kArcadeOutfit[] = {2100, 2201, 2300, 2501, 200, 2703, 907, 907, 907};
+
+
+ItemStack* StackOfItem(ShipRecord* ship, uint32_t itemId) {
+  for (ItemStack* s = ship->items; s; s = s->next)
+    if (s->item && s->item->id == itemId) return s;
+  return nullptr;
+}
+
+// The message line with the message sound, from a line of "[ARCADE]" and perhaps a number.
+void ShowArcadeMessage(uint32_t line, bool withWave, uint32_t wave) {
+  ResetScratch(&gTextBank);
+  AppendTextLine(&gTextBank, gArcadeTextLine + line);
+  if (withWave) {
+    AppendSpace(&gTextBank);
+    AppendUnsigned(&gTextBank, wave);
+  }
+  ShowFlightMessage(&gPlayerState);
+}
+
+// Two ships in a thousand, always the same (by their seed), shake off damage to their
+// generator and thrusters at once.
+void SelfRepair(ShipRecord* ship) {
+  gGenState = ship->seed;
+  if (RandomBelow(&gGenState, 1000) >= kSelfRepairChance) return;
+  if (ItemStack* g = ship->generatorSlot; g && (g->flags & kStackDamaged)) {
+    g->flags = static_cast<uint16_t>(g->flags & ~kStackDamaged);
+    StopSoundSlot(&ship->sparkSound);
+  }
+  if (ItemStack* t = ship->thrusterSlot; t && (t->flags & kStackDamaged))
+    t->flags = static_cast<uint16_t>(t->flags & ~kStackDamaged);
+}
+
+// The controller step of arcade flight; true when a computer-piloted ship was met.
+bool RunArcadeControllers() {
+  bool sawComputerShip = false;
+  ShipRecord* next = nullptr;
+  for (ShipRecord* ship = gShipList; ship; ship = next) {
+    next = ship->next;   // a controller may move its ship into a hangar list
+    switch (ship->controller) {
+      case kControllerComputer:
+        sawComputerShip = true;
+        SelfRepair(ship);
+        UpdateAiShip(ship);
+        break;
+      case kControllerPlayer: UpdatePlayerShipControls(ship); break;
+      case kControllerAutopilot: UpdateDockingAutopilot(ship); break;
+      default: break;
+    }
+  }
+  return sawComputerShip;
+}
+
+void SpawnWaveShip(TrafficRecord* rec) {
+  // A wave without an eligible hull brings nobody: its places count as spent.
+  if (!rec->hull) return;
+  ShipRecord* ship = AppendNewShip();
+  if (!ship) return;
+  InstantiateArcadeShip(ship, rec);
+  if (!ship->body) return;
+  const float x = ship->body->x, y = ship->body->y;
+  PlaySoundAt(&gSoundSlots[kArrivalSoundSlot], x, y);
+  if (SpriteNode* flash = AddSprite(ship->hull->jumpFlashModel, kWorldTag)) {
+    flash->x = x;
+    flash->y = y;
+    flash->spinZ = kJumpFlashSpin;
+    flash->fadeRate = kJumpFlashFade;
+    AttachEffect(flash, EffectDefinitionAt(kJumpFlashEffect));
+  }
+}
+
+// One world update; false when the game over's return to the title ran in it.
+bool RunArcadeUpdate() {
+  UpdateSpriteList();
+  const bool sawComputerShip = RunArcadeControllers();
+  RunShipSimulation();
+  UpdateHUD(&gPlayerState);
+  UpdateShots();
+  ResolveShipCollisions();
+  StepArcadeWaveSpawner(&gArcadeWave, sawComputerShip);
+  const bool leftFlight = gGameOverTimer != 0 && StepGameOverCountdown(false);
+  PollInput();
+  RecoverLostDevice();
+  ++gGameTick;
+  if (gShipScreenRequest != 0) {
+    gShipScreenRequest = 0;
+    if (!leftFlight && gFlightHooks.enterShipScreen) gFlightHooks.enterShipScreen();
+  }
+  return !leftFlight;
+}
+
+}  // namespace
+
+void InitArcadePlayer(PlayerState* player, TrafficRecord* rec, uint32_t hullId, uint32_t character) {
+  if (!player || !rec) return;
+  GetLocalTime(&player->startTime);
+  player->saveTime = SystemTime{};
+  player->earnings = 0;
+  player->finePayments = -10;
+  player->startCredits = 0;
+  player->character = character;
+
+  rec->destX = rec->destY = -1;
+  rec->state = kTrafficLive;
+  rec->reveal = 0;
+  rec->seed = gTrafficSeedCounter;
+  gTrafficSeedCounter += 1111;
+  rec->contentsSeed = 0;
+  rec->contentsKind = 0;
+  rec->bounty = 0;
+  rec->jumpRange = 0;
+  rec->attack = 0;
+  rec->strength = 0;
+  rec->sectorX = static_cast<int32_t>(RandomBelow(&gRandState, 29));
+  rec->sectorY = static_cast<int32_t>(RandomBelow(&gRandState, 29));
+  HullDef* hull = FindHullById(hullId);
+  rec->hull = hull ? hull : gLifePodHull;
+}
+
+void CreateArcadePlayerShip(PlayerState* player, TrafficRecord* rec) {
+  if (!player || !rec) return;
+  ShipRecord* ship = AppendNewShip();
+  if (!ship) return;
+  player->playerShip = ship;
+  InstantiateTrafficShip(ship, rec);
+  SetShipPose(ship, 0.0f, -0.05f, 0);
+  if (ship->captain) {
+    ship->captain->seed = player->gameId;
+    ship->captain->flags = kCrewIsPlayer;
+    ship->captain->finePoints = 0;
+  }
+  ship->controller = kControllerPlayer;
+  ship->inputMode = kInputFlight;
+  ship->credits = static_cast<int32_t>(player->startCredits);
+  player->heading = 0;
+
+  ReleaseShipSoundChannels(ship);
+  ClearItemStacks(ship);
+  ship->freeCargo = ship->hull ? ship->hull->size - ship->hull->hullTonnage : 0;
+  for (uint32_t id : kArcadeOutfit)
+    if (ItemDef* item = FindItemById(id)) AddItemUnit(ship, item);
+  CreateShipSoundChannels(ship);
+  ship->energy = ship->energyMax;
+
+  player->starLayer = AddSprite(&gEngine.models[kStarsSlot], kWorldTag);
+  player->cloudLayerRear = nullptr;
+  player->cloudLayerFront = nullptr;
+}
+
+void StartArcadeFlight() {
+  gGameTick = 0;
+  EmptySpriteList(&gEngine.mainSprites);
+  PollInput();
+  if (IsMainStreamPlaying()) StopMainMusicStream();
+
+  InitArcadePlayer(&gPlayerState, &gTraffic[0], kArcadeFirstPlayerHull + RandomBelow(&gRandState, 4), kArcadeCharacter);
+  gTraffic[0].sectorX = kArcadeSectorX;
+  gTraffic[0].sectorY = kArcadeSectorY;
+  CreateArcadePlayerShip(&gPlayerState, &gTraffic[0]);
+  CreateHUD(&gPlayerState);
+  if (const ShipRecord* ship = gPlayerState.playerShip) EnterSector(ship->sectorX, ship->sectorY);
+
+  // Every pirate of the sector hunts the player, whatever the sector's stations would say.
+  gPiratesAttack = 0xFFFFFFFFu;
+  HullDef* const hull = gArcadeWave.hull;
+  gArcadeWave = kArcadeStart;
+  gArcadeWave.hull = hull;
+  gPlayerState.earnings = 0;
+
+  UpdateCameraFromPlayerShip();
+  SetDestBlendDirect(kBlendInvSrcAlpha);
+  ShowArcadeMessage(kStartMessageLine, false, 0);
+  gLastFrameTick = 0;
+  gSystemFrameFn = RunArcadeFrame;
+}
+
+void StepArcadeWaveSpawner(ArcadeWaveState* w, bool sawComputerShip) {
+  // A countdown already at 0 (as a damaged save might hold it) is due now, not in 2^32 updates.
+  if (w->countdown > 0) --w->countdown;
+  if (w->countdown != 0) return;
+  w->countdown = w->spawnDelay;
+  // A count at or past the wave's size (or the table's end, as only a damaged save could give)
+  // means the wave is spent.
+  if (w->spawned < w->waveSize && w->spawned + 1 < kTrafficCount) {
+    ++w->spawned;
+    SpawnWaveShip(&gTraffic[w->spawned]);
+  } else if (!sawComputerShip) {
+    StartNextArcadeWave();
+  }
+}
+
+void StartNextArcadeWave() {
+  if (ShipRecord* ship = gPlayerState.playerShip) {
+    if (!StackOfItem(ship, kCountermeasureId))
+      if (ItemDef* cm = FindItemById(kCountermeasureId)) AddItemUnit(ship, cm);
+    if (ItemDef* missile = FindItemById(kMissileId)) {
+      // Stops when the hold is full: a unit that does not fit is not forced in.
+      while (true) {
+        const ItemStack* s = StackOfItem(ship, kMissileId);
+        if (s && s->count >= kMissilesBetweenWaves) break;
+        if (!AddItemUnit(ship, missile)) break;
+      }
+    }
+  }
+  AdvanceArcadeWave(&gArcadeWave);
+  ShowArcadeMessage(kAnnouncementLine, true, static_cast<uint32_t>(gArcadeWave.wave) + 1);
+}
+
+void AdvanceArcadeWave(ArcadeWaveState* w) {
+  ++w->wave;
+  if (w->waveSize < kArcadeMaxWaveSize) ++w->waveSize;
+  w->spawned = 0;
+  if (w->spawnDelay > kShortestSpawnDelay) w->spawnDelay -= kSpawnDelayStep;
+  w->maxSize += kMaxSizeStep;
+  w->countdown = kFirstWaveDelay;
+
+  w->hull = nullptr;
+  if ((static_cast<uint32_t>(w->wave) + 1) % 10 == 0) w->hull = FindHullById(kArcadeBattlestationHull);
+  if (!w->hull) {
+    // A weighted draw over the pirate hulls small enough for the wave; weights below 1 never win.
+    int64_t total = 0;
+    for (const HullDef* h = gHullList; h; h = h->next)
+      if (h->size <= w->maxSize && h->spawnWeight[kPirateWeight] > 0) total += h->spawnWeight[kPirateWeight];
+    if (total > 0) {
+      const uint32_t bounded = total > 0x7FFFFFFF ? 0x7FFFFFFFu : static_cast<uint32_t>(total);
+      int64_t r = 1 + static_cast<int64_t>(RandomBelow(&gRandState, bounded));
+      for (HullDef* h = gHullList; h; h = h->next) {
+        if (h->size > w->maxSize || h->spawnWeight[kPirateWeight] <= 0) continue;
+        r -= h->spawnWeight[kPirateWeight];
+        if (r <= 0) {
+          w->hull = h;
+          break;
+        }
+      }
+    }
+  }
+
+  const uint32_t last = w->waveSize < kTrafficCount ? w->waveSize : kTrafficCount - 1;
+  for (uint32_t i = 1; i <= last; ++i) {
+    TrafficRecord& rec = gTraffic[i];
+    rec.seed = gTrafficSeedCounter;
+    gTrafficSeedCounter += 1111;
+    rec.sectorX = rec.sectorY = -1;
+    rec.destX = rec.destY = -1;
+    rec.reveal = 0;
+    rec.contentsSeed = 0;
+    rec.contentsKind = 0;
+    rec.bounty = kWaveBounty;
+    rec.kind = kRolePirate;
+    rec.state = kTrafficInSector;
+    rec.group = kPirateGroup;
+    rec.hull = w->hull;
+    if (w->hull) rec.hangarCount = static_cast<uint32_t>(w->hull->hangarCapacity);
+  }
+  for (TrafficRecord*& slot : gMostWanted) slot = &gWantedSentinel;
+}
+
+void RunArcadeFrame() {
+  if (BeginFrame() && !RunArcadeUpdate()) {
+    UpdateMusicStream();
+    return;
+  }
+  UpdateMusicStream();
+  DrawFlightScene();
+  GfxPresent();
+}

@@ -27,6 +27,7 @@
 #include "flight/flight_globals.h"
 #include "flight/hud.h"
 #include "flight/item_stacks.h"
+#include "flight/message_line.h"
 #include "flight/player_controls.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_collisions.h"
@@ -86,7 +87,7 @@ void ShowArcadeMessage(uint32_t line, bool withWave, uint32_t wave) {
     AppendSpace(&gTextBank);
     AppendUnsigned(&gTextBank, wave);
   }
-  ShowFlightMessage(&gPlayerState);
+  ShowScratchMessage(&gPlayerState);
 }
 
 // Two ships in a thousand, always the same (by their seed), shake off damage to their

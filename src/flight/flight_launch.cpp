@@ -22,6 +22,7 @@
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
 #include "flight/hud.h"
+#include "flight/message_line.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_list.h"
 #include "galaxy/career_ship.h"
@@ -70,7 +71,7 @@ void ShowWelcomeLine(uint32_t offset, const char* after) {
     AppendSpace(&gTextBank);
     AppendString(&gTextBank, after);
   }
-  ShowFlightMessage(&gPlayerState);
+  ShowScratchMessage(&gPlayerState);
 }
 
 void RemoveCursorSprites(UiSystem* ui) {

@@ -1,0 +1,141 @@
+// A new game as the title starts it, on the whole program brought up in a scratch copy of the
+// game folder: a standard galaxy made and launched to its first flight frame, with the resident
+// memory in flight; and an arcade wave announced and all its ships brought in. Under a display
+// (xvfb-run) the real device, else the null one with its recording off.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/frame.h"
+#include "engine/settings.h"
+#include "flight/arcade.h"
+#include "flight/flight_frame.h"
+#include "flight/flight_launch.h"
+#include "flight/ship_instantiation.h"
+#include "flight/ship_list.h"
+#include "galaxy/new_game.h"
+#include "galaxy/player_state.h"
+#include "platform/clock.h"
+#include "platform/graphics_device.h"
+#include "platform/window.h"
+#include "screens/title_state.h"
+#include "screens/ui_systems.h"
+#include "shell/app_shell.h"
+#include "support/bring_up.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double ResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+// The program started in a scratch game folder, made current; shut down and removed again by
+// the destructor.
+struct StartedGame {
+  std::string dir;
+  bool up = false;
+  StartedGame() {
+    char pattern[] = "/tmp/keldravin-newgame-XXXXXX";
+    if (!::mkdtemp(pattern)) return;
+    dir = pattern;
+    LinkGameFolders(dir, {"Objects", "Textures", "Fonts", "Sound", "Music"});
+    fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(dir) / "Data", fs::copy_options::recursive);
+    fs::current_path(dir);
+    { std::ofstream(fs::path(dir) / "Config.cfg") << "firstrun=false\r\n"; }
+    PlatformInit(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null);
+    GfxSetCallRecording(false);
+    CreateMainWindow("Keldravin");
+    StartUp();
+    up = gQuitRequested == 0;
+  }
+  ~StartedGame() {
+    if (dir.empty()) return;
+    ShutDown();
+    PlatformShutdown();
+    fs::current_path("/tmp");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+// New game, character page confirmed (the galaxy made), launch, first flight frame.
+void BM_NewStandardGameToFirstFlightFrame(benchmark::State& state) {
+  StartedGame game;
+  if (!game.up) {
+    state.SkipWithError("start-up stopped");
+    return;
+  }
+  double rss = 0;
+  for (auto _ : state) {
+    StartStandardGalaxyGame(&gTitleUi);
+    gTitleUi.windows[kNewGameCharacterWindow].elements[kCharacterChoiceElement].value = 0;
+    ConfirmCharacterSelection(&gTitleUi);
+    StartFlight();
+    gLastFrameTick = ClockMs() - 1000;
+    gSystemFrameFn();
+    state.PauseTiming();
+    if (gSystemFrameFn != &RunFlightFrame || !gPlayerState.playerShip) {
+      state.SkipWithError("the launch did not reach flight");
+      return;
+    }
+    for (int i = 0; i < 50; ++i) {   // a second of flight, for the memory a flight settles at
+      gLastFrameTick = ClockMs() - 1000;
+      gSystemFrameFn();
+    }
+    rss = ResidentMegabytes();
+    ReturnToTitleAfterGame();
+    state.ResumeTiming();
+  }
+  state.counters["rss_in_flight_mb"] = rss;
+}
+BENCHMARK(BM_NewStandardGameToFirstFlightFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One arcade wave: the top-up, the next wave's records and announcement, and every ship of it
+// brought out of hyperspace. The argument is the wave (its size is the argument plus 2).
+void BM_ArcadeWaveSpawned(benchmark::State& state) {
+  StartedGame game;
+  if (!game.up) {
+    state.SkipWithError("start-up stopped");
+    return;
+  }
+  StartArcadeGame(&gTitleUi);
+  for (auto _ : state) {
+    state.PauseTiming();
+    gArcadeWave.wave = static_cast<int32_t>(state.range(0)) - 1;
+    gArcadeWave.waveSize = static_cast<uint32_t>(state.range(0)) + 1;
+    gArcadeWave.spawnDelay = 400;
+    gArcadeWave.maxSize = 5 * static_cast<int32_t>(state.range(0) + 1);
+    state.ResumeTiming();
+    StartNextArcadeWave();
+    while (gArcadeWave.spawned < gArcadeWave.waveSize && gArcadeWave.hull) {
+      gArcadeWave.countdown = 1;
+      StepArcadeWaveSpawner(&gArcadeWave, true);
+    }
+    state.PauseTiming();
+    // The wave shot down again, for the next round.
+    for (ShipRecord* s = gShipList; s;) {
+      ShipRecord* next = s->next;
+      if (s->controller == kControllerComputer) {
+        DetachShipFromSpace(s);
+        DestroyShip(s);
+      }
+      s = next;
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ArcadeWaveSpawned)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(9)->Arg(29);
+
+}  // namespace

@@ -33,8 +33,8 @@ const SectionNeed kTextSections[] = {
     {"[EQUIPMENT DAMAGED]", 0, false}, {"[ARCADE]", 2, false},
     // The key-help page: two columns of 13 and the title and closing lines.
     {"[KEYHELP1]", 13, false}, {"[KEYHELP2]", 13, false}, {"[KEYHELP3]", 2, false},
-    // The welcome popup and greeting, and the random character's message.
-    {"[WELCOME]", 7, false}, {"[CHARACTER SELECTION]", 6, false},
+    // The welcome popup and greeting.
+    {"[WELCOME]", 7, false},
     // The eight cultures' name lists: a person's culture picks one of each.
     {"[FIRSTNAME1]", 1, true}, {"[LASTNAME1]", 1, true}, {"[FIRSTNAME2]", 1, true}, {"[LASTNAME2]", 1, true},
     {"[FIRSTNAME3]", 1, true}, {"[LASTNAME3]", 1, true}, {"[FIRSTNAME4]", 1, true}, {"[LASTNAME4]", 1, true},

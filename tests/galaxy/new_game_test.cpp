@@ -177,6 +177,13 @@ TEST_F(NewGame, AChosenCharacterMakesTheGalaxyWithTheQuestSwitchAlreadyStored) {
 }
 
 TEST_F(NewGame, TheRandomCharacterIsDrawnFirstAndItsMessageLeadsOnOrBackToThePage) {
+  // The title's texts hold the message's section; a bank without it is given one.
+  if (FindTextSection(&gTextBank, "[CHARACTER SELECTION]", 0) == 0) {
+    std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt");
+    bytes += "\r\n[CHARACTER SELECTION]\r\nA\r\nB\r\nC\r\nD\r\nE\r\nF\r\n";
+    FreeTextBank(&gTextBank);
+    ASSERT_TRUE(LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  }
   StartStandardGalaxyGame(&ui);
   Choose(kRandomCharacterChoice, 0);
   SeedRanmar(1802, 9373);

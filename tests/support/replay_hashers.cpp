@@ -23,6 +23,9 @@
 #include "screens/extro.h"
 #include "screens/intro.h"
 #include "screens/title_state.h"
+#include "flight/arcade.h"
+#include "flight/flight_frame.h"
+#include "flight/flight_launch.h"
 #include "shell/app_shell.h"
 #include "support/replay.h"
 
@@ -38,6 +41,9 @@ const FrameState kFrameStates[] = {
     {&RunIntroFrame, "intro"},
     {&RunTitleFrame, "title"},
     {&RunExtroFrame, "extro"},
+    {&RunFlightFrame, "flight"},
+    {&RunGameLoopMenuFrame, "popup"},
+    {&RunArcadeFrame, "arcade"},
 };
 
 uint32_t ModelNumber(const ModelRecord* m) {
@@ -148,6 +154,14 @@ void HashScene(StateHash* h) {
   h->U32(gEngine.displayMode.height);
 }
 
+// The camera as a new process has it: a flight leaves its view behind.
+void FreshScene() {
+  std::memset(gEngine.world, 0, sizeof gEngine.world);
+  std::memset(gEngine.view, 0, sizeof gEngine.view);
+  std::memset(gEngine.projection, 0, sizeof gEngine.projection);
+  std::memset(gEngine.lights, 0, sizeof gEngine.lights);
+}
+
 void HashLoading(StateHash* h) {
   h->U32(gLoadCounter);
   h->U32(gProgressBarSprite != nullptr);
@@ -243,7 +257,7 @@ const std::vector<ReplayHasher>& ReplayHashers() {
       {"random", HashRandom, FreshRandom},
       {"settings", HashSettings, nullptr},   // every one is read from Config.cfg or defaulted
       {"sprites", HashSprites, nullptr},     // shut-down empties the lists
-      {"scene", HashScene, nullptr},         // the loading screen sets it
+      {"scene", HashScene, FreshScene},
       {"loading", HashLoading, FreshLoading},
       {"input", HashInput, FreshInput},
       {"audio", HashAudio, FreshAudio},

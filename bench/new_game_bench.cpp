@@ -102,40 +102,50 @@ void BM_NewStandardGameToFirstFlightFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NewStandardGameToFirstFlightFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One arcade wave: the top-up, the next wave's records and announcement, and every ship of it
-// brought out of hyperspace. The argument is the wave (its size is the argument plus 2).
+// Arcade waves, each round on a fresh arcade game (its making not timed): the next wave
+// announced (the top-up, the wave's records and hull, the message line), and then every ship
+// of it brought out of hyperspace. The argument is the wave (its size is the argument plus 2).
+void PrepareArcadeWave(int64_t wave) {
+  ReturnToTitleAfterGame();
+  StartArcadeGame(&gTitleUi);
+  gArcadeWave.wave = static_cast<int32_t>(wave) - 1;
+  gArcadeWave.waveSize = static_cast<uint32_t>(wave) + 1;
+  gArcadeWave.maxSize = 5 * static_cast<int32_t>(wave + 1);
+}
+
+void BM_ArcadeWaveAnnounced(benchmark::State& state) {
+  StartedGame game;
+  if (!game.up) {
+    state.SkipWithError("start-up stopped");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    PrepareArcadeWave(state.range(0));
+    state.ResumeTiming();
+    StartNextArcadeWave();
+  }
+}
+BENCHMARK(BM_ArcadeWaveAnnounced)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(9)->Arg(29)->Iterations(30);
+
 void BM_ArcadeWaveSpawned(benchmark::State& state) {
   StartedGame game;
   if (!game.up) {
     state.SkipWithError("start-up stopped");
     return;
   }
-  StartArcadeGame(&gTitleUi);
   for (auto _ : state) {
     state.PauseTiming();
-    gArcadeWave.wave = static_cast<int32_t>(state.range(0)) - 1;
-    gArcadeWave.waveSize = static_cast<uint32_t>(state.range(0)) + 1;
-    gArcadeWave.spawnDelay = 400;
-    gArcadeWave.maxSize = 5 * static_cast<int32_t>(state.range(0) + 1);
+    PrepareArcadeWave(state.range(0));
     state.ResumeTiming();
     StartNextArcadeWave();
     while (gArcadeWave.spawned < gArcadeWave.waveSize && gArcadeWave.hull) {
       gArcadeWave.countdown = 1;
       StepArcadeWaveSpawner(&gArcadeWave, true);
     }
-    state.PauseTiming();
-    // The wave shot down again, for the next round.
-    for (ShipRecord* s = gShipList; s;) {
-      ShipRecord* next = s->next;
-      if (s->controller == kControllerComputer) {
-        DetachShipFromSpace(s);
-        DestroyShip(s);
-      }
-      s = next;
-    }
-    state.ResumeTiming();
   }
+  state.counters["ships"] = static_cast<double>(state.range(0) + 2);
 }
-BENCHMARK(BM_ArcadeWaveSpawned)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(9)->Arg(29);
+BENCHMARK(BM_ArcadeWaveSpawned)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(9)->Arg(29)->Iterations(30);
 
 }  // namespace

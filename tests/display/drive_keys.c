@@ -1,0 +1,142 @@
+/* Drives the top-level window with the given title (of the given process, 0 for any): waits
+   up to SECONDS for it, then runs the steps in order:
+     press:KEYSYM     a key pressed and released (KeySym names such as Return, Escape, Down)
+     down:KEYSYM      a key pressed and held     up:KEYSYM   released
+     sleep:MS         a pause
+     shot:FILE        the window's picture as a binary PPM
+   The key events go to the window itself (XSendEvent), as a keyboard with the focus sends
+   them. Exit 0 when every step was done. */
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static long WindowPid(Display* d, Window w) {
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = NULL;
+  long pid = -1;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success && data) {
+    if (format == 32 && count == 1) pid = *(long*)data;
+    XFree(data);
+  }
+  return pid;
+}
+
+static Window FindByName(Display* d, Window w, const char* title, long pid) {
+  char* name = NULL;
+  if (XFetchName(d, w, &name) && name) {
+    int hit = strcmp(name, title) == 0 && (pid <= 0 || WindowPid(d, w) == pid);
+    XFree(name);
+    if (hit) return w;
+  }
+  Window root, parent, *kids = NULL;
+  unsigned int n = 0;
+  Window found = 0;
+  if (XQueryTree(d, w, &root, &parent, &kids, &n)) {
+    for (unsigned int i = 0; i < n && !found; ++i) found = FindByName(d, kids[i], title, pid);
+    if (kids) XFree(kids);
+  }
+  return found;
+}
+
+static int SendKey(Display* d, Window w, const char* name, int press) {
+  KeySym sym = XStringToKeysym(name);
+  KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+  if (!code) {
+    fprintf(stderr, "no key \"%s\"\n", name);
+    return 0;
+  }
+  XEvent e;
+  memset(&e, 0, sizeof e);
+  e.xkey.type = press ? KeyPress : KeyRelease;
+  e.xkey.display = d;
+  e.xkey.window = w;
+  e.xkey.root = DefaultRootWindow(d);
+  e.xkey.time = CurrentTime;
+  e.xkey.same_screen = True;
+  e.xkey.keycode = code;
+  XSendEvent(d, w, True, press ? KeyPressMask : KeyReleaseMask, &e);
+  XFlush(d);
+  return 1;
+}
+
+static int Shot(Display* d, Window w, const char* path) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return 0;
+  XImage* img = XGetImage(d, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+  if (!img) {
+    fprintf(stderr, "the window's picture could not be read\n");
+    return 0;
+  }
+  FILE* f = fopen(path, "wb");
+  if (!f) {
+    XDestroyImage(img);
+    return 0;
+  }
+  fprintf(f, "P6\n%d %d\n255\n", a.width, a.height);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      unsigned long p = XGetPixel(img, x, y);
+      unsigned char rgb[3] = {(unsigned char)((p & img->red_mask) >> 16), (unsigned char)((p & img->green_mask) >> 8),
+                              (unsigned char)(p & img->blue_mask)};
+      fwrite(rgb, 1, 3, f);
+    }
+  XDestroyImage(img);
+  return fclose(f) == 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    fprintf(stderr, "usage: %s TITLE SECONDS PID STEP...\n", argv[0]);
+    return 2;
+  }
+  Display* d = XOpenDisplay(NULL);
+  if (!d) {
+    fprintf(stderr, "no display\n");
+    return 2;
+  }
+  const int tenths = atoi(argv[2]) * 10;
+  const long pid = atol(argv[3]);
+  Window w = 0;
+  for (int i = 0; i < tenths && !w; ++i) {
+    w = FindByName(d, DefaultRootWindow(d), argv[1], pid);
+    if (!w) usleep(100000);
+  }
+  if (!w) {
+    fprintf(stderr, "window \"%s\" not found\n", argv[1]);
+    return 1;
+  }
+  for (int i = 4; i < argc; ++i) {
+    const char* step = argv[i];
+    int ok = 1;
+    if (strncmp(step, "press:", 6) == 0) {
+      ok = SendKey(d, w, step + 6, 1);
+      usleep(120000);   /* held over several of the game's updates */
+      ok = ok && SendKey(d, w, step + 6, 0);
+      usleep(120000);
+    } else if (strncmp(step, "down:", 5) == 0) {
+      ok = SendKey(d, w, step + 5, 1);
+    } else if (strncmp(step, "up:", 3) == 0) {
+      ok = SendKey(d, w, step + 3, 0);
+    } else if (strncmp(step, "sleep:", 6) == 0) {
+      usleep((useconds_t)atoi(step + 6) * 1000);
+    } else if (strncmp(step, "shot:", 5) == 0) {
+      ok = Shot(d, w, step + 5);
+    } else {
+      fprintf(stderr, "unknown step \"%s\"\n", step);
+      ok = 0;
+    }
+    if (!ok) {
+      fprintf(stderr, "step \"%s\" failed\n", step);
+      return 1;
+    }
+  }
+  XCloseDisplay(d);
+  return 0;
+}

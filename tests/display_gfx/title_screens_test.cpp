@@ -48,10 +48,8 @@ struct Frame {
 };
 
 Frame gLast;
-void KeepFrame() {
-  Frame f;
-  if (GfxReadBackBuffer(&f.px, &f.w, &f.h)) gLast = std::move(f);
-}
+// Reads into the last frame's buffer, so a pass costs no fresh 3 MiB allocation.
+void KeepFrame() { GfxReadBackBuffer(&gLast.px, &gLast.w, &gLast.h); }
 
 void Passes(int n) {
   for (int i = 0; i < n; ++i) {

@@ -232,7 +232,10 @@ void UpdateHUD(PlayerState* player) {
     if (const ShipRecord* station = ship->portStation) {
       PlaceDockingRing(player, ship);
       const uint16_t portHeading = static_cast<uint16_t>(station->body ? station->body->angleZ : 0);
-      const uint16_t facing = static_cast<uint16_t>(portHeading + ship->portAngle);
+      // The port faces out along the station's heading less the port's angle, as the launch and
+      // the autopilot fly it; with a plus here a ship leaving a side port would turn to face the
+      // station once the controls came back.
+      const uint16_t facing = static_cast<uint16_t>(portHeading - ship->portAngle);
       if (ship->aiState == kAiDockIn) player->heading = static_cast<uint16_t>(facing + 32768);
       else if (ship->aiState == kAiLaunchOut) player->heading = facing;
     }

@@ -496,8 +496,8 @@ TEST_F(Hud, MarkersFollowTheShipItsTargetAndItsPort) {
   struct Case {
     uint32_t aiState;
     uint16_t heading;
-  } cases[] = {{kAiDockIn, static_cast<uint16_t>(16384 + 1000 + 32768)},
-               {kAiLaunchOut, static_cast<uint16_t>(16384 + 1000)},
+  } cases[] = {{kAiDockIn, static_cast<uint16_t>(16384 - 1000 + 32768)},
+               {kAiLaunchOut, static_cast<uint16_t>(16384 - 1000)},
                {0, 777}};
   for (const Case& c : cases) {
     gPlayerState.heading = 777;

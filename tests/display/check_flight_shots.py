@@ -6,6 +6,8 @@ The popup stands in the upper middle of the screen (clip x -0.5 to 0.5, y 2/3 do
 scene is not dark, and it differs from the popup's pictures where the box stood.
 
 Usage: check_flight_shots.py POPUP1.ppm POPUP2.ppm FLIGHT.ppm
+       check_flight_shots.py title|popup|flight SHOT.ppm   (exit 0 when the shot shows it: the
+       title's lit cockpit below the menus, the popup's box, flight without the box)
 """
 import sys
 
@@ -36,7 +38,25 @@ def mean(shot, x0, y0, x1, y1):
     return total / max(n, 1)
 
 
+BOX = (0.35, 0.2, 0.65, 0.33)
+BELOW = (0.35, 0.7, 0.65, 0.85)
+MENU_LOW = (0.35, 0.42, 0.65, 0.52)   # the title's lower menu buttons; below the popup's box
+BESIDE_MENU = (0.05, 0.42, 0.2, 0.52)
+QUIT = (0.85, 0.905, 0.96, 0.935)     # the title's Quit button
+
+
+def shows(what, shot):
+    inside, outside, low = mean(shot, *BOX), mean(shot, *BELOW), mean(shot, *MENU_LOW)
+    if what == "title":
+        return mean(shot, *QUIT) > 25 and low > mean(shot, *BESIDE_MENU) + 10
+    if what == "popup":
+        return inside >= 20 and inside >= outside + 10 and outside < 100 and low < 30
+    return outside < 100 and inside < 20
+
+
 def main():
+    if len(sys.argv) == 3:
+        sys.exit(0 if shows(sys.argv[1], read_ppm(sys.argv[2])) else 1)
     if len(sys.argv) != 4:
         raise SystemExit(__doc__)
     popup1, popup2, flight = (read_ppm(p) for p in sys.argv[1:])

@@ -117,9 +117,9 @@ int main(int argc, char** argv) {
     int ok = 1;
     if (strncmp(step, "press:", 6) == 0) {
       ok = SendKey(d, w, step + 6, 1);
-      usleep(120000);   /* held over several of the game's updates */
+      usleep(300000);   /* held over several of the game's updates, even on a busy machine */
       ok = ok && SendKey(d, w, step + 6, 0);
-      usleep(120000);
+      usleep(300000);
     } else if (strncmp(step, "down:", 5) == 0) {
       ok = SendKey(d, w, step + 5, 1);
     } else if (strncmp(step, "up:", 3) == 0) {

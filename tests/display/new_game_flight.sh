@@ -12,14 +12,27 @@ here="$(cd "$(dirname "$0")" && pwd)"
 prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=true\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
+# The steps wait for what the screen shows, not for a fixed time: a busy machine runs the game's
+# updates slower. wait_for WHAT SECONDS [STEP...]: does the steps, photographs, until it shows.
+wait_for() {
+  local what="$1" tries=$(( $2 )); shift 2
+  while [ "$tries" -gt 0 ]; do
+    "$driver" Keldravin 20 "$pid" "$@" sleep:500 shot:probe.ppm || return 1
+    python3 "$here/check_flight_shots.py" "$what" probe.ppm && return 0
+    tries=$(( tries - 1 ))
+  done
+  echo "the screen never showed the $what"; return 1
+}
 after_ready() {
-  local skips=()
-  for _ in $(seq 1 28); do skips+=(press:space sleep:1000); done
-  "$driver" Keldravin 20 "$pid" "${skips[@]}" \
-    press:Return sleep:500 press:Return sleep:500 press:Down sleep:300 press:Return sleep:3000 \
-    press:Return sleep:2000 shot:popup.ppm \
-    press:Return sleep:1000 shot:popup2.ppm \
-    press:Return sleep:500 down:Up sleep:2500 up:Up down:Left sleep:600 up:Left sleep:1000 shot:flight.ppm
+  # The intro takes a skip key on a first run only late in its script; then the title.
+  wait_for title 150 press:space sleep:500 || return 1
+  wait_for title 10 sleep:1000 || return 1
+  "$driver" Keldravin 20 "$pid" press:Return sleep:1500 press:Return sleep:1500 press:Down sleep:1000 \
+    press:Return sleep:4000 press:Return || return 1
+  wait_for popup 60 sleep:500 || return 1
+  "$driver" Keldravin 20 "$pid" sleep:1000 shot:popup.ppm press:Return sleep:1500 shot:popup2.ppm press:Return || return 1
+  wait_for flight 60 sleep:500 || return 1
+  "$driver" Keldravin 20 "$pid" down:Up sleep:2500 up:Up down:Left sleep:600 up:Left sleep:1000 shot:flight.ppm
 }
 run_game_and_close "$closer"
 grep -q '^firstrun=false' Config.cfg || { echo "Config.cfg lacks firstrun=false:"; cat Config.cfg; exit 1; }

@@ -45,6 +45,20 @@ struct Frame {
       }
     return n ? sum / static_cast<double>(n) : 0;
   }
+  // How many pixels of the box are caption white (every channel high), in the same cells.
+  int White(float col0, float row0, float col1, float row1) const {
+    const auto x0 = static_cast<uint32_t>(col0 / 32 * static_cast<float>(w));
+    const auto x1 = static_cast<uint32_t>(col1 / 32 * static_cast<float>(w));
+    const auto y0 = static_cast<uint32_t>(row0 / 24 * static_cast<float>(h));
+    const auto y1 = static_cast<uint32_t>(row1 / 24 * static_cast<float>(h));
+    int n = 0;
+    for (uint32_t y = y0; y < std::min(y1, h); ++y)
+      for (uint32_t x = x0; x < std::min(x1, w); ++x) {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        if (std::min({p[0], p[1], p[2]}) > 170) ++n;
+      }
+    return n;
+  }
 };
 
 Frame gLast;
@@ -90,6 +104,13 @@ TEST(TitleScreens, TheMainMenuAndTheSoundPageAsThePlayerSeesThem) {
   for (float row : {5.0f, 6.5f, 8.0f, 9.5f, 11.0f})
     EXPECT_GT(menu.Mean(10, row, 22, row + 1), beside + 20) << "no button at row " << row;
   EXPECT_GT(menu.Mean(10, 5, 22, 6), menu.Mean(10, 6.5f, 22, 7.5f)) << "the focus does not show";
+  // Each caption is drawn inside its button: its white letters fill the button's row, and the
+  // dark gap under the button (half a row, down to the next button) holds none of them. The
+  // last button is left out: the pointer rests under it in the middle of the screen.
+  for (float row : {5.0f, 6.5f, 8.0f, 9.5f}) {
+    EXPECT_GT(menu.White(10, row, 22, row + 1), 40) << "no caption in the button at row " << row;
+    EXPECT_LT(menu.White(10, row + 1, 22, row + 1.5f), 4) << "the caption at row " << row << " crosses its button's bottom";
+  }
   // The heading and the quit button.
   EXPECT_GT(menu.Mean(8, 1, 24, 3), beside + 15) << "no heading";
   EXPECT_GT(menu.Mean(27, 22, 31, 23), beside + 20) << "no quit button";

@@ -95,7 +95,10 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look,
   const int cellW = static_cast<int>(std::ceil(maxAdvance * kScreenPxPerClipX * k)) + 4;
   const int cellH = static_cast<int>(std::ceil(em * 1.3f));
   const float ascent = em * 0.98f;      // baseline, from the cell's top
-  const float capMiddle = static_cast<float>(pixelEm) * 0.365f;   // the pen sits halfway up the capitals
+  // The pen is the bottom of the glyph's line: the baseline stands the face's descent above it,
+  // so a text drawn at a y keeps its descenders above that y (a caption whose y sits just over
+  // its box's bottom edge stays inside the box).
+  const float descent = -static_cast<float>(face->size->metrics.descender) / 64.0f;
   Canvas& atlas = atlasBox.canvas;
 
   for (uint32_t code = 0; code < 128; ++code) {
@@ -131,8 +134,8 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look,
     }
     const float x0 = -1.0f / (kScreenPxPerClipX * k);
     const float x1 = (quadW - 1.0f) / (kScreenPxPerClipX * k);
-    const float yTop = (ascent - capMiddle) / (kScreenPxPerClipY * k);
-    const float yBottom = (ascent - capMiddle - cellH) / (kScreenPxPerClipY * k);
+    const float yTop = (ascent + descent) / (kScreenPxPerClipY * k);
+    const float yBottom = (ascent + descent - cellH) / (kScreenPxPerClipY * k);
     const float u0 = (cx - 1.0f) / kAtlas, u1 = (cx + quadW - 1.0f) / kAtlas;
     const float v0 = static_cast<float>(cy) / kAtlas, v1 = static_cast<float>(cy + cellH) / kAtlas;
     HecModel m;
@@ -176,6 +179,6 @@ bool GenerateFonts(const GeneratorContext& ctx) {
          WriteOutputFile(ctx, "Textures/Fonts/GlyphsAlpha.bmp", alpha.data(), alpha.size());
 }
 
-const GeneratorRegistration kFontsPass("fonts", "4", 30, &GenerateFonts);
+const GeneratorRegistration kFontsPass("fonts", "5", 30, &GenerateFonts);
 
 }  // namespace

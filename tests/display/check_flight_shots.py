@@ -39,7 +39,9 @@ def mean(shot, x0, y0, x1, y1):
 
 
 BOX = (0.35, 0.2, 0.65, 0.33)
-BELOW = (0.35, 0.7, 0.65, 0.85)
+# The sky left of the popup's box, at its height: the message line ("Now playing ...") and the
+# HUD below the box come and go, so they make no yardstick.
+BELOW = (0.05, 0.2, 0.2, 0.33)
 MENU_LOW = (0.35, 0.42, 0.65, 0.52)   # the title's lower menu buttons; below the popup's box
 BESIDE_MENU = (0.05, 0.42, 0.2, 0.52)
 QUIT = (0.85, 0.905, 0.96, 0.935)     # the title's Quit button
@@ -48,7 +50,9 @@ QUIT = (0.85, 0.905, 0.96, 0.935)     # the title's Quit button
 def shows(what, shot):
     inside, outside, low = mean(shot, *BOX), mean(shot, *BELOW), mean(shot, *MENU_LOW)
     if what == "title":
-        return mean(shot, *QUIT) > 25 and low > mean(shot, *BESIDE_MENU) + 10
+        # The sky beside the menu is dark on the title; the intro's lit tunnel fills it.
+        beside = mean(shot, *BESIDE_MENU)
+        return mean(shot, *QUIT) > 25 and beside < 40 and low > beside + 10
     if what == "popup":
         return inside >= 20 and inside >= outside + 10 and outside < 100 and low < 30
     return outside < 100 and inside < 20
@@ -63,7 +67,7 @@ def main():
     # The box: clip x -0.4..0.4, y 0.6..0.3 -> picture x 0.3..0.7, y 0.2..0.35 (the 4:3 picture
     # fills the screen's height, centred; these fractions hold for any width).
     box = (0.35, 0.2, 0.65, 0.33)
-    below = (0.35, 0.7, 0.65, 0.85)
+    below = BELOW
     failures = []
     for name, shot in (("popup page 1", popup1), ("popup page 2", popup2)):
         inside, outside = mean(shot, *box), mean(shot, *below)

@@ -35,15 +35,10 @@
 #include "galaxy/traffic.h"
 #include "platform/clock.h"
 #include "support/bring_up.h"
+#include "support/flight_scene.h"
 #include "support/test_support.h"
 
 namespace {
-
-HullDef* HullForRole(uint32_t role) {
-  for (HullDef* h = gHullList; h; h = h->next)
-    if (h->spawnWeight[role - 4] > 0) return h;
-  return nullptr;
-}
 
 struct Frame {
   std::vector<uint8_t> px;
@@ -78,15 +73,7 @@ uint64_t Difference(const Frame& a, const Frame& b, float cx, float cy, float ha
 TEST(RealDevice, FlightWithTheHudUp) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
-  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 800, 600));
-  ASSERT_TRUE(LoadAllModels());
-  ASSERT_TRUE(LoadTextBank());
-  MeasureTextLines(&gTextBank, &gTahomaFont);
-  FindCachedSectionLines();
-  IndexNameLists();
-  ASSERT_TRUE(BuildItemTable() && BuildHullTable() && LinkItemTable());
-  SetSceneCamera();
-  SetHandClock(true, 0);
+  ASSERT_TRUE(BringUpFlightSceneDevice());
 
   // Sector (3, 4): the player's trader and a pirate.
   std::memset(gTraffic, 0, sizeof gTraffic);

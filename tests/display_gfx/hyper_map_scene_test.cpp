@@ -31,28 +31,15 @@
 #include "galaxy/traffic.h"
 #include "platform/clock.h"
 #include "support/bring_up.h"
+#include "support/flight_scene.h"
 #include "support/test_support.h"
 
 namespace {
 
-HullDef* HullForRole(uint32_t role) {
-  for (HullDef* h = gHullList; h; h = h->next)
-    if (h->spawnWeight[role - 4] > 0) return h;
-  return nullptr;
-}
-
 TEST(RealDevice, TheHyperMapOverFlight) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
-  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 800, 600));
-  ASSERT_TRUE(LoadAllModels());
-  ASSERT_TRUE(LoadTextBank());
-  MeasureTextLines(&gTextBank, &gTahomaFont);
-  FindCachedSectionLines();
-  IndexNameLists();
-  ASSERT_TRUE(BuildItemTable() && BuildHullTable() && LinkItemTable());
-  SetSceneCamera();
-  SetHandClock(true, 0);
+  ASSERT_TRUE(BringUpFlightSceneDevice());
 
   // The galaxy: the player in (14, 14) beside a trade station; around it known sectors with
   // stations, ships, an asteroid field and a nebula, the rest unexplored.

@@ -31,28 +31,15 @@
 #include "galaxy/traffic.h"
 #include "platform/clock.h"
 #include "support/bring_up.h"
+#include "support/flight_scene.h"
 #include "support/test_support.h"
 
 namespace {
 
-HullDef* HullForRole(uint32_t role) {
-  for (HullDef* h = gHullList; h; h = h->next)
-    if (h->spawnWeight[role - 4] > 0) return h;
-  return nullptr;
-}
-
 TEST(RealDevice, TheRadioPanelOpenOverFlight) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
-  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 800, 600));
-  ASSERT_TRUE(LoadAllModels());
-  ASSERT_TRUE(LoadTextBank());
-  MeasureTextLines(&gTextBank, &gTahomaFont);
-  FindCachedSectionLines();
-  IndexNameLists();
-  ASSERT_TRUE(BuildItemTable() && BuildHullTable() && LinkItemTable());
-  SetSceneCamera();
-  SetHandClock(true, 0);
+  ASSERT_TRUE(BringUpFlightSceneDevice());
 
   // A trade station and two ships in sector (3, 4); the player's ship from record 0.
   std::memset(gTraffic, 0, sizeof gTraffic);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
 #include "support/replay.h"
 #include "support/test_support.h"
 
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Recordings, ReplayRecording, testing::ValuesIn(Recordin
 TEST(Replay, RecordingsRoundTripAndBadLinesAreNamed) {
   const std::string text =
       "# a comment\ncalendar 2026 12 3 16 4 5 6 789\nlocale de_DE\nconfig firstrun=false\nclock 500 3\n"
-      "passes 20 10 5\nat 3 key 57 down\nat 4 mouse -2 7\nat 5 focus lost\nat 9 close\n"
+      "passes 20 10 5\njoysticks 2\nat 3 key 57 down\nat 4 mouse -2 7\nat 5 focus lost\nat 9 close\n"
+      "at 10 joy 1 axis -128 40\nat 11 joy 0 axis 1 2 3\nat 12 joy 1 button 31 down\n"
       "hash start frame=00000000000000ff random=0123456789abcdef\n";
   ReplayScript s;
   std::string error;
@@ -92,9 +94,20 @@ TEST(Replay, RecordingsRoundTripAndBadLinesAreNamed) {
   EXPECT_EQ(s.startupMsPerRead, 3u);
   EXPECT_EQ(s.passes, 20u);
   EXPECT_EQ(s.every, 5u);
-  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_EQ(s.joysticks, 2u);
+  ASSERT_EQ(s.events.size(), 7u);
   EXPECT_EQ(s.events[1].a, -2);
   EXPECT_EQ(s.events[1].b, 7);
+  const ReplayEvent& axis = s.events[4];
+  EXPECT_EQ(axis.what, "joyaxis");
+  EXPECT_EQ(axis.a, 1);
+  EXPECT_EQ(axis.b, -128);
+  EXPECT_EQ(axis.c, 40);
+  EXPECT_EQ(axis.d, 0);
+  EXPECT_EQ(s.events[5].d, 3);
+  EXPECT_EQ(s.events[6].what, "joybutton");
+  EXPECT_EQ(s.events[6].b, 31);
+  EXPECT_EQ(s.events[6].c, 1);
   ASSERT_EQ(s.expected.size(), 1u);
   EXPECT_EQ(s.expected[0].hashes[1].second, 0x0123456789abcdefull);
   EXPECT_EQ(FormatRecording(s, s.expected), text);
@@ -106,6 +119,12 @@ TEST(Replay, RecordingsRoundTripAndBadLinesAreNamed) {
       {"passes 1 1 1\nat 2 key 300 down\n", "line 2"},
       {"passes 1 1 1\nhash start frame=12\n", "line 2"},
       {"passes 1 1 1\nwobble\n", "unknown directive"},
+      {"passes 1 1 1\njoysticks 5\n", "line 2"},
+      {"passes 1 1 1\nat 2 joy 4 axis 0 0\n", "line 2"},
+      {"passes 1 1 1\nat 2 joy 0 axis 129 0\n", "line 2"},
+      {"passes 1 1 1\nat 2 joy 0 axis 1\n", "line 2"},
+      {"passes 1 1 1\nat 2 joy 0 button 32 down\n", "line 2"},
+      {"passes 1 1 1\nat 2 joy 0 hat 1 down\n", "line 2"},
       {"# nothing\n", "no passes line"},
   };
   for (const auto& [t, says] : bad) {
@@ -126,6 +145,49 @@ TEST(Replay, TheFirstDifferenceNamesItsCheckpointAndHasher) {
   b = a;
   b.pop_back();
   EXPECT_NE(FirstDifference(a, b).find("the first missing is pass-5"), std::string::npos);
+}
+
+// The hooks a soak drives the program through: input made on the fly reaches the game by the
+// pass it is made for, a check runs after every pass, and a failed check ends the run there
+// (with its checkpoint, and shut-down as usual).
+struct HookRun {
+  std::vector<uint32_t> inputs, checks;
+  bool keySeen = false, stickSeen = false, buttonSeen = false;
+};
+
+TEST(Replay, HooksMakeInputAndCheckEveryPassAndCanEndTheRun) {
+  ReplayScript script;
+  std::string error;
+  ASSERT_TRUE(ParseRecording("config firstrun=false\npasses 40 10 100\njoysticks 1\nat 3 joy 0 axis 120 -5\n", &script, &error))
+      << error;
+  HookRun seen;
+  ReplayHooks hooks;
+  hooks.ctx = &seen;
+  hooks.inputForPass = [](uint32_t pass, void* ctx) {
+    static_cast<HookRun*>(ctx)->inputs.push_back(pass);
+    if (pass == 5) ApplyReplayEvent({0, "key", 57, 1});
+    if (pass == 6) ApplyReplayEvent({0, "joybutton", 0, 2, 1});
+  };
+  hooks.afterPass = [](uint32_t pass, void* ctx) {
+    HookRun& r = *static_cast<HookRun*>(ctx);
+    r.checks.push_back(pass);
+    if (pass == 3) r.stickSeen = gJoystickCount == 1 && gJoyState.lX == 120 && gJoyState.lY == -5;
+    if (pass == 5) r.keySeen = IsKeyHeld(57);
+    if (pass == 6) r.buttonSeen = IsKeyHeld(kKeyJoyButton0 + 2);
+    return pass < 8;
+  };
+  const ReplayResult run = Replay(script, hooks);
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(run.passesRun, 8u);
+  const std::vector<uint32_t> passes = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(seen.inputs, passes);
+  EXPECT_EQ(seen.checks, passes);
+  EXPECT_TRUE(seen.stickSeen);
+  EXPECT_TRUE(seen.keySeen);
+  EXPECT_TRUE(seen.buttonSeen);
+  ASSERT_GE(run.checkpoints.size(), 3u);
+  EXPECT_EQ(run.checkpoints[run.checkpoints.size() - 2].label, "pass-8");
+  EXPECT_EQ(run.checkpoints.back().label, "end");
 }
 
 }  // namespace

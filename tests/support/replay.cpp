@@ -79,6 +79,7 @@ const char kReplayHeadings[] = "[ICONS]\r\n";
 struct Run {
   std::vector<Checkpoint> checkpoints;
   uint32_t loadingFrames = 0;
+  uint32_t passesRun = 0;
   std::string error;
 };
 Run* gRun = nullptr;
@@ -99,19 +100,6 @@ void Take(const std::string& label) {
 // Every frame the loading screen presents is a checkpoint.
 void OnPresent() {
   if (gRun && gProgressBarSprite) Take("load-" + std::to_string(++gRun->loadingFrames));
-}
-
-void Apply(const ReplayEvent& e) {
-  HandInputState& in = HandInput();
-  if (e.what == "key") in.keys[e.a] = e.b ? 0x80 : 0;
-  else if (e.what == "mouse") {
-    in.mouse.lX += e.a;
-    in.mouse.lY += e.b;
-  } else if (e.what == "button") in.mouse.buttons[e.a] = e.b ? 0x80 : 0;
-  else if (e.what == "focus") {
-    PlatformSetFocus(e.a != 0);
-    PlatformPostMessage(e.a ? PlatformMessage::FocusGained : PlatformMessage::FocusLost);
-  } else if (e.what == "close") PlatformPostMessage(PlatformMessage::Quit);
 }
 
 // The output as the sound card would take it over so many milliseconds, mixed by hand.
@@ -143,6 +131,26 @@ class ScopedLocale {
 };
 
 }  // namespace
+
+void ApplyReplayEvent(const ReplayEvent& e) {
+  HandInputState& in = HandInput();
+  const auto at = [](int32_t i, uint32_t n) { return static_cast<uint32_t>(i) % n; };
+  if (e.what == "key") in.keys[at(e.a, 256)] = e.b ? 0x80 : 0;
+  else if (e.what == "mouse") {
+    in.mouse.lX += e.a;
+    in.mouse.lY += e.b;
+  } else if (e.what == "button") in.mouse.buttons[at(e.a, 4)] = e.b ? 0x80 : 0;
+  else if (e.what == "focus") {
+    PlatformSetFocus(e.a != 0);
+    PlatformPostMessage(e.a ? PlatformMessage::FocusGained : PlatformMessage::FocusLost);
+  } else if (e.what == "close") PlatformPostMessage(PlatformMessage::Quit);
+  else if (e.what == "joyaxis") {
+    JoystickSnapshot& j = in.joysticks[at(e.a, kMaxJoysticks)];
+    j.lX = e.b;
+    j.lY = e.c;
+    j.lZ = e.d;
+  } else if (e.what == "joybutton") in.joysticks[at(e.a, kMaxJoysticks)].buttons[at(e.b, 32)] = e.c ? 0x80 : 0;
+}
 
 bool ParseRecording(const std::string& text, ReplayScript* out, std::string* error) {
   *out = ReplayScript{};
@@ -187,6 +195,9 @@ bool ParseRecording(const std::string& text, ReplayScript* out, std::string* err
       out->passes = static_cast<uint32_t>(v[0]);
       out->msPerPass = static_cast<uint32_t>(v[1]);
       out->every = static_cast<uint32_t>(v[2]);
+    } else if (k == "joysticks") {
+      if (w.size() != 2 || !ToInt(w[1], 0, kMaxJoysticks, &v[0])) return fail("joysticks takes a count of 0..4");
+      out->joysticks = static_cast<uint32_t>(v[0]);
     } else if (k == "at") {
       ReplayEvent e;
       if (w.size() < 3 || !ToInt(w[1], 1, 1000000, &v[0])) return fail("at takes a pass and an event");
@@ -199,6 +210,18 @@ bool ParseRecording(const std::string& text, ReplayScript* out, std::string* err
         e.a = static_cast<int32_t>(v[1]), e.b = static_cast<int32_t>(v[2]);
       else if (e.what == "focus" && w.size() == 4 && (w[3] == "lost" || w[3] == "gained")) e.a = w[3] == "gained";
       else if (e.what == "close" && w.size() == 3) {
+      } else if (e.what == "joy" && w.size() >= 5 && ToInt(w[3], 0, kMaxJoysticks - 1, &v[1])) {
+        e.a = static_cast<int32_t>(v[1]);
+        if (w[4] == "axis" && (w.size() == 7 || w.size() == 8) && ToInt(w[5], -128, 128, &v[2]) &&
+            ToInt(w[6], -128, 128, &v[3]) && (w.size() == 7 || ToInt(w[7], -128, 128, &v[4]))) {
+          e.what = "joyaxis";
+          e.b = static_cast<int32_t>(v[2]), e.c = static_cast<int32_t>(v[3]), e.d = static_cast<int32_t>(v[4]);
+        } else if (w[4] == "button" && w.size() == 7 && (w[6] == "down" || w[6] == "up") && ToInt(w[5], 0, 31, &v[2])) {
+          e.what = "joybutton";
+          e.b = static_cast<int32_t>(v[2]), e.c = w[6] == "down";
+        } else {
+          return fail("bad event '" + line + "'");
+        }
       } else {
         return fail("bad event '" + line + "'");
       }
@@ -240,7 +263,7 @@ std::string FormatRecording(const ReplayScript& script, const std::vector<Checkp
   return s;
 }
 
-ReplayResult Replay(const ReplayScript& script) {
+ReplayResult Replay(const ReplayScript& script, const ReplayHooks& hooks) {
   Run run;
   gRun = &run;
   {
@@ -269,6 +292,7 @@ ReplayResult Replay(const ReplayScript& script) {
     SetNullBackendFailures(0);
     ResetNullDevice();
     ResetHandInput();
+    HandInput().joystickCount = script.joysticks;
     ClearShownErrorBoxes();
     SetHandSystemTime(&t);
     SetHandClock(true, script.clockStart);
@@ -284,12 +308,16 @@ ReplayResult Replay(const ReplayScript& script) {
       uint64_t framesMixed = 0, elapsed = 0;
       for (uint32_t pass = 1; pass <= script.passes && !gQuitRequested; ++pass) {
         for (const ReplayEvent& e : script.events)
-          if (e.pass == pass) Apply(e);
+          if (e.pass == pass) ApplyReplayEvent(e);
+        if (hooks.inputForPass) hooks.inputForPass(pass, hooks.ctx);
         AdvanceHandClock(script.msPerPass);
         elapsed += script.msPerPass;
         MixAudio(&framesMixed, elapsed);
         RunLoopPass();
-        if (pass % script.every == 0 || gQuitRequested) Take("pass-" + std::to_string(pass));
+        run.passesRun = pass;
+        const bool goOn = !hooks.afterPass || hooks.afterPass(pass, hooks.ctx);
+        if (pass % script.every == 0 || gQuitRequested || !goOn) Take("pass-" + std::to_string(pass));
+        if (!goOn) break;
       }
       ShutDown();
       Take("end");
@@ -300,7 +328,7 @@ ReplayResult Replay(const ReplayScript& script) {
     PlatformShutdown();
   }
   gRun = nullptr;
-  return ReplayResult{std::move(run.checkpoints), std::move(run.error)};
+  return ReplayResult{std::move(run.checkpoints), run.passesRun, std::move(run.error)};
 }
 
 std::string FirstDifference(const std::vector<Checkpoint>& expected, const std::vector<Checkpoint>& seen) {

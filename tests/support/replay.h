@@ -16,6 +16,9 @@
 //   at 131 button 0 down               the window's focus lost or gained, the window closed
 //   at 140 focus lost
 //   at 590 close
+//   joysticks 1                        joysticks attached at start-up (none without the line)
+//   at 150 joy 0 axis 40 -128          a joystick's axes X Y (and Z, when given) in -128..128,
+//   at 151 joy 0 button 3 down         a joystick button (0..31) down or up
 //   hash load-1 frame=... random=...   an expected checkpoint, one hash per state hasher
 //
 // The expected lines are written by the harness itself: KELDRAVIN_RECORD=1 re-records them.
@@ -56,10 +59,15 @@ const std::vector<ReplayHasher>& ReplayHashers();
 std::string FrameStateName();
 
 struct ReplayEvent {
-  uint32_t pass;
-  std::string what;   // key, mouse, button, focus, close
-  int32_t a = 0, b = 0;
+  uint32_t pass = 0;
+  // key (a scan code, b down), mouse (a, b motion), button (a button, b down), focus (a gained),
+  // close, joyaxis (a stick, b X, c Y, d Z), joybutton (a stick, b button, c down)
+  std::string what;
+  int32_t a = 0, b = 0, c = 0, d = 0;
 };
+// Puts one event into the null backend's hand-set devices (or its message queue), as the
+// recording's own events are put; the pass it names is not looked at.
+void ApplyReplayEvent(const ReplayEvent& e);
 
 struct Checkpoint {
   std::string label;
@@ -74,6 +82,7 @@ struct ReplayScript {
   uint32_t clockStart = 1000;
   uint32_t startupMsPerRead = 0;
   uint32_t passes = 0, msPerPass = 10, every = 0;
+  uint32_t joysticks = 0;
   std::vector<ReplayEvent> events;
   std::vector<Checkpoint> expected;
   std::vector<std::string> scriptLines;   // the file without its hash lines, for re-recording
@@ -86,11 +95,25 @@ std::string FormatRecording(const ReplayScript& script, const std::vector<Checkp
 
 struct ReplayResult {
   std::vector<Checkpoint> checkpoints;
+  uint32_t passesRun = 0;   // loop passes that ran (fewer than asked when the game quit)
   std::string error;   // empty when the run went through
 };
+// Optional callbacks into a run, for drivers that make their input as they go and check the
+// game between passes (a soak). Each pass runs as:
+//   the script's events for the pass, then inputForPass(pass, ctx) (it may call
+//   ApplyReplayEvent, or set HandInput() directly), the clock advanced, the audio mixed, one
+//   loop pass, then afterPass(pass, ctx), then the checkpoint when one is due.
+// afterPass returning false ends the loop there (a failed check); shut-down runs as after the
+// last pass. The run also ends when the game quits. Both may be null.
+struct ReplayHooks {
+  void (*inputForPass)(uint32_t pass, void* ctx) = nullptr;
+  bool (*afterPass)(uint32_t pass, void* ctx) = nullptr;
+  void* ctx = nullptr;
+};
+
 // Runs the program in a fresh scratch folder over the built game data, with small texts of the
 // harness's own in place of the shipped ones.
-ReplayResult Replay(const ReplayScript& script);
+ReplayResult Replay(const ReplayScript& script, const ReplayHooks& hooks = {});
 
 // The first difference between expected and seen checkpoints, as a message; empty when none.
 std::string FirstDifference(const std::vector<Checkpoint>& expected, const std::vector<Checkpoint>& seen);

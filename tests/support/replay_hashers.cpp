@@ -4,7 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
 #include "engine/effects.h"
+#include "engine/fonts.h"
 #include "engine/frame.h"
 #include "engine/input.h"
 #include "engine/loading_screen.h"
@@ -14,7 +17,25 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
+#include "engine/ui/ui_records.h"
+#include "flight/crew.h"
+#include "flight/item_stacks.h"
+#include "flight/flight_globals.h"
+#include "flight/sector_entry.h"
+#include "flight/ship_death.h"
+#include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
+#include "flight/shots.h"
+#include "galaxy/career.h"
+#include "galaxy/graveyard.h"
+#include "galaxy/hyper_map.h"
+#include "galaxy/missions.h"
+#include "galaxy/most_wanted.h"
+#include "galaxy/player_state.h"
+#include "galaxy/save_list.h"
+#include "galaxy/sector_grid.h"
+#include "galaxy/station_economy.h"
+#include "galaxy/station_stock.h"
 #include "galaxy/traffic.h"
 #include "platform/audio_device.h"
 #include "platform/byte_image.h"
@@ -23,6 +44,7 @@
 #include "screens/extro.h"
 #include "screens/intro.h"
 #include "screens/title_state.h"
+#include "screens/ui_systems.h"
 #include "flight/arcade.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_launch.h"
@@ -176,6 +198,11 @@ void HashInput(StateHash* h) {
   h->I32(gMouseState.lZ);
   h->Bytes(gMouseState.rgbButtons, sizeof gMouseState.rgbButtons);
   h->U32(gJoystickCount);
+  h->I32(gJoyState.lX);
+  h->I32(gJoyState.lY);
+  h->I32(gJoyState.lZ);
+  h->Bytes(gJoyState.rgbButtons, sizeof gJoyState.rgbButtons);
+  h->U32(gMouseHasThirdButton);
 }
 
 // Which effects loaded and what plays: the samples themselves belong to the generated data.
@@ -221,7 +248,8 @@ void FreshRandom() {
   std::memset(gPercentTable, 0, sizeof gPercentTable);
   gRandomAngleIndex = gRandomFloatIndex = gPercentIndex = 0;
   gRandState = gGenState = 0;
-  gNextShipId = gNextShipTag = gTrafficSeedCounter = 0;
+  gNextShipId = gNextShipTag = 1;
+  gTrafficSeedCounter = 0;
 }
 
 void FreshLoading() {
@@ -234,6 +262,8 @@ void FreshInput() {
   gKeyHalf = 0;
   gMouseState = DiMouseState{};
   gJoystickCount = 0;
+  gJoyState = DiJoyState{};
+  gMouseHasThirdButton = 0;
 }
 
 // Shut-down has released every buffer and decoder: only numbers are left to clear.
@@ -241,6 +271,435 @@ void FreshAudio() {
   std::memset(gSoundSlots, 0, sizeof gSoundSlots);
   if (!gMusicPlayer.buffer && !gMusicPlayer.bufferB && !gMusicPlayer.decoder && !gMusicPlayer.decoderB)
     std::memset(&gMusicPlayer, 0, sizeof gMusicPlayer);
+}
+
+
+// --- Where pointers point, as numbers -------------------------------------------------------
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kElsewhere = 0xFFFFFFFEu;   // a pointer to something the walk did not meet
+
+// Shut-down frees the catalogues while records (traffic, the arcade wave) still point into
+// them: a pointer is followed only when it is one of the catalogue's live entries.
+template <typename T>
+bool InList(const T* head, const T* p) {
+  uint32_t n = 0;
+  for (const T* e = head; e && n < 1000000; e = e->next, ++n)
+    if (e == p) return true;
+  return false;
+}
+uint32_t ItemNumber(const ItemDef* item) { return !item ? kNone : InList(gItemList, item) ? item->id : kElsewhere; }
+uint32_t HullNumber(const HullDef* hull) { return !hull ? kNone : InList(gHullList, hull) ? hull->id : kElsewhere; }
+
+uint32_t FontNumber(const FontGlyphTable* f) {
+  if (!f) return kNone;
+  if (f == &gTahomaFont) return 0;
+  if (f == &gSubTahomaFont) return 1;
+  if (f == &gHeadingFont) return 2;
+  return kElsewhere;
+}
+
+// Every sprite of the three lists, numbered main list first, then the map's, then the parked.
+struct SpritePlaces {
+  std::unordered_map<const SpriteNode*, uint32_t> at;
+  SpritePlaces() {
+    uint32_t n = 0;
+    for (const SpriteNode* head : {gEngine.mainSprites, gEngine.mapSprites, gEngine.parkedSprites})
+      for (const SpriteNode* s = head; s && n < 3000000; s = s->next) at.emplace(s, n++);
+  }
+  uint32_t operator()(const SpriteNode* s) const {
+    if (!s) return kNone;
+    const auto f = at.find(s);
+    return f == at.end() ? kElsewhere : f->second;
+  }
+};
+
+// Every ship record the game holds, numbered in walk order: the live list, then each live
+// ship's hangar craft, then each station's ships for sale with their own hangars.
+struct ShipPlaces {
+  std::unordered_map<const ShipRecord*, uint32_t> at;
+  uint32_t n = 0;
+  void Walk(const ShipRecord* head, int depth) {
+    for (const ShipRecord* s = head; s && n < 1000000; s = s->next) at.emplace(s, n++);
+    if (depth > 4) return;
+    for (const ShipRecord* s = head; s && n < 1000000; s = s->next) Walk(s->hangar, depth + 1);
+    for (const ShipRecord* s = head; s && n < 1000000; s = s->next)
+      if (s->market) Walk(s->market->shipsForSale, depth + 1);
+  }
+  ShipPlaces() { Walk(gShipList, 0); }
+  uint32_t operator()(const ShipRecord* s) const {
+    if (!s) return kNone;
+    const auto f = at.find(s);
+    return f == at.end() ? kElsewhere : f->second;
+  }
+};
+
+void HashImage(StateHash* h, const std::vector<uint8_t>& image) {
+  h->U32(static_cast<uint32_t>(image.size()));
+  h->Bytes(image.data(), image.size());
+}
+
+// --- Ships, with what each carries ----------------------------------------------------------
+
+void HashShipTree(StateHash* h, const ShipRecord* head, const ShipPlaces& ships, int depth);
+
+void HashCrew(StateHash* h, const CrewMember* head) {
+  std::vector<uint8_t> image;
+  ByteWriter w(image);
+  uint32_t n = 0;
+  for (const CrewMember* c = head; c && n < 100000; c = c->next, ++n) WriteCrewMemberImage(w, *c);
+  h->U32(n);
+  HashImage(h, image);
+}
+
+void HashStacks(StateHash* h, const ItemStack* head) {
+  std::vector<uint8_t> image;
+  ByteWriter w(image);
+  uint32_t n = 0;
+  for (const ItemStack* s = head; s && n < 100000; s = s->next, ++n) WriteItemStackImage(w, *s);
+  h->U32(n);
+  HashImage(h, image);
+}
+
+void HashMissions(StateHash* h, const MissionRecord* head) {
+  uint32_t n = 0;
+  for (const MissionRecord* m = head; m && n < 100000; m = m->next, ++n) {
+    h->U32(m->kind);
+    h->U32(ItemNumber(m->cargo));
+    h->U32(m->subject);
+    h->U32(m->seed);
+    h->U32(TrafficReferenceCode(m->target));
+    h->U32(TrafficReferenceCode(m->destination));
+    h->I32(m->reward);
+  }
+  h->U32(n);
+}
+
+void HashShip(StateHash* h, const ShipRecord* ship, const ShipPlaces& ships, int depth) {
+  ShipImageRefs refs = ShipImageRefsFor(ship, gEngine.mainSprites, &TrafficIndex);
+  refs.missions = refs.crew = refs.items = 0;   // link words: the lists are hashed below
+  std::vector<uint8_t> image;
+  ByteWriter w(image);
+  WriteShipImage(ship, refs, w);
+  HashImage(h, image);
+  // The image knows ships only by their place in the live list; these may lie elsewhere.
+  h->U32(ships(ship->owner));
+  h->U32(ships(ship->portStation));
+  for (const ShipRecord* p : ship->portOccupants) h->U32(ships(p));
+  for (const ShipRecord* t : ship->targets) h->U32(ships(t));
+  h->U32(ship->self == ship);
+  HashCrew(h, ship->crew);
+  HashStacks(h, ship->items);
+  HashMissions(h, ship->missions);
+  HashShipTree(h, ship->hangar, ships, depth + 1);
+  h->U32(ship->market != nullptr);
+  if (const StationMarket* m = ship->market) {
+    h->U32(m->demandedTier);
+    h->U32(m->economyType);
+    HashShipTree(h, m->shipsForSale, ships, depth + 1);
+    HashMissions(h, m->missionOffers);
+    HashStacks(h, m->goods);
+    HashCrew(h, m->crewForHire);
+  }
+}
+
+void HashShipTree(StateHash* h, const ShipRecord* head, const ShipPlaces& ships, int depth) {
+  const uint32_t n = CountShips(head);
+  h->U32(n);
+  if (depth > 4) return;
+  uint32_t i = 0;
+  for (const ShipRecord* s = head; s && i < n; s = s->next, ++i) HashShip(h, s, ships, depth);
+}
+
+void HashShips(StateHash* h) {
+  const ShipPlaces ships;
+  h->U32(ships.n);
+  HashShipTree(h, gShipList, ships, 0);
+}
+
+void HashShots(StateHash* h) {
+  std::vector<uint8_t> image;
+  ByteWriter w(image);
+  uint32_t n = 0;
+  for (const ShotRecord* s = gShotList; s && n < 1000000; s = s->next, ++n) {
+    ShotImageRefs refs = ShotImageRefsFor(s, gEngine.mainSprites);
+    refs.self = s->self == s;
+    refs.next = s->next != nullptr;
+    WriteShotImage(s, refs, w);
+  }
+  h->U32(n);
+  HashImage(h, image);
+  uint32_t pooled = 0;
+  for (const ShotRecord* s = gShotPool; s && pooled < 1000000; s = s->next) ++pooled;
+  h->U32(pooled);
+  h->U32(gShotPoolCount);
+}
+
+// Shut-down gives every shot back and frees the pool; only the count could be left.
+void FreshShots() {
+  if (!gShotList && !gShotPool) gShotPoolCount = 0;
+}
+
+// --- The galaxy -----------------------------------------------------------------------------
+
+void HashTraffic(StateHash* h) {
+  std::vector<uint8_t> image;
+  image.reserve(kTrafficCount * (kTrafficImageBytes + 4) + 64);
+  ByteWriter w(image);
+  std::unordered_map<const HullDef*, bool> live;
+  for (const HullDef* d = gHullList; d; d = d->next) live.emplace(d, true);
+  uint32_t dangling = 0;
+  for (const TrafficRecord& r : gTraffic) {
+    if (!r.hull || live.count(r.hull)) {
+      WriteTrafficImage(w, r);
+    } else {
+      TrafficRecord copy = r;
+      copy.hull = nullptr;
+      WriteTrafficImage(w, copy);
+      ++dangling;
+    }
+  }
+  w.U32(dangling);
+  for (uint32_t o : gTrafficOrder) w.U32(o);
+  w.U32(gTrafficCursorIndex);
+  w.U32(TrafficReferenceCode(gTrafficCursor));
+  w.U32(gNextGroupId);
+  for (uint32_t q : gQuestStations) w.U32(q);
+  HashImage(h, image);
+}
+
+// The markets' price walk: the commodities' figures that flight steps, and where the walk is.
+void HashPrices(StateHash* h) {
+  uint32_t n = 0;
+  for (const ItemDef* d = gItemList; d && n < 100000; d = d->next, ++n) {
+    h->U32(d->id);
+    h->I32(d->price);
+    h->I32(d->trend);
+    h->F32(d->priceFactor);
+    h->F32(d->smoothedFactor);
+  }
+  h->U32(n);
+  h->U32(ItemNumber(gPriceWalkCursor));
+}
+
+void FreshTraffic() {
+  std::memset(gTraffic, 0, sizeof gTraffic);
+  std::memset(gTrafficOrder, 0, sizeof gTrafficOrder);
+  gTrafficCursorIndex = 0;
+  gTrafficCursor = nullptr;
+  gNextGroupId = 0;
+  std::memset(gQuestStations, 0, sizeof gQuestStations);
+  gPriceWalkCursor = nullptr;   // points into the freed catalogue
+}
+
+void HashWanted(StateHash* h) {
+  std::vector<uint8_t> image;
+  ByteWriter w(image);
+  WriteMostWantedImage(w, gMostWanted);
+  WriteTrafficImage(w, gWantedSentinel);   // must stay empty
+  HashImage(h, image);
+}
+
+void FreshWanted() {
+  for (TrafficRecord*& r : gMostWanted) r = nullptr;
+  gWantedSentinel = TrafficRecord{};
+}
+
+void HashSectors(StateHash* h) {
+  std::vector<uint8_t> image;
+  image.reserve(kSectorGridImageBytes);
+  ByteWriter w(image);
+  WriteSectorGridImage(w, gSectors);
+  HashImage(h, image);
+  h->I32(gCurrentSectorX);
+  h->I32(gCurrentSectorY);
+}
+
+void FreshSectors() {
+  std::memset(gSectors, 0, sizeof gSectors);
+  gCurrentSectorX = gCurrentSectorY = -1;
+}
+
+// The player block, the career's figures and the graveyard, and the saved games the title
+// lists.
+void HashPlayer(StateHash* h) {
+  const ShipPlaces ships;
+  PlayerImageRefs refs = PlayerImageRefsFor(&gPlayerState, gShipList, gEngine.mainSprites);
+  refs.playerShip = ships(gPlayerState.playerShip);
+  std::vector<uint8_t> image;
+  ByteWriter w(image);
+  WritePlayerImage(&gPlayerState, refs, w);
+  w.U32(gGameOverTimer);
+  for (uint32_t c : gCheatUsed) w.U32(c);
+  WriteGraveRecord(w, gLastGrave);
+  for (const GraveRecord& g : gGraveyard) WriteGraveRecord(w, g);
+  w.U32(gSaveCount);
+  for (uint32_t i = 0; gSaveList && i < gSaveCount; ++i) {
+    const SaveSummary& s = gSaveList[i];
+    w.U32(s.gameId);
+    w.Text(s.pilotName, sizeof s.pilotName);
+    w.U32(s.questDisabled);
+    w.U32(s.character);
+    w.Text(s.path, sizeof s.path);
+    w.Bytes(&s.saveTime, sizeof s.saveTime);
+  }
+  HashImage(h, image);
+}
+
+void FreshPlayer() {
+  ClearPlayerState(&gPlayerState);
+  gGameOverTimer = 0;
+  std::memset(gCheatUsed, 0, sizeof gCheatUsed);
+  std::memset(&gLastGrave, 0, sizeof gLastGrave);
+  std::memset(gGraveyard, 0, sizeof gGraveyard);
+}
+
+// --- Flight's own state ---------------------------------------------------------------------
+
+void HashFlight(StateHash* h) {
+  const ShipPlaces ships;
+  const SpritePlaces sprites;
+  h->U32(gGameTick);
+  h->U32(gDockRequested);
+  h->U32(gPiratesAttack);
+  h->U32(gPiratesSearchSector);
+  h->U32(gExplosionSoundToggle);
+  h->U32(gPoliceArrived);
+  const ArcadeWaveState& a = gArcadeWave;
+  h->I32(a.wave);
+  for (uint32_t v : {a.waveSize, a.spawned, a.spawnDelay, a.countdown}) h->U32(v);
+  h->I32(a.maxSize);
+  h->U32(HullNumber(a.hull));
+  const HyperMapState& m = gHyperMap;
+  for (uint32_t v : {m.open, m.legendShown, m.centreX, m.centreY, m.hasHyperdrive, m.hyperdriveDamaged, m.rangePercent})
+    h->U32(v);
+  h->U32(ships(m.ship));
+  h->U32(m.sectors == gSectors ? 0 : m.sectors ? kElsewhere : kNone);
+  h->U32(sprites(m.cursor));
+}
+
+void FreshFlight() {
+  gGameTick = 0;
+  gDockRequested = 0;
+  gPiratesAttack = gPiratesSearchSector = gExplosionSoundToggle = 0;
+  gPoliceArrived = 0;
+  gArcadeWave = ArcadeWaveState{};
+  gHyperMap = HyperMapState{};
+}
+
+// --- The screen systems ---------------------------------------------------------------------
+
+bool TakesWindow(UiActionKind k) {
+  return k == kUiActionReplace || k == kUiActionOpenOverlay || k == kUiActionCloseAndOpen;
+}
+
+void HashArgument(StateHash* h, UiActionKind kind, const UiArgument& arg) {
+  h->U32(kind);
+  // A callback's address differs from process to process: only whether there is one.
+  if (TakesWindow(kind)) h->U32(arg.window);
+  else h->U32(kind == kUiActionCall ? arg.callback != nullptr : 0);
+}
+
+void HashStackEntry(StateHash* h, const UiWindowStackEntry& e) {
+  h->U32(e.window);
+  h->U32(e.opened);
+  h->Bytes(e.messageKey, strnlen(e.messageKey, sizeof e.messageKey));
+  for (uint32_t l : e.messageLines) h->U32(l);
+}
+
+// The elements a definition never set up stay as they are: only set-up ones are fed, whole.
+void HashUiSystem(StateHash* h, const UiSystem& ui, const ShipPlaces& ships, const SpritePlaces& sprites) {
+  h->U32(ui.inputState);
+  h->U32(ui.sectionLine);
+  h->U32(ui.currentWindow);
+  h->U32(ui.previousWindow);
+  h->U32(ui.editLength);
+  h->Bytes(ui.editBackup, strnlen(ui.editBackup, sizeof ui.editBackup));
+  h->U32(ui.rebindAction);
+  h->U32(ui.rebindOldKey);
+  h->U32(ships(ui.shownShip));
+  h->U32(ships(ui.selectedCraft));
+  h->U32(ships(ui.dockedStation));
+  h->U32(ModelNumber(ui.cursorModel));
+  h->U32(sprites(ui.cursorNode));
+  h->U32(ModelNumber(ui.cursorTwinModel));
+  h->U32(sprites(ui.cursorTwinNode));
+  h->U32(ui.windowStackDepth);
+  for (const UiWindowStackEntry& e : ui.windowStack) HashStackEntry(h, e);
+  HashStackEntry(h, ui.shownMessage);
+  h->U32(ui.self == &ui);
+  for (uint32_t wi = 0; wi < kUiWindowCount; ++wi) {
+    const UiWindow& w = ui.windows[wi];
+    h->F32(w.originX);
+    h->F32(w.originY);
+    h->U32(w.panelKind);
+    h->U32(w.listKind);
+    h->U32(w.listLength);
+    h->U32(w.focus);
+    HashArgument(h, w.backAction, w.backArgument);
+    h->U32(ModelNumber(w.background));
+    h->U32(FontNumber(w.font));
+    for (uint32_t ei = 0; ei < kUiElementCount; ++ei) {
+      const UiElement& e = w.elements[ei];
+      h->I32(e.active);
+      h->I32(e.inUse);
+      if (!e.active && !e.inUse) continue;
+      h->U32(ei);
+      h->I32(e.focusable);
+      h->I32(e.listRow);
+      HashArgument(h, e.leftAction, e.leftArgument);
+      HashArgument(h, e.enterAction, e.enterArgument);
+      HashArgument(h, e.rightAction, e.rightArgument);
+      h->U32(e.value);
+      h->U32(e.choiceCount);
+      for (const UiBox& b : e.boxes) {
+        h->I32(b.present);
+        if (!b.present) continue;
+        for (float f : {b.left, b.top, b.right, b.bottom, b.textX, b.textY}) h->F32(f);
+        h->U32(b.clickAction);
+        h->U32(b.textKind);
+        if (b.textKind == kUiTextBuffer) h->Text(b.text.buffer);
+        else h->U32(b.text.line);
+        h->U32(ModelNumber(b.focusedModel));
+        h->U32(ModelNumber(b.normalModel));
+      }
+    }
+  }
+}
+
+// The three screen systems, and the intro's and extro's own state.
+void HashScreens(StateHash* h) {
+  const ShipPlaces ships;
+  const SpritePlaces sprites;
+  HashUiSystem(h, gTitleUi, ships, sprites);
+  HashUiSystem(h, gShipUi, ships, sprites);
+  HashUiSystem(h, gGameloopUi, ships, sprites);
+  h->U32(gRepeatCounter);
+  h->I32(gSequenceFrame);
+  h->U32(gIntroScriptRunning);
+  h->U32(gIntroTextLine);
+  h->U32(gTunnelAngle);
+  h->I32(gTunnelSpin);
+  h->F32(gTunnelRingAlpha);
+  h->U32(sprites(gIntroTitleSprite));
+  h->U32(gExtroTextLine);
+}
+
+// The edit buffers the boxes point to are the screens' own: a new process starts with every
+// system zero, and the definitions fill them again at start-up.
+void FreshScreens() {
+  std::memset(&gTitleUi, 0, sizeof gTitleUi);
+  std::memset(&gShipUi, 0, sizeof gShipUi);
+  std::memset(&gGameloopUi, 0, sizeof gGameloopUi);
+  gRepeatCounter = 0;
+  gSequenceFrame = 0;
+  gIntroScriptRunning = 0;
+  gIntroTextLine = 0;
+  gTunnelAngle = 0;
+  gTunnelSpin = 0;
+  gTunnelRingAlpha = 0.0f;
+  gIntroTitleSprite = nullptr;
+  gExtroTextLine = 0;
 }
 
 }  // namespace
@@ -262,6 +721,15 @@ const std::vector<ReplayHasher>& ReplayHashers() {
       {"input", HashInput, FreshInput},
       {"audio", HashAudio, FreshAudio},
       {"messages", HashMessages, ClearShownErrorBoxes},
+      {"ships", HashShips, nullptr},   // shut-down frees every ship
+      {"shots", HashShots, FreshShots},
+      {"traffic", HashTraffic, FreshTraffic},
+      {"prices", HashPrices, nullptr},   // the catalogue is built anew at every start-up
+      {"wanted", HashWanted, FreshWanted},
+      {"sectors", HashSectors, FreshSectors},
+      {"player", HashPlayer, FreshPlayer},
+      {"flight", HashFlight, FreshFlight},
+      {"screens", HashScreens, FreshScreens},
   };
   return kHashers;
 }

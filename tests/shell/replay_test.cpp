@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "flight/crew.h"
+#include "flight/ship_list.h"
+#include "flight/shots.h"
 #include "support/replay.h"
 #include "support/test_support.h"
 
@@ -145,6 +148,75 @@ TEST(Replay, TheFirstDifferenceNamesItsCheckpointAndHasher) {
   b = a;
   b.pop_back();
   EXPECT_NE(FirstDifference(a, b).find("the first missing is pass-5"), std::string::npos);
+}
+
+// A small sector built by hand: a ship with a crew and a hangar craft, targeting a second ship
+// that a shot was fired by. `spacers` records allocated first move every address.
+struct HandSector {
+  std::vector<ShipRecord*> spacers;
+  ShipRecord *a = nullptr, *b = nullptr;
+  explicit HandSector(int spacers_) {
+    for (int i = 0; i < spacers_; ++i) spacers.push_back(NewShipRecord());
+    gNextShipId = gNextShipTag = 1;
+    a = AppendNewShip();
+    b = AppendNewShip();
+    a->freeBerths = 2;
+    AddCrewMember(a, 77, 1);
+    a->captain = a->crew;
+    a->hangar = NewShipRecord();
+    a->hangar->owner = a;
+    a->targets[0] = b;
+    ShotRecord* shot = TakeShotRecord();
+    shot->firer = b;
+    shot->life = 5;
+  }
+  ~HandSector() {
+    RecycleAllShots();
+    FreeShotPool();
+    DeleteAllShips();
+    for (ShipRecord* s : spacers) FreeShipRecord(s);
+  }
+};
+
+std::vector<uint64_t> HashOf(std::initializer_list<const char*> names) {
+  std::vector<uint64_t> out;
+  for (const char* name : names)
+    for (const ReplayHasher& r : ReplayHashers())
+      if (std::string(r.name) == name) {
+        StateHash h;
+        r.hash(&h);
+        out.push_back(h.value());
+      }
+  EXPECT_EQ(out.size(), names.size());
+  return out;
+}
+
+// Pointers hash as the places they point to, never as addresses: the same sector at other
+// addresses hashes alike, and a pointer moved to another ship, or a crew member changed,
+// does not.
+TEST(Replay, ShipsAndShotsHashByPlaceNotByAddress) {
+  std::vector<uint64_t> first, moved, retargeted, recrewed, refired;
+  {
+    HandSector s(0);
+    first = HashOf({"ships", "shots"});
+  }
+  {
+    HandSector s(5);
+    moved = HashOf({"ships", "shots"});
+    s.a->targets[0] = s.a;
+    retargeted = HashOf({"ships", "shots"});
+    s.a->targets[0] = s.b;
+    s.a->crew->seed = 78;
+    recrewed = HashOf({"ships", "shots"});
+    s.a->crew->seed = 77;
+    gShotList->firer = s.a;
+    refired = HashOf({"ships", "shots"});
+  }
+  EXPECT_EQ(moved, first);
+  EXPECT_NE(retargeted[0], first[0]);
+  EXPECT_NE(recrewed[0], first[0]);
+  EXPECT_EQ(refired[0], first[0]);
+  EXPECT_NE(refired[1], first[1]);
 }
 
 // The hooks a soak drives the program through: input made on the fly reaches the game by the

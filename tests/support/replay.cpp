@@ -24,19 +24,29 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// The multiply carries a bit only upwards; the shift brings the high bits back down, so a
+// difference anywhere in a word reaches the whole hash.
+uint64_t Step(uint64_t h, uint64_t w) {
+  h = (h ^ w) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+}  // namespace
+
+// Eight bytes a step, the tail byte by byte: the hashers feed hundreds of kilobytes per
+// checkpoint, and the sanitizer builds run them unoptimised.
 void StateHash::Bytes(const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) {
-    h_ ^= p[i];
-    h_ *= 1099511628211ull;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h_ = Step(h_, w);
   }
+  for (; i < size; ++i) h_ = Step(h_, 0x100u | p[i]);
 }
 
-void StateHash::U32(uint32_t v) {
-  const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                        static_cast<uint8_t>(v >> 24)};
-  Bytes(b, 4);
-}
+void StateHash::U32(uint32_t v) { h_ = Step(h_, 0x100000000ull | v); }
 
 void StateHash::F32(float v) {
   uint32_t bits;

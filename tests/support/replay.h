@@ -28,7 +28,8 @@
 #include <string>
 #include <vector>
 
-// FNV-1a over the values fed in (never raw records with padding, never addresses).
+// An FNV-style hash over the values fed in (never raw records with padding, never addresses).
+// Values of the same bytes fed as words or as bytes hash differently: each caller feeds alike.
 class StateHash {
  public:
   void Bytes(const void* data, size_t size);

@@ -442,30 +442,32 @@ void FreshShots() {
 
 // --- The galaxy -----------------------------------------------------------------------------
 
+// The table's 6000 records are fed field by field, the fields of their image in its order:
+// through the byte writer they would cost a sanitizer build tens of milliseconds a checkpoint.
+// A field added to the record fails the assertion here, so it is not left out of the hash.
+static_assert(sizeof(TrafficRecord) == 80, "a field was added to TrafficRecord: hash it below");
 void HashTraffic(StateHash* h) {
-  std::vector<uint8_t> image;
-  image.reserve(kTrafficCount * (kTrafficImageBytes + 4) + 64);
-  ByteWriter w(image);
-  std::unordered_map<const HullDef*, bool> live;
-  for (const HullDef* d = gHullList; d; d = d->next) live.emplace(d, true);
+  std::unordered_map<const HullDef*, uint32_t> live;
+  for (const HullDef* d = gHullList; d; d = d->next) live.emplace(d, d->id);
   uint32_t dangling = 0;
   for (const TrafficRecord& r : gTraffic) {
-    if (!r.hull || live.count(r.hull)) {
-      WriteTrafficImage(w, r);
-    } else {
-      TrafficRecord copy = r;
-      copy.hull = nullptr;
-      WriteTrafficImage(w, copy);
-      ++dangling;
-    }
+    for (uint32_t v : {r.state, r.kind, r.group}) h->U32(v);
+    for (int32_t v : {r.sectorX, r.sectorY, r.destX, r.destY, r.reveal}) h->I32(v);
+    h->U32(r.seed);
+    h->U32(r.contentsSeed);
+    h->U32(r.contentsKind | static_cast<uint32_t>(r.bounty) << 16);
+    for (uint32_t v : {r.hangarCount, r.attack, r.strength, r.jumpRange}) h->U32(v);
+    h->U32(TrafficReferenceCode(r.target));
+    const auto hull = live.find(r.hull);
+    h->U32(!r.hull ? kNone : hull != live.end() ? hull->second : kElsewhere);
+    if (r.hull && hull == live.end()) ++dangling;
   }
-  w.U32(dangling);
-  for (uint32_t o : gTrafficOrder) w.U32(o);
-  w.U32(gTrafficCursorIndex);
-  w.U32(TrafficReferenceCode(gTrafficCursor));
-  w.U32(gNextGroupId);
-  for (uint32_t q : gQuestStations) w.U32(q);
-  HashImage(h, image);
+  h->U32(dangling);
+  for (uint32_t o : gTrafficOrder) h->U32(o);
+  h->U32(gTrafficCursorIndex);
+  h->U32(TrafficReferenceCode(gTrafficCursor));
+  h->U32(gNextGroupId);
+  for (uint32_t q : gQuestStations) h->U32(q);
 }
 
 // The markets' price walk: the commodities' figures that flight steps, and where the walk is.
@@ -505,12 +507,14 @@ void FreshWanted() {
   gWantedSentinel = TrafficRecord{};
 }
 
+// Field by field, as the traffic: the 841 records of the grid image.
+static_assert(sizeof(SectorRecord) == kSectorImageBytes, "a field was added to SectorRecord: hash it below");
 void HashSectors(StateHash* h) {
-  std::vector<uint8_t> image;
-  image.reserve(kSectorGridImageBytes);
-  ByteWriter w(image);
-  WriteSectorGridImage(w, gSectors);
-  HashImage(h, image);
+  for (const SectorRecord& r : gSectors) {
+    h->U32(r.flags);
+    h->U32(r.seed);
+    for (float f : {r.jitterX, r.jitterY, r.mapX, r.mapY}) h->F32(f);
+  }
   h->I32(gCurrentSectorX);
   h->I32(gCurrentSectorY);
 }
@@ -531,8 +535,6 @@ void HashPlayer(StateHash* h) {
   WritePlayerImage(&gPlayerState, refs, w);
   w.U32(gGameOverTimer);
   for (uint32_t c : gCheatUsed) w.U32(c);
-  WriteGraveRecord(w, gLastGrave);
-  for (const GraveRecord& g : gGraveyard) WriteGraveRecord(w, g);
   w.U32(gSaveCount);
   for (uint32_t i = 0; gSaveList && i < gSaveCount; ++i) {
     const SaveSummary& s = gSaveList[i];
@@ -544,6 +546,9 @@ void HashPlayer(StateHash* h) {
     w.Bytes(&s.saveTime, sizeof s.saveTime);
   }
   HashImage(h, image);
+  // The graves are packed records without pointers: their bytes are the file's.
+  h->Bytes(&gLastGrave, sizeof gLastGrave);
+  h->Bytes(gGraveyard, sizeof gGraveyard);
 }
 
 void FreshPlayer() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_record.h"
+#include "engine/sprite_lists.h"
 #include "flight/ship_list.h"
 #include "flight/ship_record.h"
 #include "flight/shots.h"
@@ -22,6 +24,12 @@
 
 namespace {
 
+uint32_t GameOverLineSprites() {
+  uint32_t n = 0;
+  for (const SpriteNode* s = gEngine.mainSprites; s; s = s->next) n += s->tag == kGameOverLineTag;
+  return n;
+}
+
 int32_t ArmourLeft(const ShipRecord* ship) {
   int32_t sum = 0;
   for (int32_t a : ship->armour) sum += a;
@@ -34,6 +42,8 @@ struct Road {
   int32_t armourAtStart = -1, armourLeast = -1;
   bool playerFired = false;
   uint32_t gameOverAt = 0;         // the first pass with the countdown running
+  uint32_t lineAtGameOver = 0;     // the game-over line's glyphs then
+  bool lineFadingAtEnd = false;    // and in the countdown's last updates
   uint32_t titleAgainAt = 0;       // the first title pass after the game over
   uint32_t windowOnReturn = 0, previousOnReturn = 0;
   bool flightLeftBehind = false;   // ships, shots or the player's ship still there on the title
@@ -55,7 +65,15 @@ bool AfterPass(uint32_t pass, void* ctx) {
       for (const ShotRecord* s = gShotList; s; s = s->next) r.playerFired |= s->firer == p;
     }
   }
-  if (r.flightFrom && !r.gameOverAt && gGameOverTimer != 0) r.gameOverAt = pass;
+  if (r.flightFrom && !r.gameOverAt && gGameOverTimer != 0) {
+    r.gameOverAt = pass;
+    r.lineAtGameOver = GameOverLineSprites();
+  }
+  if (r.gameOverAt && gGameOverTimer == 10) {
+    r.lineFadingAtEnd = GameOverLineSprites() > 0;
+    for (const SpriteNode* s = gEngine.mainSprites; s; s = s->next)
+      if (s->tag == kGameOverLineTag) r.lineFadingAtEnd &= s->fadeRate < 0.0f;
+  }
   if (r.gameOverAt && !r.titleAgainAt && state == "title") {
     r.titleAgainAt = pass;
     r.windowOnReturn = gTitleUi.currentWindow;
@@ -91,6 +109,8 @@ TEST_P(RecordingRoad, FightsDiesAndComesBackToTheGraveyardWithTheNewGrave) {
   EXPECT_TRUE(road.playerFired) << "the player never fired";
   EXPECT_LT(road.armourLeast, road.armourAtStart) << "nobody's fire ever reached the player's hull";
   ASSERT_NE(road.gameOverAt, 0u) << "no game over";
+  EXPECT_GT(road.lineAtGameOver, 0u) << "no game-over line";
+  EXPECT_TRUE(road.lineFadingAtEnd) << "the game-over line does not fade out before the title";
   // One world update a pass: the countdown ran out in full (Esc never pressed), the update
   // of the death itself counting as its first.
   ASSERT_NE(road.titleAgainAt, 0u) << "the countdown never brought the title back";

@@ -64,6 +64,7 @@ struct CustomStart {
   int32_t galaxyType = -1, population = -1, density = -1, visibility = -1, asteroids = -1, nebulae = -1;
   std::string seedText;
   std::vector<SectorRecord> grid;
+  uint32_t stations = 0, chartedStations = 0, otherKinds = 0;   // otherKinds: beside police and pirates
   int32_t playerSectorX = -1, playerSectorY = -1;
   int32_t flightSectorX = -1, flightSectorY = -1;
   float startX = 0, startY = 0, endX = 0, endY = 0;
@@ -89,6 +90,16 @@ TEST_P(FlowReach, ReachesWhatItsScriptDoes) {
         seen.nebulae = gNebulaProbability;
         seen.seedText = gGalaxySeedString;
         seen.grid.assign(gSectors, gSectors + kSectorCount);
+        for (uint32_t i = 1; i < kTrafficCount; ++i) {
+          const TrafficRecord& r = gTraffic[i];
+          if (r.state == kTrafficEmpty) continue;
+          if (IsStationRole(r.kind)) {
+            ++seen.stations;
+            seen.chartedStations += r.reveal != 0;
+          }
+          seen.otherKinds += r.kind != kRolePoliceStation && r.kind != kRolePirateBase && r.kind != kRolePolice &&
+                             r.kind != kRolePirate;
+        }
         seen.playerSectorX = gTraffic[0].sectorX;
         seen.playerSectorY = gTraffic[0].sectorY;
         seen.flightSectorX = gCurrentSectorX;
@@ -111,12 +122,22 @@ TEST_P(FlowReach, ReachesWhatItsScriptDoes) {
     // The galaxy flown in is the one the typed seed and the percentages make, not the one of
     // the text the page showed before.
     ASSERT_EQ(seen.grid.size(), kSectorCount);
+    gPlayerState.gameMode = kGameModeCustom;
+    gGalaxyType = 2;
+    std::strncpy(gGalaxySeedString, "Keld7", sizeof gGalaxySeedString - 1);
+    gAsteroidProbability = 30;
+    gNebulaProbability = 10;
     std::vector<SectorRecord> fromSettings(kSectorCount), fromOldText(kSectorCount);
     GenerateSectorGrid(fromSettings.data());
     EXPECT_TRUE(SameGeneratedGrid(seen.grid.data(), fromSettings.data()));
     std::strncpy(gGalaxySeedString, "TYPE-SEED-HERE", sizeof gGalaxySeedString - 1);
     GenerateSectorGrid(fromOldText.data());
     EXPECT_FALSE(SameGeneratedGrid(seen.grid.data(), fromOldText.data()));
+    // The sparse stations (records 1 to 349; record 0 is the player's), none charted, and a war
+    // zone's people: police and pirates with their stations and bases, nobody else.
+    EXPECT_EQ(seen.stations, 349u);
+    EXPECT_EQ(seen.chartedStations, 0u);
+    EXPECT_EQ(seen.otherKinds, 0u);
     // About 30 % asteroid fields and 10 % nebulae over the 841 cells.
     EXPECT_NEAR(CellsWith(seen.grid.data(), kSectorAsteroids), 252, 60);
     EXPECT_NEAR(CellsWith(seen.grid.data(), kSectorNebula), 84, 40);

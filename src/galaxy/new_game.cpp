@@ -97,7 +97,8 @@ void StartCustomGalaxyGame(UiSystem* ui) {
   ReplaceCurrentWindow(ui, kNewGameCustomWindow);
 }
 
-void StartArcadeGame(UiSystem* /*ui*/) {
+void StartArcadeGame(UiSystem* ui) {
+  if (ui) ForgetCursorSprites(ui);   // the title scene goes with the main list
   BeginNewPlayerBlock(kGameModeArcade);
   FillArcadeSectorGrid(gSectors);
   StartArcadeFlight();

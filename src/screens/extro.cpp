@@ -9,6 +9,7 @@
 #include "engine/render_core.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
+#include "engine/ui/ui_windows.h"
 #include "screens/intro.h"
 #include "screens/title_state.h"
 
@@ -43,7 +44,8 @@ bool ExitKeyPressed() {
 
 }  // namespace
 
-void EnterExtro(UiSystem*) {
+void EnterExtro(UiSystem* ui) {
+  if (ui) ForgetCursorSprites(ui);   // the title scene goes with the main list
   EmptySpriteList(&gEngine.mainSprites);
   SetCamera(0.0f, 0.0f, -7.0f, 0, 0, 0);
   // The click or key that chose the extro is then old in its first update.

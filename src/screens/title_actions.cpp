@@ -137,7 +137,10 @@ void ApplyLanguageSelection(UiSystem* ui) {
   ReplaceCurrentWindow(ui, kTitleMainMenu);
 }
 
-void LaunchNewGame(UiSystem*) { StartFlight(); }
+void LaunchNewGame(UiSystem* ui) {
+  if (ui) ForgetCursorSprites(ui);   // the title scene goes with the main list
+  StartFlight();
+}
 
 void QuitGame(UiSystem*) {
   SleepMs(500);

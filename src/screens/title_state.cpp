@@ -14,6 +14,7 @@
 #include "flight/ship_list.h"
 #include "flight/shots.h"
 #include "galaxy/most_wanted.h"
+#include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"
 #include "platform/graphics_types.h"
@@ -39,6 +40,8 @@ void DisposeOfGame() {
   EmptySpriteList(&gEngine.mapSprites);
   DeleteAllShips();
   RecycleAllShots();
+  // Nor may the player block keep handles of the HUD and the backdrop: their nodes are free.
+  for (uint32_t k = 0; k < kPlayerSpriteHandles; ++k) *PlayerSpriteHandle(&gPlayerState, k) = nullptr;
   // The ship screens must not keep pointers to ships that are gone.
   gShipUi.shownShip = nullptr;
   gShipUi.selectedCraft = nullptr;

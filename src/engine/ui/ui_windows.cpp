@@ -38,6 +38,11 @@ SpriteNode* AddCursorSprites(UiSystem* ui) {
   return ui->cursorTwinNode;
 }
 
+void ForgetCursorSprites(UiSystem* ui) {
+  ui->cursorNode = nullptr;
+  ui->cursorTwinNode = nullptr;
+}
+
 void MoveUiCursor(UiSystem* ui) {
   SpriteNode* c = ui->cursorNode;
   const float hw = gScreenSizeF[0], hh = gScreenSizeF[1];

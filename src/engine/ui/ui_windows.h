@@ -17,6 +17,9 @@ UiWindow& CurrentUiWindow(UiSystem* ui);
 
 // Adds the two cursor sprites (tag 1) and keeps them; returns the second.
 SpriteNode* AddCursorSprites(UiSystem* ui);
+// Forgets the two cursor sprites without touching them: for a system whose scene is about to go
+// with the main list (the title left for a game or the extro), so no handle outlives its node.
+void ForgetCursorSprites(UiSystem* ui);
 // Moves the cursor sprite by the last mouse motion, in whole pixels, inside the screen; the
 // twin sprite follows.
 void MoveUiCursor(UiSystem* ui);

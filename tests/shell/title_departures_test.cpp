@@ -1,0 +1,137 @@
+// Each road out of the title (a new game launched, an arcade game, the extro) empties the main
+// sprite list the title's cursor sprites live in: the title screens must not keep those
+// handles, or the next user of the recycled nodes would be moved by the title's mouse.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "engine/engine_record.h"
+#include "engine/frame.h"
+#include "engine/sprite_lists.h"
+#include "engine/ui/ui_records.h"
+#include "flight/arcade.h"
+#include "flight/flight_frame.h"
+#include "galaxy/career.h"
+#include "galaxy/new_game.h"
+#include "galaxy/player_state.h"
+#include "galaxy/sector_grid.h"
+#include "galaxy/traffic_record.h"
+#include "platform/clock.h"
+#include "platform/input_devices.h"
+#include "platform/window.h"
+#include "screens/extro.h"
+#include "screens/title_state.h"
+#include "screens/title_windows.h"
+#include "screens/ui_systems.h"
+#include "shell/app_shell.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr uint8_t kEnter = 28, kEsc = 1;
+
+bool InMainList(const SpriteNode* n) {
+  for (const SpriteNode* s = gEngine.mainSprites; s; s = s->next)
+    if (s == n) return true;
+  return false;
+}
+
+class TitleDepartures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.LinkGameData();
+    dir.Write("Data/Text0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt"));
+    dir.Write("Data/Heading0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Heading0.txt"));
+    dir.Write("Config.cfg", "firstrun=false\r\n");
+    std::memset(gSectors, 0, sizeof gSectors);
+    std::memset(gTraffic, 0, sizeof gTraffic);
+    PlatformInit(PlatformBackend::Null);
+    ResetHandInput();
+    const SystemTime t{2026, 12, 3, 16, 10, 4, 5, 0};
+    SetHandSystemTime(&t);
+    SetHandClock(true, 1000);
+    StartUp();
+    ASSERT_EQ(gQuitRequested, 0);
+    started = true;
+    for (int i = 0; i < 50 && gSystemFrameFn != &RunTitleFrame; ++i) Press(kEsc);
+    ASSERT_EQ(gSystemFrameFn, &RunTitleFrame);
+  }
+  void TearDown() override {
+    if (started) ShutDown();
+    std::memset(gSectors, 0, sizeof gSectors);
+    std::memset(gTraffic, 0, sizeof gTraffic);
+    gGameOverTimer = 0;
+    SetHandSystemTime(nullptr);
+    SetHandClock(false);
+    PlatformShutdown();
+  }
+  static void Passes(int n) {
+    for (int i = 0; i < n; ++i) {
+      AdvanceHandClock(20);
+      RunLoopPass();
+    }
+  }
+  static void Press(uint8_t key) {
+    HandInput().keys[key] = 0x80;
+    Passes(1);
+    HandInput().keys[key] = 0;
+    Passes(1);
+  }
+
+  ScratchFolder dir;
+  bool started = false;
+};
+
+TEST_F(TitleDepartures, EveryRoadOutOfTheTitleForgetsItsCursorSprites) {
+  struct Road {
+    const char* name;
+    std::function<void()> take;
+    void (*frame)();
+  };
+  const Road kRoads[] = {
+      {"the extro", [] { EnterExtro(&gTitleUi); }, &RunExtroFrame},
+      {"an arcade game", [] { StartArcadeGame(&gTitleUi); }, &RunArcadeFrame},
+      {"a standard game launched",
+       [] {
+         StartStandardGalaxyGame(&gTitleUi);
+         gTitleUi.windows[kNewGameCharacterWindow].elements[kCharacterChoiceElement].value = 0;
+         ConfirmCharacterSelection(&gTitleUi);
+         Press(kEnter);   // the new pilot's page launches
+       },
+       &RunFlightFrame},
+  };
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    EnterTitle();
+    Passes(2);
+    ASSERT_NE(gTitleUi.cursorNode, nullptr);
+    ASSERT_TRUE(InMainList(gTitleUi.cursorNode));
+    road.take();
+    Passes(2);
+    ASSERT_EQ(gSystemFrameFn, road.frame);
+    EXPECT_EQ(gTitleUi.cursorNode, nullptr);
+    EXPECT_EQ(gTitleUi.cursorTwinNode, nullptr);
+  }
+  // Back in the title the cursor is there again, in the list.
+  EnterTitle();
+  Passes(2);
+  EXPECT_TRUE(InMainList(gTitleUi.cursorNode));
+  EXPECT_TRUE(InMainList(gTitleUi.cursorTwinNode));
+}
+
+// A game given up for the title (after its game over) takes its scene along: the player block
+// keeps no handle of the HUD or the backdrop, whose nodes are free now.
+TEST_F(TitleDepartures, AGameLeftForTheTitleLeavesNoSpriteHandleInThePlayerBlock) {
+  StartArcadeGame(&gTitleUi);
+  Passes(5);
+  ASSERT_EQ(gSystemFrameFn, &RunArcadeFrame);
+  ASSERT_NE(gPlayerState.starLayer, nullptr);
+  ReturnToTitleAfterGame();
+  Passes(2);
+  ASSERT_EQ(gSystemFrameFn, &RunTitleFrame);
+  for (uint32_t k = 0; k < kPlayerSpriteHandles; ++k) EXPECT_EQ(*PlayerSpriteHandle(&gPlayerState, k), nullptr) << k;
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The soak's list checks must see each kind of fault it is there to find: a small world of a
+// few ships, sprites and shots is built by hand, found sound, then broken in one place.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "engine/engine_record.h"
+#include "engine/sprite_lists.h"
+#include "flight/ship_list.h"
+#include "flight/shots.h"
+#include "galaxy/most_wanted.h"
+#include "galaxy/player_state.h"
+#include "galaxy/traffic_record.h"
+#include "screens/ui_systems.h"
+#include "support/game_checks.h"
+
+namespace {
+
+// Two ships in space, the first carrying a craft; two sprites on the main list (the ships'
+// bodies), one on the free list; one live shot fired by the first ship at the second, one
+// pooled shot; the player flying the first ship.
+struct World {
+  SpriteNode* sprites[4] = {};
+  ShipRecord* ships[4] = {};   // a, b, the craft, and one never linked
+  ShotRecord* shots[2] = {};
+
+  World() {
+    for (SpriteNode*& n : sprites) n = static_cast<SpriteNode*>(std::calloc(1, sizeof(SpriteNode)));
+    for (ShipRecord*& s : ships) s = NewShipRecord();
+    for (ShotRecord*& s : shots) s = static_cast<ShotRecord*>(std::calloc(1, sizeof(ShotRecord)));
+    sprites[0]->tag = sprites[1]->tag = 7;
+    sprites[0]->next = sprites[1];
+    gEngine.mainSprites = sprites[0];
+    gEngine.freeSprites = gEngine.freeSpritesTail = sprites[2];
+    gEngine.freeSpriteCount = 1;
+    ShipRecord *a = ships[0], *b = ships[1], *craft = ships[2];
+    a->next = b;
+    a->hangar = craft;
+    craft->owner = a;
+    gShipList = a;
+    a->body = sprites[0];
+    b->body = sprites[1];
+    a->targets[0] = b;
+    b->targets[0] = a;
+    shots[0]->self = shots[0];
+    shots[0]->firer = a;
+    shots[0]->target = b;
+    gShotList = shots[0];
+    shots[1]->self = shots[1];
+    gShotPool = shots[1];
+    gShotPoolCount = 1;
+    gPlayerState.playerShip = a;
+    for (TrafficRecord*& slot : gMostWanted) slot = &gWantedSentinel;
+  }
+  ~World() {
+    gEngine.mainSprites = gEngine.mapSprites = gEngine.parkedSprites = gEngine.freeSprites = gEngine.freeSpritesTail = nullptr;
+    gEngine.freeSpriteCount = 0;
+    gShipList = nullptr;
+    gShotList = gShotPool = nullptr;
+    gShotPoolCount = 0;
+    ClearPlayerState(&gPlayerState);
+    std::memset(gMostWanted, 0, sizeof gMostWanted);
+    std::memset(gTraffic, 0, sizeof gTraffic);
+    gTitleUi.shownShip = nullptr;
+    for (SpriteNode* n : sprites) std::free(n);
+    for (ShipRecord* s : ships) std::free(s);
+    for (ShotRecord* s : shots) std::free(s);
+  }
+};
+
+struct Plant {
+  const char* what;
+  std::function<void(World&)> plant;
+  const char* message;   // a part of the message the check must give
+};
+
+TEST(GameChecks, EachPlantedFaultIsNamed) {
+  const Plant kPlants[] = {
+      {"a cycle in the ship list", [](World& w) { w.ships[1]->next = w.ships[0]; }, "the ship list runs in a cycle"},
+      {"a cycle through a hangar", [](World& w) { w.ships[2]->next = w.ships[2]; }, "a hangar of ship"},
+      {"a craft also in space", [](World& w) { w.ships[1]->next = w.ships[2]; }, "is in two lists"},
+      {"a target never listed", [](World& w) { w.ships[1]->targets[1] = w.ships[3]; }, "targets[1] points at ship record"},
+      {"an owner never listed", [](World& w) { w.ships[2]->owner = w.ships[3]; }, "owner points at ship record"},
+      {"a shot's firer gone", [](World& w) { w.shots[0]->firer = w.ships[3]; }, "live shot 0: firer"},
+      {"the player's ship gone", [](World& w) { gPlayerState.playerShip = w.ships[3]; }, "the player block: playerShip"},
+      {"a screen's ship gone", [](World& w) { gTitleUi.shownShip = w.ships[3]; }, "the title screens: shownShip"},
+      {"a body on the free list", [](World& w) { w.ships[1]->body = w.sprites[2]; }, "which is on the free list"},
+      {"a HUD sprite in no list", [](World& w) { gPlayerState.hudRadar = w.sprites[3]; }, "in no sprite list"},
+      {"a shot's trail freed", [](World& w) { w.shots[0]->trail = w.sprites[2]; }, "trail holds sprite"},
+      {"a flare freed", [](World& w) { w.sprites[0]->flares[3] = w.sprites[2]; }, "a flare holds sprite"},
+      {"a cycle in the main list", [](World& w) { w.sprites[1]->next = w.sprites[0]; }, "the main sprite list runs in a cycle"},
+      {"a node in two lists", [](World& w) { w.sprites[2]->next = w.sprites[1]; }, "is in the main list and the free list"},
+      {"the free count off", [](World&) { gEngine.freeSpriteCount = 2; }, "its count says 2"},
+      {"the free tail off", [](World& w) { gEngine.freeSpritesTail = w.sprites[0]; }, "its tail says"},
+      {"the pool count off", [](World&) { gShotPoolCount = 3; }, "its count says 3"},
+      {"a pooled shot in the live list", [](World& w) { w.shots[1]->next = w.shots[0]; }, "also a live shot"},
+      {"a cycle in the shot list", [](World& w) { w.shots[0]->next = w.shots[0]; }, "the shot list runs in a cycle"},
+      {"most wanted out of order",
+       [](World&) {
+         gTraffic[5].bounty = 10;
+         gTraffic[6].bounty = 20;
+         gMostWanted[0] = &gTraffic[5];
+         gMostWanted[1] = &gTraffic[6];
+       },
+       "bounty 20 above the slot before it"},
+      {"a space ship's record not live",
+       [](World& w) {
+         gTraffic[9].state = kTrafficDocked;
+         w.ships[1]->traffic = &gTraffic[9];
+       },
+       "not live"},
+  };
+  for (const Plant& p : kPlants) {
+    World w;
+    ASSERT_EQ(FirstBrokenInvariant(), "") << "the world before: " << p.what;
+    p.plant(w);
+    const std::string m = FirstBrokenInvariant();
+    EXPECT_NE(m.find(p.message), std::string::npos) << p.what << ": " << m;
+  }
+}
+
+TEST(GameChecks, TheEmptyWorldIsSound) { EXPECT_EQ(FirstBrokenInvariant(), ""); }
+
+}  // namespace

@@ -1,0 +1,421 @@
+#include "soak/soak.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/frame.h"
+#include "engine/settings.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_records.h"
+#include "flight/ship_list.h"
+#include "galaxy/career.h"
+#include "galaxy/player_state.h"
+#include "galaxy/sector_grid.h"
+#include "platform/graphics_device.h"
+#include "platform/input_devices.h"
+#include "platform/window.h"
+#include "screens/title_windows.h"
+#include "screens/ui_systems.h"
+#include "shell/app_shell.h"
+#include "support/game_checks.h"
+#include "support/replay.h"
+
+namespace {
+
+// Keyboard scan codes the policy presses beside the bound controls.
+constexpr uint32_t kEsc = 1, kEnter = 28, kSpace = 57, kBackspace = 14, kTab = 15;
+constexpr uint32_t kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
+constexpr uint32_t kDigit1 = 2;   // 1..9 are 2..10
+const uint32_t kLetters[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35, 36, 37, 38, 44, 45, 46, 47, 48, 49, 50};
+// Bound codes from 240 on stand for the mouse buttons.
+constexpr uint32_t kFirstMouseCode = 240;
+// Steps of free browsing in the title before the policy drives towards a game.
+constexpr uint64_t kTitleBrowsing = 600;
+
+// The policy's own generator (splitmix64): apart from the game's, so the game's draws stay its own.
+struct Rng {
+  uint64_t s;
+  uint64_t Next() {
+    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  uint32_t Below(uint32_t n) { return n ? static_cast<uint32_t>(Next() % n) : 0; }
+  int32_t Between(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Below(static_cast<uint32_t>(hi - lo + 1))); }
+  bool Chance(uint32_t perMille) { return Below(1000) < perMille; }
+};
+
+// One weighted choice of a table.
+struct Weighted {
+  uint32_t weight;
+  int what;
+};
+int Pick(Rng& rng, const Weighted* table, size_t n) {
+  uint32_t total = 0;
+  for (size_t i = 0; i < n; ++i) total += table[i].weight;
+  uint32_t r = rng.Below(total);
+  for (size_t i = 0; i < n; ++i) {
+    if (r < table[i].weight) return table[i].what;
+    r -= table[i].weight;
+  }
+  return table[n - 1].what;
+}
+
+// A pass that never returns (a wait nothing ends) is a fault the soak must name, not sit in:
+// each pass arms an alarm that ends the process with the step it hung at.
+constexpr unsigned kHangSeconds = 120;
+volatile uint64_t gHungStep = 0;
+void OnHang(int) {
+  char msg[96];
+  const int n = std::snprintf(msg, sizeof msg, "soak: step %" PRIu64 " did not end within %u s\n",
+                              static_cast<uint64_t>(gHungStep), kHangSeconds);
+  if (n > 0) (void)!write(2, msg, static_cast<size_t>(n));
+  _exit(3);
+}
+
+enum class Frame { None, Intro, Title, Extro, Flight, Popup, Arcade, Other };
+Frame CurrentFrame(const std::string& name) {
+  if (name == "none") return Frame::None;
+  if (name == "intro") return Frame::Intro;
+  if (name == "title") return Frame::Title;
+  if (name == "extro") return Frame::Extro;
+  if (name == "flight") return Frame::Flight;
+  if (name == "popup") return Frame::Popup;
+  if (name == "arcade") return Frame::Arcade;
+  return Frame::Other;
+}
+bool InGame(Frame f) { return f == Frame::Flight || f == Frame::Popup || f == Frame::Arcade; }
+
+// What one program run of the soak keeps between its passes.
+struct Soak {
+  const SoakOptions* options;
+  SoakReport* report;
+  Rng rng;
+  uint64_t stepLimit = 0;              // the soak stops after this many steps in all
+  std::array<uint64_t, 256> keyUp{};   // the step a held key is let go at; 0 not held
+  std::array<uint64_t, 3> buttonUp{};
+  std::array<uint64_t, 4> joyButtonUp{};
+  Frame previous = Frame::None;
+  uint32_t gameOverSeen = 0;
+  int32_t sectorX = -1, sectorY = -1;
+  uint64_t stepsInTitle = 0;           // in a row, since the last game
+  uint32_t wantedMode = 0;             // the new-game page's entry the drive to a game takes
+  bool failed = false;
+  bool trace = std::getenv("KELDRAVIN_SOAK_TRACE") != nullptr;   // frame and window changes to stderr
+  uint32_t traceWindow = 0;
+};
+
+void Key(Soak& s, uint32_t code, uint32_t passes) {
+  if (code >= 256) return;
+  if (code >= kFirstMouseCode && code < kFirstMouseCode + 3) {
+    HandInput().mouse.buttons[code - kFirstMouseCode] = 0x80;
+    s.buttonUp[code - kFirstMouseCode] = s.report->steps + passes;
+    return;
+  }
+  HandInput().keys[code] = 0x80;
+  s.keyUp[code] = s.report->steps + passes;
+}
+
+void ReleaseDue(Soak& s) {
+  HandInputState& in = HandInput();
+  const uint64_t now = s.report->steps;
+  for (uint32_t k = 0; k < 256; ++k)
+    if (s.keyUp[k] && s.keyUp[k] <= now) {
+      in.keys[k] = 0;
+      s.keyUp[k] = 0;
+    }
+  for (uint32_t b = 0; b < 3; ++b)
+    if (s.buttonUp[b] && s.buttonUp[b] <= now) {
+      in.mouse.buttons[b] = 0;
+      s.buttonUp[b] = 0;
+    }
+  for (uint32_t b = 0; b < 4; ++b)
+    if (s.joyButtonUp[b] && s.joyButtonUp[b] <= now) {
+      ReplayEvent e{0, "joybutton", 0, static_cast<int32_t>(b), 0, 0};
+      ApplyReplayEvent(e);
+      s.joyButtonUp[b] = 0;
+    }
+}
+
+// The title's main menu, where Esc and the quit button end the program.
+bool OnTitleMainMenu() {
+  return gTitleUi.currentWindow == kTitleMainMenu && gTitleUi.inputState == kUiInputMenus;
+}
+bool QuitButtonFocused() { return OnTitleMainMenu() && gTitleUi.windows[kTitleMainMenu].focus == 5; }
+bool CursorOnQuitButton() {
+  return OnTitleMainMenu() && UiBoxHoldsCursor(&gTitleUi, gTitleUi.windows[kTitleMainMenu].elements[5].boxes[0]);
+}
+
+void MouseMotion(Soak& s, int32_t reach) {
+  ApplyReplayEvent(ReplayEvent{0, "mouse", s.rng.Between(-reach, reach), s.rng.Between(-reach, reach), 0, 0});
+}
+
+void Joystick(Soak& s) {
+  if (s.rng.Chance(500)) {
+    ApplyReplayEvent(ReplayEvent{0, "joyaxis", 0, s.rng.Between(-128, 128), s.rng.Between(-128, 128), s.rng.Between(-128, 128)});
+  } else {
+    const uint32_t b = s.rng.Below(4);
+    ApplyReplayEvent(ReplayEvent{0, "joybutton", 0, static_cast<int32_t>(b), 1, 0});
+    s.joyButtonUp[b] = s.report->steps + s.rng.Between(2, 30);
+  }
+}
+
+// A spell in the title turns into a drive towards a game of a chosen kind: the main menu's
+// first entry, the kind on the new-game page, then Enter and Down through the pages after it.
+void PlayModeInput(Soak& s) {
+  if (!s.rng.Chance(250)) return;
+  const uint32_t hold = static_cast<uint32_t>(s.rng.Between(2, 4));
+  const UiSystem& ui = gTitleUi;
+  const uint32_t focus = ui.windows[ui.currentWindow < kUiWindowCount ? ui.currentWindow : 0].focus;
+  if (ui.inputState == kUiInputKeyCapture) return Key(s, kLetters[s.rng.Below(std::size(kLetters))], hold);
+  if (ui.inputState == kUiInputTextEntry) return Key(s, s.rng.Chance(300) ? kLetters[s.rng.Below(std::size(kLetters))] : kEnter, hold);
+  if (ui.currentWindow == kTitleMainMenu) return Key(s, focus == 0 ? kEnter : kUp, hold);
+  if (ui.currentWindow == kTitleNewGameMenu)
+    return Key(s, focus == s.wantedMode ? kEnter : focus < s.wantedMode ? kDown : kUp, hold);
+  const uint32_t r = s.rng.Below(100);
+  Key(s, r < 45 ? kEnter : r < 90 ? kDown : r < 97 ? kUp : kEsc, hold);
+}
+
+// Menus: the title pages, the flight popup, the intro and extro. Keys are held two to four
+// passes, so each press is seen as new by an update step and let go before the next.
+void MenuInput(Soak& s, Frame f) {
+  if (f == Frame::Intro || f == Frame::Extro) {
+    static const uint32_t kSkips[] = {kSpace, kEsc, kEnter, kFirstMouseCode};
+    if (s.rng.Chance(f == Frame::Intro ? 8 : 6)) Key(s, kSkips[s.rng.Below(std::size(kSkips))], 3);
+    return;
+  }
+  if (f == Frame::Title && s.stepsInTitle > kTitleBrowsing) return PlayModeInput(s);
+  if (!s.rng.Chance(150)) return;
+  enum { kDoEnter, kDoDown, kDoUp, kDoEsc, kDoLeft, kDoRight, kDoSpace, kDoLetter, kDoBackspace, kDoTab, kDoMouse, kDoClick, kDoJoy };
+  const Weighted table[] = {{34, kDoEnter}, {22, kDoDown},  {12, kDoUp},      {10, kDoEsc},    {6, kDoLeft},
+                            {6, kDoRight},  {4, kDoSpace},  {6, kDoLetter},   {2, kDoBackspace}, {1, kDoTab},
+                            {8, kDoMouse},  {5, kDoClick},  {2, kDoJoy}};
+  const uint32_t hold = static_cast<uint32_t>(s.rng.Between(2, 4));
+  switch (Pick(s.rng, table, std::size(table))) {
+    case kDoEnter:
+      if (f == Frame::Title && QuitButtonFocused()) Key(s, kUp, hold);
+      else Key(s, kEnter, hold);
+      break;
+    case kDoDown: Key(s, kDown, hold); break;
+    case kDoUp: Key(s, kUp, hold); break;
+    case kDoEsc:
+      if (!(f == Frame::Title && OnTitleMainMenu())) Key(s, kEsc, hold);
+      break;
+    case kDoLeft: Key(s, kLeft, hold); break;
+    case kDoRight: Key(s, kRight, hold); break;
+    case kDoSpace: Key(s, kSpace, hold); break;
+    case kDoLetter: Key(s, kLetters[s.rng.Below(std::size(kLetters))], hold); break;
+    case kDoBackspace: Key(s, kBackspace, hold); break;
+    case kDoTab: Key(s, kTab, hold); break;
+    case kDoMouse: MouseMotion(s, 60); break;
+    case kDoClick:
+      if (!(f == Frame::Title && CursorOnQuitButton())) Key(s, kFirstMouseCode + s.rng.Below(2), hold);
+      break;
+    case kDoJoy: Joystick(s); break;
+    default: break;
+  }
+}
+
+// Flight: long holds of thrust, turns and fire, taps of the other controls, the radio's
+// numbered answers, the hyper map's keys, the mouse and the joystick.
+void FlightInput(Soak& s) {
+  if (!s.rng.Chance(120)) return;
+  enum { kDoThrust, kDoTurn, kDoFire, kDoTap, kDoRadio, kDoMap, kDoMouse, kDoJoy, kDoEsc, kDoRare };
+  const Weighted table[] = {{16, kDoThrust}, {18, kDoTurn}, {14, kDoFire}, {22, kDoTap}, {8, kDoRadio},
+                            {6, kDoMap},     {6, kDoMouse}, {3, kDoJoy},   {2, kDoEsc}, {1, kDoRare}};
+  switch (Pick(s.rng, table, std::size(table))) {
+    case kDoThrust: Key(s, gControlKeys[kActionThrust], static_cast<uint32_t>(s.rng.Between(10, 200))); break;
+    case kDoTurn:
+      Key(s, gControlKeys[s.rng.Chance(500) ? kActionRotateLeft : kActionRotateRight], static_cast<uint32_t>(s.rng.Between(3, 60)));
+      break;
+    case kDoFire:
+      Key(s, gControlKeys[s.rng.Chance(700) ? kActionFire : kActionFireTurrets], static_cast<uint32_t>(s.rng.Between(3, 80)));
+      break;
+    case kDoTap: {
+      static const ControlAction kTaps[] = {
+          kActionInitiateDockingSequence, kActionMissileFire, kActionHoover,          kActionEcm,
+          kActionArmMissile,              kActionHyperdrive,  kActionSirens,          kActionRadio,
+          kActionScan,                    kActionTargetNearestShip, kActionTargetNearestAggressor,
+          kActionTargetBase,              kActionNextTarget,  kActionPrevTarget,      kActionClearTargets,
+          kActionTurretsToPrimary,        kActionLaunchFighters, kActionRedAlert,     kActionIngameHelp,
+          kActionMapLegend};
+      Key(s, gControlKeys[kTaps[s.rng.Below(std::size(kTaps))]], static_cast<uint32_t>(s.rng.Between(2, 5)));
+      break;
+    }
+    case kDoRadio:
+      if (s.rng.Chance(400)) Key(s, gControlKeys[kActionRadio], 3);
+      else Key(s, kDigit1 + s.rng.Below(9), 3);
+      break;
+    case kDoMap: {
+      static const ControlAction kMapKeys[] = {kActionMap, kActionMapUp, kActionMapRight, kActionMapDown, kActionMapLeft};
+      Key(s, gControlKeys[kMapKeys[s.rng.Below(std::size(kMapKeys))]], static_cast<uint32_t>(s.rng.Between(2, 8)));
+      break;
+    }
+    case kDoMouse: MouseMotion(s, 40); break;
+    case kDoJoy: Joystick(s); break;
+    case kDoEsc: Key(s, kEsc, 3); break;
+    case kDoRare:
+      // Ejecting ends the ship as it stands; losing the focus stands the device still.
+      if (s.rng.Chance(300)) Key(s, gControlKeys[kActionEject], 3);
+      else {
+        // Both at once: on the null backend nothing else would give the focus back while
+        // the frame waits for the device inside its pass.
+        PlatformPostMessage(PlatformMessage::FocusLost);
+        PlatformPostMessage(PlatformMessage::FocusGained);
+      }
+      break;
+    default: break;
+  }
+}
+
+void InputForPass(uint32_t, void* ctx) {
+  Soak& s = *static_cast<Soak*>(ctx);
+  gHungStep = s.report->steps + 1;
+  alarm(kHangSeconds);
+  if (GfxCallRecording()) GfxSetCallRecording(false);   // nobody reads the calls: they only cost time
+  ReleaseDue(s);
+  const Frame f = CurrentFrame(FrameStateName());
+  if (f == Frame::Flight || f == Frame::Arcade) FlightInput(s);
+  else MenuInput(s, f);
+}
+
+bool AfterPass(uint32_t, void* ctx) {
+  Soak& s = *static_cast<Soak*>(ctx);
+  SoakReport& r = *s.report;
+  ++r.steps;
+  const std::string name = FrameStateName();
+  ++r.stepsByState[name.empty() ? "unknown" : name];
+  const Frame f = CurrentFrame(name);
+  if (InGame(f) && !InGame(s.previous) && gPlayerState.gameMode < 4) ++r.gamesStarted[gPlayerState.gameMode];
+  if (gGameOverTimer != 0 && s.gameOverSeen == 0) ++r.gameOvers;
+  s.gameOverSeen = gGameOverTimer;
+  if (InGame(f) && InGame(s.previous) && (gCurrentSectorX != s.sectorX || gCurrentSectorY != s.sectorY)) ++r.hyperJumps;
+  s.sectorX = gCurrentSectorX;
+  s.sectorY = gCurrentSectorY;
+  s.stepsInTitle = f == Frame::Title ? s.stepsInTitle + 1 : 0;
+  if (s.stepsInTitle == kTitleBrowsing) {
+    // Standard games most, then custom, then arcade.
+    const uint32_t pick = s.rng.Below(100);
+    s.wantedMode = pick < 50 ? 0 : pick < 75 ? 1 : 2;
+  }
+  if (s.trace && (f != s.previous || gTitleUi.currentWindow != s.traceWindow)) {
+    std::fprintf(stderr, "soak trace: step %" PRIu64 " %s window %u\n", r.steps, name.c_str(), gTitleUi.currentWindow);
+    s.traceWindow = gTitleUi.currentWindow;
+  }
+  s.previous = f;
+
+  if (s.options->checks) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string broken = FirstBrokenInvariant();
+    r.checkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!broken.empty()) {
+      char at[96];
+      std::snprintf(at, sizeof at, "step %" PRIu64 " (%s): ", r.steps, name.c_str());
+      r.failure = at + broken;
+      s.failed = true;
+      return false;
+    }
+  }
+  if (s.options->progressEvery && r.steps % s.options->progressEvery == 0)
+    std::fprintf(stderr, "soak: %" PRIu64 " steps, %s\n", r.steps, name.c_str());
+  return r.steps < s.stepLimit;
+}
+
+// A program run's settings and clock: the calendar seeds the game's generators, so each run
+// of the soak plays another galaxy; now and then a first run, with its welcome popup.
+ReplayScript ScriptFor(Soak& s, uint64_t passes) {
+  ReplayScript script;
+  script.calendar[0] = 2026;
+  script.calendar[1] = static_cast<uint16_t>(s.rng.Between(1, 12));
+  script.calendar[2] = static_cast<uint16_t>(s.rng.Between(0, 6));
+  script.calendar[3] = static_cast<uint16_t>(s.rng.Between(1, 28));
+  script.calendar[4] = static_cast<uint16_t>(s.rng.Between(0, 23));
+  script.calendar[5] = static_cast<uint16_t>(s.rng.Between(0, 59));
+  script.calendar[6] = static_cast<uint16_t>(s.rng.Between(0, 59));
+  script.calendar[7] = static_cast<uint16_t>(s.rng.Between(0, 999));
+  script.hasConfig = true;
+  script.config = {s.rng.Chance(250) ? "firstrun=true" : "firstrun=false", "soundeffectsvol=75"};
+  script.clockStart = 1000 + s.rng.Below(100000);
+  script.startupMsPerRead = 4;
+  script.passes = static_cast<uint32_t>(passes);
+  script.msPerPass = 20;   // one update step a pass
+  script.every = UINT32_MAX;
+  script.joysticks = 1;
+  return script;
+}
+
+}  // namespace
+
+SoakReport RunSoak(const SoakOptions& options) {
+  SoakReport report;
+  Soak s;
+  s.options = &options;
+  s.report = &report;
+  s.rng.s = 0x5EED0000ull ^ (static_cast<uint64_t>(options.seed) << 32 | options.seed);
+  s.stepLimit = options.steps;
+  const ReplayHooks hooks{InputForPass, AfterPass, &s};
+  signal(SIGALRM, OnHang);
+  while (report.steps < options.steps && !s.failed) {
+    const uint64_t left = options.steps - report.steps;
+    // A program run covers at most a million passes (the harness counts in 32 bits).
+    const ReplayScript script = ScriptFor(s, left < 1000000 ? left : 1000000);
+    s.keyUp.fill(0);
+    s.buttonUp.fill(0);
+    s.joyButtonUp.fill(0);
+    s.previous = Frame::None;
+    s.gameOverSeen = 0;
+    ++report.programRuns;
+    const uint64_t before = report.steps;
+    const ReplayResult result = Replay(script, hooks);
+    if (!result.error.empty() && report.failure.empty()) {
+      report.failure = "program run " + std::to_string(report.programRuns) + ": " + result.error;
+      break;
+    }
+    if (gQuitRequested && !s.failed) ++report.quits;
+    if (report.steps == before) {
+      report.failure = "program run " + std::to_string(report.programRuns) + " ran no step";
+      break;
+    }
+  }
+  alarm(0);
+  signal(SIGALRM, SIG_DFL);
+  GfxSetCallRecording(true);
+  return report;
+}
+
+std::string FormatSoakReport(const SoakOptions& options, const SoakReport& r, double wallSeconds) {
+  char line[256];
+  std::string out;
+  std::snprintf(line, sizeof line, "soak: seed %u, %" PRIu64 " update steps (%.1f h of play), %.1f s, %.0f steps/s (x%.1f real time)%s\n",
+                options.seed, r.steps, static_cast<double>(r.steps) / 50 / 3600, wallSeconds,
+                wallSeconds > 0 ? static_cast<double>(r.steps) / wallSeconds : 0.0,
+                wallSeconds > 0 ? static_cast<double>(r.steps) / wallSeconds / 50 : 0.0,
+                options.checks ? "" : ", checks off");
+  out += line;
+  if (options.checks) {
+    std::snprintf(line, sizeof line, "  checks: %.1f s of it\n", r.checkSeconds);
+    out += line;
+  }
+  out += "  steps by frame state:";
+  for (const auto& [state, n] : r.stepsByState) {
+    std::snprintf(line, sizeof line, " %s %" PRIu64 " (%.1f%%)", state.c_str(), n,
+                  r.steps ? 100.0 * static_cast<double>(n) / static_cast<double>(r.steps) : 0.0);
+    out += line;
+  }
+  out += "\n";
+  std::snprintf(line, sizeof line,
+                "  program runs %u (quits %u); games started: standard %u, custom %u, arcade %u; game overs %u; "
+                "sector changes %u\n",
+                r.programRuns, r.quits, r.gamesStarted[1], r.gamesStarted[2], r.gamesStarted[3], r.gameOvers, r.hyperJumps);
+  out += line;
+  out += r.failure.empty() ? "  every check held after every step\n" : "  FAILED at " + r.failure + "\n";
+  return out;
+}

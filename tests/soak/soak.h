@@ -1,0 +1,34 @@
+// The soak: the whole program on the null backend under seeded random input (menu keys, flight
+// keys, the hyper map, the radio, the mouse and a joystick) for a given number of update steps,
+// with the game's lists checked after every step. The input follows a weighted policy per
+// frame state, so it starts games of every kind and flies them rather than idling in a menu.
+// The program never gets to quit: the policy does not press the title's quit keys, and when a
+// quit still comes (a click, a rebound key) the program is shut down and started again in the
+// same run, as a player would restart it. A seed gives the same run every time.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct SoakOptions {
+  uint64_t steps = 10000;
+  uint32_t seed = 1;
+  bool checks = true;           // the list checks after every step
+  uint32_t progressEvery = 0;   // a progress line to stderr every so many steps (0: none)
+};
+
+struct SoakReport {
+  uint64_t steps = 0;                               // update steps run
+  std::map<std::string, uint64_t> stepsByState;     // by frame state (intro, title, flight...)
+  uint32_t programRuns = 0;                         // start-ups, the first included
+  uint32_t quits = 0;                               // quits that ended a program run
+  uint32_t gamesStarted[4] = {};                    // by game mode: -, standard, custom, arcade
+  uint32_t gameOvers = 0;                           // the player's careers ended (deaths)
+  uint32_t hyperJumps = 0;                          // sector changes in flight
+  std::string failure;                              // the first broken check, with its step
+  double checkSeconds = 0;                          // time spent in the checks
+};
+
+SoakReport RunSoak(const SoakOptions& options);
+// The report as lines for a person: steps, the frame states, the games, the failure if any.
+std::string FormatSoakReport(const SoakOptions& options, const SoakReport& report, double wallSeconds);

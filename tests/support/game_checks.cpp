@@ -1,0 +1,454 @@
+#include "support/game_checks.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "engine/engine_record.h"
+#include "engine/loading_screen.h"
+#include "engine/sprite_lists.h"
+#include "engine/ui/ui_records.h"
+#include "flight/crew.h"
+#include "flight/flight_launch.h"
+#include "flight/ship_list.h"
+#include "flight/shots.h"
+#include "galaxy/hyper_map.h"
+#include "galaxy/missions.h"
+#include "galaxy/most_wanted.h"
+#include "galaxy/player_state.h"
+#include "galaxy/traffic_record.h"
+#include "screens/intro.h"
+#include "screens/ui_systems.h"
+
+namespace {
+
+// A walk longer than this is taken for a cycle (no list of the game comes near it).
+constexpr uint32_t kWalkLimit = 1u << 22;
+
+// An address set rebuilt at every check: open addressing with a generation stamp, so emptying
+// it costs nothing and a check allocates only when the world grew past every earlier one.
+class AddressMap {
+ public:
+  struct Entry {
+    const void* key;
+    const void* owner;   // the record the node belongs to (its list's holder)
+    uint32_t generation;
+    uint8_t kind;
+  };
+
+  void Clear() {
+    if (++generation_ == 0) {   // the stamps wrapped: every slot must read as empty again
+      for (Entry& e : slots_) e.generation = 0;
+      generation_ = 1;
+    }
+    count_ = 0;
+  }
+
+  // The entry already there for the key, or null after adding it.
+  const Entry* Add(const void* key, uint8_t kind, const void* owner) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    Entry* e = Slot(key);
+    if (e->generation == generation_) return e;
+    *e = Entry{key, owner, generation_, kind};
+    ++count_;
+    return nullptr;
+  }
+
+  const Entry* Find(const void* key) const {
+    if (slots_.empty()) return nullptr;
+    const Entry* e = const_cast<AddressMap*>(this)->Slot(key);
+    return e->generation == generation_ ? e : nullptr;
+  }
+
+ private:
+  Entry* Slot(const void* key) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = (reinterpret_cast<uintptr_t>(key) >> 3) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+    while (slots_[i].generation == generation_ && slots_[i].key != key) i = (i + 1) & mask;
+    return &slots_[i];
+  }
+
+  void Grow() {
+    std::vector<Entry> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 4096 : old.size() * 2, Entry{});
+    const uint32_t g = generation_;
+    for (const Entry& e : old)
+      if (e.generation == g) *Slot(e.key) = e;
+  }
+
+  std::vector<Entry> slots_;
+  uint32_t generation_ = 1;
+  size_t count_ = 0;
+};
+
+enum SpriteListKind : uint8_t { kMainList = 1, kMapList, kParkedList, kFreeList };
+const char* const kSpriteListNames[] = {"", "main", "map", "parked", "free"};
+
+enum ShipHolder : uint8_t { kInSpace = 1, kInHangar, kForSale };
+
+struct Checker {
+  AddressMap sprites, ships, shots, parts, hulls;
+  std::string error;
+  char buf[512];
+
+  bool Fail(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+  // A ship named for a message: its name and id, or its address when it is no ship of ours.
+  std::string Name(const ShipRecord* s) const {
+    char b[320];
+    if (ships.Find(s)) std::snprintf(b, sizeof b, "ship %u '%.64s'", s->id, s->name);
+    else std::snprintf(b, sizeof b, "ship record %p", static_cast<const void*>(s));
+    return b;
+  }
+
+  bool SpriteList(SpriteNode* head, SpriteListKind kind, uint32_t* length, SpriteNode** last);
+  bool Sprites();
+  bool SpriteOk(const SpriteNode* n) const {
+    if (!n) return true;
+    const AddressMap::Entry* e = sprites.Find(n);
+    return e && e->kind != kFreeList;
+  }
+  bool ShipOk(const ShipRecord* p) const { return !p || ships.Find(p); }
+  // Each false, with the message, when the handle or pointer is not sound; index -1 for a field
+  // that is no table. The holder is named only then: the sound case costs no formatting.
+  bool SpriteAlive(const SpriteNode* n, const char* holder, const char* field, int index = -1);
+  bool ShipSprite(const ShipRecord* s, const SpriteNode* n, const char* field, int index = -1) {
+    return SpriteOk(n) || SpriteAlive(n, Name(s).c_str(), field, index);
+  }
+  bool ShipRef(const ShipRecord* s, const ShipRecord* p, const char* field, int index = -1) {
+    return ShipOk(p) || ShipPointer(p, Name(s).c_str(), field, index);
+  }
+  bool ShipList(ShipRecord* head, ShipHolder holder, const ShipRecord* owner);
+  bool ShipPointer(const ShipRecord* p, const char* holder, const char* field, int index = -1);
+  bool ShipFields(const ShipRecord* s);
+  bool AllFields(const ShipRecord* head);
+  bool SpaceTraffic();
+  bool Shots();
+  bool Traffic();
+  bool MostWanted();
+  bool Ui(const UiSystem& ui, const char* name);
+  bool Run();
+};
+
+bool Checker::Fail(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, args);
+  va_end(args);
+  error = buf;
+  return false;
+}
+
+bool Checker::SpriteList(SpriteNode* head, SpriteListKind kind, uint32_t* length, SpriteNode** last) {
+  uint32_t n = 0;
+  *last = nullptr;
+  for (SpriteNode* s = head; s; s = s->next, ++n) {
+    if (const AddressMap::Entry* e = sprites.Add(s, kind, nullptr)) {
+      if (e->kind == kind)
+        return Fail("the %s sprite list runs in a cycle: node %u is node %p again", kSpriteListNames[kind], n,
+                    static_cast<void*>(s));
+      return Fail("sprite node %p is in the %s list and the %s list", static_cast<void*>(s), kSpriteListNames[e->kind],
+                  kSpriteListNames[kind]);
+    }
+    *last = s;
+  }
+  *length = n;
+  return true;
+}
+
+std::string FieldName(const char* field, int index) {
+  return index < 0 ? std::string(field) : std::string(field) + "[" + std::to_string(index) + "]";
+}
+
+bool Checker::SpriteAlive(const SpriteNode* n, const char* holder, const char* field, int index) {
+  if (SpriteOk(n)) return true;
+  const std::string f = FieldName(field, index);
+  if (!sprites.Find(n)) return Fail("%s: %s holds sprite %p, in no sprite list", holder, f.c_str(), static_cast<const void*>(n));
+  return Fail("%s: %s holds sprite %p, which is on the free list", holder, f.c_str(), static_cast<const void*>(n));
+}
+
+bool Checker::Sprites() {
+  uint32_t n = 0;
+  SpriteNode* last = nullptr;
+  if (!SpriteList(gEngine.mainSprites, kMainList, &n, &last)) return false;
+  if (!SpriteList(gEngine.mapSprites, kMapList, &n, &last)) return false;
+  if (!SpriteList(gEngine.parkedSprites, kParkedList, &n, &last)) return false;
+  if (!SpriteList(gEngine.freeSprites, kFreeList, &n, &last)) return false;
+  if (n != gEngine.freeSpriteCount)
+    return Fail("the free sprite list holds %u nodes, its count says %u", n, gEngine.freeSpriteCount);
+  // The tail is a hint for appending, trusted while the list has nodes.
+  if (gEngine.freeSprites && last != gEngine.freeSpritesTail)
+    return Fail("the free sprite list ends at %p, its tail says %p", static_cast<void*>(last),
+                static_cast<void*>(gEngine.freeSpritesTail));
+  for (SpriteNode* s = gEngine.freeSprites; s; s = s->next) {
+    if (s->tag != 0) return Fail("free sprite %p has tag %u", static_cast<void*>(s), s->tag);
+  }
+  // An emitter's lens flares are nodes of their own, alive as long as it is.
+  for (SpriteNode* head : {gEngine.mainSprites, gEngine.mapSprites, gEngine.parkedSprites})
+    for (SpriteNode* s = head; s; s = s->next)
+      for (SpriteNode* f : s->flares)
+        if (!SpriteOk(f)) {
+          char holder[48];
+          std::snprintf(holder, sizeof holder, "sprite %p", static_cast<void*>(s));
+          return SpriteAlive(f, holder, "a flare");
+        }
+  return true;
+}
+
+bool Checker::ShipList(ShipRecord* head, ShipHolder holder, const ShipRecord* owner) {
+  uint32_t n = 0;
+  for (ShipRecord* s = head; s; s = s->next, ++n) {
+    if (const AddressMap::Entry* e = ships.Add(s, holder, owner)) {
+      const char* where = holder == kInSpace ? "the ship list" : holder == kInHangar ? "a hangar" : "a market";
+      if (e->owner == owner && e->kind == holder)
+        return Fail("%s%s runs in a cycle: entry %u is %s again", where,
+                    owner ? (" of ship " + std::to_string(owner->id)).c_str() : "", n, Name(s).c_str());
+      return Fail("%s is in two lists (%s and another)", Name(s).c_str(), where);
+    }
+    if (n > kWalkLimit) return Fail("a ship list does not end");
+  }
+  // Carried craft and ships for sale, after the list itself so a cycle shows as one.
+  for (ShipRecord* s = head; s; s = s->next) {
+    if (s->hangar && !ShipList(s->hangar, kInHangar, s)) return false;
+    if (s->market && !ShipList(s->market->shipsForSale, kForSale, s)) return false;
+  }
+  return true;
+}
+
+bool Checker::ShipPointer(const ShipRecord* p, const char* holder, const char* field, int index) {
+  if (ShipOk(p)) return true;
+  return Fail("%s: %s points at ship record %p, in no ship list, hangar or market", holder, FieldName(field, index).c_str(),
+              static_cast<const void*>(p));
+}
+
+template <typename T>
+bool WalkEnds(const T* head) {
+  uint32_t n = 0;
+  for (const T* p = head; p; p = p->next)
+    if (++n > kWalkLimit) return false;
+  return true;
+}
+
+bool Checker::ShipFields(const ShipRecord* s) {
+  if (s->self != s) return Fail("%s: self points elsewhere", Name(s).c_str());
+  if (s->targetsEnd) return Fail("%s: the target list's end marker is set", Name(s).c_str());
+  for (uint32_t i = 0; i < kShipTargetSlots; ++i)
+    if (!ShipRef(s, s->targets[i], "targets", static_cast<int>(i))) return false;
+  for (uint32_t i = 0; i < kShipTurretSlots; ++i)
+    if (!ShipRef(s, s->turretTargets[i], "turretTargets", static_cast<int>(i))) return false;
+  for (uint32_t i = 0; i < kShipPortSlots; ++i)
+    if (!ShipRef(s, s->portOccupants[i], "portOccupants", static_cast<int>(i))) return false;
+  if (!ShipRef(s, s->portStation, "portStation") || !ShipRef(s, s->owner, "owner")) return false;
+
+  if (!ShipSprite(s, s->body, "body") || !ShipSprite(s, s->shieldFlash, "shieldFlash") ||
+      !ShipSprite(s, s->thrustFlame, "thrustFlame"))
+    return false;
+  for (uint32_t i = 0; i < kShipSirenSlots; ++i)
+    if (!ShipSprite(s, s->sirenLights[i], "sirenLights", static_cast<int>(i))) return false;
+  for (uint32_t i = 0; i < kShipTurretSlots; ++i)
+    if (!ShipSprite(s, s->turretSprites[i], "turretSprites", static_cast<int>(i))) return false;
+
+  if (s->hull && !hulls.Find(s->hull)) return Fail("%s: its hull is no hull of the catalogue", Name(s).c_str());
+  if (s->traffic && TrafficIndex(s->traffic) >= kTrafficCount)
+    return Fail("%s: its traffic record is outside the traffic table", Name(s).c_str());
+  if (s->traffic) {
+    if (const AddressMap::Entry* e = parts.Add(s->traffic, 0, s))
+      return Fail("%s and %s hold the same traffic record %u", Name(s).c_str(), Name(static_cast<const ShipRecord*>(e->owner)).c_str(),
+                  TrafficIndex(s->traffic));
+  }
+
+  // The ship's own lists, and its slots and posts inside them.
+  uint32_t n = 0;
+  for (const ItemStack* st = s->items; st; st = st->next) {
+    if (parts.Add(st, 1, s)) return Fail("%s: its item list runs in a cycle or shares stack %p", Name(s).c_str(), static_cast<const void*>(st));
+    if (++n > kWalkLimit) return Fail("%s: its item list does not end", Name(s).c_str());
+  }
+  auto inItems = [&](const ItemStack* st, const char* f) {
+    if (!st) return true;
+    const AddressMap::Entry* e = parts.Find(st);
+    if (e && e->kind == 1 && e->owner == s) return true;
+    return Fail("%s: %s points at a stack that is not in its item list", Name(s).c_str(), f);
+  };
+  if (!inItems(s->shieldSlot, "shieldSlot") || !inItems(s->forwardWeaponSlot, "forwardWeaponSlot") ||
+      !inItems(s->armourSlot, "armourSlot") || !inItems(s->thrusterSlot, "thrusterSlot") ||
+      !inItems(s->hooverSlot, "hooverSlot") || !inItems(s->hyperdriveSlot, "hyperdriveSlot") ||
+      !inItems(s->generatorSlot, "generatorSlot") || !inItems(s->countermeasureSlot, "countermeasureSlot") ||
+      !inItems(s->scannerSlot, "scannerSlot") || !inItems(s->radarSlot, "radarSlot") ||
+      !inItems(s->escapePodSlot, "escapePodSlot"))
+    return false;
+  for (uint32_t i = 0; i < kShipLauncherSlots; ++i)
+    if (!inItems(s->launcherSlots[i], "a launcher slot")) return false;
+  for (uint32_t i = 0; i < kShipTurretSlots; ++i)
+    if (!inItems(s->turretSlots[i], "a turret slot")) return false;
+
+  n = 0;
+  for (const CrewMember* c = s->crew; c; c = c->next) {
+    if (parts.Add(c, 2, s)) return Fail("%s: its crew list runs in a cycle or shares a person", Name(s).c_str());
+    if (++n > kWalkLimit) return Fail("%s: its crew list does not end", Name(s).c_str());
+  }
+  auto inCrew = [&](const CrewMember* c, const char* f) {
+    if (!c) return true;
+    const AddressMap::Entry* e = parts.Find(c);
+    if (e && e->kind == 2 && e->owner == s) return true;
+    return Fail("%s: %s points at a person who is not in its crew list", Name(s).c_str(), f);
+  };
+  if (!inCrew(s->captain, "captain")) return false;
+  for (const CrewMember* g : s->gunners)
+    if (!inCrew(g, "a gunner post")) return false;
+
+  n = 0;
+  for (const MissionRecord* m = s->missions; m; m = m->next) {
+    if (parts.Add(m, 3, s)) return Fail("%s: its mission list runs in a cycle or shares a mission", Name(s).c_str());
+    if (++n > kWalkLimit) return Fail("%s: its mission list does not end", Name(s).c_str());
+    if ((m->target && TrafficIndex(m->target) >= kTrafficCount) ||
+        (m->destination && TrafficIndex(m->destination) >= kTrafficCount))
+      return Fail("%s: a mission names a traffic record outside the table", Name(s).c_str());
+  }
+  if (const StationMarket* mk = s->market) {
+    if (!WalkEnds(mk->goods) || !WalkEnds(mk->crewForHire) || !WalkEnds(mk->missionOffers))
+      return Fail("%s: a market list does not end", Name(s).c_str());
+  }
+  return true;
+}
+
+bool Checker::AllFields(const ShipRecord* head) {
+  for (const ShipRecord* r = head; r; r = r->next) {
+    if (!ShipFields(r)) return false;
+    if (r->hangar && !AllFields(r->hangar)) return false;
+    if (r->market && !AllFields(r->market->shipsForSale)) return false;
+  }
+  return true;
+}
+
+// A ship in space that stands for a galaxy record holds it as live.
+bool Checker::SpaceTraffic() {
+  for (const ShipRecord* s = gShipList; s; s = s->next)
+    if (s->traffic && s->traffic->state != kTrafficLive)
+      return Fail("%s in space holds traffic record %u in state %u, not live", Name(s).c_str(), TrafficIndex(s->traffic),
+                  s->traffic->state);
+  return true;
+}
+
+bool Checker::Shots() {
+  uint32_t n = 0;
+  for (ShotRecord* s = gShotList; s; s = s->next, ++n)
+    if (shots.Add(s, 1, nullptr)) return Fail("the shot list runs in a cycle (entry %u)", n);
+  n = 0;
+  for (ShotRecord* s = gShotPool; s; s = s->next, ++n)
+    if (const AddressMap::Entry* e = shots.Add(s, 2, nullptr))
+      return Fail(e->kind == 2 ? "the shot pool runs in a cycle (entry %u)" : "shot %u of the pool is also a live shot", n);
+  if (n != gShotPoolCount) return Fail("the shot pool holds %u records, its count says %u", n, gShotPoolCount);
+  n = 0;
+  for (ShotRecord* s = gShotList; s; s = s->next, ++n) {
+    if (s->self == s && ShipOk(s->target) && ShipOk(s->firer) && SpriteOk(s->sprite) && SpriteOk(s->trail)) continue;
+    const std::string me = "live shot " + std::to_string(n);
+    if (s->self != s) return Fail("%s: self points elsewhere", me.c_str());
+    if (!ShipPointer(s->target, me.c_str(), "target") || !ShipPointer(s->firer, me.c_str(), "firer")) return false;
+    if (!SpriteAlive(s->sprite, me.c_str(), "sprite") || !SpriteAlive(s->trail, me.c_str(), "trail")) return false;
+  }
+  n = 0;
+  for (ShotRecord* s = gShotPool; s; s = s->next, ++n)
+    if (s->sprite || s->trail || s->target || s->firer)
+      return Fail("pooled shot %u still holds a sprite or a ship", n);
+  return true;
+}
+
+bool Checker::Traffic() {
+  for (uint32_t i = 0; i < kTrafficCount; ++i)
+    if (gTraffic[i].target && TrafficIndex(gTraffic[i].target) >= kTrafficCount)
+      return Fail("traffic record %u: its target is outside the table", i);
+  if (!gTrafficCursor) return true;
+  // The tick order is a permutation once a galaxy exists.
+  std::vector<uint8_t> seen(kTrafficCount, 0);
+  for (uint32_t i = 0; i < kTrafficCount; ++i) {
+    const uint32_t k = gTrafficOrder[i];
+    if (k >= kTrafficCount || seen[k]++) return Fail("the traffic order is no permutation (position %u holds %u)", i, k);
+  }
+  if (gTrafficCursorIndex >= kTrafficCount) return Fail("the traffic cursor's position %u is past the table", gTrafficCursorIndex);
+  if (gTrafficCursor != &gTraffic[gTrafficOrder[gTrafficCursorIndex]])
+    return Fail("the traffic cursor is record %u, its position %u holds record %u", TrafficIndex(gTrafficCursor),
+                gTrafficCursorIndex, gTrafficOrder[gTrafficCursorIndex]);
+  return true;
+}
+
+bool Checker::MostWanted() {
+  bool emptySeen = false;
+  uint32_t lastBounty = UINT32_MAX, listed = 0;
+  for (uint32_t i = 0; i < kMostWantedCount; ++i) {
+    const TrafficRecord* r = gMostWanted[i];
+    if (!r || r == &gWantedSentinel) {
+      emptySeen = true;
+      continue;
+    }
+    if (TrafficIndex(r) >= kTrafficCount) return Fail("most-wanted slot %u points outside the traffic table", i);
+    if (emptySeen) return Fail("most-wanted slot %u is listed after an empty slot", i);
+    if (r->bounty == 0) return Fail("most-wanted slot %u: record %u has no bounty", i, TrafficIndex(r));
+    if (r->bounty > lastBounty) return Fail("most-wanted slot %u: bounty %u above the slot before it (%u)", i, r->bounty, lastBounty);
+    for (uint32_t j = 0; j < i; ++j)
+      if (gMostWanted[j] == r) return Fail("most-wanted slots %u and %u hold the same record", j, i);
+    lastBounty = r->bounty;
+    ++listed;
+  }
+  if (gWantedSentinel.bounty != 0) return Fail("the most-wanted sentinel has a bounty");
+  return true;
+}
+
+bool Checker::Ui(const UiSystem& ui, const char* name) {
+  const char* me = name;
+  if (ui.self && ui.self != &ui) return Fail("%s: self points elsewhere", name);
+  if (!ShipPointer(ui.shownShip, me, "shownShip") || !ShipPointer(ui.selectedCraft, me, "selectedCraft") ||
+      !ShipPointer(ui.dockedStation, me, "dockedStation"))
+    return false;
+  if (!SpriteAlive(ui.cursorNode, me, "cursorNode") || !SpriteAlive(ui.cursorTwinNode, me, "cursorTwinNode")) return false;
+  if (ui.currentWindow >= kUiWindowCount || ui.previousWindow >= kUiWindowCount)
+    return Fail("%s: window %u (previous %u) past the table", name, ui.currentWindow, ui.previousWindow);
+  if (ui.windowStackDepth > kUiWindowStackDepth) return Fail("%s: window stack %u deep", name, ui.windowStackDepth);
+  for (uint32_t i = 0; i < ui.windowStackDepth; ++i)
+    if (ui.windowStack[i].window >= kUiWindowCount || ui.windowStack[i].opened >= kUiWindowCount)
+      return Fail("%s: window stack entry %u names a window past the table", name, i);
+  for (uint32_t w = 0; w < kUiWindowCount; ++w)
+    if (ui.windows[w].focus >= kUiElementCount) return Fail("%s: window %u focuses element %u", name, w, ui.windows[w].focus);
+  return true;
+}
+
+bool Checker::Run() {
+  sprites.Clear();
+  ships.Clear();
+  shots.Clear();
+  parts.Clear();
+  hulls.Clear();
+  if (!Sprites()) return false;
+  uint32_t n = 0;
+  for (const HullDef* h = gHullList; h; h = h->next)
+    if (hulls.Add(h, 1, nullptr) || ++n > kWalkLimit) return Fail("the hull list runs in a cycle");
+  if (!ShipList(gShipList, kInSpace, nullptr)) return false;
+  // Every record in every holder, now that each one is known.
+  if (!AllFields(gShipList) || !SpaceTraffic()) return false;
+  if (!Shots()) return false;
+
+  const char* player = "the player block";
+  if (!ShipPointer(gPlayerState.playerShip, player, "playerShip")) return false;
+  for (uint32_t k = 0; k < kPlayerSpriteHandles; ++k)
+    if (!SpriteAlive(*PlayerSpriteHandle(&gPlayerState, k), player, "sprite handle", static_cast<int>(k))) return false;
+  if (!ShipPointer(gHyperMap.ship, "the hyper map", "ship") || !SpriteAlive(gHyperMap.cursor, "the hyper map", "cursor"))
+    return false;
+  if (!Ui(gTitleUi, "the title screens") || !Ui(gShipUi, "the ship screens") || !Ui(gGameloopUi, "the flight popup"))
+    return false;
+  if (!SpriteAlive(gProgressBarSprite, "the loading screen", "the progress bar") ||
+      !SpriteAlive(gIntroTitleSprite, "the intro", "the title model"))
+    return false;
+  return Traffic() && MostWanted();
+}
+
+}  // namespace
+
+std::string FirstBrokenInvariant() {
+  static Checker checker;
+  checker.error.clear();
+  checker.Run();
+  return checker.error;
+}

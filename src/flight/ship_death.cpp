@@ -384,6 +384,7 @@ ShipRecord* BailOutInLifePod(ShipRecord* ship, CrewMember* person) {
 
 void DetachShipFadingOut(ShipRecord* ship) {
   if (!ship) return;
+  Vanish(ship->thrustFlame);
   Fade(ship->body, -0.05f);
   FadeMounts(ship, -0.5f, -0.25f, -0.2f);
   ship->shieldFlash = nullptr;
@@ -393,6 +394,7 @@ void DetachShipFadingOut(ShipRecord* ship) {
 
 void DetachShipAtOnce(ShipRecord* ship) {
   if (!ship) return;
+  Vanish(ship->thrustFlame);
   Vanish(ship->body);
   for (SpriteNode* t : ship->turretSprites) Vanish(t);
   for (SpriteNode* s : ship->sirenLights) Vanish(s);
@@ -410,6 +412,7 @@ void DetachShipAbsorbed(ShipRecord* ship) {
     flash->alpha = 1.0f;
     flash->fadeRate = -0.02f;
   }
+  Vanish(ship->thrustFlame);
   Fade(ship->body, -0.5f);
   FadeMounts(ship, -0.5f, -0.5f, -0.5f);
   ship->shieldFlash = nullptr;

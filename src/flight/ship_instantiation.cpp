@@ -319,7 +319,10 @@ void StopShipActivity(ShipRecord* ship) {
   if (!ship) return;
   const float bx = ship->body ? ship->body->x : 0.0f, by = ship->body ? ship->body->y : 0.0f;
   if (ship->thrustActive) {
+    // The flame fades out where it is and the sprite step recycles it: the ship lets go of it
+    // (a later vanish through the handle would hit whatever sprite took the node).
     if (ship->thrustFlame) ship->thrustFlame->fadeRate = -0.1f;
+    ship->thrustFlame = nullptr;
     StopSoundSlot(&ship->thrustSound);
     ship->thrustActive = 0;
   }

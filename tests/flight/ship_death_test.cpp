@@ -10,6 +10,7 @@
 
 #include "engine/engine_record.h"
 #include "flight/combat_fixture.h"
+#include "flight/damage.h"
 #include "flight/hangar_craft.h"
 #include "flight/shots.h"
 #include "galaxy/traffic.h"
@@ -291,6 +292,49 @@ TEST_F(ShipDeath, EachDetachHasItsOwnWayOutAndClearsEveryReference) {
     EXPECT_TRUE(InShipList(ship));   // the record is the caller's
     DestroyShip(ship);
   }
+}
+
+// A ship stopped while thrusting (killed, its systems knocked out) leaves its flame to fade out
+// and be recycled by the sprite step: it must let go of the handle, or the end of its death
+// would vanish whatever sprite took the node meanwhile. Detached at once, the flame still goes
+// at once.
+TEST_F(ShipDeath, AStoppedShipLetsGoOfItsFadingFlame) {
+  struct Stop {
+    const char* what;
+    void (*stop)(ShipRecord*);
+  };
+  const Stop stops[] = {
+      {"killed", [](ShipRecord* s) { KillShip(s, nullptr, kNoFineDue); }},
+      {"its systems stopped", StopShipSystems},
+  };
+  for (const Stop& c : stops) {
+    SCOPED_TRACE(c.what);
+    ShipRecord* ship = MakeShip(hull, 3.0f, 0.0f);
+    SpriteNode* flame = AddSprite(&gEngine.models[62], 1);
+    ASSERT_NE(flame, nullptr);
+    ship->thrustFlame = flame;
+    ship->thrustActive = -1;
+    c.stop(ship);
+    EXPECT_EQ(ship->thrustFlame, nullptr);
+    EXPECT_FLOAT_EQ(flame->fadeRate, -0.1f);
+    EXPECT_EQ(ship->thrustActive, 0);
+    // The node recycled and handed to another sprite; the ship's way out must not touch it.
+    flame->alpha = 1.0f;
+    flame->fadeRate = 0.0f;
+    DetachShipFadingOut(ship);
+    EXPECT_FLOAT_EQ(flame->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(flame->fadeRate, 0.0f);
+    DestroyShip(ship);
+  }
+  ShipRecord* ship = MakeShip(hull, 3.0f, 0.0f);
+  SpriteNode* flame = AddSprite(&gEngine.models[62], 1);
+  ASSERT_NE(flame, nullptr);
+  ship->thrustFlame = flame;
+  ship->thrustActive = -1;
+  DetachShipAtOnce(ship);
+  EXPECT_FLOAT_EQ(flame->alpha, 0.0f);
+  EXPECT_EQ(ship->thrustFlame, nullptr);
+  DestroyShip(ship);
 }
 
 TEST_F(ShipDeath, ThePlayersShipDetachedStaysThePlayersWithoutItsHud) {

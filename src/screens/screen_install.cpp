@@ -1,6 +1,9 @@
 #include "screens/screen_install.h"
 
+#include <initializer_list>
+
 #include "engine/ui/ui_records.h"
+#include "flight/flight_launch.h"
 #include "flight/flight_globals.h"
 #include "flight/ship_list.h"
 #include "galaxy/player_state.h"
@@ -20,6 +23,16 @@ void ShowShipOnScreens(ShipRecord* shown, ShipRecord* station) {
   gShipUi.shownShip = shown;
   gShipUi.dockedStation = station;
 }
+
+// A ship about to be freed (null: every ship at once) is forgotten by every screen system that
+// shows it, so no screen reads a freed record.
+void ForgetShipOnScreens(const ShipRecord* ship) {
+  for (UiSystem* ui : {&gShipUi, &gTitleUi, &gGameloopUi}) {
+    if (!ship || ui->shownShip == ship) ui->shownShip = nullptr;
+    if (!ship || ui->selectedCraft == ship) ui->selectedCraft = nullptr;
+    if (!ship || ui->dockedStation == ship) ui->dockedStation = nullptr;
+  }
+}
 }  // namespace
 
 bool CheckAndInstallScreens() {
@@ -30,6 +43,7 @@ bool CheckAndInstallScreens() {
   InstallScreenPanels();
   gUiHooks.gameRunning = GameRunning;
   gShipScreenRequestHook = ShowShipOnScreens;
+  gShipReferenceHook = ForgetShipOnScreens;
   gUiHooks.optionsChanged = ApplyOptionsMenu;
   gUiHooks.textEntryFinished = ApplyPilotNameRules;
   gFlightHooks.enterShipScreen = EnterShipScreen;

@@ -195,7 +195,10 @@ void StepIntroTimeline() {
   if (n >= 900 && n % 5 == 0) AddFlare();
   if (n == 888) gIntroTitleSprite = AddFlying(kIntroTitleSlot, kTitleSceneTag);
   if (n == 900) TitleArrives();
-  if (n == 1100) FadeSpritesByTag(kTitleSceneTag, 1.0f, -0.01f);
+  if (n == 1100) {
+    FadeSpritesByTag(kTitleSceneTag, 1.0f, -0.01f);
+    gIntroTitleSprite = nullptr;   // fading out: the sprite step recycles it
+  }
   EndScript(n);
 }
 
@@ -206,13 +209,16 @@ void RunIntroFrame() {
     if (gIntroScriptRunning) {
       StepIntroTimeline();
     } else if (++gSequenceFrame == kIntroFinalSceneSteps) {
+      gIntroTitleSprite = nullptr;   // the title empties the lists
       EnterTitle();
       titleEntered = true;
     }
     EndUpdateStep();
     // A skip key in the update that ended the final scene must not build the title twice.
-    if (!titleEntered && SkipKeyPressed() && !(gFirstRun && gSequenceFrame <= kIntroFirstRunSkipAfter))
+    if (!titleEntered && SkipKeyPressed() && !(gFirstRun && gSequenceFrame <= kIntroFirstRunSkipAfter)) {
+      gIntroTitleSprite = nullptr;
       EnterTitle();
+    }
   }
   FinishFrame();
 }

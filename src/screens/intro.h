@@ -14,7 +14,7 @@ extern uint32_t gIntroTextLine;        // the "[INTRO]" section's line (0 when m
 extern uint16_t gTunnelAngle;
 extern int16_t gTunnelSpin;
 extern float gTunnelRingAlpha;         // alpha of the next ring while the tunnel fades in
-extern SpriteNode* gIntroTitleSprite;  // the title model, between its entry and its stop
+extern SpriteNode* gIntroTitleSprite;  // the title model, from its entry until it fades or the intro ends
 
 // Bytes of the title track the main stream has decoded when the script ends.
 constexpr uint32_t kIntroEndDecodedBytes = 10402688;

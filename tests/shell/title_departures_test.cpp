@@ -1,6 +1,6 @@
-// Each road out of the title (a new game launched, an arcade game, the extro) empties the main
-// sprite list the title's cursor sprites live in: the title screens must not keep those
-// handles, or the next user of the recycled nodes would be moved by the title's mouse.
+// Each road out of the title (a new game launched, an arcade game, the extro) and out of the
+// intro empties the main sprite list: the title screens, the player block and the intro must not
+// keep handles of its nodes, or the next user of a recycled node would be moved by them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,6 +22,7 @@
 #include "platform/input_devices.h"
 #include "platform/window.h"
 #include "screens/extro.h"
+#include "screens/intro.h"
 #include "screens/title_state.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
@@ -132,6 +133,27 @@ TEST_F(TitleDepartures, AGameLeftForTheTitleLeavesNoSpriteHandleInThePlayerBlock
   Passes(2);
   ASSERT_EQ(gSystemFrameFn, &RunTitleFrame);
   for (uint32_t k = 0; k < kPlayerSpriteHandles; ++k) EXPECT_EQ(*PlayerSpriteHandle(&gPlayerState, k), nullptr) << k;
+}
+
+// The intro holds its flying title model from its entry until the scene fades or the title
+// takes over: after that the node is recycled, and the intro must not keep its handle.
+TEST_F(TitleDepartures, TheIntroLetsGoOfItsTitleModel) {
+  for (const bool skip : {true, false}) {
+    SCOPED_TRACE(skip ? "skipped" : "played through its fade");
+    EnterIntro();
+    int passes = 0;
+    for (; passes < 3000 && !gIntroTitleSprite; ++passes) Passes(1);
+    ASSERT_NE(gIntroTitleSprite, nullptr);
+    if (skip) {
+      Press(kEsc);
+      ASSERT_EQ(gSystemFrameFn, &RunTitleFrame);
+    } else {
+      for (; passes < 3000 && gIntroTitleSprite; ++passes) Passes(1);
+      ASSERT_EQ(gSystemFrameFn, &RunIntroFrame);
+      EXPECT_GT(gSequenceFrame, 1000);
+    }
+    EXPECT_EQ(gIntroTitleSprite, nullptr);
+  }
 }
 
 }  // namespace

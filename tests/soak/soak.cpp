@@ -145,11 +145,21 @@ void ReleaseDue(Soak& s) {
     }
 }
 
+// Whether a key or button the policy pressed is still down.
+bool AnyHeld(const Soak& s) {
+  for (uint64_t t : s.keyUp)
+    if (t) return true;
+  for (uint64_t t : s.buttonUp)
+    if (t) return true;
+  return false;
+}
+
 // The title's main menu, where Esc and the quit button end the program.
 bool OnTitleMainMenu() {
   return gTitleUi.currentWindow == kTitleMainMenu && gTitleUi.inputState == kUiInputMenus;
 }
 bool QuitButtonFocused() { return OnTitleMainMenu() && gTitleUi.windows[kTitleMainMenu].focus == 5; }
+bool ExtroFocused() { return OnTitleMainMenu() && gTitleUi.windows[kTitleMainMenu].focus == 4; }
 bool CursorOnQuitButton() {
   return OnTitleMainMenu() && UiBoxHoldsCursor(&gTitleUi, gTitleUi.windows[kTitleMainMenu].elements[5].boxes[0]);
 }
@@ -192,6 +202,9 @@ void MenuInput(Soak& s, Frame f) {
     if (s.rng.Chance(f == Frame::Intro ? 8 : 6)) Key(s, kSkips[s.rng.Below(std::size(kSkips))], 3);
     return;
   }
+  // The menus act as a key is let go: one key at a time, and no mouse motion meanwhile, so
+  // what the policy saw when it pressed (the focus, the cursor) still holds then.
+  if (AnyHeld(s)) return;
   if (f == Frame::Title && s.stepsInTitle > kTitleBrowsing) return PlayModeInput(s);
   if (!s.rng.Chance(150)) return;
   enum { kDoEnter, kDoDown, kDoUp, kDoEsc, kDoLeft, kDoRight, kDoSpace, kDoLetter, kDoBackspace, kDoTab, kDoMouse, kDoClick, kDoJoy };
@@ -201,7 +214,8 @@ void MenuInput(Soak& s, Frame f) {
   const uint32_t hold = static_cast<uint32_t>(s.rng.Between(2, 4));
   switch (Pick(s.rng, table, std::size(table))) {
     case kDoEnter:
-      if (f == Frame::Title && QuitButtonFocused()) Key(s, kUp, hold);
+      // The extro, next to the quit button, takes most of the main menu's Enters otherwise.
+      if (f == Frame::Title && (QuitButtonFocused() || (ExtroFocused() && !s.rng.Chance(250)))) Key(s, kUp, hold);
       else Key(s, kEnter, hold);
       break;
     case kDoDown: Key(s, kDown, hold); break;
@@ -264,8 +278,9 @@ void FlightInput(Soak& s) {
     case kDoEsc: Key(s, kEsc, 3); break;
     case kDoRare:
       // Ejecting ends the ship as it stands; losing the focus stands the device still.
-      if (s.rng.Chance(300)) Key(s, gControlKeys[kActionEject], 3);
-      else {
+      // (a reload of every model: kept rare, it costs what a start-up does).
+      if (s.rng.Chance(500)) Key(s, gControlKeys[kActionEject], 3);
+      else if (s.rng.Chance(300)) {
         // Both at once: on the null backend nothing else would give the focus back while
         // the frame waits for the device inside its pass.
         PlatformPostMessage(PlatformMessage::FocusLost);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# own_display.sh COMMAND [ARGS...]: runs COMMAND under an Xvfb of its own (1280x1024, 24-bit
-# colour) and stops the server after, passing on COMMAND's exit code. The server picks a free
-# display number itself and says so once it takes connections, so any number of these can start
-# at once without racing for a number and without a fixed wait.
+# own_display.sh [--screen WIDTHxHEIGHT] COMMAND [ARGS...]: runs COMMAND under an Xvfb of its
+# own (1280x1024 unless given, 24-bit colour) and stops the server after, passing on COMMAND's
+# exit code. The server picks a free display number itself and says so once it takes
+# connections, so any number of these can start at once without racing for a number and
+# without a fixed wait.
 set -u
+screen=1280x1024
+if [ "${1:-}" = --screen ]; then screen="$2"; shift 2; fi
 dir=$(mktemp -d "${TMPDIR:-/tmp}/keldravin-xvfb-XXXXXX") || exit 1
 server= child=
 stop() {
@@ -13,7 +16,7 @@ stop() {
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
 for _ in $(seq 3000); do
   grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null && break

@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
-"""Checks the pictures the new-game display test took: the welcome popup's two pages and flight.
+"""Tells from a picture of the game's window which screen it shows, for the new-game display test.
 
-The popup stands in the upper middle of the screen (clip x -0.5 to 0.5, y 2/3 down to about
-0.2): there its box must be lit well above the scene around it. In flight the box is gone, the
-scene is not dark, and it differs from the popup's pictures where the box stood.
+The game draws a 4:3 picture in the middle of its window. Places are given in the layout
+cells of the title's pages: 32 columns by 24 rows of that picture, from its top-left corner.
 
-Usage: check_flight_shots.py POPUP1.ppm POPUP2.ppm FLIGHT.ppm
-       check_flight_shots.py title|popup|flight SHOT.ppm   (exit 0 when the shot shows it: the
-       title's lit cockpit below the menus, the popup's box, flight without the box)
+Usage: check_flight_shots.py SCREEN SHOT.ppm   exit 0 when the shot shows the screen:
+         title      the main menu, its five buttons lit, the intro's light and the entry
+                    flash gone from the sky beside them
+         newgame    the galaxy choice: three buttons where the main menu has five
+         character  the new pilot page with its pilot name focused
+         continue   the same page with its Continue button focused
+         pilot      the page that shows the pilot made, with its Continue button only
+         flight     flight: the HUD's green radar ring, no popup's box, nothing of the title
+       check_flight_shots.py moved BEFORE.ppm AFTER.ppm   exit 0 when the view around the
+                    ship (the middle of the picture) changed between the two shots
+       check_flight_shots.py flown BEFORE.ppm AFTER.ppm   the last flight pictures checked,
+                    with their figures printed: flight in both, not dark, the view moved
 """
 import sys
 
@@ -16,7 +24,7 @@ def read_ppm(path):
     with open(path, "rb") as f:
         data = f.read()
     parts = data.split(maxsplit=4)
-    if parts[0] != b"P6" or int(parts[3]) != 255:
+    if len(parts) < 5 or parts[0] != b"P6" or int(parts[3]) != 255:
         raise SystemExit(f"{path}: not a binary PPM")
     w, h = int(parts[1]), int(parts[2])
     px = parts[4]
@@ -25,61 +33,102 @@ def read_ppm(path):
     return w, h, px
 
 
-def mean(shot, x0, y0, x1, y1):
-    """Mean brightness (0..255) of the rectangle given in fractions of the picture."""
-    w, h, px = shot
-    total, n = 0, 0
-    for y in range(int(y0 * h), int(y1 * h), 4):
-        row = y * w * 3
-        for x in range(int(x0 * w), int(x1 * w), 4):
-            i = row + x * 3
-            total += px[i] + px[i + 1] + px[i + 2]
-            n += 3
-    return total / max(n, 1)
+def picture(shot):
+    """The 4:3 picture's place in the window: left, top, width, height."""
+    w, h, _ = shot
+    pw, ph = (h * 4 // 3, h) if w * 3 > h * 4 else (w, w * 3 // 4)
+    return (w - pw) // 2, (h - ph) // 2, pw, ph
 
 
-BOX = (0.35, 0.2, 0.65, 0.33)
-# The sky left of the popup's box, at its height: the message line ("Now playing ...") and the
-# HUD below the box come and go, so they make no yardstick.
-BELOW = (0.05, 0.2, 0.2, 0.33)
-MENU_LOW = (0.35, 0.42, 0.65, 0.52)   # the title's lower menu buttons; below the popup's box
-BESIDE_MENU = (0.05, 0.42, 0.2, 0.52)
-QUIT = (0.85, 0.905, 0.96, 0.935)     # the title's Quit button
+def pixels(shot, c0, r0, c1, r1):
+    """The (r, g, b) of every fourth pixel of every fourth row of a rectangle of cells."""
+    w, _, px = shot
+    ox, oy, pw, ph = picture(shot)
+    for y in range(oy + int(r0 / 24 * ph), oy + int(r1 / 24 * ph), 4):
+        for x in range(ox + int(c0 / 32 * pw), ox + int(c1 / 32 * pw), 4):
+            i = (y * w + x) * 3
+            yield px[i], px[i + 1], px[i + 2]
 
 
-def shows(what, shot):
-    inside, outside, low = mean(shot, *BOX), mean(shot, *BELOW), mean(shot, *MENU_LOW)
-    if what == "title":
-        # The sky beside the menu is dark on the title; the intro's lit tunnel fills it.
-        beside = mean(shot, *BESIDE_MENU)
-        return mean(shot, *QUIT) > 25 and beside < 40 and low > beside + 10
-    if what == "popup":
-        return inside >= 20 and inside >= outside + 10 and outside < 100 and low < 30
-    return outside < 100 and inside < 20
+def colour(shot, *cells):
+    r = g = b = n = 0
+    for pr, pg, pb in pixels(shot, *cells):
+        r, g, b, n = r + pr, g + pg, b + pb, n + 1
+    n = max(n, 1)
+    return r / n, g / n, b / n
+
+
+def mean(shot, *cells):
+    """Mean brightness (0..255) of a rectangle of cells."""
+    return sum(colour(shot, *cells)) / 3
+
+
+def button(shot, row):
+    """A menu button, option row or name field of the title's pages: columns 10 to 22."""
+    return mean(shot, 10, row + 0.1, 22, row + 0.9)
+
+
+BESIDE = (2, 5, 8, 12)              # the sky left of the menu buttons
+CONTINUE = (18, 19.1, 21, 19.9)     # the pages' Continue button
+RING = (27.8, 20.8, 29.8, 22.8)     # the radar ring of the flight HUD, bottom right
+POPUP = (11.2, 4.8, 20.8, 7.9)      # where a popup's box stands in flight, inside its frame
+MIDDLE = (8, 6, 24, 18)             # around the ship, which the view keeps in the middle
+MOVED = 4                           # places changed: the ship's sprite turned a little
+
+
+def shows(screen, shot):
+    sky = mean(shot, *BESIDE)
+    lit = lambda v: v > sky + 15
+    dark = lambda v: v < sky + 8
+    cont = mean(shot, *CONTINUE)
+    if screen == "title":
+        return sky < 40 and all(lit(button(shot, r)) for r in (5, 6.5, 8, 9.5, 11)) and dark(cont)
+    if screen == "newgame":
+        return (sky < 40 and all(lit(button(shot, r)) for r in (5, 6.5, 8))
+                and all(dark(button(shot, r)) for r in (9.5, 11)) and dark(cont))
+    rows = [button(shot, r) for r in (5, 7.5, 10)]
+    if screen in ("character", "continue"):
+        if sky >= 40 or not all(lit(v) for v in rows) or not lit(cont):
+            return False
+        name = rows[2]
+        # The focused box is drawn brighter than the others.
+        return name > cont + 20 if screen == "character" else cont > name + 30
+    if screen == "pilot":
+        return sky < 40 and all(dark(v) for v in rows) and cont > sky + 30
+    if screen == "flight":
+        r, g, b = colour(shot, *RING)
+        return g > r + 20 and g > b + 10 and mean(shot, *POPUP) < 20
+    raise SystemExit(f"no screen called {screen}")
+
+
+def changed(a, b):
+    """How many places around the ship differ clearly between the two shots."""
+    n = 0
+    for pa, pb in zip(pixels(a, *MIDDLE), pixels(b, *MIDDLE)):
+        n += abs(sum(pa) - sum(pb)) > 150
+    return n
 
 
 def main():
     if len(sys.argv) == 3:
         sys.exit(0 if shows(sys.argv[1], read_ppm(sys.argv[2])) else 1)
-    if len(sys.argv) != 4:
+    if len(sys.argv) == 4 and sys.argv[1] == "moved":
+        sys.exit(0 if changed(read_ppm(sys.argv[2]), read_ppm(sys.argv[3])) >= MOVED else 1)
+    if len(sys.argv) != 4 or sys.argv[1] != "flown":
         raise SystemExit(__doc__)
-    popup1, popup2, flight = (read_ppm(p) for p in sys.argv[1:])
-    # The box: clip x -0.4..0.4, y 0.6..0.3 -> picture x 0.3..0.7, y 0.2..0.35 (the 4:3 picture
-    # fills the screen's height, centred; these fractions hold for any width).
-    box = (0.35, 0.2, 0.65, 0.33)
-    below = BELOW
+    before, after = read_ppm(sys.argv[2]), read_ppm(sys.argv[3])
     failures = []
-    for name, shot in (("popup page 1", popup1), ("popup page 2", popup2)):
-        inside, outside = mean(shot, *box), mean(shot, *below)
-        print(f"{name}: box {inside:.1f}, scene below {outside:.1f}")
-        if inside < 20 or inside < outside + 10:
-            failures.append(f"{name}: no lit box where the popup stands")
-    fl_box, fl_all = mean(flight, *box), mean(flight, 0.0, 0.0, 1.0, 1.0)
-    print(f"flight: where the box stood {fl_box:.1f}, whole picture {fl_all:.1f}")
-    if fl_all < 3:
-        failures.append("flight: the picture is dark")
-    if fl_box > mean(popup1, *box) - 10:
-        failures.append("flight: the popup's box is still there")
+    for name, shot in (("before", before), ("after", after)):
+        whole, box = mean(shot, 0, 0, 32, 24), mean(shot, *POPUP)
+        print(f"flight {name} flying: whole picture {whole:.1f}, where a popup would stand {box:.1f}")
+        if whole < 3:
+            failures.append(f"flight {name} flying: the picture is dark")
+        if not shows("flight", shot):
+            failures.append(f"flight {name} flying: no HUD, or a box over it")
+    moved = changed(before, after)
+    print(f"the view around the ship changed in {moved} places")
+    if moved < MOVED:
+        failures.append("the ship neither moved nor turned under the keys")
     if failures:
         raise SystemExit("\n".join(failures))
 

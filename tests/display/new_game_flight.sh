@@ -1,40 +1,71 @@
 #!/usr/bin/env bash
-# The real game on a first run, driven by keys sent to its window: the intro skipped once its
-# first-run lock is over, New game, Standard galaxy, the character page confirmed, the new
-# pilot launched; the welcome popup's two pages are photographed and closed, the ship thrusts
-# and turns, and flight is photographed. Each picture is checked (the popup's box lit where the
-# popup stands, flight not dark and without the box), then the window is closed: exit 0 with
-# firstrun=false in Config.cfg. The pictures stay in WORK as popup.ppm, popup2.ppm, flight.ppm.
+# The real game on a later run, driven by keys sent to its window: the intro skipped, New game,
+# Standard galaxy, the new pilot page confirmed, the pilot launched without a welcome popup;
+# the ship turns, and flight is photographed and checked (the HUD up, no box over it, not
+# dark, the view changed under the key); then the window is closed: exit 0 with
+# firstrun=false in Config.cfg. A first run's popup is the display test WelcomePopup.*: a first
+# run's intro holds its skip key back for its first 900 updates, a quarter of a minute.
+# The pictures stay in WORK: each screen reached as SCREEN.ppm, flown.ppm after the turn.
 set -u
 game="$1"; game_dir="$2"; work="$3"; closer="$4"; driver="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/game_run.sh"
 prepare_game_folder "$game" "$game_dir" "$work"
-printf 'firstrun=true\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
+printf 'firstrun=false\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
-# The steps wait for what the screen shows, not for a fixed time: a busy machine runs the game's
-# updates slower. wait_for WHAT SECONDS [STEP...]: does the steps, photographs, until it shows.
-wait_for() {
-  local what="$1" tries=$(( $2 )); shift 2
-  while [ "$tries" -gt 0 ]; do
-    "$driver" Keldravin 20 "$pid" "$@" sleep:500 shot:probe.ppm || return 1
-    python3 "$here/check_flight_shots.py" "$what" probe.ppm && return 0
+# The checker runs once or more a probe: the interpreter is looked up once (a version manager's
+# stand-in for it costs half a second a start).
+python=$(python3 -c 'import sys; print(sys.executable)') || exit 1
+check() { "$python" "$here/check_flight_shots.py" "$@"; }
+# Every step waits for what the screen shows, not for a fixed time: a busy machine runs the
+# game's updates slower. shows SCREEN: photographs until the window shows the screen (up to a
+# minute), the last picture kept as SCREEN.ppm.
+shows() {
+  local tries=600
+  until "$driver" Keldravin 20 "$pid" shot:probe.ppm && check "$1" probe.ppm; do
     tries=$(( tries - 1 ))
+    [ "$tries" -gt 0 ] || { echo "the screen never showed the $1"; return 1; }
+    pause 0.05
   done
-  echo "the screen never showed the $what"; return 1
+  mv probe.ppm "$1.ppm"
+}
+# hold KEY SCREEN: the key is held down until the screen shows, then let go. The game reads
+# the keys' state once an update, so however late it looks, it sees the key down, and only
+# once. The same key again must wait until an update has seen it up (a release and a press
+# between two updates read as the key held all along): a third of a second is several
+# updates even on a busy machine.
+released=
+hold() {
+  [ "$1" = "$released" ] && pause 0.3
+  "$driver" Keldravin 20 "$pid" "down:$1" || return 1
+  shows "$2" || return 1
+  "$driver" Keldravin 20 "$pid" "up:$1" || return 1
+  released="$1"
+}
+# steer KEY: the key held until the view around the ship changed from what it was.
+steer() {
+  "$driver" Keldravin 20 "$pid" shot:before.ppm "down:$1" || return 1
+  local tries=600
+  until "$driver" Keldravin 20 "$pid" shot:probe.ppm && check moved before.ppm probe.ppm; do
+    tries=$(( tries - 1 ))
+    [ "$tries" -gt 0 ] || { echo "the view never moved under $1"; return 1; }
+    pause 0.05
+  done
+  "$driver" Keldravin 20 "$pid" "up:$1"
 }
 after_ready() {
-  # The intro takes a skip key on a first run only late in its script; then the title.
-  wait_for title 150 press:space sleep:500 || return 1
-  wait_for title 10 sleep:1000 || return 1
-  "$driver" Keldravin 20 "$pid" press:Return sleep:1500 press:Return sleep:1500 press:Down sleep:1000 \
-    press:Return sleep:4000 press:Return || return 1
-  wait_for popup 60 sleep:500 || return 1
-  "$driver" Keldravin 20 "$pid" sleep:1000 shot:popup.ppm press:Return sleep:1500 shot:popup2.ppm press:Return || return 1
-  wait_for flight 60 sleep:500 || return 1
-  "$driver" Keldravin 20 "$pid" down:Up sleep:2500 up:Up down:Left sleep:600 up:Left sleep:1000 shot:flight.ppm
+  # A later run's intro takes a skip key at once.
+  hold space title || return 1
+  hold Return newgame || return 1
+  hold Return character || return 1
+  hold Down continue || return 1
+  hold Return pilot || return 1      # the galaxy is made meanwhile
+  hold Return flight || return 1
+  cp flight.ppm launched.ppm
+  steer Left || return 1
+  "$driver" Keldravin 20 "$pid" shot:flown.ppm
 }
 run_game_and_close "$closer"
 grep -q '^firstrun=false' Config.cfg || { echo "Config.cfg lacks firstrun=false:"; cat Config.cfg; exit 1; }
-python3 "$here/check_flight_shots.py" popup.ppm popup2.ppm flight.ppm || exit 1
-echo "new game: the title reached, the welcome popup paged and closed, the ship flown"
+check flown launched.ppm flown.ppm || exit 1
+echo "new game: the title reached, a later run's pilot launched without the popup, the ship flown"

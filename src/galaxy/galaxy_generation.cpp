@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "engine/settings.h"
 #include "galaxy/career.h"
+#include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/station_stock.h"
@@ -161,6 +162,9 @@ void ChooseQuestStations() {
 }
 
 void GenerateGalaxy() {
+  // Each record is filed as it is made: a list still holding the last galaxy's records (a new
+  // pilot chosen twice) would be out of order for their new bounties and lose the highest.
+  ClearMostWantedList();
   GenerateSectorGrid(gSectors);
   gCurrentSectorX = gCurrentSectorY = -1;
   gNextGroupId = 14;

@@ -14,6 +14,7 @@
 #include "engine/settings.h"
 #include "flight/ship_fixture.h"
 #include "galaxy/career.h"
+#include "galaxy/most_wanted.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/station_stock.h"
 #include "platform/clock.h"
@@ -159,6 +160,24 @@ TEST_F(GalaxyGeneration, ClockGalaxiesRepeatOnlyAtTheSameInstant) {
   At(2026, 14, 5, 6, 101);
   NewGame(2);
   EXPECT_NE(Records(1, 675), std::vector<Station>(stations.begin() + 1, stations.begin() + 675));
+}
+
+// A galaxy made over an earlier one (the new pilot's page left and chosen again) files its own
+// highest bounties, in order, whatever the earlier list held.
+TEST_F(GalaxyGeneration, TheMostWantedListIsTheNewGalaxysOwn) {
+  gGalaxyType = 1;
+  for (uint16_t ms : {100, 101, 102}) {
+    SCOPED_TRACE(ms);
+    At(2026, 14, 5, 6, ms);
+    NewGame(2);
+    std::vector<uint32_t> bounties;
+    for (const TrafficRecord& r : gTraffic) bounties.push_back(r.bounty);
+    std::sort(bounties.rbegin(), bounties.rend());
+    for (uint32_t i = 0; i < kMostWantedCount; ++i) {
+      ASSERT_NE(gMostWanted[i], nullptr);
+      EXPECT_EQ(gMostWanted[i]->bounty, bounties[i]) << "slot " << i;
+    }
+  }
 }
 
 TEST_F(GalaxyGeneration, DensityPopulationAndVisibilitySettings) {

@@ -6,12 +6,14 @@
 #include <csignal>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/frame.h"
 #include "engine/settings.h"
+#include "engine/sprite_lists.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_records.h"
 #include "flight/ship_list.h"
@@ -107,10 +109,12 @@ struct Soak {
   uint32_t gameOverSeen = 0;
   int32_t sectorX = -1, sectorY = -1;
   uint64_t stepsInTitle = 0;           // in a row, since the last game
-  uint32_t wantedMode = 0;             // the new-game page's entry the drive to a game takes
+  uint32_t wantedMode = 0;
+  bool hunting = false;             // the new-game page's entry the drive to a game takes
   bool failed = false;
   bool trace = std::getenv("KELDRAVIN_SOAK_TRACE") != nullptr;   // frame and window changes to stderr
   uint32_t traceWindow = 0;
+  std::chrono::steady_clock::time_point passStart;
 };
 
 void Key(Soak& s, uint32_t code, uint32_t passes) {
@@ -240,7 +244,31 @@ void MenuInput(Soak& s, Frame f) {
 
 // Flight: long holds of thrust, turns and fire, taps of the other controls, the radio's
 // numbered answers, the hyper map's keys, the mouse and the joystick.
+// Spells of a hunt among them: the player's ship turned towards its first target, closing in
+// and firing when it points at it, so fights (and deaths, and game overs) come sooner than
+// random keys would bring them.
+void HuntInput(Soak& s) {
+  const ShipRecord* me = gPlayerState.playerShip;
+  if (!me || !me->body || me->inputMode != kInputFlight) return;
+  const ShipRecord* t = me->targets[0];
+  if (!t || !t->body) {
+    if (s.rng.Chance(30))
+      Key(s, gControlKeys[s.rng.Chance(500) ? kActionTargetNearestAggressor : kActionTargetNearestShip], 2);
+    return;
+  }
+  const float dx = t->body->x - me->body->x, dy = t->body->y - me->body->y;
+  const float fx = -me->headingSin, fy = me->headingCos;   // the way the ship points
+  const float cross = fx * dy - fy * dx, dot = fx * dx + fy * dy;
+  const float dist2 = dx * dx + dy * dy;
+  if (cross > 0.05f * std::sqrt(dist2)) Key(s, gControlKeys[kActionRotateLeft], 2);
+  else if (cross < -0.05f * std::sqrt(dist2)) Key(s, gControlKeys[kActionRotateRight], 2);
+  if (dot > 0 && dist2 > 9.0f) Key(s, gControlKeys[kActionThrust], 2);
+  if (dot > 0.9f * std::sqrt(dist2)) Key(s, gControlKeys[s.rng.Chance(900) ? kActionFire : kActionMissileFire], 2);
+}
+
 void FlightInput(Soak& s) {
+  if (s.hunting) HuntInput(s);
+  if (s.rng.Chance(1)) s.hunting = !s.hunting;   // spells of a thousand steps or so
   if (!s.rng.Chance(120)) return;
   enum { kDoThrust, kDoTurn, kDoFire, kDoTap, kDoRadio, kDoMap, kDoMouse, kDoJoy, kDoEsc, kDoRare };
   const Weighted table[] = {{16, kDoThrust}, {18, kDoTurn}, {14, kDoFire}, {22, kDoTap}, {8, kDoRadio},
@@ -293,6 +321,7 @@ void FlightInput(Soak& s) {
 
 void InputForPass(uint32_t, void* ctx) {
   Soak& s = *static_cast<Soak*>(ctx);
+  s.passStart = std::chrono::steady_clock::now();
   gHungStep = s.report->steps + 1;
   alarm(kHangSeconds);
   if (GfxCallRecording()) GfxSetCallRecording(false);   // nobody reads the calls: they only cost time
@@ -305,6 +334,7 @@ void InputForPass(uint32_t, void* ctx) {
 bool AfterPass(uint32_t, void* ctx) {
   Soak& s = *static_cast<Soak*>(ctx);
   SoakReport& r = *s.report;
+  r.passSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - s.passStart).count();
   ++r.steps;
   const std::string name = FrameStateName();
   ++r.stepsByState[name.empty() ? "unknown" : name];
@@ -415,10 +445,8 @@ std::string FormatSoakReport(const SoakOptions& options, const SoakReport& r, do
                 wallSeconds > 0 ? static_cast<double>(r.steps) / wallSeconds / 50 : 0.0,
                 options.checks ? "" : ", checks off");
   out += line;
-  if (options.checks) {
-    std::snprintf(line, sizeof line, "  checks: %.1f s of it\n", r.checkSeconds);
-    out += line;
-  }
+  std::snprintf(line, sizeof line, "  loop passes %.1f s, checks %.1f s of it\n", r.passSeconds, r.checkSeconds);
+  out += line;
   out += "  steps by frame state:";
   for (const auto& [state, n] : r.stepsByState) {
     std::snprintf(line, sizeof line, " %s %" PRIu64 " (%.1f%%)", state.c_str(), n,

@@ -27,6 +27,7 @@ struct SoakReport {
   uint32_t hyperJumps = 0;                          // sector changes in flight
   std::string failure;                              // the first broken check, with its step
   double checkSeconds = 0;                          // time spent in the checks
+  double passSeconds = 0;                           // in the loop passes (input, audio, the frame)
 };
 
 SoakReport RunSoak(const SoakOptions& options);

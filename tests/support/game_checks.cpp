@@ -394,6 +394,20 @@ bool Checker::MostWanted() {
     ++listed;
   }
   if (gWantedSentinel.bounty != 0) return Fail("the most-wanted sentinel has a bounty");
+  // The list holds the highest bounties of the table: nobody left out is wanted more than the
+  // last listed (anyone with a bounty, while the list has room). An arcade game's waves are no
+  // galaxy: their records are never filed.
+  if (gPlayerState.gameMode == kGameModeArcade) return true;
+  const uint32_t floor = listed == kMostWantedCount ? lastBounty : 0;
+  for (uint32_t i = 0; i < kTrafficCount; ++i) {
+    const TrafficRecord& r = gTraffic[i];
+    if (r.bounty <= floor) continue;
+    bool found = false;
+    for (uint32_t k = 0; k < listed && !found; ++k) found = gMostWanted[k] == &r;
+    if (!found)
+      return Fail("traffic record %u (bounty %u) is missing from the most-wanted list (%u listed, the last at %u)", i,
+                  r.bounty, listed, lastBounty);
+  }
   return true;
 }
 

@@ -106,6 +106,7 @@ TEST(GameChecks, EachPlantedFaultIsNamed) {
          gMostWanted[1] = &gTraffic[6];
        },
        "bounty 20 above the slot before it"},
+      {"a wanted record left off the list", [](World&) { gTraffic[7].bounty = 30; }, "missing from the most-wanted list"},
       {"a space ship's record not live",
        [](World& w) {
          gTraffic[9].state = kTrafficDocked;

@@ -1,0 +1,45 @@
+// Whole play on the null backend: the soak's seeded random input driving the real program
+// (title, new games, flight, arcade, the extro) for a few thousand update steps. The figure is
+// simulated update steps per second of the loop passes alone (start-up and shut-down left
+// out), beside real time's 50 steps a second (x_realtime); the soak's list checks after every
+// step are timed apart, with them on.
+#include <benchmark/benchmark.h>
+
+#include "soak/soak.h"
+
+namespace {
+
+constexpr uint64_t kSteps = 6000;
+
+void BM_SoakPlay(benchmark::State& state) {
+  const bool checks = state.range(0) != 0;
+  uint64_t steps = 0;
+  double passSeconds = 0, checkSeconds = 0;
+  uint32_t seed = 1;
+  for (auto _ : state) {
+    SoakOptions options;
+    options.steps = kSteps;
+    options.seed = seed++;
+    options.checks = checks;
+    const SoakReport report = RunSoak(options);
+    if (!report.failure.empty()) {
+      state.SkipWithError(report.failure.c_str());
+      return;
+    }
+    steps += report.steps;
+    passSeconds += report.passSeconds;
+    checkSeconds += report.checkSeconds;
+    state.SetIterationTime(report.passSeconds + report.checkSeconds);
+  }
+  const double perSecond = passSeconds > 0 ? static_cast<double>(steps) / passSeconds : 0;
+  state.counters["steps_per_s"] = perSecond;
+  state.counters["x_realtime"] = perSecond / 50.0;
+  if (checks) {
+    state.counters["check_us_per_step"] = steps ? checkSeconds * 1e6 / static_cast<double>(steps) : 0;
+    state.counters["with_checks_steps_per_s"] =
+        passSeconds + checkSeconds > 0 ? static_cast<double>(steps) / (passSeconds + checkSeconds) : 0;
+  }
+}
+BENCHMARK(BM_SoakPlay)->Arg(0)->Arg(1)->ArgName("checks")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

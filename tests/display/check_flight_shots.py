@@ -16,6 +16,10 @@ Usage: check_flight_shots.py SCREEN SHOT.ppm   exit 0 when the shot shows the sc
                     ship (the middle of the picture) changed between the two shots
        check_flight_shots.py flown BEFORE.ppm AFTER.ppm   the last flight pictures checked,
                     with their figures printed: flight in both, not dark, the view moved
+       check_flight_shots.py --serve   answers the same questions, one a line ("SCREEN
+                    SHOT.ppm", "moved A.ppm B.ppm", "flown A.ppm B.ppm"), with yes or no, the
+                    figures on its error output, until its input ends: a script that asks many
+                    times starts one interpreter
 """
 import sys
 
@@ -109,28 +113,44 @@ def changed(a, b):
     return n
 
 
-def main():
-    if len(sys.argv) == 3:
-        sys.exit(0 if shows(sys.argv[1], read_ppm(sys.argv[2])) else 1)
-    if len(sys.argv) == 4 and sys.argv[1] == "moved":
-        sys.exit(0 if changed(read_ppm(sys.argv[2]), read_ppm(sys.argv[3])) >= MOVED else 1)
-    if len(sys.argv) != 4 or sys.argv[1] != "flown":
-        raise SystemExit(__doc__)
-    before, after = read_ppm(sys.argv[2]), read_ppm(sys.argv[3])
+def flown(before, after, out):
+    """The last flight pictures checked, their figures written to out: true when they pass."""
     failures = []
     for name, shot in (("before", before), ("after", after)):
         whole, box = mean(shot, 0, 0, 32, 24), mean(shot, *POPUP)
-        print(f"flight {name} flying: whole picture {whole:.1f}, where a popup would stand {box:.1f}")
+        print(f"flight {name} the turn: whole picture {whole:.1f}, where a popup would stand {box:.1f}", file=out)
         if whole < 3:
-            failures.append(f"flight {name} flying: the picture is dark")
+            failures.append(f"flight {name} the turn: the picture is dark")
         if not shows("flight", shot):
-            failures.append(f"flight {name} flying: no HUD, or a box over it")
+            failures.append(f"flight {name} the turn: no HUD, or a box over it")
     moved = changed(before, after)
-    print(f"the view around the ship changed in {moved} places")
+    print(f"the view around the ship changed in {moved} places", file=out)
     if moved < MOVED:
-        failures.append("the ship neither moved nor turned under the keys")
-    if failures:
-        raise SystemExit("\n".join(failures))
+        failures.append("the ship did not turn under the key")
+    for f in failures:
+        print(f, file=out)
+    return not failures
+
+
+def answer(words, out):
+    if len(words) == 2:
+        return shows(words[0], read_ppm(words[1]))
+    if len(words) == 3 and words[0] == "moved":
+        return changed(read_ppm(words[1]), read_ppm(words[2])) >= MOVED
+    if len(words) == 3 and words[0] == "flown":
+        return flown(read_ppm(words[1]), read_ppm(words[2]), out)
+    raise SystemExit(__doc__)
+
+
+def serve():
+    for line in sys.stdin:
+        print("yes" if answer(line.split(), sys.stderr) else "no", flush=True)
+
+
+def main():
+    if sys.argv[1:] == ["--serve"]:
+        return serve()
+    sys.exit(0 if answer(sys.argv[1:], sys.stdout) else 1)
 
 
 if __name__ == "__main__":

@@ -13,22 +13,31 @@ here="$(cd "$(dirname "$0")" && pwd)"
 prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=false\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
-# The checker runs once or more a probe: the interpreter is looked up once (a version manager's
-# stand-in for it costs half a second a start).
-python=$(python3 -c 'import sys; print(sys.executable)') || exit 1
-check() { "$python" "$here/check_flight_shots.py" "$@"; }
+# The checker answers every question: one interpreter, started once, asked a line at a time
+# (see check_flight_shots.py). ask QUESTION: true on yes, false on no, 2 if it stopped.
+coproc checker { python3 "$here/check_flight_shots.py" --serve; }
+ask() {
+  local answer
+  echo "$*" >&"${checker[1]}" && read -r answer <&"${checker[0]}" || { echo "the checker stopped"; return 2; }
+  [ "$answer" = yes ]
+}
 # Every step waits for what the screen shows, not for a fixed time: a busy machine runs the
-# game's updates slower. shows SCREEN: photographs until the window shows the screen (up to a
-# minute), the last picture kept as SCREEN.ppm.
-shows() {
-  local tries=600
-  until "$driver" Keldravin 20 "$pid" shot:probe.ppm && check "$1" probe.ppm; do
+# game's updates slower. until_seen WHAT QUESTION: photographs the window as probe.ppm until
+# the checker says yes (up to a minute or so); WHAT names it for the failure message.
+until_seen() {
+  local what="$1" tries=600 rc; shift
+  while :; do
+    "$driver" Keldravin 20 "$pid" shot:probe.ppm || return 1
+    ask "$@"; rc=$?
+    [ "$rc" -eq 0 ] && return 0
+    [ "$rc" -eq 1 ] || return 1
     tries=$(( tries - 1 ))
-    [ "$tries" -gt 0 ] || { echo "the screen never showed the $1"; return 1; }
+    [ "$tries" -gt 0 ] || { echo "the screen never showed $what"; return 1; }
     pause 0.05
   done
-  mv probe.ppm "$1.ppm"
 }
+# shows SCREEN: until the window shows the screen, its picture kept as SCREEN.ppm.
+shows() { until_seen "the $1" "$1" probe.ppm && mv probe.ppm "$1.ppm"; }
 # hold KEY SCREEN: the key is held down until the screen shows, then let go. The game reads
 # the keys' state once an update, so however late it looks, it sees the key down, and only
 # once. The same key again must wait until an update has seen it up (a release and a press
@@ -45,12 +54,7 @@ hold() {
 # steer KEY: the key held until the view around the ship changed from what it was.
 steer() {
   "$driver" Keldravin 20 "$pid" shot:before.ppm "down:$1" || return 1
-  local tries=600
-  until "$driver" Keldravin 20 "$pid" shot:probe.ppm && check moved before.ppm probe.ppm; do
-    tries=$(( tries - 1 ))
-    [ "$tries" -gt 0 ] || { echo "the view never moved under $1"; return 1; }
-    pause 0.05
-  done
+  until_seen "the view change under $1" moved before.ppm probe.ppm || return 1
   "$driver" Keldravin 20 "$pid" "up:$1"
 }
 after_ready() {
@@ -63,9 +67,9 @@ after_ready() {
   hold Return flight || return 1
   cp flight.ppm launched.ppm
   steer Left || return 1
-  "$driver" Keldravin 20 "$pid" shot:flown.ppm
+  "$driver" Keldravin 20 "$pid" shot:flown.ppm || return 1
+  ask flown launched.ppm flown.ppm || { echo "flight was not as it should be (above)"; return 1; }
 }
 run_game_and_close "$closer"
 grep -q '^firstrun=false' Config.cfg || { echo "Config.cfg lacks firstrun=false:"; cat Config.cfg; exit 1; }
-check flown launched.ppm flown.ppm || exit 1
 echo "new game: the title reached, a later run's pilot launched without the popup, the ship flown"

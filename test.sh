@@ -5,7 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/setup.sh
-ensure_packages
+# The packages are looked up again only when the package list or what is installed changed
+# since they were last found all there.
+packages_seen=build/packages-checked
+if [ ! -f "$packages_seen" ] || [ tools/setup.sh -nt "$packages_seen" ] || [ /var/lib/dpkg/status -nt "$packages_seen" ]; then
+  ensure_packages
+  mkdir -p build && touch "$packages_seen"
+fi
 build_tree build/asan -DCMAKE_BUILD_TYPE=Debug -DKELDRAVIN_SANITIZE=ON -DKELDRAVIN_TESTS=ON
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
@@ -16,8 +22,23 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export KELDRAVIN_NO_MESSAGE_BOXES=1
 
 rc=0
-# The fuzz targets are built and their corpora replayed beside the tests.
-( build_fuzz_tree && fill_fuzz_seeds build/asan && run_fuzz_corpus ) > build/fuzz-run.log 2>&1 &
+# The fuzz targets are built and their corpora replayed beside the tests. A replay gives what
+# it gave before when neither a target nor an input changed: then the last clean one stands.
+fuzz_inputs() {
+  { find build/fuzz/fuzz -maxdepth 1 -type f -name 'fuzz_*'; find fuzz/corpus build/fuzz/seeds -type f; } |
+    sort | xargs -r stat -c '%n %s %Y' | md5sum
+}
+replay_fuzz_corpora() {
+  local key stamp=build/fuzz/replayed-cleanly
+  key=$(fuzz_inputs)
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+    echo "fuzz corpora: no target and no input changed since their last clean replay"
+    return 0
+  fi
+  rm -f "$stamp"
+  run_fuzz_corpus && echo "$key" > "$stamp"
+}
+( build_fuzz_tree && fill_fuzz_seeds build/asan && replay_fuzz_corpora ) > build/fuzz-run.log 2>&1 &
 fuzz=$!
 
 cd build/asan
@@ -36,14 +57,12 @@ count() { sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\).*/\1 
 read -r failed total < <(count ctest.log || true)
 failed=${failed:-0}; total=${total:-0}
 [ "$total" -gt 0 ] || rc=1
-tests=0; broken=0; skipped=0
-for r in test-reports/*.json; do
-  [ -f "$r" ] || continue
-  n=$(sed -n '0,/"tests"/s/.*"tests": *\([0-9]*\).*/\1/p' "$r")
-  f=$(sed -n '0,/"failures"/s/.*"failures": *\([0-9]*\).*/\1/p' "$r")
-  tests=$(( tests + ${n:-0} )); broken=$(( broken + ${f:-0} ))
-  skipped=$(( skipped + $(grep -c '"result": "SKIPPED"' "$r" || true) ))
-done
+# One pass over every report: the first "tests" and "failures" of each are its totals.
+read -r tests broken skipped < <(awk 'FNR == 1 { t = f = 0 }
+  !t && /"tests": *[0-9]/ { v = $0; sub(/.*"tests": */, "", v); n += v + 0; t = 1 }
+  !f && /"failures": *[0-9]/ { v = $0; sub(/.*"failures": */, "", v); b += v + 0; f = 1 }
+  /"result": "SKIPPED"/ { s++ }
+  END { print n + 0, b + 0, s + 0 }' /dev/null test-reports/*.json 2>/dev/null)
 if [ "$failed" -gt 0 ]; then
   echo "failed tests:"
   grep -h '^\[  FAILED  \] [^ ]*\.[^ ]*' ctest.log | sort -u || true

@@ -19,6 +19,9 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
+# Each display test draws with Mesa's software renderer on one thread: a score of them run
+# side by side, and a rasterizer thread per core in each only makes them wait on each other.
+export LP_NUM_THREADS=1
 export KELDRAVIN_NO_MESSAGE_BOXES=1
 
 rc=0

@@ -34,52 +34,17 @@
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
+#include "support/program_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
 constexpr uint8_t kEnter = 28, kEsc = 1;
 
-class NewGameFlow : public ::testing::Test {
+class NewGameFlow : public WholeProgramTest {
  protected:
   void Start(bool firstRun) {
-    dir.LinkGameData();
-    dir.Write("Data/Text0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt"));
-    dir.Write("Data/Heading0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Heading0.txt"));
-    dir.Write("Config.cfg", std::string("firstrun=") + (firstRun ? "true" : "false") + "\r\nmsperframe=20\r\n");
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    PlatformInit(PlatformBackend::Null);
-    ResetHandInput();
-    const SystemTime t{2026, 12, 3, 16, 10, 4, 5, 0};
-    SetHandSystemTime(&t);
-    SetHandClock(true, 1000);
-    StartUp();
-    ASSERT_EQ(gQuitRequested, 0);
-    started = true;
-  }
-  void TearDown() override {
-    if (started) ShutDown();
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    gGameOverTimer = 0;
-    SetHandSystemTime(nullptr);
-    SetHandClock(false);
-    PlatformShutdown();
-  }
-
-  static void Passes(int n) {
-    for (int i = 0; i < n; ++i) {
-      AdvanceHandClock(20);
-      RunLoopPass();
-    }
-  }
-  // A key pressed for one pass and released for the next.
-  static void Press(uint8_t key) {
-    HandInput().keys[key] = 0x80;
-    Passes(1);
-    HandInput().keys[key] = 0;
-    Passes(1);
+    StartProgram(std::string("firstrun=") + (firstRun ? "true" : "false") + "\r\nmsperframe=20\r\n");
   }
   static uint32_t CountTag(uint32_t tag) {
     uint32_t n = 0;
@@ -103,9 +68,6 @@ class NewGameFlow : public ::testing::Test {
     gTitleUi.windows[kNewGameCharacterWindow].elements[kQuestChoiceElement].value = 0;
     ConfirmCharacterSelection(&gTitleUi);
   }
-
-  ScratchFolder dir;
-  bool started = false;
 };
 
 TEST_F(NewGameFlow, AFirstRunShowsTheWelcomePopupOverAStandingWorldThenFlies) {

@@ -27,6 +27,7 @@
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
+#include "support/program_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -39,50 +40,14 @@ bool InMainList(const SpriteNode* n) {
   return false;
 }
 
-class TitleDepartures : public ::testing::Test {
+class TitleDepartures : public WholeProgramTest {
  protected:
   void SetUp() override {
-    dir.LinkGameData();
-    dir.Write("Data/Text0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt"));
-    dir.Write("Data/Heading0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Heading0.txt"));
-    dir.Write("Config.cfg", "firstrun=false\r\n");
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    PlatformInit(PlatformBackend::Null);
-    ResetHandInput();
-    const SystemTime t{2026, 12, 3, 16, 10, 4, 5, 0};
-    SetHandSystemTime(&t);
-    SetHandClock(true, 1000);
-    StartUp();
-    ASSERT_EQ(gQuitRequested, 0);
-    started = true;
+    StartProgram("firstrun=false\r\n");
+    ASSERT_TRUE(started);
     for (int i = 0; i < 50 && gSystemFrameFn != &RunTitleFrame; ++i) Press(kEsc);
     ASSERT_EQ(gSystemFrameFn, &RunTitleFrame);
   }
-  void TearDown() override {
-    if (started) ShutDown();
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    gGameOverTimer = 0;
-    SetHandSystemTime(nullptr);
-    SetHandClock(false);
-    PlatformShutdown();
-  }
-  static void Passes(int n) {
-    for (int i = 0; i < n; ++i) {
-      AdvanceHandClock(20);
-      RunLoopPass();
-    }
-  }
-  static void Press(uint8_t key) {
-    HandInput().keys[key] = 0x80;
-    Passes(1);
-    HandInput().keys[key] = 0;
-    Passes(1);
-  }
-
-  ScratchFolder dir;
-  bool started = false;
 };
 
 TEST_F(TitleDepartures, EveryRoadOutOfTheTitleForgetsItsCursorSprites) {

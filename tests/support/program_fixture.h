@@ -1,0 +1,64 @@
+// The whole program on the null backend with the hand clock, started in a scratch folder over
+// the built game data and the shipped texts, as the shell tests drive it: loop passes of 20 ms
+// and keys held for one pass.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "galaxy/career.h"
+#include "galaxy/sector_grid.h"
+#include "galaxy/traffic_record.h"
+#include "platform/clock.h"
+#include "platform/input_devices.h"
+#include "platform/window.h"
+#include "shell/app_shell.h"
+#include "support/test_support.h"
+
+class WholeProgramTest : public ::testing::Test {
+ protected:
+  // Starts the program with this Config.cfg; started tells whether start-up went through.
+  void StartProgram(const std::string& config) {
+    dir.LinkGameData();
+    dir.Write("Data/Text0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt"));
+    dir.Write("Data/Heading0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Heading0.txt"));
+    dir.Write("Config.cfg", config);
+    std::memset(gSectors, 0, sizeof gSectors);
+    std::memset(gTraffic, 0, sizeof gTraffic);
+    PlatformInit(PlatformBackend::Null);
+    ResetHandInput();
+    const SystemTime t{2026, 12, 3, 16, 10, 4, 5, 0};
+    SetHandSystemTime(&t);
+    SetHandClock(true, 1000);
+    StartUp();
+    ASSERT_EQ(gQuitRequested, 0);
+    started = true;
+  }
+  void TearDown() override {
+    if (started) ShutDown();
+    std::memset(gSectors, 0, sizeof gSectors);
+    std::memset(gTraffic, 0, sizeof gTraffic);
+    gGameOverTimer = 0;
+    SetHandSystemTime(nullptr);
+    SetHandClock(false);
+    PlatformShutdown();
+  }
+  static void Passes(int n) {
+    for (int i = 0; i < n; ++i) {
+      AdvanceHandClock(20);
+      RunLoopPass();
+    }
+  }
+  // A key pressed for one pass and released for the next.
+  static void Press(uint8_t key) {
+    HandInput().keys[key] = 0x80;
+    Passes(1);
+    HandInput().keys[key] = 0;
+    Passes(1);
+  }
+
+  ScratchFolder dir;
+  bool started = false;
+};

@@ -254,14 +254,18 @@ void LoadBmpTexture(const char* colourPath, const char* alphaPath, uint32_t size
   }
   if (gEngine.textureFormat == kFmtA8R8G8B8) {
     // The common layout, a word a texel: written directly.
+    const uint32_t* c = colour.data();   // 0x00BBGGRR
+    const uint32_t* a = haveAlpha ? alpha.data() : nullptr;
     for (uint32_t y = 0; y < edge; ++y) {
       uint8_t* row = bits + static_cast<size_t>(y) * pitch;
-      for (uint32_t x = 0; x < edge; ++x) {
-        const size_t i = static_cast<size_t>(y) * edge + x;
-        const uint32_t c = colour[i];   // 0x00BBGGRR
-        const uint32_t a = haveAlpha ? (alpha[i] & 0xFF) : 255;
-        const uint32_t texel = a << 24 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-        std::memcpy(row + x * 4, &texel, 4);
+      const uint32_t* end = c + edge;
+      // Bytes blue, green, red, alpha: the layout the format names.
+      for (; c != end; ++c, row += 4) {
+        const uint32_t v = *c;
+        row[0] = static_cast<uint8_t>(v >> 16);
+        row[1] = static_cast<uint8_t>(v >> 8);
+        row[2] = static_cast<uint8_t>(v);
+        row[3] = a ? static_cast<uint8_t>(*a++) : 0xFF;
       }
     }
   } else {

@@ -108,7 +108,15 @@ int OpenForReading(const char* gamePath, const std::string& host, FileStatus* st
 }
 
 FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, bool refuseLonger, int* errOut) {
-  out.clear();
+  // The buffer is emptied on every way out but success; on success it is only resized, so
+  // the bytes a reused buffer already holds are read over rather than zeroed first.
+  struct EmptyUnlessRead {
+    std::vector<uint8_t>& buffer;
+    bool read = false;
+    ~EmptyUnlessRead() {
+      if (!read) buffer.clear();
+    }
+  } result{out};
   int localErr = 0;
   int& err = errOut ? *errOut : localErr;
   err = 0;
@@ -134,7 +142,7 @@ FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxB
     }
     size = maxBytes;
   }
-  out.resize(size);
+  out.resize(size);   // bytes past the old size only are zeroed; all are read over below
   size_t got = 0;
   while (got < size) {
     size_t want = size - got;
@@ -154,10 +162,8 @@ FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxB
   ::close(fd);
   // A read that stopped early (an I/O error, or a file cut short meanwhile) is no success:
   // the bytes before the failure are not the file.
-  if (got != size) {
-    out.clear();
-    return FileStatus::ReadError;
-  }
+  if (got != size) return FileStatus::ReadError;
+  result.read = true;
   return FileStatus::Ok;
 }
 

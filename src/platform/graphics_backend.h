@@ -25,6 +25,7 @@ struct GfxTexture {
   bool locked = false;
   bool uploaded = false;   // the GL copy holds the texels
   bool staged = false;     // locked into the shared staging buffer
+  bool discards = false;   // null device: keeps no texels (NullDeviceSetup::discardTexels)
   bool alphaOnly = false;  // GL holds only its alpha; every texel's colour is alphaOnlyColour
   uint32_t alphaOnlyColour = 0;
 };

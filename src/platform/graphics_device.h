@@ -119,6 +119,10 @@ struct NullDeviceSetup {
   bool refuseTextureLock;
   bool refuseShaders;
   uint32_t refuseResets;                     // so many Resets answer lost before one works
+  // Textures created while set keep no texels: each lock hands out one scratch buffer of
+  // undefined contents, and what is written is dropped at the unlock. For whole-program runs
+  // that never read a texture back; off after ResetNullDevice.
+  bool discardTexels;
 };
 
 // The null device's configuration; tests change it before the device is created.

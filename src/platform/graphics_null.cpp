@@ -81,22 +81,49 @@ void* LockVertexBuffer(GfxVertexBuffer* vb, uint32_t offset, uint32_t) {
   return vb->memory.data() + offset;
 }
 
+// The texels of a texture that keeps none, while it is locked; kept from one lock to the next.
+std::vector<uint8_t> gScratchTexels;
+bool gScratchBusy = false;
+
+size_t TextureBytes(const GfxTexture* t) { return static_cast<size_t>(t->edge) * t->edge * GfxFormatBytes(t->format); }
+
 GfxTexture* CreateTexture(uint32_t edge, uint32_t format) {
   if (gNull.refuseTextures) return nullptr;
   auto* t = new GfxTexture;
   t->edge = edge;
   t->format = format;
-  t->memory.assign(static_cast<size_t>(edge) * edge * GfxFormatBytes(format), 0);
+  t->discards = gNull.discardTexels;
+  if (!t->discards) t->memory.assign(TextureBytes(t), 0);
   return t;
 }
 
-void ReleaseTexture(GfxTexture* t) { delete t; }
+void ReleaseTexture(GfxTexture* t) {
+  if (t->staged) gScratchBusy = false;   // released while locked
+  delete t;
+}
 
 bool LockTexture(GfxTexture* t, uint8_t** bits, uint32_t* pitch) {
   if (gNull.refuseTextureLock) return false;
-  *bits = t->memory.data();
+  if (t->discards) {
+    // A texture that keeps no texels locks into the scratch buffer, or, while another
+    // texture holds it, into a copy of its own that lasts until the unlock.
+    t->staged = !gScratchBusy;
+    std::vector<uint8_t>& into = t->staged ? gScratchTexels : t->memory;
+    gScratchBusy = gScratchBusy || t->staged;
+    if (into.size() < TextureBytes(t)) into.resize(TextureBytes(t));
+    *bits = into.data();
+  } else {
+    *bits = t->memory.data();
+  }
   *pitch = t->edge * GfxFormatBytes(t->format);
   return true;
+}
+
+void UnlockTexture(GfxTexture* t) {
+  if (!t->discards) return;
+  if (t->staged) gScratchBusy = false;
+  t->staged = false;
+  std::vector<uint8_t>().swap(t->memory);   // the copy taken while the scratch buffer was held
 }
 
 GfxVertexShader* CreateVertexShader(const std::string& glsl, uint32_t constantCount) {
@@ -129,7 +156,7 @@ const GfxBackend kNullGfxBackend = {
     .createTexture = CreateTexture,
     .releaseTexture = ReleaseTexture,
     .lockTexture = LockTexture,
-    .unlockTexture = nullptr,
+    .unlockTexture = UnlockTexture,
     .holdStagingBuffer = nullptr,
     .createVertexShader = CreateVertexShader,
     .releaseVertexShader = ReleaseVertexShader,

@@ -53,6 +53,55 @@ TEST_F(NullRecording, SwitchedOffKeepsNothingAndTheDeviceStillWorks) {
   EXPECT_EQ(GfxCalls()[0].op, GfxOp::CreateTexture);
 }
 
+// Kept texels read back as written; with discardTexels a texture keeps none, yet every lock
+// still hands out a whole writable level of its own, two textures locked at once included.
+TEST_F(NullRecording, TexturesKeepTheirTexelsUnlessSetToDiscardThem) {
+  ASSERT_TRUE(BringUpDevice());
+  uint8_t* bits = nullptr;
+  uint32_t pitch = 0;
+  GfxTexture* kept = GfxCreateTexture(4, 1, 0, kFmtA8R8G8B8);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_TRUE(GfxLockTexture(kept, &bits, &pitch));
+  EXPECT_EQ(bits[0], 0);   // a kept texture starts all zero
+  for (uint32_t i = 0; i < 4 * pitch; ++i) bits[i] = static_cast<uint8_t>(i + 1);
+  GfxUnlockTexture(kept);
+  ASSERT_TRUE(GfxLockTexture(kept, &bits, &pitch));
+  EXPECT_EQ(bits[63], 64);
+  GfxUnlockTexture(kept);
+
+  NullDevice().discardTexels = true;
+  GfxTexture* a = GfxCreateTexture(64, 1, 0, kFmtA8R8G8B8);
+  GfxTexture* b = GfxCreateTexture(128, 1, 0, kFmtR5G6B5);
+  ASSERT_TRUE(a && b);
+  uint8_t* bitsA = nullptr;
+  uint8_t* bitsB = nullptr;
+  uint32_t pitchA = 0, pitchB = 0;
+  ASSERT_TRUE(GfxLockTexture(a, &bitsA, &pitchA));
+  ASSERT_TRUE(GfxLockTexture(b, &bitsB, &pitchB));   // while a holds the scratch buffer
+  EXPECT_EQ(pitchA, 64u * 4);
+  EXPECT_EQ(pitchB, 128u * 2);
+  EXPECT_NE(bitsA, bitsB);
+  for (uint32_t i = 0; i < 128 * pitchB; ++i) bitsB[i] = 1;   // the sanitizer sees any overrun
+  for (uint32_t i = 0; i < 64 * pitchA; ++i) bitsA[i] = 2;
+  GfxUnlockTexture(b);
+  GfxUnlockTexture(a);
+  ASSERT_TRUE(GfxLockTexture(b, &bitsB, &pitchB));   // the scratch buffer grows to the larger level
+  for (uint32_t i = 0; i < 128 * pitchB; ++i) bitsB[i] = 3;
+  GfxReleaseTexture(b);   // released while locked: the scratch buffer is free again
+  ASSERT_TRUE(GfxLockTexture(a, &bitsA, &pitchA));
+  for (uint32_t i = 0; i < 64 * pitchA; ++i) bitsA[i] = 4;
+  GfxUnlockTexture(a);
+  GfxReleaseTexture(a);
+
+  // Kept texels stay as they were, and a device reset keeps textures again.
+  ASSERT_TRUE(GfxLockTexture(kept, &bits, &pitch));
+  EXPECT_EQ(bits[63], 64);
+  GfxUnlockTexture(kept);
+  GfxReleaseTexture(kept);
+  ResetNullDevice();
+  EXPECT_FALSE(NullDevice().discardTexels);
+}
+
 TEST_F(NullRecording, ALongRunIsBoundedAndKeepsTheLatestCalls) {
   ASSERT_TRUE(BringUpDevice());
   GfxClearCalls();

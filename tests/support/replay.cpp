@@ -301,6 +301,7 @@ ReplayResult Replay(const ReplayScript& script, const ReplayHooks& hooks) {
     PlatformInit(PlatformBackend::Null);
     SetNullBackendFailures(0);
     ResetNullDevice();
+    NullDevice().discardTexels = true;   // no run reads a texture back: its texels cost only memory
     ResetHandInput();
     HandInput().joystickCount = script.joysticks;
     ClearShownErrorBoxes();

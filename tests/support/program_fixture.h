@@ -12,6 +12,7 @@
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
+#include "platform/graphics_device.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
 #include "shell/app_shell.h"
@@ -28,6 +29,7 @@ class WholeProgramTest : public ::testing::Test {
     std::memset(gSectors, 0, sizeof gSectors);
     std::memset(gTraffic, 0, sizeof gTraffic);
     PlatformInit(PlatformBackend::Null);
+    NullDevice().discardTexels = true;   // these tests never read a texture back
     ResetHandInput();
     const SystemTime t{2026, 12, 3, 16, 10, 4, 5, 0};
     SetHandSystemTime(&t);
@@ -43,6 +45,7 @@ class WholeProgramTest : public ::testing::Test {
     gGameOverTimer = 0;
     SetHandSystemTime(nullptr);
     SetHandClock(false);
+    NullDevice().discardTexels = false;
     PlatformShutdown();
   }
   static void Passes(int n) {

@@ -336,6 +336,7 @@ ReplayResult Replay(const ReplayScript& script, const ReplayHooks& hooks) {
     GfxSetPresentHook(nullptr);
     SetHandClock(false);
     SetHandSystemTime(nullptr);
+    NullDevice().discardTexels = false;   // the tests after a replay see the device as set up
     PlatformShutdown();
   }
   gRun = nullptr;

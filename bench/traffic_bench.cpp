@@ -21,10 +21,12 @@
 #include "engine/text_bank.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
+#include "galaxy/galaxy_generation.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -133,5 +135,25 @@ void TrafficGeneration(benchmark::State& state) {
   state.SetLabel("one record, kinds in turn");
 }
 BENCHMARK(TrafficGeneration)->Unit(benchmark::kMicrosecond);
+
+// A whole standard galaxy as a new game makes it: the grid, 6000 records and the tick order. The
+// clock is held still so that every pass makes the same ships. Last: it replaces the world above.
+void GalaxyGeneration(benchmark::State& state) {
+  if (!SetUpWorld()) {
+    state.SkipWithError("the English texts were not found (build the game folder first)");
+    return;
+  }
+  const SystemTime t{2026, 12, 3, 16, 14, 5, 6, 100};
+  SetHandSystemTime(&t);
+  for (auto _ : state) {
+    ClearPlayerState(&gPlayerState);
+    gPlayerState.gameMode = 1;
+    gPlayerState.gameId = 1234;
+    GenerateGalaxy();
+  }
+  SetHandSystemTime(nullptr);
+  state.SetLabel("a standard game's galaxy");
+}
+BENCHMARK(GalaxyGeneration)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -101,9 +101,11 @@ void MarkKnownStations(int32_t visibility) {
 }
 
 void PopulateGalaxy(uint32_t stationCount, const Population& population) {
+  BeginTrafficSizingBatch();
   PlaceStations(stationCount, population.stations);
   ClockSeeding();
   PlaceShips(stationCount, population.ships);
+  EndTrafficSizingBatch();
 }
 
 // The tick order: a permutation of 0..5999, each position drawn until it names a record not

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
@@ -58,10 +59,37 @@ void EmptyRecord(TrafficRecord* rec) {
   rec->sectorX = rec->sectorY = -1;
 }
 
+// In a sizing batch, each kind's hulls of weight and their running weight sums, made at the
+// kind's first draw (an empty list: not made yet).
+struct SpawnTable {
+  std::vector<HullDef*> hulls;
+  std::vector<int64_t> upTo;   // the weights summed up to and with hulls[i]
+};
+bool gSizingBatch = false;
+SpawnTable gSpawnTables[kRoleBountyHunter - kRoleTradeStation + 1];
+
 // A weighted draw over every hull by its weight for the kind; null when the weights sum to 0.
 HullDef* PickSpawnHull(uint32_t kind) {
   const uint32_t column = kind - kRoleTradeStation;
   auto weight = [column](const HullDef* h) { return static_cast<int64_t>(std::max(h->spawnWeight[column], 0)); };
+  if (gSizingBatch && column < std::size(gSpawnTables)) {
+    SpawnTable& table = gSpawnTables[column];
+    if (table.hulls.empty()) {
+      int64_t upTo = 0;
+      for (HullDef* h = gHullList; h; h = h->next) {
+        if (weight(h) <= 0) continue;
+        upTo += weight(h);
+        table.hulls.push_back(h);
+        table.upTo.push_back(upTo);
+      }
+    }
+    if (table.hulls.empty()) return nullptr;
+    const int64_t sum = table.upTo.back();
+    const int64_t k = int64_t{RandomBelow(&gRandState, static_cast<uint32_t>(std::min<int64_t>(sum, UINT32_MAX)))} + 1;
+    // The first hull whose running sum reaches k, as the walk below finds it.
+    const size_t at = static_cast<size_t>(std::lower_bound(table.upTo.begin(), table.upTo.end(), k) - table.upTo.begin());
+    return at < table.hulls.size() ? table.hulls[at] : nullptr;
+  }
   int64_t sum = 0;
   for (const HullDef* h = gHullList; h; h = h->next) sum += weight(h);
   if (sum <= 0) return nullptr;
@@ -75,7 +103,7 @@ HullDef* PickSpawnHull(uint32_t kind) {
 
 // Outfits a bare ship of the record's kind and hull to find what it is worth in a fight and how
 // far it hops; the ship lives only for the measurement.
-void SizeRecord(TrafficRecord* rec) {
+void MeasureRecord(TrafficRecord* rec) {
   static ShipRecord ship;
   std::memset(&ship, 0, sizeof ship);
   ship.role = rec->kind;
@@ -101,6 +129,41 @@ void SizeRecord(TrafficRecord* rec) {
   for (int32_t a : ship.armourMax) armour += a;
   rec->strength = static_cast<uint32_t>(std::clamp<int64_t>(armour, 0, UINT32_MAX));
   ClearItemStacks(&ship);
+}
+
+// The measurements of a sizing batch, one per kind and hull met so far.
+struct SizeMeasure {
+  uint32_t kind;
+  const HullDef* hull;
+  uint32_t jumpRange, attack, strength;
+};
+std::vector<SizeMeasure> gSizeMeasures;
+
+// A bare outfit draws from gRandState only to grade a commodity of the hull's own kit: such a
+// measurement is made every time, so that the draws stay where they were.
+bool MeasureDrawsNothing(const HullDef* hull) {
+  for (const ItemStack* kit = hull->defaultKit; kit; kit = kit->next)
+    if (kit->item && kit->item->type == kItemCommodity) return false;
+  return true;
+}
+
+void SizeRecord(TrafficRecord* rec) {
+  if (!gSizingBatch) {
+    MeasureRecord(rec);
+    return;
+  }
+  const SizeMeasure* m = gSizeMeasures.data();
+  for (const SizeMeasure* end = m + gSizeMeasures.size(); m != end; ++m)
+    if (m->kind == rec->kind && m->hull == rec->hull) {
+      rec->jumpRange = m->jumpRange;
+      rec->attack = m->attack;
+      rec->strength = m->strength;
+      return;
+    }
+  const uint32_t randBefore = gRandState;
+  MeasureRecord(rec);
+  if (gRandState == randBefore && MeasureDrawsNothing(rec->hull))
+    gSizeMeasures.push_back({rec->kind, rec->hull, rec->jumpRange, rec->attack, rec->strength});
 }
 
 // Whether a record of one of the kinds (a bit per ShipRole) in rec's sector takes rec's hull
@@ -130,19 +193,13 @@ void PickTarget(TrafficRecord* rec, Qualifies qualifies) {
   auto admits = [&](const TrafficRecord& other) {
     return InGrid(&other) && !SameSector(&other, rec) && qualifies(other);
   };
+  // One walk over the records: the admitted ones in index order, the draw picks among them.
+  static TrafficRecord* admitted[kTrafficCount];
   uint32_t count = 0;
-  for (const TrafficRecord& other : gTraffic)
-    if (admits(other)) ++count;
+  for (TrafficRecord& other : gTraffic)
+    if (admits(other)) admitted[count++] = &other;
   if (count == 0) return;
-  uint32_t k = RandomBelow(&gRandState, count);
-  for (TrafficRecord& other : gTraffic) {
-    if (!admits(other)) continue;
-    if (k == 0) {
-      rec->target = &other;
-      return;
-    }
-    --k;
-  }
+  rec->target = admitted[RandomBelow(&gRandState, count)];
 }
 
 void Leave(TrafficRecord* rec) { rec->state = kTrafficInTransit; }
@@ -300,6 +357,18 @@ TrafficRecord* RecordAtOrderPosition(uint32_t position) {
 }
 
 }  // namespace
+
+void BeginTrafficSizingBatch() {
+  gSizeMeasures.clear();
+  for (SpawnTable& t : gSpawnTables) t = SpawnTable{};
+  gSizingBatch = true;
+}
+
+void EndTrafficSizingBatch() {
+  gSizingBatch = false;
+  gSizeMeasures.clear();
+  for (SpawnTable& t : gSpawnTables) t = SpawnTable{};
+}
 
 uint32_t TrafficIndex(const TrafficRecord* rec) {
   if (rec < gTraffic || rec >= gTraffic + kTrafficCount) return 0xFFFFFFFFu;

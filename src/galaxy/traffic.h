@@ -19,6 +19,12 @@ extern uint32_t gCheatUsed[4];
 // a fixed order of draws. Its target is kept. Without a hull of weight for the kind, or for a
 // kind outside 4..12, the record is left empty (state 0, kind 0, sector -1, -1).
 void GenerateTrafficRecord(TrafficRecord* rec, int32_t kind);
+// Between these two calls the catalogues are taken to stand still: each kind's hull weights are
+// summed once, and a record's bare-outfit measurement (jump range, attack, strength), which
+// follows from its kind and hull alone, is made once per pair and reused. The draws and results
+// are those of the records made one by one; galaxy generation makes thousands this way.
+void BeginTrafficSizingBatch();
+void EndTrafficSizingBatch();
 // One tick: the record at gTrafficCursor acts, then the cursor moves to the next position of
 // gTrafficOrder (from 5999 back to 0).
 void UpdateTrafficRecord();

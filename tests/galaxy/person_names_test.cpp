@@ -1,8 +1,9 @@
 // Names, titles, specialities and callsigns drawn from seeds over the text bank's lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -148,18 +149,21 @@ TEST_F(PersonNames, FileNamesHoldOnlySafeCharactersWithinTheirBound) {
   std::memset(gPlayerState.pilotName, 'a', 255);
   gPlayerState.pilotName[255] = 0;
   EXPECT_EQ(Text(MakePersonFileName, player).size(), kPersonFileNameMax);
-  const std::regex safe("[A-Za-z0-9_-]+");
+  const auto safe = [](const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+      return std::isalnum(c) || c == '_' || c == '-';
+    });
+  };
   for (uint32_t seed = 1; seed < 300; ++seed) {
     const CrewMember p{seed * 40503u, 0, kCrewOnDuty, 0, nullptr};
     const std::string name = Text(MakePersonFileName, p);
-    EXPECT_TRUE(std::regex_match(name, safe)) << name;
+    EXPECT_TRUE(safe(name)) << name;
     EXPECT_EQ(name.find(".."), std::string::npos);
   }
 }
 
 TEST_F(PersonNames, CallsignsAreThreeLettersTwoDigitsAndAShipName) {
   const std::set<std::string> ships = ListLines("[SHIPNAMES]");
-  const std::regex form("([A-Z]{3})-([0-9]{2}) (.+)");
   bool leadingZero = false;
   for (uint32_t seed = 0; seed < 300; ++seed) {
     TrafficRecord rec{};
@@ -169,10 +173,15 @@ TEST_F(PersonNames, CallsignsAreThreeLettersTwoDigitsAndAShipName) {
     const uint32_t n = MakeTrafficCallsign(&rec, out);
     EXPECT_EQ(gGenState, 4242u) << "the generator is left as it was";
     EXPECT_EQ(n, std::strlen(out));
-    std::cmatch m;
-    ASSERT_TRUE(std::regex_match(out, m, form)) << out;
-    EXPECT_TRUE(ships.count(m[3].str())) << out;
-    leadingZero |= m[2].str()[0] == '0';
+    // Three capitals, a dash, two digits, a space, then a ship name.
+    const std::string s = out;
+    const auto upper = [&](size_t i) { return s[i] >= 'A' && s[i] <= 'Z'; };
+    const auto digit = [&](size_t i) { return s[i] >= '0' && s[i] <= '9'; };
+    ASSERT_TRUE(s.size() > 7 && upper(0) && upper(1) && upper(2) && s[3] == '-' && digit(4) &&
+                digit(5) && s[6] == ' ')
+        << out;
+    EXPECT_TRUE(ships.count(s.substr(7))) << out;
+    leadingZero |= s[4] == '0';
     char again[kPersonTextSize];
     MakeTrafficCallsign(&rec, again);
     EXPECT_STREQ(out, again);

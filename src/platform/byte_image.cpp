@@ -69,15 +69,27 @@ ByteReader ByteReader::Sub(size_t n) {
   return ByteReader(p, n);
 }
 
+// A field is appended in one step: the image is grown once per field, not once per byte.
+uint8_t* ByteWriter::Grow(size_t n) {
+  const size_t at = out_.size();
+  out_.resize(at + n);
+  return out_.data() + at;
+}
+
 void ByteWriter::U8(uint8_t v) { out_.push_back(v); }
 
 void ByteWriter::U16(uint16_t v) {
-  out_.push_back(static_cast<uint8_t>(v));
-  out_.push_back(static_cast<uint8_t>(v >> 8));
+  uint8_t* p = Grow(2);
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
 }
 
 void ByteWriter::U32(uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<uint8_t>(v >> shift));
+  uint8_t* p = Grow(4);
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
 }
 
 void ByteWriter::F32(float v) { U32(std::bit_cast<uint32_t>(v)); }

@@ -73,6 +73,8 @@ class ByteWriter {
   bool Ok() const { return ok_; }
 
  private:
+  uint8_t* Grow(size_t n);   // n more bytes at the end, to be written by the caller
+
   std::vector<uint8_t>& out_;
   size_t base_;
   bool ok_ = true;

@@ -30,6 +30,7 @@ class WholeProgramTest : public ::testing::Test {
     std::memset(gTraffic, 0, sizeof gTraffic);
     PlatformInit(PlatformBackend::Null);
     NullDevice().discardTexels = true;   // these tests never read a texture back
+    GfxSetCallRecording(false);   // nor the device's calls: recording them only costs time
     ResetHandInput();
     const SystemTime t{2026, 12, 3, 16, 10, 4, 5, 0};
     SetHandSystemTime(&t);
@@ -46,6 +47,7 @@ class WholeProgramTest : public ::testing::Test {
     SetHandSystemTime(nullptr);
     SetHandClock(false);
     NullDevice().discardTexels = false;
+    GfxSetCallRecording(true);
     PlatformShutdown();
   }
   static void Passes(int n) {

@@ -302,6 +302,9 @@ ReplayResult Replay(const ReplayScript& script, const ReplayHooks& hooks) {
     SetNullBackendFailures(0);
     ResetNullDevice();
     NullDevice().discardTexels = true;   // no run reads a texture back: its texels cost only memory
+    // Nor the device's calls: recording them (constants copied for every draw) only costs time.
+    const bool recordedCalls = GfxCallRecording();
+    GfxSetCallRecording(false);
     ResetHandInput();
     HandInput().joystickCount = script.joysticks;
     ClearShownErrorBoxes();
@@ -337,6 +340,7 @@ ReplayResult Replay(const ReplayScript& script, const ReplayHooks& hooks) {
     SetHandClock(false);
     SetHandSystemTime(nullptr);
     NullDevice().discardTexels = false;   // the tests after a replay see the device as set up
+    GfxSetCallRecording(recordedCalls);
     PlatformShutdown();
   }
   gRun = nullptr;

@@ -80,6 +80,14 @@ uint32_t EffectNumber(const EffectDefinition* e) {
   return i >= 0 && i < static_cast<ptrdiff_t>(kEffectDefinitionCount) ? static_cast<uint32_t>(i) : 0xFFFFFFFEu;
 }
 
+// The one buffer every record image of a checkpoint is written into, each image hashed before
+// the next is begun: a vector grown anew for every ship and sprite cost more than the hashing.
+std::vector<uint8_t> gImageBuffer;
+std::vector<uint8_t>& EmptyImage() {
+  gImageBuffer.clear();
+  return gImageBuffer;
+}
+
 // A list's nodes as their stored images, the flares as positions in the list.
 void HashSpriteList(StateHash* h, const SpriteNode* head) {
   std::unordered_map<const SpriteNode*, uint32_t> at;
@@ -95,7 +103,7 @@ void HashSpriteList(StateHash* h, const SpriteNode* head) {
     }
     numbers.effect = EffectNumber(s->effect);
     numbers.model = ModelNumber(s->model);
-    std::vector<uint8_t> image;
+    std::vector<uint8_t>& image = EmptyImage();
     ByteWriter w(image);
     WriteSpriteImage(w, s, numbers);
     h->Bytes(image.data(), image.size());
@@ -344,7 +352,7 @@ void HashImage(StateHash* h, const std::vector<uint8_t>& image) {
 void HashShipTree(StateHash* h, const ShipRecord* head, const ShipPlaces& ships, int depth);
 
 void HashCrew(StateHash* h, const CrewMember* head) {
-  std::vector<uint8_t> image;
+  std::vector<uint8_t>& image = EmptyImage();
   ByteWriter w(image);
   uint32_t n = 0;
   for (const CrewMember* c = head; c && n < 100000; c = c->next, ++n) WriteCrewMemberImage(w, *c);
@@ -353,7 +361,7 @@ void HashCrew(StateHash* h, const CrewMember* head) {
 }
 
 void HashStacks(StateHash* h, const ItemStack* head) {
-  std::vector<uint8_t> image;
+  std::vector<uint8_t>& image = EmptyImage();
   ByteWriter w(image);
   uint32_t n = 0;
   for (const ItemStack* s = head; s && n < 100000; s = s->next, ++n) WriteItemStackImage(w, *s);
@@ -378,7 +386,7 @@ void HashMissions(StateHash* h, const MissionRecord* head) {
 void HashShip(StateHash* h, const ShipRecord* ship, const ShipPlaces& ships, int depth) {
   ShipImageRefs refs = ShipImageRefsFor(ship, gEngine.mainSprites, &TrafficIndex);
   refs.missions = refs.crew = refs.items = 0;   // link words: the lists are hashed below
-  std::vector<uint8_t> image;
+  std::vector<uint8_t>& image = EmptyImage();
   ByteWriter w(image);
   WriteShipImage(ship, refs, w);
   HashImage(h, image);
@@ -418,7 +426,7 @@ void HashShips(StateHash* h) {
 }
 
 void HashShots(StateHash* h) {
-  std::vector<uint8_t> image;
+  std::vector<uint8_t>& image = EmptyImage();
   ByteWriter w(image);
   uint32_t n = 0;
   for (const ShotRecord* s = gShotList; s && n < 1000000; s = s->next, ++n) {
@@ -495,7 +503,7 @@ void FreshTraffic() {
 }
 
 void HashWanted(StateHash* h) {
-  std::vector<uint8_t> image;
+  std::vector<uint8_t>& image = EmptyImage();
   ByteWriter w(image);
   WriteMostWantedImage(w, gMostWanted);
   WriteTrafficImage(w, gWantedSentinel);   // must stay empty
@@ -530,7 +538,7 @@ void HashPlayer(StateHash* h) {
   const ShipPlaces ships;
   PlayerImageRefs refs = PlayerImageRefsFor(&gPlayerState, gShipList, gEngine.mainSprites);
   refs.playerShip = ships(gPlayerState.playerShip);
-  std::vector<uint8_t> image;
+  std::vector<uint8_t>& image = EmptyImage();
   ByteWriter w(image);
   WritePlayerImage(&gPlayerState, refs, w);
   w.U32(gGameOverTimer);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "catalogues/hull_defs.h"
@@ -94,14 +95,22 @@ struct Checker {
   AddressMap sprites, ships, shots, parts, hulls;
   std::string error;
   char buf[512];
+  // The tick order last found a permutation, and the stamps of the walk that finds it one.
+  uint32_t knownOrder[kTrafficCount];
+  bool orderKnown = false;
+  uint32_t orderSeen[kTrafficCount] = {};
+  uint32_t orderGeneration = 0;
 
   bool Fail(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
   // A ship named for a message: its name and id, or its address when it is no ship of ours.
-  std::string Name(const ShipRecord* s) const {
-    char b[320];
-    if (ships.Find(s)) std::snprintf(b, sizeof b, "ship %u '%.64s'", s->id, s->name);
-    else std::snprintf(b, sizeof b, "ship record %p", static_cast<const void*>(s));
+  // Written into one of two buffers of the checker (a message names at most two ships), and
+  // kept out of line: a check that holds makes no room on the stack for a message.
+  char names[2][320];
+  __attribute__((noinline, cold)) const char* Name(const ShipRecord* s, int slot = 0) {
+    char* b = names[slot];
+    if (ships.Find(s)) std::snprintf(b, sizeof names[0], "ship %u '%.64s'", s->id, s->name);
+    else std::snprintf(b, sizeof names[0], "ship record %p", static_cast<const void*>(s));
     return b;
   }
 
@@ -115,21 +124,31 @@ struct Checker {
   bool ShipOk(const ShipRecord* p) const { return !p || ships.Find(p); }
   // Each false, with the message, when the handle or pointer is not sound; index -1 for a field
   // that is no table. The holder is named only then: the sound case costs no formatting.
-  bool SpriteAlive(const SpriteNode* n, const char* holder, const char* field, int index = -1);
+  bool SpriteAlive(const SpriteNode* n, const char* holder, const char* field, int index = -1) {
+    return SpriteOk(n) || SpriteFault(n, holder, field, index);
+  }
+  __attribute__((noinline, cold)) bool SpriteFault(const SpriteNode* n, const char* holder, const char* field, int index);
   bool ShipSprite(const ShipRecord* s, const SpriteNode* n, const char* field, int index = -1) {
-    return SpriteOk(n) || SpriteAlive(n, Name(s).c_str(), field, index);
+    return SpriteOk(n) || SpriteAlive(n, Name(s), field, index);
   }
   bool ShipRef(const ShipRecord* s, const ShipRecord* p, const char* field, int index = -1) {
-    return ShipOk(p) || ShipPointer(p, Name(s).c_str(), field, index);
+    return ShipOk(p) || ShipPointer(p, Name(s), field, index);
   }
   bool ShipList(ShipRecord* head, ShipHolder holder, const ShipRecord* owner);
-  bool ShipPointer(const ShipRecord* p, const char* holder, const char* field, int index = -1);
+  // A ship met twice while its list is walked: a cycle, or a ship in two lists.
+  __attribute__((noinline, cold)) bool ListFault(const AddressMap::Entry* e, const ShipRecord* s, ShipHolder holder,
+                                                 const ShipRecord* owner, uint32_t n);
+  bool ShipPointer(const ShipRecord* p, const char* holder, const char* field, int index = -1) {
+    return ShipOk(p) || ShipFault(p, holder, field, index);
+  }
+  __attribute__((noinline, cold)) bool ShipFault(const ShipRecord* p, const char* holder, const char* field, int index);
   bool ShipFields(const ShipRecord* s);
   bool AllFields(const ShipRecord* head);
   bool SpaceTraffic();
   bool Shots();
-  bool Traffic();
-  bool MostWanted();
+  bool WantedSlots(uint32_t* listed, uint32_t* lastBounty);
+  bool TrafficOrder();
+  bool TrafficAndWanted();
   bool Ui(const UiSystem& ui, const char* name);
   bool Run();
 };
@@ -164,8 +183,7 @@ std::string FieldName(const char* field, int index) {
   return index < 0 ? std::string(field) : std::string(field) + "[" + std::to_string(index) + "]";
 }
 
-bool Checker::SpriteAlive(const SpriteNode* n, const char* holder, const char* field, int index) {
-  if (SpriteOk(n)) return true;
+bool Checker::SpriteFault(const SpriteNode* n, const char* holder, const char* field, int index) {
   const std::string f = FieldName(field, index);
   if (!sprites.Find(n)) return Fail("%s: %s holds sprite %p, in no sprite list", holder, f.c_str(), static_cast<const void*>(n));
   return Fail("%s: %s holds sprite %p, which is on the free list", holder, f.c_str(), static_cast<const void*>(n));
@@ -199,16 +217,19 @@ bool Checker::Sprites() {
   return true;
 }
 
+bool Checker::ListFault(const AddressMap::Entry* e, const ShipRecord* s, ShipHolder holder, const ShipRecord* owner,
+                        uint32_t n) {
+  const char* where = holder == kInSpace ? "the ship list" : holder == kInHangar ? "a hangar" : "a market";
+  if (e->owner == owner && e->kind == holder)
+    return Fail("%s%s runs in a cycle: entry %u is %s again", where,
+                owner ? (" of ship " + std::to_string(owner->id)).c_str() : "", n, Name(s));
+  return Fail("%s is in two lists (%s and another)", Name(s), where);
+}
+
 bool Checker::ShipList(ShipRecord* head, ShipHolder holder, const ShipRecord* owner) {
   uint32_t n = 0;
   for (ShipRecord* s = head; s; s = s->next, ++n) {
-    if (const AddressMap::Entry* e = ships.Add(s, holder, owner)) {
-      const char* where = holder == kInSpace ? "the ship list" : holder == kInHangar ? "a hangar" : "a market";
-      if (e->owner == owner && e->kind == holder)
-        return Fail("%s%s runs in a cycle: entry %u is %s again", where,
-                    owner ? (" of ship " + std::to_string(owner->id)).c_str() : "", n, Name(s).c_str());
-      return Fail("%s is in two lists (%s and another)", Name(s).c_str(), where);
-    }
+    if (const AddressMap::Entry* e = ships.Add(s, holder, owner)) return ListFault(e, s, holder, owner, n);
     if (n > kWalkLimit) return Fail("a ship list does not end");
   }
   // Carried craft and ships for sale, after the list itself so a cycle shows as one.
@@ -219,8 +240,7 @@ bool Checker::ShipList(ShipRecord* head, ShipHolder holder, const ShipRecord* ow
   return true;
 }
 
-bool Checker::ShipPointer(const ShipRecord* p, const char* holder, const char* field, int index) {
-  if (ShipOk(p)) return true;
+bool Checker::ShipFault(const ShipRecord* p, const char* holder, const char* field, int index) {
   return Fail("%s: %s points at ship record %p, in no ship list, hangar or market", holder, FieldName(field, index).c_str(),
               static_cast<const void*>(p));
 }
@@ -234,8 +254,8 @@ bool WalkEnds(const T* head) {
 }
 
 bool Checker::ShipFields(const ShipRecord* s) {
-  if (s->self != s) return Fail("%s: self points elsewhere", Name(s).c_str());
-  if (s->targetsEnd) return Fail("%s: the target list's end marker is set", Name(s).c_str());
+  if (s->self != s) return Fail("%s: self points elsewhere", Name(s));
+  if (s->targetsEnd) return Fail("%s: the target list's end marker is set", Name(s));
   for (uint32_t i = 0; i < kShipTargetSlots; ++i)
     if (!ShipRef(s, s->targets[i], "targets", static_cast<int>(i))) return false;
   for (uint32_t i = 0; i < kShipTurretSlots; ++i)
@@ -252,26 +272,26 @@ bool Checker::ShipFields(const ShipRecord* s) {
   for (uint32_t i = 0; i < kShipTurretSlots; ++i)
     if (!ShipSprite(s, s->turretSprites[i], "turretSprites", static_cast<int>(i))) return false;
 
-  if (s->hull && !hulls.Find(s->hull)) return Fail("%s: its hull is no hull of the catalogue", Name(s).c_str());
+  if (s->hull && !hulls.Find(s->hull)) return Fail("%s: its hull is no hull of the catalogue", Name(s));
   if (s->traffic && TrafficIndex(s->traffic) >= kTrafficCount)
-    return Fail("%s: its traffic record is outside the traffic table", Name(s).c_str());
+    return Fail("%s: its traffic record is outside the traffic table", Name(s));
   if (s->traffic) {
     if (const AddressMap::Entry* e = parts.Add(s->traffic, 0, s))
-      return Fail("%s and %s hold the same traffic record %u", Name(s).c_str(), Name(static_cast<const ShipRecord*>(e->owner)).c_str(),
+      return Fail("%s and %s hold the same traffic record %u", Name(s), Name(static_cast<const ShipRecord*>(e->owner), 1),
                   TrafficIndex(s->traffic));
   }
 
   // The ship's own lists, and its slots and posts inside them.
   uint32_t n = 0;
   for (const ItemStack* st = s->items; st; st = st->next) {
-    if (parts.Add(st, 1, s)) return Fail("%s: its item list runs in a cycle or shares stack %p", Name(s).c_str(), static_cast<const void*>(st));
-    if (++n > kWalkLimit) return Fail("%s: its item list does not end", Name(s).c_str());
+    if (parts.Add(st, 1, s)) return Fail("%s: its item list runs in a cycle or shares stack %p", Name(s), static_cast<const void*>(st));
+    if (++n > kWalkLimit) return Fail("%s: its item list does not end", Name(s));
   }
   auto inItems = [&](const ItemStack* st, const char* f) {
     if (!st) return true;
     const AddressMap::Entry* e = parts.Find(st);
     if (e && e->kind == 1 && e->owner == s) return true;
-    return Fail("%s: %s points at a stack that is not in its item list", Name(s).c_str(), f);
+    return Fail("%s: %s points at a stack that is not in its item list", Name(s), f);
   };
   if (!inItems(s->shieldSlot, "shieldSlot") || !inItems(s->forwardWeaponSlot, "forwardWeaponSlot") ||
       !inItems(s->armourSlot, "armourSlot") || !inItems(s->thrusterSlot, "thrusterSlot") ||
@@ -287,14 +307,14 @@ bool Checker::ShipFields(const ShipRecord* s) {
 
   n = 0;
   for (const CrewMember* c = s->crew; c; c = c->next) {
-    if (parts.Add(c, 2, s)) return Fail("%s: its crew list runs in a cycle or shares a person", Name(s).c_str());
-    if (++n > kWalkLimit) return Fail("%s: its crew list does not end", Name(s).c_str());
+    if (parts.Add(c, 2, s)) return Fail("%s: its crew list runs in a cycle or shares a person", Name(s));
+    if (++n > kWalkLimit) return Fail("%s: its crew list does not end", Name(s));
   }
   auto inCrew = [&](const CrewMember* c, const char* f) {
     if (!c) return true;
     const AddressMap::Entry* e = parts.Find(c);
     if (e && e->kind == 2 && e->owner == s) return true;
-    return Fail("%s: %s points at a person who is not in its crew list", Name(s).c_str(), f);
+    return Fail("%s: %s points at a person who is not in its crew list", Name(s), f);
   };
   if (!inCrew(s->captain, "captain")) return false;
   for (const CrewMember* g : s->gunners)
@@ -302,15 +322,15 @@ bool Checker::ShipFields(const ShipRecord* s) {
 
   n = 0;
   for (const MissionRecord* m = s->missions; m; m = m->next) {
-    if (parts.Add(m, 3, s)) return Fail("%s: its mission list runs in a cycle or shares a mission", Name(s).c_str());
-    if (++n > kWalkLimit) return Fail("%s: its mission list does not end", Name(s).c_str());
+    if (parts.Add(m, 3, s)) return Fail("%s: its mission list runs in a cycle or shares a mission", Name(s));
+    if (++n > kWalkLimit) return Fail("%s: its mission list does not end", Name(s));
     if ((m->target && TrafficIndex(m->target) >= kTrafficCount) ||
         (m->destination && TrafficIndex(m->destination) >= kTrafficCount))
-      return Fail("%s: a mission names a traffic record outside the table", Name(s).c_str());
+      return Fail("%s: a mission names a traffic record outside the table", Name(s));
   }
   if (const StationMarket* mk = s->market) {
     if (!WalkEnds(mk->goods) || !WalkEnds(mk->crewForHire) || !WalkEnds(mk->missionOffers))
-      return Fail("%s: a market list does not end", Name(s).c_str());
+      return Fail("%s: a market list does not end", Name(s));
   }
   return true;
 }
@@ -328,7 +348,7 @@ bool Checker::AllFields(const ShipRecord* head) {
 bool Checker::SpaceTraffic() {
   for (const ShipRecord* s = gShipList; s; s = s->next)
     if (s->traffic && s->traffic->state != kTrafficLive)
-      return Fail("%s in space holds traffic record %u in state %u, not live", Name(s).c_str(), TrafficIndex(s->traffic),
+      return Fail("%s in space holds traffic record %u in state %u, not live", Name(s), TrafficIndex(s->traffic),
                   s->traffic->state);
   return true;
 }
@@ -357,25 +377,30 @@ bool Checker::Shots() {
   return true;
 }
 
-bool Checker::Traffic() {
-  for (uint32_t i = 0; i < kTrafficCount; ++i)
-    if (gTraffic[i].target && TrafficIndex(gTraffic[i].target) >= kTrafficCount)
-      return Fail("traffic record %u: its target is outside the table", i);
-  if (!gTrafficCursor) return true;
-  // The tick order is a permutation once a galaxy exists.
-  std::vector<uint8_t> seen(kTrafficCount, 0);
+// Whether a pointer into the traffic table is outside it (null is not).
+inline bool OutsideTraffic(const TrafficRecord* r) { return r && (r < gTraffic || r >= gTraffic + kTrafficCount); }
+
+// The walk of the traffic table: the first record whose target is outside the table, and when
+// the list is judged, the first with a bounty above the floor that is not listed. It reads the
+// table's own records and the list's first slots, at indices below their sizes, so no check the
+// sanitizers would add to these reads could ever fail: they are left out of the one loop that
+// costs most of all the checks.
+__attribute__((no_sanitize("address", "undefined"))) void WalkTraffic(bool judgeWanted, uint32_t floor, uint32_t listed,
+                                                                      uint32_t* badTarget, uint32_t* missing) {
   for (uint32_t i = 0; i < kTrafficCount; ++i) {
-    const uint32_t k = gTrafficOrder[i];
-    if (k >= kTrafficCount || seen[k]++) return Fail("the traffic order is no permutation (position %u holds %u)", i, k);
+    const TrafficRecord& r = gTraffic[i];
+    if (*badTarget == kTrafficCount && OutsideTraffic(r.target)) *badTarget = i;
+    if (judgeWanted && *missing == kTrafficCount && r.bounty > floor) {
+      bool found = false;
+      for (uint32_t k = 0; k < listed && k < kMostWantedCount && !found; ++k) found = gMostWanted[k] == &r;
+      if (!found) *missing = i;
+    }
   }
-  if (gTrafficCursorIndex >= kTrafficCount) return Fail("the traffic cursor's position %u is past the table", gTrafficCursorIndex);
-  if (gTrafficCursor != &gTraffic[gTrafficOrder[gTrafficCursorIndex]])
-    return Fail("the traffic cursor is record %u, its position %u holds record %u", TrafficIndex(gTrafficCursor),
-                gTrafficCursorIndex, gTrafficOrder[gTrafficCursorIndex]);
-  return true;
 }
 
-bool Checker::MostWanted() {
+// The most-wanted slots: sorted, no gaps, no record twice. The listed count and the last
+// bounty are what the walk of the table needs.
+bool Checker::WantedSlots(uint32_t* listedOut, uint32_t* lastBountyOut) {
   bool emptySeen = false;
   uint32_t lastBounty = UINT32_MAX, listed = 0;
   for (uint32_t i = 0; i < kMostWantedCount; ++i) {
@@ -394,20 +419,62 @@ bool Checker::MostWanted() {
     ++listed;
   }
   if (gWantedSentinel.bounty != 0) return Fail("the most-wanted sentinel has a bounty");
+  *listedOut = listed;
+  *lastBountyOut = lastBounty;
+  return true;
+}
+
+// The traffic table's checks and the most-wanted list's, with one walk of the table for both
+// (it is far bigger than the cache): each record's target is inside the table, and the list
+// holds the highest bounties. Their failures are reported in the order the checks are made:
+// the targets, the tick order and cursor, then the list's slots, then a record left off it.
+bool Checker::TrafficAndWanted() {
+  uint32_t listed = 0, lastBounty = 0;
+  const bool slotsSound = WantedSlots(&listed, &lastBounty);
+  std::string slotsError;
+  if (!slotsSound) slotsError.swap(error);
   // The list holds the highest bounties of the table: nobody left out is wanted more than the
   // last listed (anyone with a bounty, while the list has room). An arcade game's waves are no
   // galaxy: their records are never filed.
-  if (gPlayerState.gameMode == kGameModeArcade) return true;
+  const bool judgeWanted = slotsSound && gPlayerState.gameMode != kGameModeArcade;
   const uint32_t floor = listed == kMostWantedCount ? lastBounty : 0;
-  for (uint32_t i = 0; i < kTrafficCount; ++i) {
-    const TrafficRecord& r = gTraffic[i];
-    if (r.bounty <= floor) continue;
-    bool found = false;
-    for (uint32_t k = 0; k < listed && !found; ++k) found = gMostWanted[k] == &r;
-    if (!found)
-      return Fail("traffic record %u (bounty %u) is missing from the most-wanted list (%u listed, the last at %u)", i,
-                  r.bounty, listed, lastBounty);
+  uint32_t badTarget = kTrafficCount, missing = kTrafficCount;
+  WalkTraffic(judgeWanted, floor, listed, &badTarget, &missing);
+  if (badTarget < kTrafficCount) return Fail("traffic record %u: its target is outside the table", badTarget);
+  if (!TrafficOrder()) return false;
+  if (!slotsSound) {
+    error.swap(slotsError);
+    return false;
   }
+  if (missing < kTrafficCount)
+    return Fail("traffic record %u (bounty %u) is missing from the most-wanted list (%u listed, the last at %u)", missing,
+                gTraffic[missing].bounty, listed, lastBounty);
+  return true;
+}
+
+bool Checker::TrafficOrder() {
+  if (!gTrafficCursor) return true;
+  // The tick order is a permutation once a galaxy exists. It changes only with a new galaxy:
+  // an order equal to the last one found a permutation is one, and is not counted again.
+  if (!orderKnown || std::memcmp(gTrafficOrder, knownOrder, sizeof knownOrder) != 0) {
+    orderKnown = false;
+    if (++orderGeneration == 0) {   // the stamps wrapped: clear them so none reads as this walk's
+      std::memset(orderSeen, 0, sizeof orderSeen);
+      orderGeneration = 1;
+    }
+    for (uint32_t i = 0; i < kTrafficCount; ++i) {
+      const uint32_t k = gTrafficOrder[i];
+      if (k >= kTrafficCount || orderSeen[k] == orderGeneration)
+        return Fail("the traffic order is no permutation (position %u holds %u)", i, k);
+      orderSeen[k] = orderGeneration;
+    }
+    std::memcpy(knownOrder, gTrafficOrder, sizeof knownOrder);
+    orderKnown = true;
+  }
+  if (gTrafficCursorIndex >= kTrafficCount) return Fail("the traffic cursor's position %u is past the table", gTrafficCursorIndex);
+  if (gTrafficCursor != &gTraffic[gTrafficOrder[gTrafficCursorIndex]])
+    return Fail("the traffic cursor is record %u, its position %u holds record %u", TrafficIndex(gTrafficCursor),
+                gTrafficCursorIndex, gTrafficOrder[gTrafficCursorIndex]);
   return true;
 }
 
@@ -455,7 +522,7 @@ bool Checker::Run() {
   if (!SpriteAlive(gProgressBarSprite, "the loading screen", "the progress bar") ||
       !SpriteAlive(gIntroTitleSprite, "the intro", "the title model"))
     return false;
-  return Traffic() && MostWanted();
+  return TrafficAndWanted();
 }
 
 }  // namespace

@@ -178,8 +178,14 @@ TEST(ConfigFile, SavingStopsAtTheSizeLimit) {
   const std::string tail = "\r\nvolume=75\r\n";
   const std::string atLimit = "pad=" + std::string(kMaxConfigFileBytes - 4 - tail.size(), 'p') + tail;
   ASSERT_EQ(atLimit.size(), kMaxConfigFileBytes);
-  // LF line ends become CR LF on saving: this one would grow past the limit.
-  const std::string lfOnly = "volume=75\n" + std::string(9u << 20, '\n');
+  // LF line ends become CR LF on saving: a file a few thousand bytes short of the limit, with
+  // more LF line ends than that, would grow past it.
+  std::string lfOnly = "volume=75\n";
+  const size_t lfLines = 4096;
+  const size_t lineBytes = (kMaxConfigFileBytes - lfOnly.size() - lfLines / 2) / lfLines;
+  lfOnly.reserve(lfOnly.size() + lfLines * lineBytes);
+  for (size_t i = 0; i < lfLines; ++i) lfOnly.append(lineBytes - 1, 'p').push_back('\n');
+  ASSERT_GT(lfOnly.size() + lfLines + 1, kMaxConfigFileBytes);
   struct Case {
     const char* what;
     const std::string& file;

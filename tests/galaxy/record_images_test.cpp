@@ -2,6 +2,7 @@
 // writes it reads back to the same record (written again, the same bytes), and no shorter
 // prefix of it is ever read past its end: each is refused, or gives the documented default.
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -528,7 +529,9 @@ RecordCase TrafficBlockCase() {
   RecordCase c{"traffic block", TrafficBlockImage(), kTrafficBlockBytes,
                [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
                  HullsForReading hulls;
-                 auto block = std::make_unique<TrafficBlock>();
+                 // One block for every read, zeroed for each as a fresh one would be.
+                 static const std::unique_ptr<TrafficBlock> block = std::make_unique<TrafficBlock>();
+                 std::memset(static_cast<void*>(block.get()), 0, sizeof(TrafficBlock));
                  ByteReader r(d, size);
                  if (!ReadTrafficBlock(r, block.get())) return std::nullopt;
                  EXPECT_EQ(r.Offset(), kTrafficBlockBytes);
@@ -628,13 +631,17 @@ TEST(RecordImages, SampleReadsBackToTheSameImage) {
 }
 
 TEST(RecordImages, EveryShorterPrefixIsRefusedOrGivesTheDefault) {
+  const HullsForReading hulls;   // for every read, rather than built anew for each
   for (const RecordCase& c : Cases()) {
     SCOPED_TRACE(c.name);
+    // The sample with its bytes past the cut poisoned, so a read past it is caught by the
+    // address checks (one buffer for every cut instead of a fresh copy of each prefix).
+    Bytes buffer = c.sample;
     for (size_t cut = 0; cut < c.sample.size(); cut += c.cutStep) {
       SCOPED_TRACE(cut);
-      // A buffer of exactly the cut, so a read past it is caught by the address checks.
-      const Bytes prefix(c.sample.begin(), c.sample.begin() + static_cast<std::ptrdiff_t>(cut));
-      const std::optional<Bytes> back = c.read(cut ? prefix.data() : nullptr, cut);
+      ASAN_POISON_MEMORY_REGION(buffer.data() + cut, buffer.size() - cut);
+      const std::optional<Bytes> back = c.read(cut ? buffer.data() : nullptr, cut);
+      ASAN_UNPOISON_MEMORY_REGION(buffer.data(), buffer.size());
       EXPECT_EQ(back, c.prefix(cut));
       if (HasFailure()) return;
     }

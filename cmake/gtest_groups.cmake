@@ -1,10 +1,13 @@
 # Run after a test program is linked (cmake -P): lists its tests and writes the CTest entries
 # for them into OUT. A process of a sanitized test program costs a few tenths of a second before
 # its first test and as much again for the leak check after its last, so the suites share
-# processes: they are dealt, whole, into one entry per eight suites or so (named
-# <program>/<n>, balanced by their count of tests). The tests matching OWN get a process and an
-# entry of their own (named Suite.Test), so that slow ones run side by side. Only the tests
-# matching FILTER are registered.
+# processes: they are dealt, whole, into one entry per two dozen suites or so (named
+# <program>/<n>, balanced by their count of tests). OWN names the tests taken out of that deal,
+# as items separated by commas, each a gtest filter: the tests an item matches (that no item
+# before it took) each get a process and an entry of their own (named Suite.Test), so that slow
+# ones run side by side; an item NAME=FILTER gives the tests it matches one process and one
+# entry, named NAME, between them (tests of a second or two each, which would cost a process
+# apiece for little). Only the tests matching FILTER are registered.
 # Each entry writes its gtest report to REPORTS/<entry>.json, which test.sh counts.
 # An entry of a program given OWN_DISPLAY=ON runs under an Xvfb of its own (LAUNCHER, the
 # script that starts one), where no other window can take the focus from it.
@@ -37,21 +40,76 @@ function(list_tests filter out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
+# The regular expression that matches the full test names a gtest filter matches: patterns
+# joined by ':', '*' any text, '?' any one character, those after a '-' taken back out.
+function(filter_regex filter positive negative)
+  set(pos "${filter}")
+  set(neg "")
+  if(filter MATCHES "^([^-]*)-(.*)$")
+    set(pos "${CMAKE_MATCH_1}")
+    set(neg "${CMAKE_MATCH_2}")
+  endif()
+  if(pos STREQUAL "")
+    set(pos "*")
+  endif()
+  foreach(part pos neg)
+    set(re "")
+    if(NOT ${part} STREQUAL "")
+      string(REGEX REPLACE "([][.+()^$|\\])" "\\\\\\1" re "${${part}}")
+      string(REPLACE "*" ".*" re "${re}")
+      string(REPLACE "?" "." re "${re}")
+      string(REPLACE ":" "|" re "${re}")
+      set(re "^(${re})$")
+    endif()
+    set(${part}_re "${re}")
+  endforeach()
+  set(${positive} "${pos_re}" PARENT_SCOPE)
+  set(${negative} "${neg_re}" PARENT_SCOPE)
+endfunction()
+
 string(REPLACE "," ";" LABELS "${LABELS}")
+string(REPLACE "," ";" OWN "${OWN}")
 list_tests("${FILTER}" chosen)
-set(own)
-if(OWN)
-  list_tests("${OWN}" own)
-endif()
 
 set(script "# Written by cmake/gtest_groups.cmake from ${EXE}\n")
-set(suites)
 set(entries)   # name|filter pairs
+set(own)       # the tests taken by an item of OWN
+foreach(item IN LISTS OWN)
+  set(name "")
+  set(filter "${item}")
+  if(item MATCHES "^([^=]+)=(.*)$")
+    set(name "${CMAKE_MATCH_1}")
+    set(filter "${CMAKE_MATCH_2}")
+  endif()
+  filter_regex("${filter}" positive negative)
+  set(matched)
+  set(members)
+  foreach(t IN LISTS chosen)
+    if(NOT t MATCHES "${positive}" OR (negative AND t MATCHES "${negative}"))
+      continue()
+    endif()
+    list(APPEND matched "${t}")
+    if(NOT t IN_LIST own)
+      list(APPEND members "${t}")
+      list(APPEND own "${t}")
+    endif()
+  endforeach()
+  if(name AND members)
+    list(JOIN members ":" joined)
+    list(APPEND entries "${name}|${joined}")
+  elseif(name AND matched)
+    message(WARNING "${EXE}: every test of the entry ${name} (${filter}) was taken before it")
+  else()
+    foreach(t IN LISTS members)
+      list(APPEND entries "${t}|${t}")
+    endforeach()
+  endif()
+endforeach()
+
+set(suites)
 foreach(t IN LISTS chosen)
   string(REGEX MATCH "^[^.]+" suite "${t}")
-  if(t IN_LIST own)
-    list(APPEND entries "${t}|${t}")
-  else()
+  if(NOT t IN_LIST own)
     if(NOT suite IN_LIST suites)
       list(APPEND suites "${suite}")
       set(members_${suite})
@@ -64,7 +122,7 @@ endforeach()
 # the fewest tests so far.
 list(LENGTH suites suite_count)
 if(suite_count GREATER 0)
-  math(EXPR group_count "(${suite_count} + 7) / 8")
+  math(EXPR group_count "(${suite_count} + 23) / 24")
   set(keyed)
   foreach(suite IN LISTS suites)
     list(LENGTH members_${suite} n)

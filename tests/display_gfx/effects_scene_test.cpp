@@ -21,15 +21,15 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "support/bring_up.h"
+#include "support/real_device.h"
 #include "support/test_support.h"
 
 namespace {
 
-TEST(RealDevice, EffectTemplatesAnimateAndDraw) {
+TEST_F(RealDevice, EffectTemplatesAnimateAndDraw) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
-  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 800, 600));
-  ASSERT_TRUE(LoadAllModels());
+  ASSERT_TRUE(UseRealDevice(800, 600, DeviceModels::All));
   InitEffectDefinitions();
   SetSceneCamera();
 
@@ -76,10 +76,6 @@ TEST(RealDevice, EffectTemplatesAnimateAndDraw) {
   }
   EXPECT_EQ(light(0.0f, 0.0f, 0.15f), 0u) << "light where no sprite is";
   EXPECT_EQ(light(0.0f, -0.9f, 0.08f), 0u);
-
-  FreeAllModels();
-  ReleaseEngine();
-  PlatformShutdown();
 }
 
 }  // namespace

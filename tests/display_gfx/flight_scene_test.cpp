@@ -32,7 +32,7 @@
 
 namespace {
 
-TEST(RealDevice, ASectorDrawnFromThePlayersShip) {
+TEST_F(RealDevice, ASectorDrawnFromThePlayersShip) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
   ASSERT_TRUE(BringUpFlightSceneDevice());
@@ -137,9 +137,6 @@ TEST(RealDevice, ASectorDrawnFromThePlayersShip) {
   FreeItemDefs();
   FreeTextBank(&gTextBank);
   SetHandClock(false);
-  FreeAllModels();
-  ReleaseEngine();
-  PlatformShutdown();
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ uint64_t Difference(const Frame& a, const Frame& b, float cx, float cy, float ha
   return sum;
 }
 
-TEST(RealDevice, FlightWithTheHudUp) {
+TEST_F(RealDevice, FlightWithTheHudUp) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
   ASSERT_TRUE(BringUpFlightSceneDevice());
@@ -202,9 +202,6 @@ TEST(RealDevice, FlightWithTheHudUp) {
   FreeItemDefs();
   FreeTextBank(&gTextBank);
   SetHandClock(false);
-  FreeAllModels();
-  ReleaseEngine();
-  PlatformShutdown();
 }
 
 }  // namespace

@@ -36,7 +36,7 @@
 
 namespace {
 
-TEST(RealDevice, TheHyperMapOverFlight) {
+TEST_F(RealDevice, TheHyperMapOverFlight) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
   ASSERT_TRUE(BringUpFlightSceneDevice());
@@ -195,9 +195,6 @@ TEST(RealDevice, TheHyperMapOverFlight) {
   FreeItemDefs();
   FreeTextBank(&gTextBank);
   SetHandClock(false);
-  FreeAllModels();
-  ReleaseEngine();
-  PlatformShutdown();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "shell/app_shell.h"
 #include "support/bring_up.h"
 #include "support/model_fixture.h"
+#include "support/real_device.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,8 @@ struct ModelSnapshot {
   bool textured;
 };
 
-TEST(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
+TEST_F(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
+  ReleaseSharedDevice();   // this test brings its device up step by step
   ScratchFolder scratch;
   for (const char* dir : {"Data", "Objects", "Textures"})
     fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
@@ -197,13 +199,13 @@ std::array<int, 3> DrawAloneAndReadMiddle(uint32_t clear) {
 
 // Every texture format of the list reaches the screen with its channels in the right place:
 // what WriteTexel stores is what the OpenGL upload reads.
-TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
+TEST_F(RealDevice, EveryTextureFormatShowsTheRightColour) {
   ScratchFolder scratch;
   for (const char* dir : {"Data", "Textures"})
     fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
   // A 2 x 2 image of R 0xF0, G 0x8C, B 0x3A, and a full-screen clip-space quad showing it.
   scratch.Write("c.bmp", Bmp24(2, 2, [](int, int) { return 0x3A8CF0u; }));
-  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 640, 480));
+  ASSERT_TRUE(UseRealDevice(640, 480, DeviceModels::None));
   struct Format {
     uint32_t format;
     int r, g, b;   // bits kept per channel
@@ -223,17 +225,15 @@ TEST(RealDevice, EveryTextureFormatShowsTheRightColour) {
     EXPECT_NEAR(c[2], expect(0x3A, f.b), 3);
   }
   FreeAllModels();
-  ReleaseEngine();
-  PlatformShutdown();
 }
 
 // Once filled, a texture keeps only its GL copy (for one colour, white or black, under a
 // varying alpha, only its alpha): locking it again still gives the texels last written, a
 // change made then shows, and it draws as its texels say.
-TEST(RealDevice, ATextureLockedAgainHoldsWhatWasWritten) {
+TEST_F(RealDevice, ATextureLockedAgainHoldsWhatWasWritten) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Textures"});
-  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 640, 480));
+  ASSERT_TRUE(UseRealDevice(640, 480, DeviceModels::None));
   struct Case {
     const char* what;
     uint32_t colour;     // 0xRRGGBB of every texel but the first, whose is firstColour
@@ -281,18 +281,16 @@ TEST(RealDevice, ATextureLockedAgainHoldsWhatWasWritten) {
     GfxUnlockTexture(t);
     GfxReleaseTexture(t);
   }
-  ReleaseEngine();
-  PlatformShutdown();
 }
 
 // A texture kept as its alpha alone draws exactly as the full one would: white and black
 // under half alpha, blended over grey, beside a coloured one as the yardstick.
-TEST(RealDevice, OneColourTexturesDrawAsTheirTexels) {
+TEST_F(RealDevice, OneColourTexturesDrawAsTheirTexels) {
   ScratchFolder scratch;
   for (const char* dir : {"Data", "Textures"})
     fs::create_directory_symlink(fs::path(KELDRAVIN_GAME_DIR) / dir, fs::path(scratch.path()) / dir);
   scratch.Write("a.bmp", Bmp24(2, 2, [](int, int) { return 0x808080u; }));   // alpha one half
-  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 640, 480));
+  ASSERT_TRUE(UseRealDevice(640, 480, DeviceModels::None));
   const struct {
     uint32_t bgr;  // the image's colour, 0x00BBGGRR
     int r, g, b;   // expected over 0x40 grey: colour * a + 0x40 * (1 - a)
@@ -308,8 +306,6 @@ TEST(RealDevice, OneColourTexturesDrawAsTheirTexels) {
     EXPECT_NEAR(p[2], c.b, 3);
   }
   FreeAllModels();
-  ReleaseEngine();
-  PlatformShutdown();
 }
 
 }  // namespace

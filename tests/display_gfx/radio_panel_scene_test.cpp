@@ -36,7 +36,7 @@
 
 namespace {
 
-TEST(RealDevice, TheRadioPanelOpenOverFlight) {
+TEST_F(RealDevice, TheRadioPanelOpenOverFlight) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
   ASSERT_TRUE(BringUpFlightSceneDevice());
@@ -147,9 +147,6 @@ TEST(RealDevice, TheRadioPanelOpenOverFlight) {
   FreeItemDefs();
   FreeTextBank(&gTextBank);
   SetHandClock(false);
-  FreeAllModels();
-  ReleaseEngine();
-  PlatformShutdown();
 }
 
 }  // namespace

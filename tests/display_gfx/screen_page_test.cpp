@@ -18,6 +18,7 @@
 #include "engine/sprite_lists.h"
 #include "platform/message_box.h"
 #include "support/bring_up.h"
+#include "support/real_device.h"
 #include "support/screen_page.h"
 #include "support/test_support.h"
 
@@ -62,12 +63,10 @@ std::vector<uint8_t> ReadPpm(const std::string& path) {
   return px;
 }
 
-TEST(RealDevice, AScreenPageWithAMessageMatchesItsGoldenImage) {
+TEST_F(RealDevice, AScreenPageWithAMessageMatchesItsGoldenImage) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
-  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, kShotWidth, kShotHeight));
-  ClearShownErrorBoxes();
-  ASSERT_TRUE(LoadAllModels());
+  ASSERT_TRUE(UseRealDevice(kShotWidth, kShotHeight, DeviceModels::All));
   gTransparentWindows = 1;
   UiSystem* ui = new UiSystem;
   ASSERT_TRUE(BuildScreenPage(ui));
@@ -118,16 +117,13 @@ TEST(RealDevice, AScreenPageWithAMessageMatchesItsGoldenImage) {
                     n->model == &gEngine.models[kUiFirstLookSlot + 2 * kUiBoxSmallButton + 1];
   EXPECT_EQ(focusedLooks, 1u);
   for (uint32_t r = 0; r < kPageRows; ++r) EXPECT_TRUE(ui->windows[kPageWindow].elements[1 + r].inUse);
+  EXPECT_TRUE(RealDeviceLoadMessages().empty());
   EXPECT_TRUE(ShownErrorBoxes().empty());
 
   gUiPanelRoutines[kUiPanelShip] = nullptr;
   delete ui;
   FreeTextBank(&gTextBank);
   FreeTextBank(&gHeadingBank);
-  FreeAllSprites();
-  FreeAllModels();
-  ReleaseEngine();
-  PlatformShutdown();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "support/bring_up.h"
+#include "support/real_device.h"
 #include "support/test_support.h"
 
 namespace {
@@ -28,10 +29,8 @@ namespace {
 void DrawTextPage(uint32_t width, uint32_t height, const char* shot) {
   ScratchFolder scratch;
   LinkGameFolders(scratch.path(), {"Data", "Objects", "Textures", "Fonts"});
-  ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, width, height));
-  ClearShownErrorBoxes();
-  ASSERT_TRUE(LoadAllModels());
-  EXPECT_TRUE(ShownErrorBoxes().empty()) << ShownErrorBoxes().front();
+  ASSERT_TRUE(UseRealDevice(width, height, DeviceModels::All));
+  EXPECT_TRUE(RealDeviceLoadMessages().empty()) << RealDeviceLoadMessages().front();
   for (uint32_t c = 0; c < 128; ++c) {
     if (gTahomaWidths[c] > 0) {
       EXPECT_TRUE(ModelLoaded(&gEngine.models[gTahomaFont.modelSlot[c]])) << "Tahoma " << c;
@@ -85,12 +84,9 @@ void DrawTextPage(uint32_t width, uint32_t height, const char* shot) {
 
   FreeTextBank(&page);
   FreeTextBank(&heading);
-  FreeAllModels();
-  ReleaseEngine();
-  PlatformShutdown();
 }
 
-TEST(RealDevice, APageOfTextInTheThreeFontsAt1280) { DrawTextPage(1280, 960, "text-page-1280.bmp"); }
-TEST(RealDevice, APageOfTextInTheThreeFontsAt640) { DrawTextPage(640, 480, "text-page-640.bmp"); }
+TEST_F(RealDevice, APageOfTextInTheThreeFontsAt1280) { DrawTextPage(1280, 960, "text-page-1280.bmp"); }
+TEST_F(RealDevice, APageOfTextInTheThreeFontsAt640) { DrawTextPage(640, 480, "text-page-640.bmp"); }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "galaxy/person_names.h"
 #include "platform/clock.h"
 #include "support/bring_up.h"
+#include "support/real_device.h"
 
 // The first hull whose spawn weight for the role is above 0, or null.
 inline HullDef* HullForRole(uint32_t role) {
@@ -22,9 +23,10 @@ inline HullDef* HullForRole(uint32_t role) {
   return nullptr;
 }
 
-// An 800 x 600 device with everything a flight scene draws loaded; false when a step fails.
+// An 800 x 600 device (the suite's shared one) with everything a flight scene draws loaded;
+// false when a step fails.
 inline bool BringUpFlightSceneDevice() {
-  if (!BringUpRenderer(PlatformBackend::Sdl, 800, 600) || !LoadAllModels() || !LoadTextBank()) return false;
+  if (!UseRealDevice(800, 600, DeviceModels::All) || !LoadTextBank()) return false;
   MeasureTextLines(&gTextBank, &gTahomaFont);
   FindCachedSectionLines();
   IndexNameLists();

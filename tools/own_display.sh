@@ -18,18 +18,26 @@ trap stop EXIT
 trap 'exit 130' INT TERM
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
-for _ in $(seq 3000); do
-  grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null && break
+# Polled without starting a process a time (a grep and a sleep each poll cost more than the
+# wait): the file is read by the shell, and the pause is a read that times out on a pipe no
+# one writes to.
+exec {pause_fd}<> <(:)
+number=
+for (( i = 0; i < 3000; ++i )); do
+  read -r number < "$dir/display" 2>/dev/null
+  [[ "$number" =~ ^[0-9]+$ ]] && break
+  number=
   kill -0 "$server" 2>/dev/null || break
-  sleep 0.01
+  read -r -t 0.01 -u "$pause_fd" _ || true
 done
-if ! grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; then
+exec {pause_fd}<&-
+if [ -z "$number" ]; then
   echo "own_display.sh: Xvfb did not start:" >&2
   cat "$dir/log" >&2
   exit 1
 fi
 # In the background, so that a signal to stop reaches the trap at once and ends COMMAND too.
-DISPLAY=":$(cat "$dir/display")" "$@" &
+DISPLAY=":$number" "$@" &
 child=$!
 wait "$child"
 rc=$?

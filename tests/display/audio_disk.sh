@@ -4,7 +4,7 @@
 # reached the output at a level that is not silence.
 set -u
 game="$1"; game_dir="$2"; work="$3"; closer="$4"
-. "$(dirname "$0")/game_run.sh"
+. "$(dirname "$0")/game_run.sh" || exit 1
 prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=false\r\ntitlemusicvol=100\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"

@@ -5,7 +5,10 @@
      sleep:MS         a pause
      shot:FILE        the window's picture as a binary PPM
    The key events go to the window itself (XSendEvent), as a keyboard with the focus sends
-   them. Exit 0 when every step was done. */
+   them. Exit 0 when every step was done.
+   With the single step "-" it serves a script instead: it reads lines of steps from its input
+   and answers each line with "ok" (every step done) or "failed", until the input ends; a
+   script that drives the window many times starts one process and finds the window once. */
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -74,21 +77,77 @@ static int Shot(Display* d, Window w, const char* path) {
     fprintf(stderr, "the window's picture could not be read\n");
     return 0;
   }
-  FILE* f = fopen(path, "wb");
+  unsigned char* rgb = malloc((size_t)a.width * (size_t)a.height * 3);
+  FILE* f = rgb ? fopen(path, "wb") : NULL;
   if (!f) {
+    free(rgb);
     XDestroyImage(img);
     return 0;
   }
-  fprintf(f, "P6\n%d %d\n255\n", a.width, a.height);
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      unsigned long p = XGetPixel(img, x, y);
-      unsigned char rgb[3] = {(unsigned char)((p & img->red_mask) >> 16), (unsigned char)((p & img->green_mask) >> 8),
-                              (unsigned char)(p & img->blue_mask)};
-      fwrite(rgb, 1, 3, f);
+  /* A 24-bit display's pixels are 32-bit words in the client's byte order: read as they lie.
+     Any other layout goes through XGetPixel. */
+  const unsigned long one = 1;
+  const int native = img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->green_mask == 0xFF00 &&
+                     img->blue_mask == 0xFF && img->byte_order == (*(const unsigned char*)&one ? LSBFirst : MSBFirst);
+  unsigned char* out = rgb;
+  for (int y = 0; y < a.height; ++y) {
+    const unsigned char* row = (const unsigned char*)img->data + (size_t)y * (size_t)img->bytes_per_line;
+    for (int x = 0; x < a.width; ++x, out += 3) {
+      unsigned long p;
+      if (native) {
+        unsigned int word;
+        memcpy(&word, row + (size_t)x * 4, 4);
+        p = word;
+      } else {
+        p = XGetPixel(img, x, y);
+      }
+      out[0] = (unsigned char)((p & img->red_mask) >> 16);
+      out[1] = (unsigned char)((p & img->green_mask) >> 8);
+      out[2] = (unsigned char)(p & img->blue_mask);
     }
+  }
   XDestroyImage(img);
-  return fclose(f) == 0;
+  fprintf(f, "P6\n%d %d\n255\n", a.width, a.height);
+  const size_t bytes = (size_t)a.width * (size_t)a.height * 3;
+  const int written = fwrite(rgb, 1, bytes, f) == bytes;
+  free(rgb);
+  return (fclose(f) == 0) & written;
+}
+
+/* One step; 1 when it was done. */
+static int Step(Display* d, Window w, const char* step) {
+  int ok = 1;
+  if (strncmp(step, "press:", 6) == 0) {
+    ok = SendKey(d, w, step + 6, 1);
+    usleep(300000);   /* held over several of the game's updates, even on a busy machine */
+    ok = ok && SendKey(d, w, step + 6, 0);
+    usleep(300000);
+  } else if (strncmp(step, "down:", 5) == 0) {
+    ok = SendKey(d, w, step + 5, 1);
+  } else if (strncmp(step, "up:", 3) == 0) {
+    ok = SendKey(d, w, step + 3, 0);
+  } else if (strncmp(step, "sleep:", 6) == 0) {
+    usleep((useconds_t)atoi(step + 6) * 1000);
+  } else if (strncmp(step, "shot:", 5) == 0) {
+    ok = Shot(d, w, step + 5);
+  } else {
+    fprintf(stderr, "unknown step \"%s\"\n", step);
+    ok = 0;
+  }
+  if (!ok) fprintf(stderr, "step \"%s\" failed\n", step);
+  return ok;
+}
+
+/* Lines of steps from the input, each answered on the output. */
+static int Serve(Display* d, Window w) {
+  char line[4096];
+  while (fgets(line, sizeof line, stdin)) {
+    int ok = 1;
+    for (char* step = strtok(line, " \t\r\n"); step && ok; step = strtok(NULL, " \t\r\n")) ok = Step(d, w, step);
+    printf("%s\n", ok ? "ok" : "failed");
+    fflush(stdout);
+  }
+  return 0;
 }
 
 int main(int argc, char** argv) {
@@ -112,31 +171,13 @@ int main(int argc, char** argv) {
     fprintf(stderr, "window \"%s\" not found\n", argv[1]);
     return 1;
   }
-  for (int i = 4; i < argc; ++i) {
-    const char* step = argv[i];
-    int ok = 1;
-    if (strncmp(step, "press:", 6) == 0) {
-      ok = SendKey(d, w, step + 6, 1);
-      usleep(300000);   /* held over several of the game's updates, even on a busy machine */
-      ok = ok && SendKey(d, w, step + 6, 0);
-      usleep(300000);
-    } else if (strncmp(step, "down:", 5) == 0) {
-      ok = SendKey(d, w, step + 5, 1);
-    } else if (strncmp(step, "up:", 3) == 0) {
-      ok = SendKey(d, w, step + 3, 0);
-    } else if (strncmp(step, "sleep:", 6) == 0) {
-      usleep((useconds_t)atoi(step + 6) * 1000);
-    } else if (strncmp(step, "shot:", 5) == 0) {
-      ok = Shot(d, w, step + 5);
-    } else {
-      fprintf(stderr, "unknown step \"%s\"\n", step);
-      ok = 0;
-    }
-    if (!ok) {
-      fprintf(stderr, "step \"%s\" failed\n", step);
-      return 1;
-    }
+  if (argc == 5 && strcmp(argv[4], "-") == 0) {
+    Serve(d, w);
+    XCloseDisplay(d);
+    return 0;
   }
+  for (int i = 4; i < argc; ++i)
+    if (!Step(d, w, argv[i])) return 1;
   XCloseDisplay(d);
   return 0;
 }

@@ -16,7 +16,8 @@ prepare_game_folder() {
       *) cp -r "$entry" "$3/" ;;
     esac
   done
-  cp "$1" "$3/keldravin"
+  # The executable is linked where it can be: a copy of tens of megabytes for every run is waste.
+  ln -f "$1" "$3/keldravin" 2>/dev/null || cp "$1" "$3/keldravin"
 }
 
 # pause SECONDS: waits without starting a process (a sleep costs tens of milliseconds of CPU

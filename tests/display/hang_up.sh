@@ -4,7 +4,7 @@
 # for SIGTERM.
 set -u
 game="$1"; game_dir="$2"; work="$3"
-. "$(dirname "$0")/game_run.sh"
+. "$(dirname "$0")/game_run.sh" || exit 1
 prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=true\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"

@@ -9,7 +9,7 @@
 set -u
 game="$1"; game_dir="$2"; work="$3"; closer="$4"; driver="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
-. "$here/game_run.sh"
+. "$here/game_run.sh" || exit 1
 prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=false\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
@@ -21,13 +21,26 @@ ask() {
   echo "$*" >&"${checker[1]}" && read -r answer <&"${checker[0]}" || { echo "the checker stopped"; return 2; }
   [ "$answer" = yes ]
 }
+# The driver takes every step sent to the window, one line at a time: one process, started
+# once the game runs, that finds the window once (see drive_keys.c). drive STEP...: true
+# when every step was done.
+drive() {
+  if [ -z "${drive_in:-}" ]; then
+    rm -f drive.out && mkfifo drive.out || return 1
+    exec {drive_in}> >(exec "$driver" Keldravin 20 "$pid" - > drive.out)
+    exec {drive_out}< drive.out
+  fi
+  local answer
+  echo "$*" >&"$drive_in" && read -r answer <&"$drive_out" || { echo "the driver stopped"; return 1; }
+  [ "$answer" = ok ]
+}
 # Every step waits for what the screen shows, not for a fixed time: a busy machine runs the
 # game's updates slower. until_seen WHAT QUESTION: photographs the window as probe.ppm until
 # the checker says yes (up to a minute or so); WHAT names it for the failure message.
 until_seen() {
   local what="$1" tries=600 rc; shift
   while :; do
-    "$driver" Keldravin 20 "$pid" shot:probe.ppm || return 1
+    drive shot:probe.ppm || return 1
     ask "$@"; rc=$?
     [ "$rc" -eq 0 ] && return 0
     [ "$rc" -eq 1 ] || return 1
@@ -46,16 +59,16 @@ shows() { until_seen "the $1" "$1" probe.ppm && mv probe.ppm "$1.ppm"; }
 released=
 hold() {
   [ "$1" = "$released" ] && pause 0.3
-  "$driver" Keldravin 20 "$pid" "down:$1" || return 1
+  drive "down:$1" || return 1
   shows "$2" || return 1
-  "$driver" Keldravin 20 "$pid" "up:$1" || return 1
+  drive "up:$1" || return 1
   released="$1"
 }
 # steer KEY: the key held until the view around the ship changed from what it was.
 steer() {
-  "$driver" Keldravin 20 "$pid" shot:before.ppm "down:$1" || return 1
+  drive shot:before.ppm "down:$1" || return 1
   until_seen "the view change under $1" moved before.ppm probe.ppm || return 1
-  "$driver" Keldravin 20 "$pid" "up:$1"
+  drive "up:$1"
 }
 after_ready() {
   # A later run's intro takes a skip key at once.
@@ -67,7 +80,7 @@ after_ready() {
   hold Return flight || return 1
   cp flight.ppm launched.ppm
   steer Left || return 1
-  "$driver" Keldravin 20 "$pid" shot:flown.ppm || return 1
+  drive shot:flown.ppm || return 1
   ask flown launched.ppm flown.ppm || { echo "flight was not as it should be (above)"; return 1; }
 }
 run_game_and_close "$closer"

@@ -3,7 +3,7 @@
 # a window manager does, and checks that it exits 0 after writing Config.cfg with firstrun=false.
 set -u
 game="$1"; game_dir="$2"; work="$3"; closer="$4"
-. "$(dirname "$0")/game_run.sh"
+. "$(dirname "$0")/game_run.sh" || exit 1
 prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=true\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"

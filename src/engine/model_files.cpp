@@ -239,9 +239,12 @@ void LoadBmpTexture(const char* colourPath, const char* alphaPath, uint32_t size
   } trim;   // on every way out, refusals included
   std::vector<uint32_t>& colour = gColourTexels;
   std::vector<uint32_t>& alpha = gAlphaTexels;
-  // An image that cannot be read leaves the model untextured rather than showing garbage.
-  if (!LoadBmpStretched(colourPath, edge, &colour, nullptr)) return;
-  const bool haveAlpha = useAlpha && LoadBmpStretched(alphaPath, edge, &alpha, nullptr);
+  // An image that cannot be read leaves the model untextured rather than showing garbage. A
+  // device that keeps no texels has the images read and checked all the same, for the same
+  // refusals, but not decoded: their texels would go nowhere.
+  const bool fill = GfxKeepsTexels();
+  if (!LoadBmpStretched(colourPath, edge, fill ? &colour : nullptr, nullptr)) return;
+  const bool haveAlpha = useAlpha && LoadBmpStretched(alphaPath, edge, fill ? &alpha : nullptr, nullptr);
   const uint32_t usage = gEngine.softwareVertexProcessing == 1 ? kUsageSoftwareProcessing : 0;
   GfxTexture* t = GfxCreateTexture(edge, 0, usage, gEngine.textureFormat);
   if (!t) return;
@@ -252,7 +255,8 @@ void LoadBmpTexture(const char* colourPath, const char* alphaPath, uint32_t size
     ShowErrorMessage("Could Not Lock Texture Surface");
     return;
   }
-  if (gEngine.textureFormat == kFmtA8R8G8B8) {
+  if (!fill) {
+  } else if (gEngine.textureFormat == kFmtA8R8G8B8) {
     // The common layout, a word a texel: written directly.
     const uint32_t* c = colour.data();   // 0x00BBGGRR
     const uint32_t* a = haveAlpha ? alpha.data() : nullptr;

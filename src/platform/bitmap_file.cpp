@@ -171,6 +171,7 @@ bool DecodeBmpStretched(const uint8_t* d, size_t size, uint32_t edge, std::vecto
     return red | (g << 8) | (b << 16);
   };
 
+  if (!pixels) return true;   // checked only
   pixels->resize(static_cast<size_t>(edge) * edge);   // every pixel is written below
   if (bpp == 24 && width == edge && height == edge) {
     // The common case, an image already at the edge: whole rows, no stretching.

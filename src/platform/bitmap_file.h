@@ -31,10 +31,12 @@ bool ParseBmpHeader(const uint8_t* data, size_t size, BmpHeader* out, std::strin
 void WriteBmpHeader(ByteWriter& w, const BmpHeader& h);
 
 // False (with the reason) for a file whose header is impossible: too short, zero or huge
-// size, pixel data past the end, an unsupported depth or compression.
+// size, pixel data past the end, an unsupported depth or compression. Null pixels check the
+// file alone, with the same verdict, and decode nothing.
 bool DecodeBmpStretched(const uint8_t* data, size_t size, uint32_t edge, std::vector<uint32_t>* pixels,
                         std::string* why);
-// Reads the file (a game path) and decodes it; false when it is missing or refused.
+// Reads the file (a game path) and decodes it (or checks it, for null pixels); false when it is
+// missing or refused.
 bool LoadBmpStretched(const char* gamePath, uint32_t edge, std::vector<uint32_t>* pixels, std::string* why);
 // While held, the buffer files are read into keeps its largest size (a batch of loads faults
 // its pages in once); released, only a buffer for small images is kept.

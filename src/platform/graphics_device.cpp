@@ -280,6 +280,8 @@ void GfxHoldStagingBuffer(bool hold) {
   if (B().holdStagingBuffer) B().holdStagingBuffer(hold);
 }
 
+bool GfxKeepsTexels() { return !PlatformIsHeadless() || !NullDevice().discardTexels; }
+
 uint32_t GfxTextureEdge(const GfxTexture* t) { return t ? t->edge : 0; }
 uint32_t GfxTextureFormat(const GfxTexture* t) { return t ? t->format : 0; }
 

@@ -58,6 +58,9 @@ void GfxUnlockTexture(GfxTexture* texture);
 void GfxHoldStagingBuffer(bool hold);
 uint32_t GfxTextureEdge(const GfxTexture* texture);
 uint32_t GfxTextureFormat(const GfxTexture* texture);
+// False while the textures created now keep no texels (the null device's discardTexels): what
+// is written into them is dropped, so filling them is wasted.
+bool GfxKeepsTexels();
 
 // Vertex declaration and shaders. A shader is created from the GLSL that the shader
 // assembler made of its assembly text; constantCount is how many registers it reads.

@@ -282,4 +282,41 @@ TEST_F(ModelFiles, GlobalTexturesOnlyWithMultiTexture) {
   for (GfxTexture* t : gEngine.globalTextures) EXPECT_EQ(t, nullptr);
 }
 
+// A device that keeps no texels has the images checked, not decoded: the same models end
+// textured or untextured, through the same device calls, as on a device that keeps them.
+TEST_F(ModelFiles, ImagesRefusedAlikeWhenTheDeviceKeepsNoTexels) {
+  const std::vector<uint8_t> good = Bmp24(8, 8, [](int x, int) { return x < 4 ? 0x0000FFu : 0xFF0000u; });
+  scratch.Write("good.bmp", good);
+  scratch.Write("cut.bmp", std::vector<uint8_t>(good.begin(), good.end() - 10));
+  scratch.Write("flat.bmp", std::vector<uint8_t>(good.begin(), good.begin() + 40));
+  const std::pair<const char*, const char*> images[] = {
+      {"good.bmp", ""}, {"good.bmp", "cut.bmp"}, {"cut.bmp", ""}, {"flat.bmp", "good.bmp"}, {"missing.bmp", ""},
+  };
+  for (uint32_t i = 0; i < std::size(images); ++i) {
+    HecFixture s;
+    s.textureId = 20 + i;
+    s.textureSize = 8;
+    s.colour = images[i].first;
+    s.alpha = images[i].second;
+    scratch.Write("m" + std::to_string(i) + ".hec", HecFile(s));
+  }
+  std::vector<bool> textured[2];
+  std::vector<GfxOp> ops[2];
+  BringUp();
+  for (int discard = 0; discard < 2; ++discard) {
+    NullDevice().discardTexels = discard == 1;
+    GfxClearCalls();
+    for (uint32_t i = 0; i < std::size(images); ++i) {
+      ASSERT_TRUE(LoadHecModel(&gEngine.models[i], ("m" + std::to_string(i) + ".hec").c_str(), 0));
+      textured[discard].push_back(gEngine.models[i].texture != nullptr);
+    }
+    for (const GfxCall& c : GfxCalls()) ops[discard].push_back(c.op);
+    FreeAllModels();
+    NullDevice().discardTexels = false;
+  }
+  EXPECT_EQ(textured[0], (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_EQ(textured[1], textured[0]);
+  EXPECT_EQ(ops[1], ops[0]);
+}
+
 }  // namespace

@@ -63,6 +63,7 @@ TEST(Bitmap, EveryDepthAndBothRowOrders) {
       std::vector<uint32_t> px;
       std::string why;
       ASSERT_TRUE(DecodeBmpStretched(file.data(), file.size(), 4, &px, &why)) << why;
+      EXPECT_TRUE(DecodeBmpStretched(file.data(), file.size(), 4, nullptr, &why)) << why;
       EXPECT_EQ(px[0], Ref(red));
       EXPECT_EQ(px[4 + 1], Ref(blue));
       EXPECT_EQ(px[12 + 0], Ref(blue));
@@ -120,6 +121,9 @@ TEST(Bitmap, ImpossibleHeadersAreRefused) {
     std::string why;
     EXPECT_FALSE(DecodeBmpStretched(c.file.data(), c.file.size(), 4, &px, &why)) << c.what;
     EXPECT_FALSE(why.empty()) << c.what;
+    std::string checked;   // checked only, without pixels: the same refusal
+    EXPECT_FALSE(DecodeBmpStretched(c.file.data(), c.file.size(), 4, nullptr, &checked)) << c.what;
+    EXPECT_EQ(checked, why) << c.what;
   }
   // A palette larger than the depth allows, or running past the end.
   const auto pal = MakeBmp(2, 2, 1, false, [](int, int) { return 0u; }, {0, 0xFFFFFF});

@@ -94,10 +94,22 @@ const char* HecCheckText(HecCheck c) {
   return "Model File Refused";
 }
 
+namespace {
+// The model file being read: kept from one model to the next while a batch loads (as the image
+// buffers are), emptied after every load otherwise.
+std::vector<uint8_t> gModelFile;
+bool gModelFileHeld = false;
+}  // namespace
+
 bool LoadHecModel(ModelRecord* m, const char* path, uint32_t vertexBufferIndex) {
   if (!m) return false;
   if (m->vertexCount != 0) return true;
-  std::vector<uint8_t> file;
+  struct Release {
+    ~Release() {
+      if (!gModelFileHeld) std::vector<uint8_t>().swap(gModelFile);
+    }
+  } release;   // on every way out
+  std::vector<uint8_t>& file = gModelFile;
   // Nothing larger than the vertex buffer can ever load, so a larger file is refused unread.
   const FileStatus st = ReadWholeFile(path, file, kHecHeaderBytes + static_cast<size_t>(kVertexBufferBytes));
   // Something that is not a file in a model's place is as good as none.
@@ -224,6 +236,8 @@ void TrimImageBuffers() {
 void HoldImageBuffers(bool hold) {
   gImageBuffersHeld = hold;
   TrimImageBuffers();
+  gModelFileHeld = hold;
+  if (!hold) std::vector<uint8_t>().swap(gModelFile);
   HoldBmpReadBuffer(hold);
   GfxHoldStagingBuffer(hold);
 }

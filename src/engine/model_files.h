@@ -54,8 +54,9 @@ void WriteTexel(uint8_t* bits, uint32_t x, uint32_t y, uint32_t pitch, uint32_t 
 // Same, for an explicit format (what WriteTexel does for the engine's format).
 void WriteTexelInFormat(uint32_t format, uint8_t* bits, uint32_t x, uint32_t y, uint32_t pitch, uint32_t colour,
                         uint8_t alpha);
-// While a batch of models loads (the loading screen), every buffer an image passes through
-// keeps its largest size; released, they shrink back to what small images need.
+// While a batch of models loads (the loading screen), every buffer a model file or an image
+// passes through keeps its largest size; released, the model file's is freed and the images'
+// shrink back to what small images need.
 void HoldImageBuffers(bool hold);
 void LoadGlobalTextures();
 void ReleaseGlobalTextures();

@@ -207,7 +207,12 @@ std::string HostPath(const char* gamePath) {
   bool ok = true;
   std::vector<std::string> parts = SplitComponents(gamePath, &ok);
   if (!ok) return std::string();
+  // A path that exists as written is what the walk below would find: every folder on the
+  // way exists then too. One look-up instead of one per component.
   std::string dir;
+  for (const std::string& part : parts) dir = Join(dir, part);
+  if (Exists(dir)) return dir;
+  dir.clear();
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string exact = Join(dir, parts[i]);
     if (!Exists(exact)) {

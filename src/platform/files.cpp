@@ -70,7 +70,8 @@ FileStatus OpenFailure(int err) {
 // Opens the host file for reading. Anything but a regular file is refused on its name
 // before it is opened (opening a FIFO waits for a writer, a device may do anything), and
 // again on the descriptor, which O_NONBLOCK keeps from waiting if the name changed between.
-int OpenForReading(const char* gamePath, const std::string& host, FileStatus* status, int* err) {
+int OpenForReading(const char* gamePath, const std::string& host, FileStatus* status, int* err,
+                   struct stat* opened = nullptr) {
   *err = 0;
   int injected = 0;
   int64_t failAfter = -1;
@@ -100,6 +101,7 @@ int OpenForReading(const char* gamePath, const std::string& host, FileStatus* st
     *status = FileStatus::NotRegular;
     return -1;
   }
+  if (opened) *opened = st;
   // Regular files never block; the flag is cleared so that callers see an ordinary descriptor.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -123,17 +125,12 @@ FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxB
   std::string host = HostPath(gamePath);
   if (host.empty()) return FileStatus::BadPath;
   FileStatus status = FileStatus::Ok;
-  int fd = OpenForReading(gamePath, host, &status, &err);
+  struct stat st;   // of the open descriptor
+  int fd = OpenForReading(gamePath, host, &status, &err, &st);
   if (fd < 0) return status;
   int injected = 0;
   int64_t failAfter = -1;
   NullBackendFileFault(gamePath, &injected, &failAfter);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    err = errno;
-    ::close(fd);
-    return FileStatus::ReadError;
-  }
   size_t size = static_cast<size_t>(st.st_size);
   if (size > maxBytes) {
     if (refuseLonger) {

@@ -82,7 +82,9 @@ void* LockVertexBuffer(GfxVertexBuffer* vb, uint32_t offset, uint32_t) {
 }
 
 // The texels of a texture that keeps none, while it is locked; kept from one lock to the next.
-std::vector<uint8_t> gScratchTexels;
+// Left unset: its contents are undefined anyway, and pages nobody writes cost nothing.
+std::unique_ptr<uint8_t[]> gScratchTexels;
+size_t gScratchBytes = 0;
 bool gScratchBusy = false;
 
 size_t TextureBytes(const GfxTexture* t) { return static_cast<size_t>(t->edge) * t->edge * GfxFormatBytes(t->format); }
@@ -108,10 +110,18 @@ bool LockTexture(GfxTexture* t, uint8_t** bits, uint32_t* pitch) {
     // A texture that keeps no texels locks into the scratch buffer, or, while another
     // texture holds it, into a copy of its own that lasts until the unlock.
     t->staged = !gScratchBusy;
-    std::vector<uint8_t>& into = t->staged ? gScratchTexels : t->memory;
     gScratchBusy = gScratchBusy || t->staged;
-    if (into.size() < TextureBytes(t)) into.resize(TextureBytes(t));
-    *bits = into.data();
+    const size_t bytes = TextureBytes(t);
+    if (t->staged) {
+      if (gScratchBytes < bytes) {
+        gScratchTexels.reset(new uint8_t[bytes]);
+        gScratchBytes = bytes;
+      }
+      *bits = gScratchTexels.get();
+    } else {
+      if (t->memory.size() < bytes) t->memory.resize(bytes);
+      *bits = t->memory.data();
+    }
   } else {
     *bits = t->memory.data();
   }

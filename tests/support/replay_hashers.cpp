@@ -1,6 +1,8 @@
 // The state every replay hashes, one named hasher a line. Each feeds values, never addresses:
 // a pointer is hashed as the slot, table entry or list position it stands for.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -88,18 +90,45 @@ std::vector<uint8_t>& EmptyImage() {
   return gImageBuffer;
 }
 
+// Records' places by address: every address met, with the place it was first met at, sorted
+// once and looked up by halving (one allocation, where a hash map took one per record).
+template <typename T>
+class PlaceTable {
+ public:
+  void Add(const T* p, uint32_t place) { entries_.push_back({p, place}); }
+  void Seal() {
+    const auto byAddress = [](const Entry& a, const Entry& b) { return std::less<const T*>()(a.p, b.p); };
+    std::stable_sort(entries_.begin(), entries_.end(), byAddress);
+    entries_.erase(std::unique(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.p == b.p; }),
+                   entries_.end());
+  }
+  // The place of a sealed table's address; `missing` for one never added.
+  uint32_t Find(const T* p, uint32_t missing) const {
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), p,
+                                     [](const Entry& e, const T* q) { return std::less<const T*>()(e.p, q); });
+    return at != entries_.end() && at->p == p ? at->place : missing;
+  }
+
+ private:
+  struct Entry {
+    const T* p;
+    uint32_t place;
+  };
+  std::vector<Entry> entries_;
+};
+
 // A list's nodes as their stored images, the flares as positions in the list.
 void HashSpriteList(StateHash* h, const SpriteNode* head) {
-  std::unordered_map<const SpriteNode*, uint32_t> at;
+  PlaceTable<SpriteNode> at;
   uint32_t n = 0;
-  for (const SpriteNode* s = head; s && n < 1000000; s = s->next) at.emplace(s, n++);
+  for (const SpriteNode* s = head; s && n < 1000000; s = s->next) at.Add(s, n++);
+  at.Seal();
   h->U32(n);
   n = 0;
   for (const SpriteNode* s = head; s && n < 1000000; s = s->next, ++n) {
     SpriteImageNumbers numbers{};
     for (int i = 0; i < 8; ++i) {
-      const auto f = at.find(s->flares[i]);
-      numbers.flares[i] = !s->flares[i] ? 0xFFFFFFFFu : f == at.end() ? 0xFFFFFFFEu : f->second;
+      numbers.flares[i] = !s->flares[i] ? 0xFFFFFFFFu : at.Find(s->flares[i], 0xFFFFFFFEu);
     }
     numbers.effect = EffectNumber(s->effect);
     numbers.model = ModelNumber(s->model);
@@ -309,37 +338,33 @@ uint32_t FontNumber(const FontGlyphTable* f) {
 
 // Every sprite of the three lists, numbered main list first, then the map's, then the parked.
 struct SpritePlaces {
-  std::unordered_map<const SpriteNode*, uint32_t> at;
+  PlaceTable<SpriteNode> at;
   SpritePlaces() {
     uint32_t n = 0;
     for (const SpriteNode* head : {gEngine.mainSprites, gEngine.mapSprites, gEngine.parkedSprites})
-      for (const SpriteNode* s = head; s && n < 3000000; s = s->next) at.emplace(s, n++);
+      for (const SpriteNode* s = head; s && n < 3000000; s = s->next) at.Add(s, n++);
+    at.Seal();
   }
-  uint32_t operator()(const SpriteNode* s) const {
-    if (!s) return kNone;
-    const auto f = at.find(s);
-    return f == at.end() ? kElsewhere : f->second;
-  }
+  uint32_t operator()(const SpriteNode* s) const { return s ? at.Find(s, kElsewhere) : kNone; }
 };
 
 // Every ship record the game holds, numbered in walk order: the live list, then each live
 // ship's hangar craft, then each station's ships for sale with their own hangars.
 struct ShipPlaces {
-  std::unordered_map<const ShipRecord*, uint32_t> at;
+  PlaceTable<ShipRecord> at;
   uint32_t n = 0;
   void Walk(const ShipRecord* head, int depth) {
-    for (const ShipRecord* s = head; s && n < 1000000; s = s->next) at.emplace(s, n++);
+    for (const ShipRecord* s = head; s && n < 1000000; s = s->next) at.Add(s, n++);
     if (depth > 4) return;
     for (const ShipRecord* s = head; s && n < 1000000; s = s->next) Walk(s->hangar, depth + 1);
     for (const ShipRecord* s = head; s && n < 1000000; s = s->next)
       if (s->market) Walk(s->market->shipsForSale, depth + 1);
   }
-  ShipPlaces() { Walk(gShipList, 0); }
-  uint32_t operator()(const ShipRecord* s) const {
-    if (!s) return kNone;
-    const auto f = at.find(s);
-    return f == at.end() ? kElsewhere : f->second;
+  ShipPlaces() {
+    Walk(gShipList, 0);
+    at.Seal();
   }
+  uint32_t operator()(const ShipRecord* s) const { return s ? at.Find(s, kElsewhere) : kNone; }
 };
 
 void HashImage(StateHash* h, const std::vector<uint8_t>& image) {

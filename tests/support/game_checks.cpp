@@ -30,7 +30,9 @@ namespace {
 constexpr uint32_t kWalkLimit = 1u << 22;
 
 // An address set rebuilt at every check: open addressing with a generation stamp, so emptying
-// it costs nothing and a check allocates only when the world grew past every earlier one.
+// it costs nothing and a check allocates only when the world grew past every earlier one. It
+// starts small and doubles at half full: a world holds a few hundred nodes, and a table no
+// bigger than they need stays in the cache from one lookup to the next.
 class AddressMap {
  public:
   struct Entry {
@@ -75,7 +77,7 @@ class AddressMap {
   void Grow() {
     std::vector<Entry> old;
     old.swap(slots_);
-    slots_.assign(old.empty() ? 4096 : old.size() * 2, Entry{});
+    slots_.assign(old.empty() ? 256 : old.size() * 2, Entry{});
     const uint32_t g = generation_;
     for (const Entry& e : old)
       if (e.generation == g) *Slot(e.key) = e;

@@ -115,7 +115,7 @@ void OnPresent() {
 // The output as the sound card would take it over so many milliseconds, mixed by hand.
 void MixAudio(uint64_t* framesDone, uint64_t elapsedMs) {
   const uint64_t due = elapsedMs * kAudioRate / 1000;
-  std::vector<int16_t> out;
+  static std::vector<int16_t> out;   // kept: a fresh buffer each pass costs fresh pages under ASan
   while (*framesDone < due) {
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(due - *framesDone, 4096));
     out.assign(static_cast<size_t>(n) * 2, 0);

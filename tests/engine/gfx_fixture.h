@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "support/model_fixture.h"
+#include "support/random_tables.h"
 #include "support/test_support.h"
 
 struct HecFixture {
@@ -60,8 +61,7 @@ class GfxTest : public ::testing::Test {
     PlatformInit(PlatformBackend::Null);
     ResetNullDevice();
     ResetSettingsToNoFileDefaults();
-    SeedRanmar(1802, 9373);
-    BuildTrigAndRandomTables();
+    SeededRandomTables(1802, 9373);
     std::memset(&gEngine, 0, sizeof gEngine);
     ClearShownErrorBoxes();
   }

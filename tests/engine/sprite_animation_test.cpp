@@ -10,6 +10,7 @@
 #include "engine/sprite_animation.h"
 #include "engine/sprite_lists.h"
 #include "support/model_fixture.h"
+#include "support/random_tables.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ class SpriteAnimation : public ::testing::Test {
       gEngine.models[s].kind = s < 8 ? 3 : 0;
       gEngine.models[s].textureId = s;
     }
-    SeedRanmar(5, 6);
-    BuildTrigAndRandomTables();
+    SeededRandomTables(5, 6);
     InitEffectDefinitions();
     SetCamera(0, 0, -7, 0, 0, 0);
     gEngine.projection[0] = 2.0f;

@@ -21,17 +21,18 @@
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
+#include "support/random_tables.h"
 #include "support/test_support.h"
 
 class ShipTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string path = std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt";
-    const std::string bytes = ReadHostFile(path);
+    static const std::string bytes = ReadHostFile(path);   // read once a process
     ASSERT_FALSE(bytes.empty()) << path;
     ASSERT_TRUE(LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     IndexNameLists();
-    BuildTrigAndRandomTables();
+    FirstBuiltRandomTables();
     ASSERT_TRUE(BuildItemTable());
     ASSERT_TRUE(BuildHullTable());
     ASSERT_TRUE(LinkItemTable());

@@ -53,7 +53,7 @@ class ShotTest : public ShipTest {
   }
 
   // An armed ship at (x, y) facing the heading, its sprites made, energy to spare and every
-  // channel a buffer of its own.
+  // channel a buffer of its own (a short one: nothing is mixed here, so no sound ever ends).
   ShipRecord* Ship(float x, float y, uint16_t heading, HullDef* h = nullptr) {
     ShipRecord* ship = AppendNewShip();
     ship->hull = h ? h : hull;
@@ -63,7 +63,7 @@ class ShotTest : public ShipTest {
     ship->energyMax = 1000;
     ship->flightMode = kFlightFlying;
     CreateShipSprites(ship, x, y, heading);
-    for (SoundSlot* c : Channels(ship)) c->buffer = AudioCreateBuffer(44100, 1);
+    for (SoundSlot* c : Channels(ship)) c->buffer = AudioCreateBuffer(64, 1);
     return ship;
   }
   static std::vector<SoundSlot*> Channels(ShipRecord* s) {

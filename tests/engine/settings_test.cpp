@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -98,7 +99,7 @@ TEST(Settings, OversizedFileIsRefusedAndLeftAlone) {
   EXPECT_EQ(gLanguage, 0);
   EXPECT_EQ(gSoundEffectsVol, 0);
   WriteConfig();
-  EXPECT_EQ(dir.Read("Config.cfg").size(), huge.size());
+  EXPECT_EQ(std::filesystem::file_size("Config.cfg"), huge.size());
 }
 
 // What a run writes, the next run must read: a settings file at the size limit goes round

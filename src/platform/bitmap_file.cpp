@@ -1,5 +1,7 @@
 #include "platform/bitmap_file.h"
 
+#include <algorithm>
+
 #include "platform/byte_image.h"
 #include "platform/files.h"
 
@@ -114,10 +116,16 @@ void WriteBmpHeader(ByteWriter& w, const BmpHeader& h) {
   if (w.Offset() - start < end) w.Zeros(end - (w.Offset() - start));
 }
 
-bool DecodeBmpStretched(const uint8_t* d, size_t size, uint32_t edge, std::vector<uint32_t>* pixels, std::string* why) {
+namespace {
+
+// Decodes the file of `size` bytes, or with null pixels only checks it: then only its first
+// headBytes (at least kBmpCheckBytes of it, or all) need be there, as no more is read.
+bool DecodeOrCheck(const uint8_t* d, size_t headBytes, size_t size, uint32_t edge, std::vector<uint32_t>* pixels,
+                   std::string* why) {
   if (edge == 0 || edge > kMaxEdge) return Refuse(why, "the requested edge is impossible");
   BmpHeader h;
-  if (!ParseBmpHeader(d, size, &h, why)) return false;
+  // The header lies in the first bytes: its checks see the same whether given those or all.
+  if (!ParseBmpHeader(d, headBytes, &h, why)) return false;
   const uint32_t offBits = h.pixelOffset;
   const uint32_t headerSize = h.headerSize;
   int64_t width = h.width, height = h.height;
@@ -172,6 +180,7 @@ bool DecodeBmpStretched(const uint8_t* d, size_t size, uint32_t edge, std::vecto
   };
 
   if (!pixels) return true;   // checked only
+  if (headBytes != size) return Refuse(why, "the file was not read whole");
   pixels->resize(static_cast<size_t>(edge) * edge);   // every pixel is written below
   if (bpp == 24 && width == edge && height == edge) {
     // The common case, an image already at the edge: whole rows, no stretching.
@@ -192,6 +201,17 @@ bool DecodeBmpStretched(const uint8_t* d, size_t size, uint32_t edge, std::vecto
   return true;
 }
 
+}  // namespace
+
+bool DecodeBmpStretched(const uint8_t* d, size_t size, uint32_t edge, std::vector<uint32_t>* pixels, std::string* why) {
+  return DecodeOrCheck(d, size, size, edge, pixels, why);
+}
+
+bool CheckBmpFile(const uint8_t* start, size_t startBytes, size_t fileSize, uint32_t edge, std::string* why) {
+  if (startBytes < std::min(fileSize, kBmpCheckBytes) || startBytes > fileSize) return Refuse(why, "too little of the file was read");
+  return DecodeOrCheck(start, startBytes, fileSize, edge, nullptr, why);
+}
+
 namespace {
 // Kept from one image to the next (images are read one at a time, at loading): a fresh
 // buffer for every file costs more in page faults than reading it.
@@ -204,9 +224,14 @@ void TrimReadBuffer() {
 }  // namespace
 
 bool LoadBmpStretched(const char* gamePath, uint32_t edge, std::vector<uint32_t>* pixels, std::string* why) {
-  const FileStatus st = ReadWholeFile(gamePath, gReadBuffer, kMaxFileBytes);
-  const bool ok = st == FileStatus::Ok ? DecodeBmpStretched(gReadBuffer.data(), gReadBuffer.size(), edge, pixels, why)
-                                       : Refuse(why, st == FileStatus::TooLarge ? "the file is too large" : "the file cannot be read");
+  // A check reads the whole file all the same (a read failing anywhere refuses it), but keeps
+  // only its start.
+  uint64_t fileSize = 0;
+  const FileStatus st = pixels ? ReadWholeFile(gamePath, gReadBuffer, kMaxFileBytes)
+                               : ReadWholeFileKeepingStart(gamePath, gReadBuffer, kBmpCheckBytes, kMaxFileBytes, &fileSize);
+  const bool ok = st != FileStatus::Ok ? Refuse(why, st == FileStatus::TooLarge ? "the file is too large" : "the file cannot be read")
+                  : pixels ? DecodeBmpStretched(gReadBuffer.data(), gReadBuffer.size(), edge, pixels, why)
+                           : CheckBmpFile(gReadBuffer.data(), gReadBuffer.size(), static_cast<size_t>(fileSize), edge, why);
   TrimReadBuffer();
   return ok;
 }

@@ -35,8 +35,12 @@ void WriteBmpHeader(ByteWriter& w, const BmpHeader& h);
 // file alone, with the same verdict, and decode nothing.
 bool DecodeBmpStretched(const uint8_t* data, size_t size, uint32_t edge, std::vector<uint32_t>* pixels,
                         std::string* why);
-// Reads the file (a game path) and decodes it (or checks it, for null pixels); false when it is
-// missing or refused.
+// The same verdict as DecodeBmpStretched without pixels, from the file's first startBytes
+// alone (at least kBmpCheckBytes of them, or the whole file) and its size.
+constexpr size_t kBmpCheckBytes = 4096;
+bool CheckBmpFile(const uint8_t* start, size_t startBytes, size_t fileSize, uint32_t edge, std::string* why);
+// Reads the file (a game path) and decodes it (or checks it, for null pixels, keeping only its
+// start); false when it is missing or refused.
 bool LoadBmpStretched(const char* gamePath, uint32_t edge, std::vector<uint32_t>* pixels, std::string* why);
 // While held, the buffer files are read into keeps its largest size (a batch of loads faults
 // its pages in once); released, only a buffer for small images is kept.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
@@ -109,7 +110,10 @@ int OpenForReading(const char* gamePath, const std::string& host, FileStatus* st
   return fd;
 }
 
-FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, bool refuseLonger, int* errOut) {
+// keepBytes: only the file's first so many bytes are kept in out, the rest is read and dropped;
+// *fileSize (when given) receives the size read.
+FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, bool refuseLonger, int* errOut,
+                    size_t keepBytes = SIZE_MAX, uint64_t* fileSize = nullptr) {
   // The buffer is emptied on every way out but success; on success it is only resized, so
   // the bytes a reused buffer already holds are read over rather than zeroed first.
   struct EmptyUnlessRead {
@@ -139,10 +143,19 @@ FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxB
     }
     size = maxBytes;
   }
-  out.resize(size);   // bytes past the old size only are zeroed; all are read over below
+  const size_t kept = std::min(size, keepBytes);
+  out.resize(kept);   // bytes past the old size only are zeroed; all are read over below
+  uint8_t dropped[65536];   // where the bytes past the kept ones are read to
   size_t got = 0;
   while (got < size) {
     size_t want = size - got;
+    uint8_t* into = out.data() + got;
+    if (got >= kept) {
+      into = dropped;
+      want = std::min(want, sizeof dropped);
+    } else {
+      want = std::min(want, kept - got);
+    }
     if (failAfter >= 0) {
       if (got >= static_cast<uint64_t>(failAfter)) {
         err = EIO;
@@ -150,7 +163,7 @@ FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxB
       }
       want = std::min<size_t>(want, static_cast<size_t>(failAfter) - got);
     }
-    ssize_t n = ::read(fd, out.data() + got, want);
+    ssize_t n = ::read(fd, into, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) err = errno;
     if (n <= 0) break;
@@ -161,6 +174,7 @@ FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxB
   // the bytes before the failure are not the file.
   if (got != size) return FileStatus::ReadError;
   result.read = true;
+  if (fileSize) *fileSize = size;
   return FileStatus::Ok;
 }
 
@@ -254,6 +268,11 @@ std::string FileStatusReason(FileStatus status, int errorNumber) {
 
 FileStatus ReadWholeFile(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber) {
   return ReadImpl(gamePath, out, maxBytes, true, errorNumber);
+}
+
+FileStatus ReadWholeFileKeepingStart(const char* gamePath, std::vector<uint8_t>& out, size_t keepBytes, size_t maxBytes,
+                                     uint64_t* fileSize, int* errorNumber) {
+  return ReadImpl(gamePath, out, maxBytes, true, errorNumber, keepBytes, fileSize);
 }
 
 FileStatus ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber) {

@@ -36,6 +36,10 @@ int64_t GameFileSize(const char* gamePath);
 // Reads the whole file. A file longer than maxBytes is refused with TooLarge and nothing read.
 // On any failure out is empty; errorNumber (when given) receives the system's error, or 0.
 FileStatus ReadWholeFile(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber = nullptr);
+// As ReadWholeFile, every byte read (so a read failing anywhere fails it alike), but only the
+// first keepBytes are kept in out; fileSize receives the whole file's size.
+FileStatus ReadWholeFileKeepingStart(const char* gamePath, std::vector<uint8_t>& out, size_t keepBytes, size_t maxBytes,
+                                     uint64_t* fileSize, int* errorNumber = nullptr);
 // Reads at most maxBytes from the start of the file (a longer file is cut, not refused).
 FileStatus ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber = nullptr);
 // Opens a regular file for reading without ever waiting on it (a FIFO or device in its place

@@ -124,7 +124,21 @@ TEST(Bitmap, ImpossibleHeadersAreRefused) {
     std::string checked;   // checked only, without pixels: the same refusal
     EXPECT_FALSE(DecodeBmpStretched(c.file.data(), c.file.size(), 4, nullptr, &checked)) << c.what;
     EXPECT_EQ(checked, why) << c.what;
+    checked.clear();
+    EXPECT_FALSE(CheckBmpFile(c.file.data(), c.file.size(), c.file.size(), 4, &checked)) << c.what;
+    EXPECT_EQ(checked, why) << c.what;
   }
+  // A large file checked from its start and its size: pixel data cut short is refused as when
+  // the whole file is given, and too short a start is refused outright.
+  const auto large = MakeBmp(64, 64, 24, false, [](int, int) { return 0x123456u; }, {});
+  ASSERT_GT(large.size(), kBmpCheckBytes);
+  std::string whyCheck;
+  EXPECT_TRUE(CheckBmpFile(large.data(), kBmpCheckBytes, large.size(), 64, &whyCheck)) << whyCheck;
+  std::string whyCut, whyCutCheck;
+  EXPECT_FALSE(DecodeBmpStretched(large.data(), large.size() - 1, 64, nullptr, &whyCut));
+  EXPECT_FALSE(CheckBmpFile(large.data(), kBmpCheckBytes, large.size() - 1, 64, &whyCutCheck));
+  EXPECT_EQ(whyCutCheck, whyCut);
+  EXPECT_FALSE(CheckBmpFile(large.data(), 100, large.size(), 64, &whyCheck));
   // A palette larger than the depth allows, or running past the end.
   const auto pal = MakeBmp(2, 2, 1, false, [](int, int) { return 0u; }, {0, 0xFFFFFF});
   std::vector<uint8_t> tooMany = pal;

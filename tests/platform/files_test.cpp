@@ -50,6 +50,19 @@ TEST(Files, ReadsAreBounded) {
   EXPECT_EQ(out.size(), 10u);
   EXPECT_EQ(ReadWholeFile("Data\\none.bin", out, 10), FileStatus::Missing);
   EXPECT_EQ(ReadWholeFile("Data", out, 10), FileStatus::NotRegular);   // a folder is no file
+  // Read whole, its start kept: bounded as a whole read, the size told, over many pieces.
+  std::string big(40000, 'b');
+  for (size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('0' + i % 10);
+  dir.Write("Data/big.bin", big);
+  uint64_t size = 0;
+  EXPECT_EQ(ReadWholeFileKeepingStart("Data\\big.bin", out, 1000, 39999, &size), FileStatus::TooLarge);
+  EXPECT_TRUE(out.empty());
+  ASSERT_EQ(ReadWholeFileKeepingStart("Data\\big.bin", out, 1000, 40000, &size), FileStatus::Ok);
+  EXPECT_EQ(size, 40000u);
+  EXPECT_EQ(std::string(out.begin(), out.end()), big.substr(0, 1000));
+  ASSERT_EQ(ReadWholeFileKeepingStart("Data\\f.bin", out, 1000, 100, &size), FileStatus::Ok);
+  EXPECT_EQ(size, 100u);
+  EXPECT_EQ(out.size(), 100u);
 }
 
 TEST(Files, ReplacingWritesWholeOrNotAtAll) {
@@ -97,6 +110,10 @@ TEST(Files, ReadFailuresAreToldFromMissingFiles) {
     EXPECT_EQ(ReadWholeFile(c.path, out, 1 << 20, &err), c.status);
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(ReadFilePrefix(c.path, out, 2000), c.status);
+    EXPECT_TRUE(out.empty());
+    // Keeping only a start that ends before the failing byte still fails as the whole read.
+    uint64_t size = 0;
+    EXPECT_EQ(ReadWholeFileKeepingStart(c.path, out, 500, 1 << 20, &size), c.status);
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(FilePresentButUnread(c.status), c.present);
     // Opening without reading tells the same, except for a read that fails later on.

@@ -16,6 +16,7 @@
 #include "platform/shader_assembler.h"
 #include "platform/window.h"
 #include "support/bring_up.h"
+#include "support/real_device.h"
 #include "support/test_support.h"
 
 namespace {
@@ -107,11 +108,11 @@ void Mapping(float e, float* scale, float* bias) {
   *bias = 0.5f - e * *scale;
 }
 
-class ShaderOpcodes : public ::testing::Test {
+class ShaderOpcodes : public SharedRealDevice {
  protected:
   void SetUp() override {
     LinkGameFolders(scratch.path(), {"Data"});   // the game's own shaders, which bring-up makes
-    ASSERT_TRUE(BringUpRenderer(PlatformBackend::Sdl, 640, 480));
+    ASSERT_TRUE(UseRealDevice(640, 480, DeviceModels::None));
     // A full-screen pair of triangles at mid depth, drawn with nothing but its colour.
     float* v = static_cast<float*>(GfxLockVertexBuffer(gEngine.vertexBuffer, 0, 6 * 32));
     ASSERT_NE(v, nullptr);
@@ -124,10 +125,8 @@ class ShaderOpcodes : public ::testing::Test {
     }
     GfxUnlockVertexBuffer(gEngine.vertexBuffer);
   }
-  void TearDown() override {
-    ReleaseEngine();
-    PlatformShutdown();
-  }
+  // Its render states and the vertices it wrote over are not what a bring-up leaves.
+  void TearDown() override { ReleaseSharedDevice(); }
 
   ScratchFolder scratch;
 

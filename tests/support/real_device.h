@@ -1,4 +1,4 @@
-// The real device shared by the tests of a suite that run in one process: bringing it up (the
+// The real device shared by the tests of the suites that draw on it in one process: bringing it up (the
 // window, the OpenGL stack) and loading every model costs more than most of these tests do
 // with it, so it is brought up once and the models loaded once, and each test gets it back as
 // a fresh bring-up leaves it. Tests that ask for another size get a device of their own size;
@@ -12,6 +12,7 @@
 
 #include "engine/engine_record.h"
 #include "engine/model_files.h"
+#include "engine/model_table.h"
 #include "engine/random.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
@@ -102,12 +103,35 @@ inline bool UseRealDevice(uint32_t width, uint32_t height, DeviceModels models) 
 // The error boxes the load of the models showed (none when nothing was loaded).
 inline const std::vector<std::string>& RealDeviceLoadMessages() { return real_device::State().loadMessages; }
 
-// The fixture of a suite whose tests share the device: it is released when the suite ends,
-// so the suites after it in the process start without one.
+namespace real_device {
+
+// Whether the suite now running shares the device: a test of any other suite finds none.
+inline bool& SharingSuite() {
+  static bool sharing = false;
+  return sharing;
+}
+
+struct Releaser : ::testing::EmptyTestEventListener {
+  void OnTestSuiteStart(const ::testing::TestSuite&) override { SharingSuite() = false; }
+  void OnTestStart(const ::testing::TestInfo&) override {
+    if (!SharingSuite()) Release();
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override { Release(); }
+};
+
+inline const bool kReleaserListens = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new Releaser);
+  return true;
+}();
+
+}  // namespace real_device
+
+// The fixture of a suite whose tests share the device, with the suites before and after it
+// that share it too; it is released before a test of another suite and at the end.
 class SharedRealDevice : public ::testing::Test {
  protected:
-  static void TearDownTestSuite() { real_device::Release(); }
-  // For a test that brings a device up its own way.
+  static void SetUpTestSuite() { real_device::SharingSuite() = true; }
+  // For a test that brings a device up its own way, or leaves it as no bring-up does.
   static void ReleaseSharedDevice() { real_device::Release(); }
 };
 // The suite of the tests that draw on the real device.

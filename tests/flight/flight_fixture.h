@@ -24,7 +24,7 @@ class FlightFixture : public ::testing::Test {
   ModelRecord model{};
   static void SetUpTestSuite() { BuildTrigAndRandomTables(); }
   void SetUp() override {
-    const std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt");
+    static const std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt");   // read once a process
     ASSERT_FALSE(bytes.empty());
     ASSERT_TRUE(LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(BuildItemTable());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "catalogues/hull_defs.h"
@@ -116,7 +117,12 @@ struct Checker {
     return b;
   }
 
+  // Each flare of a listed node with the node holding it, in the order of the lists; the first
+  // node of the free list that still has a tag.
+  std::vector<std::pair<const SpriteNode*, const SpriteNode*>> flares;
+  const SpriteNode* taggedFree = nullptr;
   bool SpriteList(SpriteNode* head, SpriteListKind kind, uint32_t* length, SpriteNode** last);
+  __attribute__((noinline, cold)) bool FlareFault(const SpriteNode* s, const SpriteNode* f);
   bool Sprites();
   bool SpriteOk(const SpriteNode* n) const {
     if (!n) return true;
@@ -176,6 +182,14 @@ bool Checker::SpriteList(SpriteNode* head, SpriteListKind kind, uint32_t* length
                   kSpriteListNames[kind]);
     }
     *last = s;
+    // The flares (checked once every list is known) and the first free node with a tag, noted
+    // while the node is at hand rather than in walks of their own.
+    if (kind == kFreeList) {
+      if (s->tag != 0 && !taggedFree) taggedFree = s;
+    } else {
+      for (SpriteNode* f : s->flares)
+        if (f) flares.push_back({s, f});
+    }
   }
   *length = n;
   return true;
@@ -192,6 +206,8 @@ bool Checker::SpriteFault(const SpriteNode* n, const char* holder, const char* f
 }
 
 bool Checker::Sprites() {
+  flares.clear();
+  taggedFree = nullptr;
   uint32_t n = 0;
   SpriteNode* last = nullptr;
   if (!SpriteList(gEngine.mainSprites, kMainList, &n, &last)) return false;
@@ -204,19 +220,17 @@ bool Checker::Sprites() {
   if (gEngine.freeSprites && last != gEngine.freeSpritesTail)
     return Fail("the free sprite list ends at %p, its tail says %p", static_cast<void*>(last),
                 static_cast<void*>(gEngine.freeSpritesTail));
-  for (SpriteNode* s = gEngine.freeSprites; s; s = s->next) {
-    if (s->tag != 0) return Fail("free sprite %p has tag %u", static_cast<void*>(s), s->tag);
-  }
+  if (taggedFree) return Fail("free sprite %p has tag %u", static_cast<const void*>(taggedFree), taggedFree->tag);
   // An emitter's lens flares are nodes of their own, alive as long as it is.
-  for (SpriteNode* head : {gEngine.mainSprites, gEngine.mapSprites, gEngine.parkedSprites})
-    for (SpriteNode* s = head; s; s = s->next)
-      for (SpriteNode* f : s->flares)
-        if (!SpriteOk(f)) {
-          char holder[48];
-          std::snprintf(holder, sizeof holder, "sprite %p", static_cast<void*>(s));
-          return SpriteAlive(f, holder, "a flare");
-        }
+  for (const auto& [holder, f] : flares)
+    if (!SpriteOk(f)) return FlareFault(holder, f);
   return true;
+}
+
+bool Checker::FlareFault(const SpriteNode* s, const SpriteNode* f) {
+  char holder[48];
+  std::snprintf(holder, sizeof holder, "sprite %p", static_cast<const void*>(s));
+  return SpriteFault(f, holder, "a flare", -1);
 }
 
 bool Checker::ListFault(const AddressMap::Entry* e, const ShipRecord* s, ShipHolder holder, const ShipRecord* owner,
@@ -379,9 +393,6 @@ bool Checker::Shots() {
   return true;
 }
 
-// Whether a pointer into the traffic table is outside it (null is not).
-inline bool OutsideTraffic(const TrafficRecord* r) { return r && (r < gTraffic || r >= gTraffic + kTrafficCount); }
-
 // The walk of the traffic table: the first record whose target is outside the table, and when
 // the list is judged, the first with a bounty above the floor that is not listed. It reads the
 // table's own records and the list's first slots, at indices below their sizes, so no check the
@@ -389,15 +400,22 @@ inline bool OutsideTraffic(const TrafficRecord* r) { return r && (r < gTraffic |
 // costs most of all the checks.
 __attribute__((no_sanitize("address", "undefined"))) void WalkTraffic(bool judgeWanted, uint32_t floor, uint32_t listed,
                                                                       uint32_t* badTarget, uint32_t* missing) {
+  const TrafficRecord* const begin = gTraffic;
+  const TrafficRecord* const end = gTraffic + kTrafficCount;
+  uint32_t bad = kTrafficCount, left = judgeWanted ? kTrafficCount : 0;
   for (uint32_t i = 0; i < kTrafficCount; ++i) {
     const TrafficRecord& r = gTraffic[i];
-    if (*badTarget == kTrafficCount && OutsideTraffic(r.target)) *badTarget = i;
-    if (judgeWanted && *missing == kTrafficCount && r.bounty > floor) {
+    const TrafficRecord* t = r.target;
+    // The range test written out: a sanitized helper is not inlined into this loop.
+    if (t && (t < begin || t >= end) && bad == kTrafficCount) bad = i;
+    if (left == kTrafficCount && r.bounty > floor) {
       bool found = false;
       for (uint32_t k = 0; k < listed && k < kMostWantedCount && !found; ++k) found = gMostWanted[k] == &r;
-      if (!found) *missing = i;
+      if (!found) left = i;
     }
   }
+  *badTarget = bad;
+  if (judgeWanted) *missing = left;
 }
 
 // The most-wanted slots: sorted, no gaps, no record twice. The listed count and the last

@@ -24,7 +24,7 @@ server=$!
 exec {pause_fd}<> <(:)
 number=
 for (( i = 0; i < 3000; ++i )); do
-  read -r number < "$dir/display" 2>/dev/null
+  read -r number 2>/dev/null < "$dir/display"
   [[ "$number" =~ ^[0-9]+$ ]] && break
   number=
   kill -0 "$server" 2>/dev/null || break

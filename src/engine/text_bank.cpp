@@ -1,5 +1,6 @@
 #include "engine/text_bank.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +21,16 @@ namespace {
 
 constexpr uint32_t kScrambleSeed = 0x4B656C64u;
 
-// Latin-1 accented letters become the font codes their glyphs sit on.
-uint8_t MapAccent(uint8_t b) {
-  for (const AccentCode& a : kAccentCodes)
-    if (a.latin1 == b) return a.code;
-  return b;
-}
+// Latin-1 accented letters become the font codes their glyphs sit on; every other byte stays.
+// One table look-up a byte: every text file of the game passes through here at each start.
+constexpr std::array<uint8_t, 256> kAccentMap = [] {
+  std::array<uint8_t, 256> map{};
+  for (size_t b = 0; b < map.size(); ++b) map[b] = static_cast<uint8_t>(b);
+  for (const AccentCode& a : kAccentCodes) map[a.latin1] = a.code;
+  return map;
+}();
+
+uint8_t MapAccent(uint8_t b) { return kAccentMap[b]; }
 
 bool Install(TextBank* bank, char* buffer, uint32_t size) {
   uint32_t lines = 0;

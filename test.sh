@@ -49,7 +49,10 @@ rm -rf test-reports
 # Every test in one CTest run, so they share one budget of jobs, the longest first (CTest keeps
 # each entry's time from the run before). The display tests share one Xvfb; the ones that lose
 # the device on purpose each start an Xvfb of their own (see tests/CMakeLists.txt).
-../../tools/own_display.sh ctest --output-on-failure -j "$(nproc)" > ctest.log 2>&1 || rc=1
+# Three jobs for every four cores: on the shared virtual machines we run on, eight jobs on eight
+# cores cost a third more CPU than six and finish no sooner.
+jobs=$(( $(nproc) * 3 / 4 )); [ "$jobs" -ge 2 ] || jobs=2
+../../tools/own_display.sh ctest --output-on-failure -j "$jobs" > ctest.log 2>&1 || rc=1
 fuzz_note="fuzz corpora replayed cleanly"
 wait "$fuzz" || { rc=1; fuzz_note="a FUZZ CORPUS FAILED (see above)"; }
 cat ../fuzz-run.log ctest.log

@@ -21,37 +21,34 @@ struct RandomTablesImage {
   int32_t percentTable[kTableSize];
   uint16_t angleIndex, floatIndex, percentIndex;
 
-  void Take() {
-    std::memcpy(ranmarU, gRanmarU, sizeof ranmarU);
-    ranmarI97 = gRanmarI97;
-    ranmarJ97 = gRanmarJ97;
-    ranmarC = gRanmarC;
-    ranmarCd = gRanmarCd;
-    ranmarCm = gRanmarCm;
-    std::memcpy(cosTable, gCosTable, sizeof cosTable);
-    std::memcpy(sinTable, gSinTable, sizeof sinTable);
-    std::memcpy(angleTable, gRandomAngleTable, sizeof angleTable);
-    std::memcpy(floatTable, gRandomFloatTable, sizeof floatTable);
-    std::memcpy(percentTable, gPercentTable, sizeof percentTable);
-    angleIndex = gRandomAngleIndex;
-    floatIndex = gRandomFloatIndex;
-    percentIndex = gPercentIndex;
-  }
-  void Give() const {
-    std::memcpy(gRanmarU, ranmarU, sizeof ranmarU);
-    gRanmarI97 = ranmarI97;
-    gRanmarJ97 = ranmarJ97;
-    gRanmarC = ranmarC;
-    gRanmarCd = ranmarCd;
-    gRanmarCm = ranmarCm;
-    std::memcpy(gCosTable, cosTable, sizeof cosTable);
-    std::memcpy(gSinTable, sinTable, sizeof sinTable);
-    std::memcpy(gRandomAngleTable, angleTable, sizeof angleTable);
-    std::memcpy(gRandomFloatTable, floatTable, sizeof floatTable);
-    std::memcpy(gPercentTable, percentTable, sizeof percentTable);
-    gRandomAngleIndex = angleIndex;
-    gRandomFloatIndex = floatIndex;
-    gPercentIndex = percentIndex;
+  void Take() { Move<false>(*this); }
+  void Give() const { Move<true>(*this); }
+
+ private:
+  // One list of what is kept, copied one way or the other.
+  template <bool kGive, class Image>
+  static void Move(Image& m) {
+    const auto move = [](auto& mine, auto& global) {
+      static_assert(sizeof mine == sizeof global);
+      if constexpr (kGive)
+        std::memcpy(&global, &mine, sizeof global);
+      else
+        std::memcpy(&mine, &global, sizeof mine);
+    };
+    move(m.ranmarU, gRanmarU);
+    move(m.ranmarI97, gRanmarI97);
+    move(m.ranmarJ97, gRanmarJ97);
+    move(m.ranmarC, gRanmarC);
+    move(m.ranmarCd, gRanmarCd);
+    move(m.ranmarCm, gRanmarCm);
+    move(m.cosTable, gCosTable);
+    move(m.sinTable, gSinTable);
+    move(m.angleTable, gRandomAngleTable);
+    move(m.floatTable, gRandomFloatTable);
+    move(m.percentTable, gPercentTable);
+    move(m.angleIndex, gRandomAngleIndex);
+    move(m.floatIndex, gRandomFloatIndex);
+    move(m.percentIndex, gPercentIndex);
   }
 };
 

@@ -10,21 +10,49 @@ KELDRAVIN_PACKAGES=(
   clang libclang-rt-14-dev
 )
 
+# Says what it installs; a step that fails stops the set-up with a message naming it and a
+# non-zero status.
 ensure_packages() {
-  local missing=() p
-  # One query for the whole list; a package dpkg has never heard of is missing too.
-  local installed
+  local missing=() still=() p installed sudo=""
+  if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    echo "setup: no Debian package manager here (dpkg-query and apt-get are needed to install" \
+         "the packages the build uses)" >&2
+    return 1
+  fi
+  # One query for the whole list; a package dpkg has never heard of is missing too. dpkg-query
+  # exits non-zero whenever one is missing, so only its output counts.
   installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${KELDRAVIN_PACKAGES[@]}" 2>/dev/null |
-              awk '/ install ok installed$/ {print $1}' | sed 's/:.*//')
+              awk '/ install ok installed$/ {print $1}' | sed 's/:.*//') || true
   for p in "${KELDRAVIN_PACKAGES[@]}"; do
-    grep -qx "$p" <<< "$installed" || missing+=("$p")
+    grep -qx -- "$p" <<< "$installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "setup: installing ${#missing[@]} missing Debian packages: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "setup: installing packages needs root, and sudo is not here: run this as root" >&2
+      return 1
+    fi
+    sudo="sudo"
+  fi
+  if ! $sudo apt-get update -qq; then
+    echo "setup: 'apt-get update' failed; nothing was installed" >&2
+    return 1
+  fi
+  if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    echo "setup: 'apt-get install' failed for: ${missing[*]}" >&2
+    return 1
+  fi
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${missing[@]}" 2>/dev/null |
+              awk '/ install ok installed$/ {print $1}' | sed 's/:.*//') || true
+  for p in "${missing[@]}"; do
+    grep -qx -- "$p" <<< "$installed" || still+=("$p")
+  done
+  if [ ${#still[@]} -gt 0 ]; then
+    echo "setup: still not installed after 'apt-get install': ${still[*]}" >&2
+    return 1
+  fi
+  echo "setup: packages installed"
 }
 
 # build_tree DIR [cmake options...]: configures once, then builds what changed.

@@ -51,7 +51,9 @@ rm -rf test-reports
 # the device on purpose each start an Xvfb of their own (see tests/CMakeLists.txt).
 # Three jobs for every four cores: on the shared virtual machines we run on, eight jobs on eight
 # cores cost a third more CPU than six and finish no sooner.
+# KELDRAVIN_JOBS caps them as it caps the build's.
 jobs=$(( $(nproc) * 3 / 4 )); [ "$jobs" -ge 2 ] || jobs=2
+[ -z "${KELDRAVIN_JOBS:-}" ] || [ "$KELDRAVIN_JOBS" -ge "$jobs" ] || jobs=$KELDRAVIN_JOBS
 ../../tools/own_display.sh ctest --output-on-failure -j "$jobs" > ctest.log 2>&1 || rc=1
 fuzz_note="fuzz corpora replayed cleanly"
 wait "$fuzz" || { rc=1; fuzz_note="a FUZZ CORPUS FAILED (see above)"; }

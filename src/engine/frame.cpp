@@ -15,9 +15,15 @@ void (*gSystemFrameFn)();
 
 bool BeginFrame(uint32_t clearColour) {
   GfxClear(clearColour, 1.0f, 0);
-  // Unsigned difference: the clock wrapping past 2^32 does not stop updates.
-  if (ClockMs() - gLastFrameTick < gMsPerFrame) return false;
-  gLastFrameTick = ClockMs();
+  // Unsigned differences: the clock wrapping past 2^32 does not stop updates.
+  const uint32_t now = ClockMs();
+  if (now - gLastFrameTick < gMsPerFrame) return false;
+  // World time keeps to one step per gMsPerFrame on average: the next step falls due a step
+  // after this one fell due, not a step after the frame that ran it, or 60 Hz presents would
+  // run a 20 ms step only on every second frame. A frame more than a step late still runs just
+  // one step, and the schedule starts again from it: no burst of catching up.
+  const uint32_t due = gLastFrameTick + gMsPerFrame;
+  gLastFrameTick = now - due < gMsPerFrame ? due : ClockMs();
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The frame contract every state's frame function follows: one clear, at most one update
-// step when gMsPerFrame milliseconds have passed since the last one, then the music service,
-// the drawn scene and the present on every pass.
+// step when gMsPerFrame milliseconds have passed since the last one fell due, then the music
+// service, the drawn scene and the present on every pass.
 #pragma once
 #include <cstdint>
 
@@ -9,7 +9,8 @@ extern uint32_t gLastFrameTick;
 extern void (*gSystemFrameFn)();
 
 // Clears the target (black unless a state has a colour of its own). Returns true when an update
-// step is due, stamping gLastFrameTick.
+// step is due, moving gLastFrameTick on to the time it fell due (to now when it is more than a
+// step late).
 bool BeginFrame(uint32_t clearColour = 0xFF000000u);
 // The common start and end of an update step: the sprite walk, then (after the state's own
 // logic) the input poll and the device check.

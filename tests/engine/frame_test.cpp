@@ -34,6 +34,50 @@ TEST_F(FrameContract, OneUpdateStepPerCallAndNoCatchingUp) {
   EXPECT_TRUE(BeginFrame());
 }
 
+// World time at one step per 20 ms whatever the display's rate: frames come at whole
+// milliseconds of the rate (16, 17, 17 ms at 60 Hz) for a minute of game. At 30 Hz a frame
+// comes every 33 or 34 ms and the gate runs one step a frame at most: 30 steps a second.
+TEST_F(FrameContract, StepsKeepToTheirRateWhateverTheFrameRate) {
+  struct Case {
+    uint32_t hz;
+    uint32_t expectedSteps;
+  };
+  for (const Case c : {Case{60, 3000}, Case{144, 3000}, Case{75, 3000}, Case{50, 3000}, Case{30, 1800}}) {
+    SCOPED_TRACE(c.hz);
+    const uint32_t start = 5000;
+    gLastFrameTick = 0;   // as a state's entry leaves it
+    uint32_t steps = 0;
+    for (uint64_t frame = 0; frame < 60ull * c.hz; ++frame) {
+      SetHandClockMs(start + static_cast<uint32_t>(frame * 1000 / c.hz));
+      if (BeginFrame()) ++steps;
+    }
+    EXPECT_NEAR(steps, c.expectedSteps, c.expectedSteps / 100.0);
+  }
+}
+
+// Across the wrap of the clock the schedule holds at 60 Hz, step for step.
+TEST_F(FrameContract, StepRateHoldsAcrossTheClockWrap) {
+  const uint32_t start = 0xFFFFFFFFu - 500;
+  gLastFrameTick = 0;
+  uint32_t steps = 0;
+  for (uint32_t frame = 0; frame < 60; ++frame) {   // one second, the wrap half-way through
+    SetHandClockMs(start + frame * 1000 / 60);
+    if (BeginFrame()) ++steps;
+  }
+  EXPECT_NEAR(steps, 50, 1);
+}
+
+// A frame that keeps to the schedule but comes a little late does not make the next step late.
+TEST_F(FrameContract, AStepThatComesLateByLessThanAStepKeepsTheSchedule) {
+  gLastFrameTick = 1000;
+  SetHandClockMs(1033);   // due at 1020
+  EXPECT_TRUE(BeginFrame());
+  EXPECT_EQ(gLastFrameTick, 1020u);
+  SetHandClockMs(1040);
+  EXPECT_TRUE(BeginFrame());
+  EXPECT_EQ(gLastFrameTick, 1040u);
+}
+
 TEST_F(FrameContract, ZeroMsPerFrameStepsOnEveryPass) {
   gMsPerFrame = 0;
   gLastFrameTick = 500;

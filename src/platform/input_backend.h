@@ -20,6 +20,11 @@ struct InputBackend {
   uint32_t (*joystickCount)();
   bool (*readJoystick)(uint32_t index, JoystickSnapshot* out);
   void (*joystickGuid)(uint32_t index, uint8_t guid[16]);
+  // What went down since the last take, whether or not it is still down (bit 7 set), cleared by
+  // the take. Keys, the four mouse buttons, a joystick's 32 buttons.
+  void (*takeKeyPresses)(uint8_t pressed[256]);
+  void (*takeMousePresses)(uint8_t pressed[4]);
+  void (*takeJoystickPresses)(uint32_t index, uint8_t pressed[32]);
 };
 extern const InputBackend kSdlInput;
 extern const InputBackend kHandInput;

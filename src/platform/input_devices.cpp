@@ -59,20 +59,33 @@ void InputAcquireMouse() {
   gBackend->acquireMouse();
 }
 
+// Presses are taken after the read, which gathers the newest events, and taken whatever the
+// read gave, so those made while reads fail are dropped.
+template <size_t N>
+bool AddPresses(bool read, uint8_t* state, const uint8_t (&pressed)[N]) {
+  if (!read) return false;
+  for (size_t i = 0; i < N; ++i) state[i] |= pressed[i] & 0x80;
+  return true;
+}
+
 bool InputReadKeyboard(uint8_t state[256]) {
   std::memset(state, 0, 256);
-  if (!CanRead()) return false;
-  return gBackend->readKeyboard(state);
+  const bool read = CanRead() && gBackend->readKeyboard(state);
+  uint8_t pressed[256] = {};
+  gBackend->takeKeyPresses(pressed);
+  if (!read) std::memset(state, 0, 256);
+  return AddPresses(read, state, pressed);
 }
 
 bool InputReadMouse(MouseSnapshot* out) {
   *out = MouseSnapshot{};
-  if (!CanRead()) {
-    // Motion made meanwhile is dropped, so the pointer does not leap once reads come back.
-    gBackend->dropMouseMotion();
-    return false;
-  }
-  return gBackend->readMouse(out);
+  // Motion made while reads fail is dropped, so the pointer does not leap once they come back.
+  if (!CanRead()) gBackend->dropMouseMotion();
+  const bool read = CanRead() && gBackend->readMouse(out);
+  uint8_t pressed[4] = {};
+  gBackend->takeMousePresses(pressed);
+  if (!read) *out = MouseSnapshot{};
+  return AddPresses(read, out->buttons, pressed);
 }
 
 uint32_t InputMouseButtonCount() { return gBackend->mouseButtonCount(); }
@@ -81,8 +94,12 @@ uint32_t InputJoystickCount() { return gCreated ? gBackend->joystickCount() : 0;
 
 bool InputReadJoystick(uint32_t index, JoystickSnapshot* out) {
   *out = JoystickSnapshot{};
-  if (!CanRead() || index >= InputJoystickCount()) return false;
-  return gBackend->readJoystick(index, out);
+  if (index >= InputJoystickCount()) return false;
+  const bool read = CanRead() && gBackend->readJoystick(index, out);
+  uint8_t pressed[32] = {};
+  gBackend->takeJoystickPresses(index, pressed);
+  if (!read) *out = JoystickSnapshot{};
+  return AddPresses(read, out->buttons, pressed);
 }
 
 void InputJoystickGuid(uint32_t index, uint8_t guid[16]) {

@@ -26,6 +26,9 @@ void InputUnacquire();
 void InputAcquireMouse();
 
 // Each read fails (false) while the devices are not acquired or the window lacks the focus.
+// A key or button that went down since the last read reads as down even when it was released
+// again before this one, so a press shorter than the time between two reads is not lost;
+// presses made while reads fail do not count.
 bool InputReadKeyboard(uint8_t state[256]);
 bool InputReadMouse(MouseSnapshot* out);
 uint32_t InputMouseButtonCount();
@@ -47,6 +50,11 @@ struct HandInputState {
   uint32_t joystickCount;
   JoystickSnapshot joysticks[kMaxJoysticks];
   bool failReads;   // every read fails, as with the devices taken by another program
+  // Pressed since the last read and perhaps released again (bit 7), taken by the next read: a
+  // tap shorter than the time between two reads.
+  uint8_t keyTaps[256];
+  uint8_t mouseTaps[4];
+  uint8_t joystickTaps[kMaxJoysticks][32];
 };
 HandInputState& HandInput();
 void ResetHandInput();   // no key down, a three-button mouse, no joystick

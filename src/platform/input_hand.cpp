@@ -47,6 +47,15 @@ bool ReadJoystick(uint32_t index, JoystickSnapshot* out) {
 
 void JoystickGuid(uint32_t index, uint8_t guid[16]) { guid[0] = static_cast<uint8_t>(index + 1); }
 
+template <size_t N>
+void Take(uint8_t (&taps)[N], uint8_t* pressed) {
+  std::memcpy(pressed, taps, N);
+  std::memset(taps, 0, N);
+}
+void TakeKeyPresses(uint8_t pressed[256]) { Take(gHand.keyTaps, pressed); }
+void TakeMousePresses(uint8_t pressed[4]) { Take(gHand.mouseTaps, pressed); }
+void TakeJoystickPresses(uint32_t index, uint8_t pressed[32]) { Take(gHand.joystickTaps[index], pressed); }
+
 }  // namespace
 
 const InputBackend kHandInput = {
@@ -61,6 +70,9 @@ const InputBackend kHandInput = {
     .joystickCount = JoystickCount,
     .readJoystick = ReadJoystick,
     .joystickGuid = JoystickGuid,
+    .takeKeyPresses = TakeKeyPresses,
+    .takeMousePresses = TakeMousePresses,
+    .takeJoystickPresses = TakeJoystickPresses,
 };
 
 HandInputState& HandInput() { return gHand; }

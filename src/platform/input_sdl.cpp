@@ -75,10 +75,55 @@ struct Joystick {
 Joystick gSticks[kMaxJoysticks];
 uint32_t gStickCount = 0;
 int32_t gWheel = 0;   // wheel motion gathered from events since the last mouse read
+// Presses gathered from events since the last take: the state SDL keeps says only what is down
+// now, and a tap can begin and end between two reads.
+uint8_t gKeyPresses[256];
+uint8_t gMousePresses[4];
+uint8_t gStickPresses[kMaxJoysticks][32];
 
-int WheelWatch(void*, SDL_Event* e) {
-  if (e->type == SDL_MOUSEWHEEL) gWheel += e->wheel.y * 120;   // one notch, as the game counts it
+void NoteStickPress(SDL_JoystickID id, int button, bool pad) {
+  if (button < 0 || button >= 32) return;
+  for (uint32_t i = 0; i < gStickCount; ++i) {
+    // A game controller reports each press twice, as a controller and as a joystick button:
+    // only the kind it is read by counts.
+    if (SDL_JoystickInstanceID(gSticks[i].stick) != id || (gSticks[i].pad != nullptr) != pad) continue;
+    gStickPresses[i][button] = 0x80;
+  }
+}
+
+int EventWatch(void*, SDL_Event* e) {
+  switch (e->type) {
+    case SDL_MOUSEWHEEL:
+      gWheel += e->wheel.y * 120;   // one notch, as the game counts it
+      break;
+    case SDL_KEYDOWN:
+      if (!e->key.repeat) {
+        if (const uint8_t code = ScanCodeForSdlScancode(e->key.keysym.scancode)) gKeyPresses[code] = 0x80;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      int b = -1;
+      switch (e->button.button) {
+        case SDL_BUTTON_LEFT: b = 0; break;
+        case SDL_BUTTON_RIGHT: b = 1; break;
+        case SDL_BUTTON_MIDDLE: b = 2; break;
+        case SDL_BUTTON_X1: b = 3; break;
+        default: break;
+      }
+      if (b >= 0) gMousePresses[b] = 0x80;
+      break;
+    }
+    case SDL_JOYBUTTONDOWN: NoteStickPress(e->jbutton.which, e->jbutton.button, false); break;
+    case SDL_CONTROLLERBUTTONDOWN: NoteStickPress(e->cbutton.which, e->cbutton.button, true); break;
+    default: break;
+  }
   return 0;
+}
+
+void ClearPresses() {
+  std::memset(gKeyPresses, 0, sizeof gKeyPresses);
+  std::memset(gMousePresses, 0, sizeof gMousePresses);
+  std::memset(gStickPresses, 0, sizeof gStickPresses);
 }
 
 void CloseSticks() {
@@ -116,13 +161,15 @@ bool Create() {
   } else {
     OpenSticks();
   }
-  SDL_AddEventWatch(WheelWatch, nullptr);
+  SDL_AddEventWatch(EventWatch, nullptr);
   gWheel = 0;
+  ClearPresses();
   return true;
 }
 
 void Release() {
-  SDL_DelEventWatch(WheelWatch, nullptr);
+  SDL_DelEventWatch(EventWatch, nullptr);
+  ClearPresses();
   CloseSticks();
   if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
@@ -197,6 +244,19 @@ bool ReadJoystick(uint32_t index, JoystickSnapshot* out) {
 
 void JoystickGuid(uint32_t index, uint8_t guid[16]) { std::memcpy(guid, gSticks[index].guid, 16); }
 
+void TakeKeyPresses(uint8_t pressed[256]) {
+  std::memcpy(pressed, gKeyPresses, sizeof gKeyPresses);
+  std::memset(gKeyPresses, 0, sizeof gKeyPresses);
+}
+void TakeMousePresses(uint8_t pressed[4]) {
+  std::memcpy(pressed, gMousePresses, sizeof gMousePresses);
+  std::memset(gMousePresses, 0, sizeof gMousePresses);
+}
+void TakeJoystickPresses(uint32_t index, uint8_t pressed[32]) {
+  std::memcpy(pressed, gStickPresses[index], 32);
+  std::memset(gStickPresses[index], 0, 32);
+}
+
 }  // namespace
 
 const InputBackend kSdlInput = {
@@ -211,6 +271,9 @@ const InputBackend kSdlInput = {
     .joystickCount = JoystickCount,
     .readJoystick = ReadJoystick,
     .joystickGuid = JoystickGuid,
+    .takeKeyPresses = TakeKeyPresses,
+    .takeMousePresses = TakeMousePresses,
+    .takeJoystickPresses = TakeJoystickPresses,
 };
 
 uint8_t ScanCodeForSdlScancode(int sdlScancode) {

@@ -1,6 +1,8 @@
 /* Drives the top-level window with the given title (of the given process, 0 for any): waits
    up to SECONDS for it, then runs the steps in order:
-     press:KEYSYM     a key pressed and released (KeySym names such as Return, Escape, Down)
+     press:KEYSYM     a key pressed and released (KeySym names such as Return, Escape, Down),
+                      held for a third of a second
+     tap:KEYSYM       a key pressed and released at once, in one burst of events
      down:KEYSYM      a key pressed and held     up:KEYSYM   released
      sleep:MS         a pause
      shot:FILE        the window's picture as a binary PPM
@@ -122,6 +124,8 @@ static int Step(Display* d, Window w, const char* step) {
     usleep(300000);   /* held over several of the game's updates, even on a busy machine */
     ok = ok && SendKey(d, w, step + 6, 0);
     usleep(300000);
+  } else if (strncmp(step, "tap:", 4) == 0) {
+    ok = SendKey(d, w, step + 4, 1) && SendKey(d, w, step + 4, 0);
   } else if (strncmp(step, "down:", 5) == 0) {
     ok = SendKey(d, w, step + 5, 1);
   } else if (strncmp(step, "up:", 3) == 0) {

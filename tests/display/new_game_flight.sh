@@ -51,18 +51,17 @@ until_seen() {
 }
 # shows SCREEN: until the window shows the screen, its picture kept as SCREEN.ppm.
 shows() { until_seen "the $1" "$1" probe.ppm && mv probe.ppm "$1.ppm"; }
-# hold KEY SCREEN: the key is held down until the screen shows, then let go. The game reads
-# the keys' state once an update, so however late it looks, it sees the key down, and only
-# once. The same key again must wait until an update has seen it up (a release and a press
-# between two updates read as the key held all along): a third of a second is several
-# updates even on a busy machine.
-released=
-hold() {
-  [ "$1" = "$released" ] && pause 0.3
-  drive "down:$1" || return 1
+# tap KEY SCREEN: the key pressed and released at once, as a quick player taps it, then the
+# screen awaited. The game reads the keys once an update, and a tap that ends between two reads
+# still counts as one press. The same key again waits until an update has seen it up (two taps
+# between two updates read as one press): a third of a second is several updates even on a
+# busy machine.
+tapped=
+tap() {
+  [ "$1" = "$tapped" ] && pause 0.3
+  drive "tap:$1" || return 1
   shows "$2" || return 1
-  drive "up:$1" || return 1
-  released="$1"
+  tapped="$1"
 }
 # steer KEY: the key held until the view around the ship changed from what it was.
 steer() {
@@ -72,12 +71,12 @@ steer() {
 }
 after_ready() {
   # A later run's intro takes a skip key at once.
-  hold space title || return 1
-  hold Return newgame || return 1
-  hold Return character || return 1
-  hold Down continue || return 1
-  hold Return pilot || return 1      # the galaxy is made meanwhile
-  hold Return flight || return 1
+  tap space title || return 1
+  tap Return newgame || return 1
+  tap Return character || return 1
+  tap Down continue || return 1
+  tap Return pilot || return 1      # the galaxy is made meanwhile
+  tap Return flight || return 1
   cp flight.ppm launched.ppm
   steer Left || return 1
   drive shot:flown.ppm || return 1

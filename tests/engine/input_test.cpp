@@ -154,6 +154,71 @@ TEST_F(InputTest, FailedReadsAndLostFocusLeaveNothingDown) {
   EXPECT_TRUE(IsKeyHeld(30));
 }
 
+// A press released again before the next poll reads as down at that poll and up at the one
+// after: a tap between two update steps is not lost, on every device.
+TEST_F(InputTest, APressReleasedBetweenTwoPollsIsSeenOnce) {
+  HandInput().joystickCount = 1;
+  ASSERT_TRUE(CreateInputDevices());
+  struct Case {
+    const char* what;
+    uint8_t* tap;
+    uint32_t code;
+  };
+  const Case cases[] = {{"key T", &HandInput().keyTaps[20], 20},
+                        {"right mouse button", &HandInput().mouseTaps[1], kKeyMouse1},
+                        {"joystick button 2", &HandInput().joystickTaps[0][2], kKeyJoyButton0 + 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PollInput();
+    PollInput();
+    *c.tap = 0x80;
+    PollInput();
+    EXPECT_TRUE(IsKeyNewlyPressed(c.code));
+    PollInput();
+    EXPECT_FALSE(IsKeyHeld(c.code));
+    EXPECT_TRUE(IsKeyNewlyReleased(c.code));
+    PollInput();
+    EXPECT_FALSE(IsKeyHeld(c.code));
+    EXPECT_FALSE(IsKeyNewlyReleased(c.code));
+  }
+}
+
+// A key that went down and is still held is one press: its tap adds nothing, at the first poll
+// or later ones.
+TEST_F(InputTest, AHeldKeyIsOnePress) {
+  ASSERT_TRUE(CreateInputDevices());
+  PollInput();
+  PollInput();
+  HandInput().keys[57] = 0x80;
+  HandInput().keyTaps[57] = 0x80;
+  uint32_t presses = 0;
+  for (int i = 0; i < 5; ++i) {
+    PollInput();
+    EXPECT_TRUE(IsKeyHeld(57));
+    presses += IsKeyNewlyPressed(57);
+  }
+  EXPECT_EQ(presses, 1u);
+  HandInput().keys[57] = 0;
+  PollInput();
+  EXPECT_TRUE(IsKeyNewlyReleased(57));
+}
+
+// Presses made while the reads fail (the devices taken away) do not come back later.
+TEST_F(InputTest, TapsWhileReadsFailAreDropped) {
+  ASSERT_TRUE(CreateInputDevices());
+  PollInput();
+  HandInput().failReads = true;
+  HandInput().keyTaps[30] = 0x80;
+  HandInput().mouseTaps[0] = 0x80;
+  PollInput();
+  EXPECT_FALSE(IsKeyHeld(30));
+  EXPECT_FALSE(IsKeyHeld(kKeyMouse0));
+  HandInput().failReads = false;
+  PollInput();
+  EXPECT_FALSE(IsKeyHeld(30));
+  EXPECT_FALSE(IsKeyHeld(kKeyMouse0));
+}
+
 TEST_F(InputTest, NoInputSystemStopsStartUp) {
   ClearShownErrorBoxes();
   SetNullBackendFailures(kNullFailInput);

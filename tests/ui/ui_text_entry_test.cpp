@@ -2,6 +2,12 @@
 // Esc restoring the text, and paste with ordinary and hostile clipboard text.
 #include "ui/ui_fixture.h"
 
+#include <iterator>
+
+#include "engine/input.h"
+#include "platform/input_devices.h"
+#include "platform/window.h"
+
 namespace {
 
 constexpr uint32_t kEnter = 28, kEsc = 1, kBackspace = 14, kSpace = 57, kLeftShift = 42, kLeftCtrl = 29, kV = 47;
@@ -70,6 +76,34 @@ TEST_F(TextEntry, ShiftAndCapsLockChooseTheCaseOfLettersOnly) {
   EXPECT_EQ(Field(), "aAAa1 AB");
   EXPECT_EQ(ui->inputState, kUiInputMenus);
   EXPECT_EQ(finished, 1u);
+}
+
+// A quick typist: each letter pressed and released between two polls of the real input path,
+// one letter a step, the capital with Shift held over its step. Every letter arrives.
+TEST_F(TextEntry, LettersTypedOneAStepThroughTheDevicesArriveWhole) {
+  PlatformInit(PlatformBackend::Null);
+  ResetHandInput();
+  ASSERT_TRUE(CreateInputDevices());
+  PollInput();
+  PollInput();
+  Begin();
+  const uint32_t kT = 20, kE = 18, kS = 31, kR = 19;
+  const uint32_t letters[] = {kT, kE, kS, kT, kE, kR};
+  for (size_t i = 0; i < std::size(letters); ++i) {
+    HandInput().keys[kLeftShift] = i == 0 ? 0x80 : 0;
+    HandInput().keyTaps[letters[i]] = 0x80;
+    PollInput();
+    UpdateUiInput(ui);
+  }
+  HandInput().keys[kLeftShift] = 0;
+  HandInput().keyTaps[kEnter] = 0x80;
+  PollInput();
+  UpdateUiInput(ui);
+  EXPECT_EQ(Field(), "Tester");
+  EXPECT_EQ(finished, 1u);
+  ReleaseInputDevices();
+  ResetHandInput();
+  PlatformShutdown();
 }
 
 TEST_F(TextEntry, BackspaceTakesTheLastCharacterAndNothingWhenEmpty) {

@@ -15,7 +15,7 @@ void SetMapView();
 // ship view put back for the next frame), else the scene through the ship view.
 void DrawFlightScene();
 
-// Parts of the world update that the arcade frame runs too.
+// Steps of the world update that the arcade frame runs too.
 // Every ship's controller, in list order, by its controller field.
 void RunShipControllers();
 // The simulation walk: each ship's step names the ship to step next; null ends the walk.

@@ -163,4 +163,26 @@ void BM_FrameBareOpenGl(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameBareOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The present alone: the back buffer of a mode (640x480 or 1024x768) copied into the window,
+// which covers the display (1024x768 under xvfb-run -s "-screen 0 1024x768x24"), without the
+// wait for the 60 Hz pace. Last: it leaves the device at the first benchmarks' size.
+void BM_PresentIntoWindow(benchmark::State& state) {
+  if (!BringUpOnce(state) || SkippedWithoutDisplay(state)) return;
+  const auto width = static_cast<uint32_t>(state.range(0));
+  GfxPresentParams mode = RenderPresentParams();
+  const GfxPresentParams before = mode;
+  mode.backBufferWidth = width;
+  mode.backBufferHeight = width * 3 / 4;
+  if (GfxReset(mode) != kGfxOk) return state.SkipWithError("the device could not be set to the mode");
+  GfxSetPresentWaits(false);
+  for (auto _ : state) {
+    GfxClear(0xFF000000u, 1.0f, 0);
+    GfxPresent();
+  }
+  GfxSetPresentWaits(true);
+  GfxReset(before);
+  state.counters["mode_width"] = width;
+}
+BENCHMARK(BM_PresentIntoWindow)->Arg(640)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

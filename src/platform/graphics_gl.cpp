@@ -436,10 +436,23 @@ void Present() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gFbo);
   glViewport(0, 0, ww, wh);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // Each window pixel is written once: only the bars beside or above and below the picture are
+  // cleared, and a picture of the window's own size is copied without filtering. On a software
+  // rasterizer every pixel shaded here is a large part of the frame.
+  if (dw < ww || dh < wh) {
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_SCISSOR_TEST);
+    const int bars[4][4] = {{0, 0, dx, wh}, {dx + dw, 0, ww - dx - dw, wh}, {dx, 0, dw, dy}, {dx, dy + dh, dw, wh - dy - dh}};
+    for (const auto& b : bars) {
+      if (b[2] <= 0 || b[3] <= 0) continue;
+      glScissor(b[0], b[1], b[2], b[3]);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
+  const bool sameSize = dw == static_cast<int>(gFbWidth) && dh == static_cast<int>(gFbHeight);
   glBlitFramebuffer(0, 0, static_cast<GLint>(gFbWidth), static_cast<GLint>(gFbHeight), dx, dy, dx + dw, dy + dh,
-                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                    GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(PlatformSdlWindow());
   // The back buffer's mode runs at 60 Hz, and a full-screen present waits for its vertical
   // sync. Where the window's swap did not wait (a virtual display, sync refused, a faster

@@ -1,18 +1,23 @@
-// Flight in a busy sector: entering it from the galaxy records (two stations, 40 ships, ten
-// docked ships, an asteroid field, among 6000 records), and one drawn pass of the flight frame
-// on the real device beside the bare OpenGL loop drawing as many quads; the resident memory
-// of the process in flight rides along as a counter.
+// Flight in a busy sector: one drawn pass of the flight frame on the real device in the busy
+// sector of the sector benchmark, beside a bare OpenGL loop drawing the quads it drew; and
+// entering a sector from the galaxy records (two stations, 40 ships, ten docked ships, an
+// asteroid field, among 6000 records). The resident memory of the process in flight rides
+// along as a counter.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
+#include "engine/effects.h"
 #include "engine/fonts.h"
 #include "engine/frame.h"
 #include "engine/game_globals.h"
@@ -33,6 +38,8 @@
 #include "platform/graphics_device.h"
 #include "platform/window.h"
 #include "support/bare_gl_loop.h"
+#include "support/busy_sector.h"
+#include "support/model_extent.h"
 #include "support/bring_up.h"
 
 namespace {
@@ -103,6 +110,21 @@ void FillGalaxy() {
   gTraffic[0].hull = HullFor(kRoleTrader);
 }
 
+// The player's record's ship, in flight.
+void MakePlayerShip() {
+  ClearPlayerState(&gPlayerState);
+  gPlayerState.earnings = 1;
+  ShipRecord* player = AppendNewShip();
+  player->hull = gTraffic[0].hull;
+  player->role = kRoleTrader;
+  player->controller = kControllerPlayer;
+  player->inputMode = kInputFlight;
+  player->traffic = &gTraffic[0];
+  CreateShipSprites(player, 0.0f, 0.0f, 0);
+  gPlayerState.playerShip = player;
+  gRandState = 1;
+}
+
 // Set up once, with the device when the first benchmark to ask wants it.
 bool gWorldUp = false;
 
@@ -126,40 +148,99 @@ bool SetUpWorld(bool withDevice) {
   IndexNameLists();
   if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return false;
   FillGalaxy();
-  ClearPlayerState(&gPlayerState);
-  gPlayerState.earnings = 1;
-  ShipRecord* player = AppendNewShip();
-  player->hull = gTraffic[0].hull;
-  player->role = kRoleTrader;
-  player->controller = kControllerPlayer;
-  player->inputMode = kInputFlight;
-  player->traffic = &gTraffic[0];
-  CreateShipSprites(player, 0.0f, 0.0f, 0);
-  gPlayerState.playerShip = player;
-  gRandState = 1;
+  MakePlayerShip();
   gWorldUp = true;
   return true;
 }
 
-// The drawn pass: the busy sector with the player among a crowd of its ships and rocks.
+// The drawn frame: the busy sector of the busy-sector benchmark (150 ships, 500 shots, some
+// 3,000 sprites) seen from the ship nearest its middle, drawn by the flight frame with the
+// present's 60 Hz pace off, beside a bare OpenGL loop drawing the same textured quads: each
+// draw of the frame as the rectangle its model covers on screen, with its texture.
 bool gSceneTried = false, gSceneUp = false;
-uint64_t gDrawn = 0;
+std::vector<BareRect> gFrameQuads;
+std::vector<GfxTexture*> gFrameTextures;
+std::map<uint32_t, uint32_t> gSlotByStart;   // a model's first vertex names its slot
+
+void SeeDraw(const GfxDrawSeen& d) {
+  const auto it = gSlotByStart.find(d.start);
+  if (it == gSlotByStart.end()) return;
+  const ModelRecord& m = gEngine.models[it->second];
+  const BareRect e = ModelExtent(it->second);
+  const auto& c = d.constants;
+  BareRect r{0, 0, 0, 0};
+  if (m.kind == 3) {
+    // Screen models are placed by the offset in c2 alone.
+    r = {c[2][0] + e.x0, c[2][1] + e.y0, c[2][0] + e.x1, c[2][1] + e.y1};
+  } else {
+    // c2..c5 turn a model point into clip x, y, z and w: the corners' places on screen.
+    // The bare loop draws upright rectangles: one of the same centre, aspect and area as the
+    // turned quad, so both fill as many pixels.
+    const float corners[4][2] = {{e.x0, e.y0}, {e.x1, e.y0}, {e.x1, e.y1}, {e.x0, e.y1}};
+    float sx[4], sy[4];
+    for (int i = 0; i < 4; ++i) {
+      const float x = corners[i][0], y = corners[i][1];
+      const float w = c[5][0] * x + c[5][1] * y + c[5][3];
+      if (w <= 0.001f) return;   // behind the eye: drawn as nothing
+      sx[i] = (c[2][0] * x + c[2][1] * y + c[2][3]) / w;
+      sy[i] = (c[3][0] * x + c[3][1] * y + c[3][3]) / w;
+      r = i == 0 ? BareRect{sx[i], sy[i], sx[i], sy[i]}
+                 : BareRect{std::min(r.x0, sx[i]), std::min(r.y0, sy[i]), std::max(r.x1, sx[i]), std::max(r.y1, sy[i])};
+    }
+    const float area = std::abs((sx[2] - sx[0]) * (sy[3] - sy[1]) - (sx[3] - sx[1]) * (sy[2] - sy[0])) * 0.5f;
+    const float box = (r.x1 - r.x0) * (r.y1 - r.y0);
+    if (box > 0) {
+      const float k = std::sqrt(area / box), cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
+      r = {cx - (cx - r.x0) * k, cy - (cy - r.y0) * k, cx + (r.x1 - cx) * k, cy + (r.y1 - cy) * k};
+    }
+  }
+  gFrameQuads.push_back(r);
+  gFrameTextures.push_back(d.texture);
+}
+
+// A ship for the player nearest the sector's middle.
+void TakeMiddleShip() {
+  ShipRecord* best = nullptr;
+  float bestD = 1e30f;
+  for (ShipRecord* s = gShipList; s; s = s->next) {
+    if (!s->body) continue;
+    const float d = s->body->x * s->body->x + s->body->y * s->body->y;
+    if (d < bestD) bestD = d, best = s;
+  }
+  gPlayerState.playerShip = best;
+}
 
 void BuildBusyScene() {
   if (gSceneTried) return;
   gSceneTried = true;
   gSceneUp = SetUpWorld(true);
   if (!gSceneUp) return;
-  EnterSector(kBusyX, kBusyY);
-  // Everything in the sector within a few units of the player, in rows across the screen.
-  int i = 0;
-  for (ShipRecord* s = gShipList; s; s = s->next, ++i) {
-    if (s == gPlayerState.playerShip || !s->body || IsStationRole(s->role)) continue;
-    SetShipPose(s, static_cast<float>(i % 9) * 1.1f - 4.4f, static_cast<float>(i / 9 % 7) * 1.1f - 3.3f,
-                static_cast<uint16_t>(i * 4001));
-  }
+  // The galaxy's player ship and records make way for the busy sector; the sector benchmark
+  // that runs after these gets its galaxy back.
+  DeleteAllShips();
+  gPlayerState.playerShip = nullptr;
+  InitEffectDefinitions();
+  PrepareBusySector();
+  TakeMiddleShip();
+  SetSceneCamera();
   gMsPerFrame = 0xFFFFFFFFu;   // drawing passes only
   gLastFrameTick = 0;
+  GfxSetPresentWaits(false);
+  // One frame seen draw by draw.
+  for (uint32_t slot = 0; slot < kModelSlotCount; ++slot)
+    if (ModelLoaded(&gEngine.models[slot])) gSlotByStart.emplace(gEngine.models[slot].startVertex, slot);
+  GfxSetDrawObserver(SeeDraw);
+  RunFlightFrame();
+  GfxSetDrawObserver(nullptr);
+}
+
+void GiveTheGalaxyBack() {
+  if (!gSceneUp) return;
+  GfxSetPresentWaits(true);
+  TearDownBusySector();
+  FillGalaxy();
+  MakePlayerShip();
+  gSceneUp = false;
 }
 
 bool SkippedWithoutDisplay(benchmark::State& state) {
@@ -168,18 +249,25 @@ bool SkippedWithoutDisplay(benchmark::State& state) {
   return true;
 }
 
+void WaitForTheFrame() {
+  std::vector<uint8_t> px;
+  uint32_t w, h;
+  GfxReadBackBuffer(&px, &w, &h);
+}
+
 void BM_FlightFrameBusySector(benchmark::State& state) {
   BuildBusyScene();
   if (SkippedWithoutDisplay(state)) return;
+  uint64_t drawn = 0;
   for (auto _ : state) {
     GfxResetCounters();
     RunFlightFrame();
-    std::vector<uint8_t> px;
-    uint32_t w, h;
-    GfxReadBackBuffer(&px, &w, &h);   // waits for the frame to finish
-    gDrawn = GfxCounters().draws;
+    WaitForTheFrame();
+    drawn = GfxCounters().draws;
   }
-  state.counters["drawn"] = static_cast<double>(gDrawn);
+  state.counters["drawn"] = static_cast<double>(drawn);
+  state.counters["ships"] = static_cast<double>(CountShips(gShipList));
+  state.counters["shots"] = static_cast<double>(LiveShots());
   state.counters["resident_mb"] = static_cast<double>(PlatformResidentBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_FlightFrameBusySector)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -192,22 +280,22 @@ void BM_BareLoopSameQuads(benchmark::State& state) {
     state.SkipWithError("the bare OpenGL loop could not be built");
     return;
   }
-  const uint32_t n = gDrawn ? static_cast<uint32_t>(gDrawn) : 200u;
+  const auto n = static_cast<uint32_t>(gFrameQuads.size());
   for (auto _ : state) {
     GfxClear(0xFF000000u, 1.0f, 0);
-    DrawBareQuads(loop, n);
+    DrawBareTexturedRects(loop, gFrameQuads.data(), gFrameTextures.data(), n);
     GfxPresent();
-    std::vector<uint8_t> px;
-    uint32_t w, h;
-    GfxReadBackBuffer(&px, &w, &h);
+    WaitForTheFrame();
   }
   ReleaseBareQuadLoop(&loop);
   state.counters["quads"] = n;
+  state.counters["goal_ratio"] = 1.3;
 }
 BENCHMARK(BM_BareLoopSameQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Set up after the drawn benchmarks, which need the device from the start.
 void BM_EnterBusySector(benchmark::State& state) {
+  GiveTheGalaxyBack();
   if (!SetUpWorld(false)) {
     state.SkipWithError("the game folder's texts were not found (build the game first)");
     return;

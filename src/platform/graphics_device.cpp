@@ -331,10 +331,22 @@ void GfxSetVertexShader(GfxVertexShader* sh) {
   if (B().setShader) B().setShader(sh);
 }
 
+namespace {
+void (*gDrawObserver)(const GfxDrawSeen&) = nullptr;
+GfxDrawSeen gSeen{};
+}  // namespace
+
+void GfxSetDrawObserver(void (*observer)(const GfxDrawSeen&)) {
+  gDrawObserver = observer;
+  gSeen = GfxDrawSeen{};
+}
+
 void GfxSetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
   if (B().record) B().record(GfxOp::SetVertexShaderConstantF, start, count, 0, nullptr, data, count * 4);
   if (start >= kGfxMaxConstantRegisters) return;
   count = std::min(count, kGfxMaxConstantRegisters - start);
+  if (gDrawObserver)
+    for (uint32_t r = start; r < start + count && r < 8; ++r) std::memcpy(gSeen.constants[r], data + 4 * (r - start), 16);
   if (B().setConstants) B().setConstants(start, data, count);
 }
 
@@ -391,6 +403,13 @@ bool GfxSetViewport(const GfxViewport& v) {
 void GfxDrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
   Record(GfxOp::DrawPrimitive, type, start, count);
   ++gCounters.draws;
+  if (gDrawObserver) {
+    gSeen.type = type;
+    gSeen.start = start;
+    gSeen.count = count;
+    gSeen.texture = gBound.textures[0];
+    gDrawObserver(gSeen);
+  }
   // A draw without a shader or a stream, or past the end of the stream, draws nothing.
   if (!B().draw || !gBound.shader || !gBound.stream || gBound.streamStride == 0) return;
   const uint64_t vertices = GfxVerticesForPrimitives(type, count);

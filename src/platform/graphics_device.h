@@ -162,3 +162,12 @@ void GfxResetCounters();
 // its own program and vertex attributes bound again before the next draw.
 const char* GfxPixelStageSource();
 void GfxForgetForeignGlState();
+// Measurement only, for the benchmarks that draw the quads a frame drew: while an observer is
+// set, every draw is shown to it with its arguments, the texture on stage 0 and the first eight
+// constant registers as last uploaded.
+struct GfxDrawSeen {
+  uint32_t type, start, count;
+  GfxTexture* texture;
+  float constants[8][4];
+};
+void GfxSetDrawObserver(void (*observer)(const GfxDrawSeen&));

@@ -164,8 +164,9 @@ void PlayMusicTrack(uint32_t t) {
   if (ended) BeginDrain(0);
   m.writeCursor %= kMusicStreamBytes;
   AudioPlay(m.buffer, true);
+  // No pause for the output to start: the mixer plays the buffer from its next pass, and a
+  // wait here would only stand the whole program still at every track's start.
   m.current = t + 1;
-  AudioSettleWait(100);
 }
 
 void UpdateMusicStream() {

@@ -10,4 +10,4 @@ void SdlAudioClose();
 // Holds the callback off while the mixer's buffers change.
 void SdlAudioLock();
 void SdlAudioUnlock();
-void SdlAudioSettleWait(uint32_t ms);
+

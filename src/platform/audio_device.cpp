@@ -263,7 +263,4 @@ void AudioMixInto(int16_t* out, uint32_t frames) {
   }
 }
 
-void AudioSettleWait(uint32_t ms) {
-  if (!gSdlAudio || HandClockActive()) return;
-  SdlAudioSettleWait(ms);
-}
+

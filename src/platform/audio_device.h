@@ -57,5 +57,3 @@ float AudioGainForVolume(int32_t volume);
 // This is what the audio callback runs; tests on the null backend call it by hand.
 void AudioMixInto(int16_t* out, uint32_t frames);
 
-// Waits the given time while the output starts, except under a hand-driven clock.
-void AudioSettleWait(uint32_t ms);

@@ -48,4 +48,4 @@ void SdlAudioClose() {
 
 void SdlAudioLock() { SDL_LockAudioDevice(gDeviceId); }
 void SdlAudioUnlock() { SDL_UnlockAudioDevice(gDeviceId); }
-void SdlAudioSettleWait(uint32_t ms) { SDL_Delay(ms); }
+

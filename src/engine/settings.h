@@ -1,8 +1,8 @@
 // The program's settings: globals read from Config.cfg at start-up and written back at
 // shut-down, with the bindings of the 32 control actions.
 #pragma once
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 

@@ -304,7 +304,11 @@ bool SaveConfigFile(const ConfigFile* cfg, const char* path) {
                  path, bytes.size(), kMaxConfigFileBytes);
     return false;
   }
-  return WriteFileReplacing(path, bytes.data(), bytes.size());
+  std::string why;
+  if (WriteFileReplacing(path, bytes.data(), bytes.size(), &why)) return true;
+  std::fprintf(stderr, "%s could not be written (%s); the old file is left as it is and the settings of this run are not saved.\n",
+               ShownPath(path).c_str(), why.c_str());
+  return false;
 }
 
 void ReleaseConfigFile(ConfigFile* cfg) {

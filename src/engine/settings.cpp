@@ -87,6 +87,8 @@ constexpr Setting Within(Setting s, int32_t lowest, int32_t highest, int32_t out
   s.outside = outside;
   return s;
 }
+// A value past either end counts as that end: what the option pages show for it.
+constexpr Setting Nearest(Setting s, int32_t lowest, int32_t highest) { return Within(s, lowest, highest, kSettingNearest); }
 constexpr Setting Flag(const char* key, uint8_t* v, bool noFile, bool noKey, SettingWrite write = SettingWrite::Value) {
   return {key, SettingType::Bool, v, noFile, noKey, nullptr, write, kAny, INT32_MAX, 0};
 }
@@ -105,19 +107,22 @@ constexpr std::array<Setting, kSettingCount> MakeSettings() {
       Flag("disableadditiveglow", &gDisableAdditiveGlow, false, false),
       Flag("firstrun", &gFirstRun, true, true, SettingWrite::False),
       Within(Number("language", &gLanguage, 0, 0), 0, 3, 0),
-      Number("titlemusicvol", &gTitleMusicVol, 100, 100),
-      Number("spacestationmusicvol", &gSpaceStationMusicVol, 100, 100),
-      Number("ingamemusicvol", &gInGameMusicVol, 50, 50),
-      Number("soundeffectsvol", &gSoundEffectsVol, 0, 100),
+      // Percents. 0 turns the in-flight music off; a negative volume would play it unheard.
+      Nearest(Number("titlemusicvol", &gTitleMusicVol, 100, 100), 0, 100),
+      Nearest(Number("spacestationmusicvol", &gSpaceStationMusicVol, 100, 100), 0, 100),
+      Nearest(Number("ingamemusicvol", &gInGameMusicVol, 50, 50), 0, 100),
+      Nearest(Number("soundeffectsvol", &gSoundEffectsVol, 0, 100), 0, 100),
       Flag("transparentwindows", &gTransparentWindows, true, true),
-      Number("populationtype", &gPopulationType, 0, 0),
-      Number("basedensity", &gBaseDensity, 1, 1),
-      Number("basevisibility", &gBaseVisibility, 1, 1),
-      Number("galaxytype", &gGalaxyType, 0, 0),
+      // The custom galaxy page shows the nearest choice for a value past its ends, and the
+      // galaxy must be the one it shows: a population type past the table placed nothing.
+      Nearest(Number("populationtype", &gPopulationType, 0, 0), 0, 4),
+      Nearest(Number("basedensity", &gBaseDensity, 1, 1), 0, 2),
+      Nearest(Number("basevisibility", &gBaseVisibility, 1, 1), 0, 2),
+      Nearest(Number("galaxytype", &gGalaxyType, 0, 0), 0, 2),
       {"galaxyseedstring", SettingType::Text, gGalaxySeedString, 0, 0, "TYPE-SEED-HERE", SettingWrite::Value, kAny,
        INT32_MAX, 0},
-      Number("asteroidprobability", &gAsteroidProbability, 20, 20),
-      Number("nebulaprobability", &gNebulaProbability, 20, 20),
+      Nearest(Number("asteroidprobability", &gAsteroidProbability, 20, 20), 0, 100),
+      Nearest(Number("nebulaprobability", &gNebulaProbability, 20, 20), 0, 100),
   };
   std::array<Setting, kSettingCount> all{};
   for (size_t i = 0; i < kScalarSettings; ++i) all[i] = scalars[i];
@@ -173,7 +178,9 @@ void ReadSetting(const Setting& s) {
         break;
       }
       const int32_t v = GetConfigInt(c);
-      SetNumber(s, v < s.lowest || v > s.highest ? s.outside : v);
+      if (v >= s.lowest && v <= s.highest) SetNumber(s, v);
+      else if (s.outside == kSettingNearest) SetNumber(s, v < s.lowest ? s.lowest : s.highest);
+      else SetNumber(s, s.outside);
       break;
     }
     case SettingType::Bool: *static_cast<uint8_t*>(s.variable) = GetConfigBool(c, s.key, s.noKey != 0); break;

@@ -1,6 +1,7 @@
 // The program's settings: globals read from Config.cfg at start-up and written back at
 // shut-down, with the bindings of the 32 control actions.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -79,7 +80,7 @@ extern const int32_t kProbabilityPercents[7];
 // The settings as one table, in the order ReadConfig reads them (and WriteConfig writes those
 // it writes): the Config.cfg key, the variable, its value when the file is missing and when
 // the file lacks the key, and whether it is written. A number outside lowest..highest reads
-// as `outside`.
+// as `outside`, or as the nearer of lowest and highest when `outside` is kSettingNearest.
 enum class SettingType : uint8_t { Int, UInt, Bool, Text };
 enum class SettingWrite : uint8_t { No, Value, False };   // False: written as "false" whatever it holds
 struct Setting {
@@ -92,6 +93,7 @@ struct Setting {
   SettingWrite write;
   int32_t lowest, highest, outside;
 };
+constexpr int32_t kSettingNearest = INT32_MIN;
 constexpr size_t kSettingCount = 20 + kControlActionCount;
 std::span<const Setting> SettingsTable();
 

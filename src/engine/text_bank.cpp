@@ -56,20 +56,12 @@ bool Install(TextBank* bank, char* buffer, uint32_t size) {
   return true;
 }
 
-// A game path as the player finds it on disk, for messages.
-std::string Shown(const char* gamePath) {
-  std::string s(gamePath);
-  for (char& c : s)
-    if (c == '\\') c = '/';
-  return s;
-}
-
 // Why each file tried for a bank could not be read, for the message when none could.
 struct Tried {
   std::string list;
   void Add(const char* path, FileStatus st, int err) {
     if (!list.empty()) list += ", ";
-    list += Shown(path) + " (" + FileStatusReason(st, err) + ")";
+    list += ShownPath(path) + " (" + FileStatusReason(st, err) + ")";
   }
 };
 
@@ -198,12 +190,14 @@ bool WriteScrambledTwin(TextBank* bank, const char* stem) {
   std::vector<uint8_t> old;
   const FileStatus twin = ReadWholeFile(path, old, kMaxTextFileBytes, &err);
   if (FilePresentButUnread(twin)) {
-    std::fprintf(stderr, "%s could not be read (%s); it is left as it is.\n", Shown(path).c_str(), FileStatusReason(twin, err).c_str());
+    std::fprintf(stderr, "%s could not be read (%s); it is left as it is.\n", ShownPath(path).c_str(), FileStatusReason(twin, err).c_str());
     return false;
   }
   ScrambleTextBank(bank);
-  bool ok = WriteFileReplacing(path, bank->buffer, bank->size);
+  std::string why;
+  bool ok = WriteFileReplacing(path, bank->buffer, bank->size, &why);
   ScrambleTextBank(bank);   // the same pass undoes it: the bank stays readable
+  if (!ok) std::fprintf(stderr, "%s could not be written (%s); the old file is left as it is.\n", ShownPath(path).c_str(), why.c_str());
   return ok;
 }
 

@@ -141,7 +141,10 @@ void GameOver(PlayerState* player, uint32_t cause, ShipRecord* killer) {
   gLastGrave = g;
 
   // Filed graves are written at once: a crash before shut-down must not lose the career.
-  if (player->gameMode != 3 && !player->questDisabled && FileGrave(g)) SaveGraveyard();
+  if (player->gameMode != 3 && !player->questDisabled) {
+    FileNewGrave(g);
+    SaveGraveyard();
+  }
 
   CloseHyperMapForGameOver();
   DrawTextLineCentred(&gTextBank, kGameOverLineTag, FindTextSection(&gTextBank, "[GAME OVER]", 0) + 1, 0.0f, 0.0f);

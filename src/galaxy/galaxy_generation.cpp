@@ -167,6 +167,11 @@ void GenerateGalaxy() {
   // Each record is filed as it is made: a list still holding the last galaxy's records (a new
   // pilot chosen twice) would be out of order for their new bounties and lose the highest.
   ClearMostWantedList();
+  // Nothing of the last galaxy stays: a record it left would keep its bounty off the new list.
+  for (TrafficRecord& rec : gTraffic) {
+    rec = TrafficRecord{};
+    rec.sectorX = rec.sectorY = -1;
+  }
   GenerateSectorGrid(gSectors);
   gCurrentSectorX = gCurrentSectorY = -1;
   gNextGroupId = 14;
@@ -199,8 +204,9 @@ void GenerateGalaxy() {
       player.sectorX = static_cast<int32_t>(RanmarBelow(29));
       player.sectorY = static_cast<int32_t>(RanmarBelow(29));
     }
-    if (gPopulationType >= 0 && gPopulationType <= 4)
-      PopulateGalaxy(StationCountFor(gBaseDensity), kPopulations[gPopulationType]);
+    // A type past the table is the nearest one in it, as the custom galaxy page shows it.
+    const int32_t population = gPopulationType < 0 ? 0 : (gPopulationType > 4 ? 4 : gPopulationType);
+    PopulateGalaxy(StationCountFor(gBaseDensity), kPopulations[population]);
     MarkKnownStations(gBaseVisibility);
   }
   ChooseQuestStations();

@@ -71,50 +71,93 @@ void WriteGraveRecord(ByteWriter& w, const GraveRecord& g) {
   w.At(start + sizeof(GraveRecord));
 }
 
-bool FileGrave(const GraveRecord& grave) {
-  if (grave.score <= gGraveyard[kGraveyardSize - 1].score) return false;
+namespace {
+
+constexpr const char* kGraveyardPath = "Data\\Graveyard.dat";
+constexpr const char* kGraveyardBadPath = "Data\\Graveyard.dat.bad";
+
+// The graves filed in this run that the file may not hold yet: what a save adds to the file as
+// it then is. Everything else in the file belongs to whoever put it there.
+std::vector<GraveRecord> gUnsavedGraves;
+
+bool FileGraveInto(GraveRecord* table, const GraveRecord& grave) {
+  if (grave.score <= table[kGraveyardSize - 1].score) return false;
   uint32_t at = 0;
-  while (at < kGraveyardSize - 1 && gGraveyard[at].score >= grave.score) ++at;
-  for (uint32_t i = kGraveyardSize - 1; i > at; --i) gGraveyard[i] = gGraveyard[i - 1];
-  gGraveyard[at] = grave;
+  while (at < kGraveyardSize - 1 && table[at].score >= grave.score) ++at;
+  for (uint32_t i = kGraveyardSize - 1; i > at; --i) table[i] = table[i - 1];
+  table[at] = grave;
   return true;
+}
+
+// The 100 records of a file image, ordered by score (filing relies on the order; a file may not
+// keep it), equal scores in file order.
+void ParseGraveyard(const uint8_t* bytes, size_t size, GraveRecord* table) {
+  for (uint32_t i = 0; i < kGraveyardSize; ++i) table[i] = GraveRecord{};
+  if (!bytes || size != kGraveyardFileBytes) return;
+  ByteReader r(bytes, size);
+  for (uint32_t i = 0; i < kGraveyardSize; ++i) ReadGraveRecord(r, &table[i]);
+  std::stable_sort(table, table + kGraveyardSize, [](const GraveRecord& a, const GraveRecord& b) { return a.score > b.score; });
+}
+
+std::vector<uint8_t> ImageOf(const GraveRecord* table) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(kGraveyardFileBytes);
+  ByteWriter w(bytes);
+  for (uint32_t i = 0; i < kGraveyardSize; ++i) WriteGraveRecord(w, table[i]);
+  return bytes;
+}
+
+// Adds a grave of this run to a table read from the file; true when the table changed. A grave
+// there of the same game id is the same career (two copies that played on from one saved
+// game): the higher score stays, on equal scores the one already there. A grave that is there
+// already is not filed twice.
+bool MergeGrave(GraveRecord* table, const GraveRecord& grave) {
+  if (grave.cause == kCauseNone) return false;
+  for (uint32_t i = 0; i < kGraveyardSize; ++i)
+    if (std::memcmp(&table[i], &grave, sizeof grave) == 0) return false;
+  if (grave.gameId != 0) {
+    for (uint32_t i = 0; i < kGraveyardSize; ++i) {
+      if (table[i].cause == kCauseNone || table[i].gameId != grave.gameId) continue;
+      if (grave.score <= table[i].score) return false;
+      for (uint32_t k = i; k + 1 < kGraveyardSize; ++k) table[k] = table[k + 1];
+      table[kGraveyardSize - 1] = GraveRecord{};
+      FileGraveInto(table, grave);   // above the one it replaces, so above entry 99
+      return true;
+    }
+  }
+  return FileGraveInto(table, grave);
+}
+
+const char* Graves(size_t n) { return n == 1 ? "grave" : "graves"; }
+
+}  // namespace
+
+bool FileGrave(const GraveRecord& grave) { return FileGraveInto(gGraveyard, grave); }
+
+bool FileNewGrave(const GraveRecord& grave) {
+  gUnsavedGraves.push_back(grave);
+  return FileGrave(grave);
 }
 
 bool LoadGraveyardFromBytes(const uint8_t* bytes, size_t size) {
-  for (GraveRecord& g : gGraveyard) g = GraveRecord{};
-  if (!bytes || size != kGraveyardFileBytes) return false;
-  ByteReader r(bytes, size);
-  for (GraveRecord& g : gGraveyard) ReadGraveRecord(r, &g);
-  // Filing relies on the order; a file may not keep it.
-  std::stable_sort(gGraveyard, gGraveyard + kGraveyardSize,
-                   [](const GraveRecord& a, const GraveRecord& b) { return a.score > b.score; });
-  return true;
+  ParseGraveyard(bytes, size, gGraveyard);
+  return bytes && size == kGraveyardFileBytes;
 }
 
-namespace {
-// Set when the file is there but could not be read or set aside: writing the table over it
-// would lose every career it holds.
-bool gGraveyardLeftAlone = false;
-constexpr const char* kGraveyardPath = "Data\\Graveyard.dat";
-constexpr const char* kGraveyardBadPath = "Data\\Graveyard.dat.bad";
-}  // namespace
-
 void LoadGraveyard() {
+  gUnsavedGraves.clear();
   std::vector<uint8_t> bytes;
   int err = 0;
   const FileStatus st = ReadWholeFile(kGraveyardPath, bytes, kGraveyardFileBytes, &err);
-  gGraveyardLeftAlone = false;
   const bool wrongSize = st == FileStatus::TooLarge || (st == FileStatus::Ok && bytes.size() != kGraveyardFileBytes);
   if (wrongSize) {
     // Not a graveyard this program wrote: kept for whoever wants to look at it, never used.
-    gGraveyardLeftAlone = !RenameGameFile(kGraveyardPath, kGraveyardBadPath);
-    if (gGraveyardLeftAlone)
+    if (!RenameGameFile(kGraveyardPath, kGraveyardBadPath))
       std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long and could not be set aside; the graveyard starts empty and the file is left as it is.\n");
     else
       std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long; it was kept as Data/Graveyard.dat.bad and the graveyard starts empty.\n");
     bytes.clear();
   } else if (FilePresentButUnread(st)) {
-    gGraveyardLeftAlone = true;
     std::fprintf(stderr, "Data/Graveyard.dat could not be read (%s); the graveyard starts empty and the file is left as it is.\n",
                  FileStatusReason(st, err).c_str());
   }
@@ -122,16 +165,58 @@ void LoadGraveyard() {
   LoadGraveyardFromBytes(bytes.data(), bytes.size());
 }
 
-std::vector<uint8_t> GraveyardFileBytes() {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(kGraveyardFileBytes);
-  ByteWriter w(bytes);
-  for (const GraveRecord& g : gGraveyard) WriteGraveRecord(w, g);
-  return bytes;
-}
+std::vector<uint8_t> GraveyardFileBytes() { return ImageOf(gGraveyard); }
+
+size_t UnsavedGraveCount() { return gUnsavedGraves.size(); }
 
 bool SaveGraveyard() {
-  if (gGraveyardLeftAlone) return false;
-  const std::vector<uint8_t> bytes = GraveyardFileBytes();
-  return WriteFileReplacing(kGraveyardPath, bytes.data(), bytes.size());
+  if (gUnsavedGraves.empty()) return true;
+  const size_t n = gUnsavedGraves.size();
+  std::vector<uint8_t> onDisk;
+  int err = 0;
+  const FileStatus st = ReadWholeFile(kGraveyardPath, onDisk, kGraveyardFileBytes, &err);
+  std::vector<GraveRecord> table(kGraveyardSize);
+  // What the new graves are filed into: the file's graveyard, or, when there is none to read
+  // (no file: another copy may have set a bad one aside), the one this run knows.
+  bool fromFile = false;
+  const bool wrongSize = st == FileStatus::TooLarge || (st == FileStatus::Ok && onDisk.size() != kGraveyardFileBytes);
+  if (wrongSize) {
+    // Set aside as start-up does.
+    if (!RenameGameFile(kGraveyardPath, kGraveyardBadPath)) {
+      std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long and could not be set aside; it is left as it is, without the %zu %s filed in this run.\n",
+                   n, Graves(n));
+      return false;
+    }
+    std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long; it was kept as Data/Graveyard.dat.bad and the graveyard as this run knows it is written in its place.\n");
+  } else if (FilePresentButUnread(st)) {
+    std::fprintf(stderr, "Data/Graveyard.dat could not be read (%s); it is left as it is, without the %zu %s filed in this run.\n",
+                 FileStatusReason(st, err).c_str(), n, Graves(n));
+    return false;
+  } else if (st == FileStatus::Ok) {
+    ParseGraveyard(onDisk.data(), onDisk.size(), table.data());
+    fromFile = true;
+  }
+  if (!fromFile) std::copy(gGraveyard, gGraveyard + kGraveyardSize, table.begin());
+  bool changed = false;
+  for (const GraveRecord& g : gUnsavedGraves) changed = MergeGrave(table.data(), g) || changed;
+  // Filed into what this run knows, the new graves are there already: with no file, one of
+  // them among the hundred is news to the disk.
+  if (!fromFile && !changed) {
+    changed = wrongSize;
+    for (const GraveRecord& g : gUnsavedGraves)
+      for (const GraveRecord& t : table) changed = changed || (g.cause != kCauseNone && std::memcmp(&g, &t, sizeof g) == 0);
+  }
+  // The title shows the graveyard as it now stands, whatever the write gives.
+  std::copy(table.begin(), table.end(), gGraveyard);
+  if (changed) {
+    const std::vector<uint8_t> bytes = ImageOf(table.data());
+    std::string why;
+    if (!WriteFileReplacing(kGraveyardPath, bytes.data(), bytes.size(), &why)) {
+      std::fprintf(stderr, "Data/Graveyard.dat could not be written (%s); the old file is left as it is, without the %zu %s filed in this run.\n",
+                   why.c_str(), n, Graves(n));
+      return false;
+    }
+  }
+  gUnsavedGraves.clear();
+  return true;
 }

@@ -64,11 +64,16 @@ void WriteGraveRecord(ByteWriter& w, const GraveRecord& g);
 // Files a grave when its score is strictly above entry 99's: before the first entry with a
 // strictly lower score (so after every equal one), the last entry falling out. True when filed.
 bool FileGrave(const GraveRecord& grave);
+// Files the grave of a career that ended in this run, as FileGrave does, and keeps it for the
+// next SaveGraveyard to add to the file.
+bool FileNewGrave(const GraveRecord& grave);
+// How many graves of this run the file is not known to hold.
+size_t UnsavedGraveCount();
 
 // Reads Data\Graveyard.dat. A missing file gives an empty graveyard. A file of any size other
 // than 56,800 bytes is not used: the graveyard starts empty and the file is kept aside as
-// Data\Graveyard.dat.bad. A file that is there but cannot be read gives an empty graveyard, a
-// message on stderr, and is never written over (nor is one that could not be set aside).
+// Data\Graveyard.dat.bad. A file that is there but cannot be read gives an empty graveyard and
+// a message on stderr. Forgets any unsaved graves: it begins a run.
 void LoadGraveyard();
 // The parser behind it, on bytes already in memory: false, and the table empty, unless the
 // bytes are exactly the 100 records. A record that cannot be a grave becomes an empty slot;
@@ -76,6 +81,11 @@ void LoadGraveyard();
 bool LoadGraveyardFromBytes(const uint8_t* bytes, size_t size);
 // The file image of the 100 records.
 std::vector<uint8_t> GraveyardFileBytes();
-// Writes the 100 records through a temporary file, so a failed write leaves the old file whole.
-// Writes nothing after a load that had to leave the file alone.
+// Adds the graves filed in this run to the file as it is now, so that graves another copy of
+// the game filed meanwhile stay: the file is read again, each new grave filed into it by score
+// (one grave per game id), and the result written through a temporary file and taken as
+// gGraveyard. Writes nothing when there is nothing new, or when the file would not change. In
+// place of a missing file, or of one of the wrong size (set aside as Data\Graveyard.dat.bad),
+// gGraveyard with the new graves is written; a file that cannot be read is left alone. Every failure is told on stderr with its reason. True when the file holds
+// every grave of this run; false leaves them waiting for the next call.
 bool SaveGraveyard();

@@ -251,6 +251,13 @@ bool FilePresentButUnread(FileStatus status) {
   return status != FileStatus::Ok && status != FileStatus::Missing && status != FileStatus::BadPath;
 }
 
+std::string ShownPath(const char* gamePath) {
+  std::string s(gamePath ? gamePath : "");
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
 std::string FileStatusReason(FileStatus status, int errorNumber) {
   std::string why;
   switch (status) {
@@ -291,33 +298,66 @@ int OpenGameFileForReading(const char* gamePath, FileStatus* status, int* errorN
   return OpenForReading(gamePath, host, status, &err);
 }
 
-bool WriteFileReplacing(const char* gamePath, const void* data, size_t size) {
+bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std::string* whyNot) {
   std::string host = HostPath(gamePath);
-  if (host.empty()) return false;
+  auto fail = [whyNot](const char* what, int err) {
+    if (whyNot) *whyNot = err != 0 ? std::string(what) + ": " + std::strerror(err) : std::string(what);
+    return false;
+  };
+  if (host.empty()) return fail("its path leaves the game folder", 0);
   host = FollowLinks(host);
   // The new file gets the old one's permissions; a new file the usual ones.
   struct stat old;
   const bool hadFile = ::stat(host.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   std::string temp = host + ".tmp-" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = !hadFile || ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (fd < 0) return fail("its temporary file could not be created", errno);
+  const char* what = nullptr;
+  int err = 0;
+  if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    what = "its temporary file could not be given the old file's permissions";
+    err = errno;
+  }
+  int injected = 0;
+  int64_t failAfter = -1;
+  const bool faulty = NullBackendWriteFault(gamePath, &injected, &failAfter);
   const uint8_t* p = static_cast<const uint8_t*>(data);
   size_t done = 0;
-  while (ok && done < size) {
-    ssize_t n = ::write(fd, p + done, size - done);
+  while (!what && done < size) {
+    size_t chunk = size - done;
+    if (faulty && failAfter >= 0) {
+      const size_t room = static_cast<uint64_t>(failAfter) > done ? static_cast<size_t>(failAfter) - done : 0;
+      if (room == 0) {
+        what = "writing it failed";
+        err = injected;
+        break;
+      }
+      chunk = std::min(chunk, room);
+    }
+    ssize_t n = ::write(fd, p + done, chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ok = false;
+      what = "writing it failed";
+      err = n < 0 ? errno : ENOSPC;
       break;
     }
     done += static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), host.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!what && ::fsync(fd) != 0) {
+    what = "writing it failed";
+    err = errno;
+  }
+  if (::close(fd) != 0 && !what) {
+    what = "writing it failed";
+    err = errno;
+  }
+  if (!what && ::rename(temp.c_str(), host.c_str()) != 0) {
+    what = "it could not be replaced";
+    err = errno;
+  }
+  if (!what) return true;
+  ::unlink(temp.c_str());
+  return fail(what, err);
 }
 
 int RemoveStaleTempFiles(const char* gameFolder) {

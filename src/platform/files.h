@@ -26,6 +26,8 @@ bool FilePresentButUnread(FileStatus status);
 // one the read reported, 0 when none.
 std::string FileStatusReason(FileStatus status, int errorNumber);
 
+// A game path as the player finds it on disk, for messages: "Data/Graveyard.dat".
+std::string ShownPath(const char* gamePath);
 // The host path for a game path; empty when the path is absolute or climbs out with "..".
 std::string HostPath(const char* gamePath);
 
@@ -49,8 +51,9 @@ int OpenGameFileForReading(const char* gamePath, FileStatus* status, int* errorN
 // Replaces the file with the given bytes: written to a temporary file "<name>.tmp-<pid>" in the
 // folder of the file, then renamed over the old one, so a failure part-way leaves the old file
 // whole. A symbolic link is written through to the file it points at; an existing file keeps
-// its permissions.
-bool WriteFileReplacing(const char* gamePath, const void* data, size_t size);
+// its permissions. On failure whyNot (when given) receives the reason for a message, as
+// "writing it failed: No space left on device".
+bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std::string* whyNot = nullptr);
 // Removes the temporary files a replacing write left in a game folder when its process died
 // part-way: names "<name>.tmp-<pid>" whose process is gone. Returns how many were removed.
 int RemoveStaleTempFiles(const char* gameFolder);

@@ -11,12 +11,13 @@ uint32_t gFailures = 0;
 
 struct FileFault {
   std::string path;   // lower case, forward slashes
-  int openError;
+  int openError;   // for a write fault: the write's error
   int64_t failAfterBytes;
 };
 // Files are read from the sound-decoding thread too.
 std::mutex gFaultLock;
 std::vector<FileFault> gFileFaults;
+std::vector<FileFault> gWriteFaults;
 
 std::string FaultKey(const char* gamePath) {
   std::string k(gamePath ? gamePath : "");
@@ -25,6 +26,20 @@ std::string FaultKey(const char* gamePath) {
     else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
   return k;
+}
+
+bool FindFault(const std::vector<FileFault>& faults, const char* gamePath, int* error, int64_t* failAfterBytes) {
+  if (!PlatformIsHeadless()) return false;
+  std::lock_guard<std::mutex> hold(gFaultLock);
+  if (faults.empty()) return false;
+  const std::string key = FaultKey(gamePath);
+  for (const FileFault& f : faults) {
+    if (f.path != key) continue;
+    *error = f.openError;
+    *failAfterBytes = f.failAfterBytes;
+    return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -36,21 +51,21 @@ void SetNullBackendFileFault(const char* gamePath, int openError, int64_t failAf
   gFileFaults.push_back({FaultKey(gamePath), openError, failAfterBytes});
 }
 
+void SetNullBackendWriteFault(const char* gamePath, int error, int64_t failAfterBytes) {
+  std::lock_guard<std::mutex> hold(gFaultLock);
+  gWriteFaults.push_back({FaultKey(gamePath), error, failAfterBytes});
+}
+
 void ClearNullBackendFileFaults() {
   std::lock_guard<std::mutex> hold(gFaultLock);
   gFileFaults.clear();
+  gWriteFaults.clear();
 }
 
 bool NullBackendFileFault(const char* gamePath, int* openError, int64_t* failAfterBytes) {
-  if (!PlatformIsHeadless()) return false;
-  std::lock_guard<std::mutex> hold(gFaultLock);
-  if (gFileFaults.empty()) return false;
-  const std::string key = FaultKey(gamePath);
-  for (const FileFault& f : gFileFaults) {
-    if (f.path != key) continue;
-    *openError = f.openError;
-    *failAfterBytes = f.failAfterBytes;
-    return true;
-  }
-  return false;
+  return FindFault(gFileFaults, gamePath, openError, failAfterBytes);
+}
+
+bool NullBackendWriteFault(const char* gamePath, int* error, int64_t* failAfterBytes) {
+  return FindFault(gWriteFaults, gamePath, error, failAfterBytes);
 }

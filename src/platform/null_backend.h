@@ -18,6 +18,11 @@ bool NullBackendRefuses(uint32_t failure);
 // fails with EIO once failAfterBytes bytes were read. Matched by game path without regard to
 // case or slash direction; cleared by ClearNullBackendFileFaults.
 void SetNullBackendFileFault(const char* gamePath, int openError, int64_t failAfterBytes);
+// A write fault on one game file, as a full disk gives it: a replacing write of the file fails
+// with error (an errno value) once failAfterBytes bytes of it were written. Matched and cleared
+// as the read faults are.
+void SetNullBackendWriteFault(const char* gamePath, int error, int64_t failAfterBytes);
 void ClearNullBackendFileFaults();
 // The fault set on the path, when the null backend runs; false when there is none.
 bool NullBackendFileFault(const char* gamePath, int* openError, int64_t* failAfterBytes);
+bool NullBackendWriteFault(const char* gamePath, int* error, int64_t* failAfterBytes);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real game, lets its loop run, then hangs up on it as a closing terminal does: it
-# must end through the normal shut-down (exit 0, settings and graveyard written), as it does
+# must end through the normal shut-down (exit 0, settings and text twins written), as it does
 # for SIGTERM.
 set -u
 game="$1"; game_dir="$2"; work="$3"
@@ -25,5 +25,5 @@ wait "$pid"; rc=$?
 cat game.log
 [ "$rc" -eq 0 ] || { echo "exit code $rc"; exit 1; }
 grep -q '^firstrun=false' Config.cfg || { echo "Config.cfg not written at shut-down:"; cat Config.cfg; exit 1; }
-[ -f Data/Graveyard.dat ] || { echo "graveyard not written"; exit 1; }
+[ -s Data/Text0.xtx ] || { echo "text twin not written at shut-down"; exit 1; }
 echo "hang-up: clean exit through the shut-down"

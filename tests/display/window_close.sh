@@ -10,5 +10,7 @@ cd "$work"
 run_game_and_close "$closer"
 grep -q '^firstrun=false' Config.cfg || { echo "Config.cfg lacks firstrun=false:"; cat Config.cfg; exit 1; }
 grep -q '^soundeffectsvol=100' Config.cfg || { echo "Config.cfg lost a setting"; exit 1; }
-[ -f Data/Graveyard.dat ] && [ "$(stat -c %s Data/Graveyard.dat)" -eq 56800 ] || { echo "graveyard not written"; exit 1; }
-echo "window close: clean exit, settings and graveyard written"
+# No career ended, so the graveyard has nothing to write; the text twins are written as always.
+[ ! -e Data/Graveyard.dat ] || { echo "the graveyard was written without a new grave"; exit 1; }
+[ -s Data/Text0.xtx ] && [ -s Data/Heading0.xtx ] || { echo "text twins not written"; exit 1; }
+echo "window close: clean exit, settings and text twins written"

@@ -149,7 +149,7 @@ TEST(RealProgram, StartsSurvivesADeviceLossAndShutsDown) {
   EXPECT_EQ(gQuitRequested, 1);
   ShutDown();
   PlatformShutdown();
-  EXPECT_TRUE(scratch.Exists("Data/Graveyard.dat"));
+  EXPECT_TRUE(scratch.Exists("Data/Text0.xtx"));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "engine/config_file.h"
 #include "engine/settings.h"
@@ -61,6 +64,55 @@ TEST(Settings, ValuesAreKeptWithinWhatTheirUsersTake) {
   EXPECT_FLOAT_EQ(gScreenSizeF[1], 300.0f);
   EXPECT_EQ(std::string(gGalaxySeedString), std::string(255, 'Q'));
   WriteConfig();
+}
+
+// The custom galaxy's choices and the percents: a value past an end of the range counts as
+// that end, as the option pages show it, and is written back so.
+TEST(Settings, ValuesPastAnEndOfTheirRangeAreThatEnd) {
+  ScratchFolder dir;
+  struct Case {
+    const char* key;
+    const int32_t* setting;
+    int32_t below, above, lowest, highest;
+  };
+  const Case cases[] = {
+      {"populationtype", &gPopulationType, -1, 5, 0, 4},
+      {"basedensity", &gBaseDensity, -7, 3, 0, 2},
+      {"basevisibility", &gBaseVisibility, INT32_MIN, 9, 0, 2},
+      {"galaxytype", &gGalaxyType, -2, INT32_MAX, 0, 2},
+      {"asteroidprobability", &gAsteroidProbability, -1, 101, 0, 100},
+      {"nebulaprobability", &gNebulaProbability, -50, 500, 0, 100},
+      {"titlemusicvol", &gTitleMusicVol, -5, 150, 0, 100},
+      {"spacestationmusicvol", &gSpaceStationMusicVol, -5, 150, 0, 100},
+      {"ingamemusicvol", &gInGameMusicVol, -1, 1000, 0, 100},
+      {"soundeffectsvol", &gSoundEffectsVol, -100, 101, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    for (const auto& [value, want] : {std::pair{c.below, c.lowest}, std::pair{c.above, c.highest},
+                                      std::pair{c.lowest, c.lowest}, std::pair{c.highest, c.highest}}) {
+      dir.Write("Config.cfg", std::string(c.key) + "=" + std::to_string(value) + "\r\n");
+      ReadConfig();
+      EXPECT_EQ(*c.setting, want) << value;
+      WriteConfig();
+      EXPECT_NE(dir.Read("Config.cfg").find(std::string(c.key) + "=" + std::to_string(want) + "\r\n"), std::string::npos);
+    }
+  }
+}
+
+TEST(Settings, AFailedWriteIsToldAndLeavesTheOldFile) {
+  ScratchFolder dir;
+  dir.Write("Config.cfg", "firstrun=true\r\n");
+  ReadConfig();
+  const std::string temp = "Config.cfg.tmp-" + std::to_string(::getpid());
+  ASSERT_TRUE(std::filesystem::create_directory(temp));
+  testing::internal::CaptureStderr();
+  WriteConfig();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Config.cfg could not be written (its temporary file could not be created: Is a directory); the old file is left "
+            "as it is and the settings of this run are not saved.\n");
+  EXPECT_EQ(dir.Read("Config.cfg"), "firstrun=true\r\n");
+  std::filesystem::remove(temp);
 }
 
 TEST(Settings, ControlKeysMatchWholeKeysOnly) {

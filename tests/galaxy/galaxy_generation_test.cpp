@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <set>
-#include <tuple>
 #include <vector>
 
 #include "engine/settings.h"
@@ -215,11 +214,27 @@ TEST_F(GalaxyGeneration, DensityPopulationAndVisibilitySettings) {
     EXPECT_EQ(stations, p.stations);
     EXPECT_EQ(ships, p.ships);
   }
-  // A type past the table places nothing: what the table held stays.
-  for (uint32_t i = 1; i < kTrafficCount; ++i) gTraffic[i].seed = 0xAAAA0000u + i;
-  gPopulationType = 5;
-  NewGame(2);
-  for (uint32_t i = 1; i < kTrafficCount; ++i) ASSERT_EQ(gTraffic[i].seed, 0xAAAA0000u + i) << i;
+  // A type past either end of the table is the nearest one in it, and nothing of what the
+  // table held before stays.
+  const Population pastTheEnds[] = {
+      {5, {6}, {10}},
+      {-3, {4, 5, 6}, {7, 8, 9, 10, 11, 12}},
+  };
+  for (const Population& p : pastTheEnds) {
+    SCOPED_TRACE(p.setting);
+    for (uint32_t i = 1; i < kTrafficCount; ++i) {
+      gTraffic[i].seed = 0xAAAA0000u + i;
+      gTraffic[i].bounty = 77;
+    }
+    gPopulationType = p.setting;
+    NewGame(2);
+    std::set<uint32_t> stations, ships;
+    for (uint32_t i = 1; i < 675; ++i) stations.insert(gTraffic[i].kind);
+    for (uint32_t i = 675; i < kTrafficCount; ++i) ships.insert(gTraffic[i].kind);
+    EXPECT_EQ(stations, p.stations);
+    EXPECT_EQ(ships, p.ships);
+    for (uint32_t i = 1; i < kTrafficCount; ++i) ASSERT_NE(gTraffic[i].seed, 0xAAAA0000u + i) << i;
+  }
   gPopulationType = 0;
 
   struct Visibility {

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/byte_image.h"
+#include "platform/files.h"
 #include "platform/null_backend.h"
 #include "support/test_support.h"
 
@@ -110,15 +114,18 @@ TEST_F(GraveyardFile, MissingShortAndLongFiles) {
     std::memset(gGraveyard, 0x55, sizeof gGraveyard);
     LoadGraveyard();
     EXPECT_TRUE(Empty());
-    // The odd file is kept aside as it was, and the next write makes a fresh one.
+    // The odd file is kept aside as it was, and the next grave makes a fresh one.
     if (c.bytes.empty()) {
       EXPECT_FALSE(dir.Exists("Data/Graveyard.dat.bad"));
     } else {
       EXPECT_EQ(dir.Read("Data/Graveyard.dat.bad"), c.bytes);
       EXPECT_FALSE(dir.Exists("Data/Graveyard.dat"));
     }
+    ASSERT_TRUE(SaveGraveyard());   // nothing new: nothing written
+    EXPECT_FALSE(dir.Exists("Data/Graveyard.dat"));
+    EXPECT_TRUE(FileNewGrave(Grave(50, 7)));
     ASSERT_TRUE(SaveGraveyard());
-    EXPECT_EQ(dir.Read("Data/Graveyard.dat"), std::string(kGraveyardFileBytes, '\0'));
+    EXPECT_EQ(dir.Read("Data/Graveyard.dat"), good);
   }
   // A file of the right size is used as it stands.
   dir.Write("Data/Graveyard.dat", good);
@@ -149,7 +156,8 @@ TEST_F(GraveyardFile, HostileRecordsBecomeEmptySlotsAndTheRestIsSorted) {
   EXPECT_EQ(std::strlen(gGraveyard[2].pilotName), 255u);
   EXPECT_EQ(std::strlen(gGraveyard[2].killerName), 255u);
   for (uint32_t i = 4; i < kGraveyardSize; ++i) EXPECT_EQ(gGraveyard[i].score, 0u) << i;
-  // What was read is what is written back: the hostile slots are gone for good.
+  // The next write leaves them out: the hostile slots are gone for good.
+  EXPECT_TRUE(FileNewGrave(Grave(25, 8)));
   ASSERT_TRUE(SaveGraveyard());
   const std::string written = dir.Read("Data/Graveyard.dat");
   ASSERT_EQ(written.size(), kGraveyardFileBytes);
@@ -166,11 +174,166 @@ TEST_F(GraveyardFile, AFileThatCannotBeReadIsNeitherUsedNorReplaced) {
   LoadGraveyard();
   EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be read"), std::string::npos);
   EXPECT_TRUE(Empty());
-  gGraveyard[0] = Grave(1, 1);
+  EXPECT_TRUE(FileNewGrave(Grave(1, 1)));
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(SaveGraveyard());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Data/Graveyard.dat could not be read (it cannot be opened for reading: Permission denied); it is left as it is, without the 1 grave filed in this run."),
+            std::string::npos);
   ClearNullBackendFileFaults();
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), std::string(good.begin(), good.end()));
   EXPECT_FALSE(dir.Exists("Data/Graveyard.dat.bad"));
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The graves in Data\Graveyard.dat, in file order, up to the first empty slot.
+std::vector<GraveRecord> GravesOnDisk() {
+  std::vector<uint8_t> bytes;
+  std::vector<GraveRecord> graves;
+  EXPECT_EQ(ReadWholeFile("Data\\Graveyard.dat", bytes, kGraveyardFileBytes), FileStatus::Ok);
+  EXPECT_EQ(bytes.size(), kGraveyardFileBytes);
+  ByteReader r(bytes.data(), bytes.size());
+  GraveRecord g{};
+  while (ReadGraveRecord(r, &g) && g.cause != kCauseNone) graves.push_back(g);
+  return graves;
+}
+
+// Another copy of the game in the same folder writes the file while this one runs: a save adds
+// only the graves of this run to the file as it then is, by game id, best score first.
+TEST_F(GraveyardFile, ASaveAddsThisRunsGravesToTheFileAsItIsNow) {
+  struct Case {
+    const char* name;
+    std::vector<GraveRecord> atStart;   // the file this run read at start-up
+    std::vector<GraveRecord> meanwhile; // the file another copy left before the save
+    std::vector<GraveRecord> filed;     // this run's graves
+    std::vector<uint32_t> want;         // the file's game ids afterwards, best first
+  };
+  const Case cases[] = {
+      {"a grave filed meanwhile stays beside this run's",
+       {Grave(700, 1)}, {Grave(900, 2), Grave(700, 1), Grave(500, 3)}, {Grave(600, 4)}, {2, 1, 4, 3}},
+      {"equal scores: this run's grave behind the one there",
+       {}, {Grave(600, 2)}, {Grave(600, 4)}, {2, 4}},
+      {"a grave gone from the file stays gone",
+       {Grave(700, 1), Grave(300, 5)}, {Grave(900, 2), Grave(700, 1)}, {Grave(100, 4)}, {2, 1, 4}},
+      {"one career, two graves: the higher score stays",
+       {}, {Grave(800, 6), Grave(400, 7)}, {Grave(500, 7), Grave(700, 6)}, {6, 7}},
+      {"two graves of this run",
+       {}, {Grave(500, 2)}, {Grave(900, 8), Grave(100, 9)}, {8, 2, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("Data/Graveyard.dat", FileOf(c.atStart));
+    LoadGraveyard();
+    dir.Write("Data/Graveyard.dat", FileOf(c.meanwhile));
+    for (const GraveRecord& g : c.filed) FileNewGrave(g);
+    ASSERT_TRUE(SaveGraveyard());
+    const std::vector<GraveRecord> file = GravesOnDisk();
+    std::vector<uint32_t> ids;
+    for (const GraveRecord& g : file) {
+      ids.push_back(g.gameId);
+      // A career's two graves leave the better one.
+      if (g.gameId == 6) {
+        EXPECT_EQ(g.score, 800u);
+      }
+      if (g.gameId == 7) {
+        EXPECT_EQ(g.score, 500u);
+      }
+    }
+    EXPECT_EQ(ids, c.want);
+    // The title shows what the file now holds.
+    EXPECT_EQ(Ids(static_cast<uint32_t>(ids.size())), ids);
+    EXPECT_EQ(UnsavedGraveCount(), 0u);
+  }
+}
+
+TEST_F(GraveyardFile, NothingNewWritesNothingAndTheTitlesSeeTheFileAsItIs) {
+  // A file no shut-down of this program would write (out of order, a hostile slot): saving
+  // without a new grave leaves every byte of it.
+  GraveRecord hostile = Grave(5000, 3);
+  hostile.cause = 77;
+  const std::vector<uint8_t> odd = FileOf({Grave(10, 1), Grave(90, 2), hostile});
+  dir.Write("Data/Graveyard.dat", odd);
+  LoadGraveyard();
+  ASSERT_TRUE(SaveGraveyard());
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(odd));
+
+  // A grave below the cut changes nothing either: the file is not written, and the table in
+  // memory becomes the file's.
+  std::vector<GraveRecord> full;
+  for (uint32_t i = 0; i < kGraveyardSize; ++i) full.push_back(Grave(1000 - i, 100 + i));
+  dir.Write("Data/Graveyard.dat", FileOf(full));
+  FileNewGrave(Grave(5, 9));
+  ASSERT_TRUE(SaveGraveyard());
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf(full)));
+  EXPECT_EQ(gGraveyard[99].gameId, 199u);
+  // Above the cut: filed in place, the last falls out.
+  FileNewGrave(Grave(950, 10));
+  ASSERT_TRUE(SaveGraveyard());
+  const std::vector<GraveRecord> file = GravesOnDisk();
+  ASSERT_EQ(file.size(), kGraveyardSize);
+  EXPECT_EQ(file[50].gameId, 150u);
+  EXPECT_EQ(file[51].gameId, 10u);
+  EXPECT_EQ(file[99].gameId, 198u);
+}
+
+TEST_F(GraveyardFile, AFileGoneOrSpoiledMeanwhileGivesWayToTheGraveyardThisRunKnows) {
+  const std::vector<uint8_t> start = FileOf({Grave(700, 1), Grave(300, 5)});
+  const std::vector<uint8_t> want = FileOf({Grave(700, 1), Grave(400, 4), Grave(300, 5)});
+  for (const std::string& meanwhile : {std::string(), std::string("a few bytes")}) {
+    SCOPED_TRACE(meanwhile.empty() ? "gone" : "spoiled");
+    std::remove("Data/Graveyard.dat.bad");
+    dir.Write("Data/Graveyard.dat", start);
+    LoadGraveyard();
+    std::remove("Data/Graveyard.dat");
+    if (!meanwhile.empty()) dir.Write("Data/Graveyard.dat", meanwhile);
+    FileNewGrave(Grave(400, 4));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(SaveGraveyard());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(want));
+    if (meanwhile.empty()) {
+      EXPECT_EQ(said, "");
+      EXPECT_FALSE(dir.Exists("Data/Graveyard.dat.bad"));
+    } else {
+      EXPECT_NE(said.find("it was kept as Data/Graveyard.dat.bad"), std::string::npos) << said;
+      EXPECT_EQ(dir.Read("Data/Graveyard.dat.bad"), meanwhile);
+    }
+  }
+}
+
+// A full disk: the write fails part-way. The old file stays whole, no temporary file is left,
+// the reason is told, and the grave waits for the next save.
+TEST_F(GraveyardFile, AFailedWriteIsToldAndTheGraveWaitsForTheNextSave) {
+  const std::vector<uint8_t> old = FileOf({Grave(700, 1)});
+  dir.Write("Data/Graveyard.dat", old);
+  LoadGraveyard();
+  FileNewGrave(Grave(800, 2));
+  SetNullBackendWriteFault("Data\\Graveyard.dat", ENOSPC, 4096);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveGraveyard());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Data/Graveyard.dat could not be written (writing it failed: No space left on device); the old file is left as "
+            "it is, without the 1 grave filed in this run.\n");
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(old));
+  EXPECT_EQ(FindGameFiles("Data\\*.tmp-*"), std::vector<std::string>{});
+  EXPECT_EQ(UnsavedGraveCount(), 1u);
+  EXPECT_EQ(gGraveyard[0].gameId, 2u);   // the title still shows it
+
+  // A temporary file the folder will not take (a folder of its name in the way).
+  ClearNullBackendFileFaults();
+  const std::string temp = "Data/Graveyard.dat.tmp-" + std::to_string(::getpid());
+  ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveGraveyard());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Data/Graveyard.dat could not be written (its temporary file could not be created: Is a directory)"),
+            std::string::npos);
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(old));
+  ASSERT_EQ(::rmdir(temp.c_str()), 0);
+
+  // Room again: the waiting grave goes in.
+  ASSERT_TRUE(SaveGraveyard());
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(800, 2), Grave(700, 1)})));
+  EXPECT_EQ(UnsavedGraveCount(), 0u);
 }
 
 }  // namespace

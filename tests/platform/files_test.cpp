@@ -72,9 +72,34 @@ TEST(Files, ReplacingWritesWholeOrNotAtAll) {
   EXPECT_EQ(dir.Read("Data/keep.dat"), "new!");
   // The rename cannot replace a folder: the write fails and leaves no temporary file behind.
   ::mkdir("Data/folder.dat", 0755);
-  EXPECT_FALSE(WriteFileReplacing("Data\\folder.dat", "x", 1));
+  std::string why;
+  EXPECT_FALSE(WriteFileReplacing("Data\\folder.dat", "x", 1, &why));
+  EXPECT_EQ(why, "it could not be replaced: Is a directory");
   EXPECT_EQ(FindGameFiles("Data\\*").size(), 1u);   // only keep.dat
-  EXPECT_FALSE(WriteFileReplacing("NoSuchFolder\\x.dat", "x", 1));
+  EXPECT_FALSE(WriteFileReplacing("NoSuchFolder\\x.dat", "x", 1, &why));
+  EXPECT_EQ(why, "its temporary file could not be created: No such file or directory");
+  EXPECT_FALSE(WriteFileReplacing("..\\x.dat", "x", 1, &why));
+  EXPECT_EQ(why, "its path leaves the game folder");
+
+  // A full disk, as the null backend plays it: the write stops part-way, at the first byte or
+  // further on, and the old file stays.
+  PlatformInit(PlatformBackend::Null);
+  const std::string big(10000, 'b');
+  for (int64_t after : {0, 1, 4096, 9999}) {
+    SCOPED_TRACE(after);
+    SetNullBackendWriteFault("Data\\keep.dat", ENOSPC, after);
+    EXPECT_FALSE(WriteFileReplacing("Data\\keep.dat", big.data(), big.size(), &why));
+    EXPECT_EQ(why, "writing it failed: No space left on device");
+    EXPECT_EQ(dir.Read("Data/keep.dat"), "new!");
+    EXPECT_EQ(FindGameFiles("Data\\*").size(), 1u);
+    ClearNullBackendFileFaults();
+  }
+  // Room for all of it: the fault never comes into play.
+  SetNullBackendWriteFault("Data\\keep.dat", ENOSPC, 10000);
+  EXPECT_TRUE(WriteFileReplacing("Data\\keep.dat", big.data(), big.size()));
+  EXPECT_EQ(dir.Read("Data/keep.dat"), big);
+  ClearNullBackendFileFaults();
+  PlatformShutdown();
 }
 
 // Reads of files that are there but cannot be read whole: the test runs as root, so refusals

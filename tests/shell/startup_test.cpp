@@ -48,7 +48,7 @@ class StartUpTest : public ::testing::Test {
   ScratchFolder dir;
 };
 
-TEST_F(StartUpTest, FullStartRunsTheLoopAndShutDownWritesEveryFile) {
+TEST_F(StartUpTest, FullStartRunsTheLoopAndShutDownWritesItsFiles) {
   StartUp();
   ASSERT_EQ(gQuitRequested, 0);
   EXPECT_EQ(gInitMask, 0x3Fu);
@@ -61,7 +61,8 @@ TEST_F(StartUpTest, FullStartRunsTheLoopAndShutDownWritesEveryFile) {
   const std::string cfg = dir.Read("Config.cfg");
   EXPECT_NE(cfg.find("firstrun=false"), std::string::npos);
   EXPECT_NE(cfg.find("soundeffectsvol=75"), std::string::npos);
-  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), std::string(kGraveyardFileBytes, '\0'));
+  // No career ended: the graveyard has nothing new to write.
+  EXPECT_FALSE(dir.Exists("Data/Graveyard.dat"));
   ASSERT_TRUE(dir.Exists("Data/Text0.xtx"));
   ASSERT_TRUE(dir.Exists("Data/Heading0.xtx"));
   // The twin reads back as the plain file's bank.
@@ -129,7 +130,7 @@ TEST_F(StartUpTest, WindowCloseEndsTheLoopThroughTheNormalShutDown) {
   PlatformPostMessage(PlatformMessage::Quit);
   EXPECT_EQ(RunGame(PlatformBackend::Null), 0);
   EXPECT_NE(dir.Read("Config.cfg").find("firstrun=false"), std::string::npos);
-  EXPECT_TRUE(dir.Exists("Data/Graveyard.dat"));
+  EXPECT_TRUE(dir.Exists("Data/Text0.xtx"));
 }
 
 TEST_F(StartUpTest, AFailedStartGivesANonZeroExitCode) {
@@ -241,15 +242,23 @@ TEST_F(StartUpTest, StartUpRemovesTheTemporaryFilesOfAKilledShutDown) {
 class GraveyardFileTest : public StartUpTest {};
 
 TEST_F(GraveyardFileTest, RecordLayoutOnDisk) {
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
-  gGraveyard[1].score = 0x11223344u;
-  gGraveyard[1].gameId = 0xAABBCCDDu;
-  std::strcpy(gGraveyard[1].pilotName, "Mara");
-  gGraveyard[1].deathTime.year = 2026;
+  LoadGraveyard();
+  GraveRecord best{};
+  best.score = 0xFFFFFFF0u;
+  best.cause = kCauseWon;
+  GraveRecord mara{};
+  mara.score = 0x11223344u;
+  mara.cause = kCauseAsteroid;
+  mara.gameId = 0xAABBCCDDu;
+  std::strcpy(mara.pilotName, "Mara");
+  mara.deathTime.year = 2026;
+  FileNewGrave(best);
+  FileNewGrave(mara);
   ASSERT_TRUE(SaveGraveyard());
   const std::string f = dir.Read("Data/Graveyard.dat");
   ASSERT_EQ(f.size(), 56800u);
   EXPECT_EQ(static_cast<uint8_t>(f[568 + 0]), 0x44);
+  EXPECT_EQ(static_cast<uint8_t>(f[568 + 4]), kCauseAsteroid);
   EXPECT_EQ(static_cast<uint8_t>(f[568 + 8]), 0xDD);
   EXPECT_EQ(f.substr(568 + 0x0c, 4), "Mara");
   EXPECT_EQ(static_cast<uint8_t>(f[568 + 0x228]), 2026 & 0xFF);

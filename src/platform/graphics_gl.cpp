@@ -11,6 +11,7 @@
 
 #include "platform/graphics_backend.h"
 #include "platform/graphics_device.h"
+#include "platform/picture_fit.h"
 #include "platform/platform_internal.h"
 #include "platform/window.h"
 
@@ -427,12 +428,8 @@ void Present() {
   SDL_GL_GetDrawableSize(PlatformSdlWindow(), &ww, &wh);
   if (ww <= 0 || wh <= 0 || gFbWidth == 0 || gFbHeight == 0) return;
   // Scale the back buffer into the window with its aspect kept; the rest stays black.
-  int dw = ww, dh = static_cast<int>(static_cast<int64_t>(ww) * gFbHeight / gFbWidth);
-  if (dh > wh) {
-    dh = wh;
-    dw = static_cast<int>(static_cast<int64_t>(wh) * gFbWidth / gFbHeight);
-  }
-  const int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
+  const PictureFit fit = FitPicture(ww, wh, gFbWidth, gFbHeight);
+  const int dx = fit.x, dy = fit.y, dw = fit.width, dh = fit.height;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gFbo);
   glViewport(0, 0, ww, wh);
@@ -504,6 +501,11 @@ void ForgetForeignState() {
 }  // namespace
 
 bool GlHasContext() { return gContext != nullptr; }
+
+void PlatformBackBufferSize(uint32_t* width, uint32_t* height) {
+  *width = gContext ? gFbWidth : 0;
+  *height = gContext ? gFbHeight : 0;
+}
 
 
 const char* GfxPixelStageSource() { return kFragmentSource; }

@@ -201,11 +201,13 @@ bool ReadKeyboard(uint8_t state[256]) {
 void DropMouseMotion() {
   gWheel = 0;
   SDL_GetRelativeMouseState(nullptr, nullptr);
+  ForgetPointerMotionCarry();
 }
 
 bool ReadMouse(MouseSnapshot* out) {
   int dx = 0, dy = 0;
   const Uint32 b = SDL_GetRelativeMouseState(&dx, &dy);
+  PointerMotionToPicturePixels(&dx, &dy);
   out->lX = dx;
   out->lY = dy;
   out->lZ = gWheel;

@@ -450,6 +450,13 @@ void Present() {
   const bool sameSize = dw == static_cast<int>(gFbWidth) && dh == static_cast<int>(gFbHeight);
   glBlitFramebuffer(0, 0, static_cast<GLint>(gFbWidth), static_cast<GLint>(gFbHeight), dx, dy, dx + dw, dy + dh,
                     GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+  // The window is mapped before the frame is swapped in (what reaches a window not yet shown
+  // is lost), and only once the first frame is drawn: a software renderer compiles its
+  // shaders on that first draw, which on a busy machine would leave a shown window black.
+  if (!MainWindowShown()) {
+    glFinish();
+    ShowMainWindow();
+  }
   SDL_GL_SwapWindow(PlatformSdlWindow());
   // The back buffer's mode runs at 60 Hz, and a full-screen present waits for its vertical
   // sync. Where the window's swap did not wait (a virtual display, sync refused, a faster

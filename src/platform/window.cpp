@@ -194,8 +194,10 @@ bool CreateMainWindow(const char* title) {
   // picture is copied into the window, so the window needs no depth or stencil of its own.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  // Hidden until the first frame is presented (ShowMainWindow): bringing the device up takes
+  // seconds on a busy machine, and a window mapped meanwhile shows only black.
   gWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
   if (!gWindow) {
     std::fprintf(stderr, "SDL could not create the window: %s\n", SDL_GetError());
     return false;
@@ -210,6 +212,15 @@ void DestroyMainWindow() {
 }
 
 bool MainWindowExists() { return gBackend == PlatformBackend::Null || gWindow != nullptr; }
+
+void ShowMainWindow() {
+  if (gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(gWindow);
+}
+
+bool MainWindowShown() {
+  if (gBackend == PlatformBackend::Null) return true;
+  return gWindow && !(SDL_GetWindowFlags(gWindow) & SDL_WINDOW_HIDDEN);
+}
 
 void GetDesktopSize(int* width, int* height) {
   *width = 1280;

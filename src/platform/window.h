@@ -21,6 +21,10 @@ uint64_t PlatformResidentBytes();
 bool CreateMainWindow(const char* title);
 void DestroyMainWindow();
 bool MainWindowExists();
+// The window is created hidden and shown when the first frame is presented into it, so it
+// never stands black while the device comes up. Shown: the null backend's window always is.
+void ShowMainWindow();
+bool MainWindowShown();
 void GetDesktopSize(int* width, int* height);
 
 // Takes at most one pending message; never waits.

@@ -1,6 +1,6 @@
 // The real OpenGL device under a display: the loading screen is drawn (its bar read back
-// from the frame buffer), every slot loads from the generated data, and a lost-then-
-// resettable device reloads every model into its own slot.
+// from the frame buffer) into a window shown only from then on, every slot loads from the
+// generated data, and a lost-then-resettable device reloads every model into its own slot.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -59,7 +59,10 @@ TEST_F(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   const RenderObjects made = CreateRenderObjects();
   ASSERT_TRUE(made.vertexBuffer);
   ASSERT_TRUE(made.shaders);
+  // The window stays hidden while the device comes up, and shows from the first frame on.
+  EXPECT_FALSE(MainWindowShown());
   ShowLoadingScreen();
+  EXPECT_TRUE(MainWindowShown());
   EXPECT_TRUE(ShownErrorBoxes().empty()) << ShownErrorBoxes()[0];
 
   std::vector<uint8_t> px;

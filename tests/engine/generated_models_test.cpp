@@ -3,6 +3,8 @@
 // of them together fit the one vertex buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -66,6 +68,70 @@ TEST_F(GeneratedModels, EverySlotLoadsItsImagesDecodeAndAllFitTheVertexBuffer) {
     }
   }
   EXPECT_LE(vertexBytes, kVertexBufferBytes) << "the models do not fit the vertex buffer";
+}
+
+}  // namespace
+
+namespace {
+
+// Decodes a model of the game folder and its two images; false when any part is missing.
+bool LoadWithImages(const std::string& gamePath, HecHeader* h, std::vector<ModelVertex>* vertices,
+                    std::vector<uint32_t>* colour, std::vector<uint32_t>* alpha) {
+  auto host = [](std::string p) {
+    for (char& c : p) c = c == '\\' ? '/' : c;
+    return std::string(KELDRAVIN_GAME_DIR) + "/" + p;
+  };
+  const std::string file = ReadHostFile(host(gamePath));
+  const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+  if (file.empty() || ParseHecHeader(data, file.size(), h) != HecCheck::Ok) return false;
+  vertices->resize(static_cast<size_t>(h->vertexBlocks) * h->vertexCount);
+  std::memcpy(vertices->data(), data + kHecHeaderBytes, vertices->size() * sizeof(ModelVertex));
+  std::string why;
+  const std::string c = ReadHostFile(host(h->colourImage)), a = ReadHostFile(host(h->alphaImage));
+  return DecodeBmpStretched(reinterpret_cast<const uint8_t*>(c.data()), c.size(), h->textureSize, colour, &why) &&
+         DecodeBmpStretched(reinterpret_cast<const uint8_t*>(a.data()), a.size(), h->textureSize, alpha, &why);
+}
+
+// The main list draws in the order of the models' texture ids: text (the GAME OVER line, the
+// HUD's messages) comes after every ship, explosion and effect, under the mouse pointer only;
+// and its white letters carry a dark rim, so they still read over a white-hot explosion.
+TEST_F(GeneratedModels, TextIsDrawnOverEveryExplosionAndReadsOverWhite) {
+  char name[64];
+  GlyphFileName("Fonts\\Tahoma\\", 'E', name, sizeof name);
+  HecHeader glyph{};
+  std::vector<ModelVertex> quad;
+  std::vector<uint32_t> colour, alpha;
+  ASSERT_TRUE(LoadWithImages(name, &glyph, &quad, &colour, &alpha)) << name;
+  for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
+    const std::string& model = ModelSlotNames()[slot].name;
+    if (model == "MousePointer" || model == "MouseGlow") continue;
+    const std::string file = ReadHostFile(std::string(KELDRAVIN_GAME_DIR) + "/" + [&] {
+      std::string p = ModelSlotPath(slot);
+      for (char& c : p) c = c == '\\' ? '/' : c;
+      return p;
+    }());
+    HecHeader h{};
+    ASSERT_EQ(ParseHecHeader(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &h), HecCheck::Ok) << model;
+    EXPECT_LT(h.textureId, glyph.textureId) << model << " is drawn over the text";
+  }
+  // The letter over white: its ink stays white and its rim turns dark.
+  float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+  for (const ModelVertex& v : quad) {
+    u0 = std::min(u0, v.u), u1 = std::max(u1, v.u);
+    v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
+  }
+  const uint32_t n = glyph.textureSize;
+  float darkest = 1, inkiest = 0;
+  for (uint32_t y = static_cast<uint32_t>(v0 * n); y < static_cast<uint32_t>(v1 * n); ++y) {
+    for (uint32_t x = static_cast<uint32_t>(u0 * n); x < static_cast<uint32_t>(u1 * n); ++x) {
+      const float a = static_cast<float>(alpha[y * n + x] & 255) / 255.0f;
+      const float c = static_cast<float>(colour[y * n + x] & 255) / 255.0f;
+      darkest = std::min(darkest, c * a + (1 - a));
+      if (c > 0.9f) inkiest = std::max(inkiest, a);
+    }
+  }
+  EXPECT_GT(inkiest, 0.9f) << "the letter has no white ink";
+  EXPECT_LT(darkest, 0.5f) << "over white the letter has no dark edge";
 }
 
 }  // namespace

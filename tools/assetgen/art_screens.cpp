@@ -499,16 +499,17 @@ void CockpitView(Canvas& c, uint32_t seed) {
     cairo_move_to(cr, 0, 850);
     cairo_curve_to(cr, 300, 800, 980, 800, 1280, 850);
     Stroke(cr, WithAlpha(kCyan, 0.45f), 3);
-    // The lamps keep to the sides, clear of the footer lines and the buttons in the corner.
-    const float lamps[] = {110, 210, 310, 930, 1020};
+    // The lamps keep to the sides: the footer lines run across columns 8 to 24 (x 320 to
+    // 960) from y 858 down, and the corner buttons stand below y 880.
+    const float lamps[] = {80, 170, 260, 1010, 1110};
     for (int i = 0; i < 5; ++i) {
       const float x = lamps[i];
-      RoundRect(cr, x - 34, 866, 68, 14, 5);
+      RoundRect(cr, x - 34, 860, 68, 14, 5);
       SetColour(cr, Rgba{0.02f, 0.03f, 0.04f, 1});
       cairo_fill_preserve(cr);
       Stroke(cr, WithAlpha(kCyanDim, 0.5f), 1.5);
       const Rgba lamp = i == 1 ? kAmber : i == 3 ? kGreen : WithAlpha(kCyan, 0.8f);
-      cairo_arc(cr, x - 20 + 14 * static_cast<float>(i % 3), 873, 3.5, 0, 2 * kPi);
+      cairo_arc(cr, x - 20 + 14 * static_cast<float>(i % 3), 867, 3.5, 0, 2 * kPi);
       SetColour(cr, lamp);
       cairo_fill(cr);
     }
@@ -860,10 +861,14 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
         }
       StarField(c, seed, 700, kPxX / n, kPxY / n, 0.8f);
     } else if (name == "GalaxySector" || name == "GalaxyUnexplored") {
-      Quad(m, 0.5f, 0.5f);
+      // The symbols face the camera, so a cell of the plane tilted by 45 degrees is drawn as
+      // the rectangle it looks like from there: a row's height is cos 45 of its width. Square
+      // cells would overlap the row above and reach over the texts at the top right.
+      constexpr float kRowScale = 0.70710678f;
+      Quad(m, 0.5f, 0.5f * kRowScale);
       const bool sector = name == "GalaxySector";
-      PaintPx(*texture(128), 128, 128, [&](cairo_t* cr) {
-        RoundRect(cr, 4, 4, 120, 120, 10);
+      PaintPx(*texture(128), 128, 128 * kRowScale, [&](cairo_t* cr) {
+        RoundRect(cr, 4, 4, 120, 128 * kRowScale - 8, 10);
         if (sector) {   // the jump target's cell: lit with bright corners
           SetColour(cr, WithAlpha(kCyan, 0.12f));
           cairo_fill_preserve(cr);
@@ -874,7 +879,7 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
           cairo_fill_preserve(cr);
           Stroke(cr, Rgba{0.35f, 0.4f, 0.48f, 0.6f}, 1.5);
           cairo_save(cr);
-          RoundRect(cr, 6, 6, 116, 116, 8);
+          RoundRect(cr, 6, 6, 116, 128 * kRowScale - 12, 8);
           cairo_clip(cr);
           for (int i = -128; i < 128; i += 14) {
             cairo_move_to(cr, i, 128);

@@ -50,6 +50,7 @@ struct GlyphAtlas {
   }
 };
 constexpr uint32_t kGlyphTextureId = 4600;
+constexpr float kRimAlpha = 0.7f;   // how dark the rim round the letters is at its darkest
 const char* const kAtlasStem = "Textures\\Fonts\\Glyphs";
 
 constexpr int kAtlas = 1024;
@@ -132,6 +133,35 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look,
         if (a > 0) atlas.at(cx + dx, ay).a = std::max(atlas.at(cx + dx, ay).a, a);
       }
     }
+    // A dark rim round the ink, a screen pixel wide and fading: white letters stay readable
+    // over what is white behind them (an explosion, a sun's glare, a lit panel).
+    {
+      const int left = cx - 1, right = cx + static_cast<int>(quadW) - 1;
+      const float reach = 1.25f * k, full = 0.5f * k;
+      const int r = static_cast<int>(std::ceil(reach));
+      std::vector<float> ink(static_cast<size_t>(right - left) * cellH);
+      for (int y = 0; y < cellH; ++y)
+        for (int x = left; x < right; ++x) ink[static_cast<size_t>(y) * (right - left) + (x - left)] = atlas.at(x, cy + y).a;
+      for (int y = 0; y < cellH; ++y) {
+        for (int x = left; x < right; ++x) {
+          float rim = 0.0f;
+          for (int dy = -r; dy <= r; ++dy) {
+            for (int dx = -r; dx <= r; ++dx) {
+              const int nx = x + dx, ny = y + dy;
+              if (nx < left || nx >= right || ny < 0 || ny >= cellH) continue;
+              const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+              const float fall = std::clamp((reach - d) / (reach - full), 0.0f, 1.0f);
+              rim = std::max(rim, ink[static_cast<size_t>(ny) * (right - left) + (nx - left)] * fall);
+            }
+          }
+          const float a = ink[static_cast<size_t>(y) * (right - left) + (x - left)];
+          const float total = a + (1.0f - a) * rim * kRimAlpha;
+          if (total <= 0.0f) continue;
+          const float white = a / total;
+          atlas.at(x, cy + y) = Rgba{white, white, white, total};
+        }
+      }
+    }
     const float x0 = -1.0f / (kScreenPxPerClipX * k);
     const float x1 = (quadW - 1.0f) / (kScreenPxPerClipX * k);
     const float yTop = (ascent + descent) / (kScreenPxPerClipY * k);
@@ -179,6 +209,6 @@ bool GenerateFonts(const GeneratorContext& ctx) {
          WriteOutputFile(ctx, "Textures/Fonts/GlyphsAlpha.bmp", alpha.data(), alpha.size());
 }
 
-const GeneratorRegistration kFontsPass("fonts", "5", 30, &GenerateFonts);
+const GeneratorRegistration kFontsPass("fonts", "6", 30, &GenerateFonts);
 
 }  // namespace

@@ -1,0 +1,204 @@
+// Our English texts fit the places the screens give them, measured with the fonts' width
+// tables: every caption, option and heading of the title menus inside its box (a text wider
+// than its box runs over the next box or over the backdrop's lamps beside the footer lines),
+// every control and key name inside its cell of the control keys page, and the hyper map's
+// texts clear of its cells and of the armour rings at the bottom right.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/fonts.h"
+#include "engine/game_globals.h"
+#include "engine/model_files.h"
+#include "engine/model_slots.h"
+#include "engine/settings.h"
+#include "engine/text_bank.h"
+#include "engine/text_format.h"
+#include "engine/ui/ui_records.h"
+#include "galaxy/hyper_map.h"
+#include "screens/title_screens.h"
+#include "screens/ui_systems.h"
+#include "support/test_support.h"
+
+namespace {
+
+bool LoadShipped(TextBank* bank, const char* file) {
+  const std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/" + file);
+  return !bytes.empty() && LoadPlainTextBytes(bank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Boxed texts keep this much clear of each end of their box's look (its rounded ends).
+constexpr float kBoxPadding = 0.015f;
+
+class ShippedTextFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettingsToNoFileDefaults();
+    // No glyph files here: the tables get their widths and no models.
+    LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
+    LoadFontGlyphs(&gSubTahomaFont, "Fonts\\SubTahoma\\", gTahomaWidths.data(), kSubTahomaFirstSlot, 0);
+    LoadFontGlyphs(&gHeadingFont, "Fonts\\Heading\\", gHeadingWidths.data(), kHeadingFirstSlot, 0);
+    ASSERT_TRUE(LoadShipped(&gTextBank, "Text0.txt"));
+    ASSERT_TRUE(LoadShipped(&gHeadingBank, "Heading0.txt"));
+    MeasureTextLines(&gTextBank, &gTahomaFont);
+    MeasureTextLines(&gHeadingBank, &gHeadingFont);
+  }
+  void TearDown() override {
+    FreeTextBank(&gTextBank);
+    FreeTextBank(&gHeadingBank);
+  }
+  static uint32_t Icons(const TextBank& bank, uint32_t from) { return FindTextSection(&bank, "[ICONS]", from); }
+};
+
+TEST_F(ShippedTextFit, EveryTitleCaptionFitsItsBoxAndEveryControlAndKeyNameItsCell) {
+  InitTitleUi();
+  const uint32_t textIcons = Icons(gTextBank, gTitleUi.sectionLine), headingIcons = Icons(gHeadingBank, 0);
+  ASSERT_NE(textIcons, 0u);
+  uint32_t checked = 0;
+  std::set<std::pair<const TextBank*, uint32_t>> tooWide;   // each text named once
+  for (uint32_t w = 0; w < kUiWindowCount; ++w) {
+    const UiWindow& win = gTitleUi.windows[w];
+    for (uint32_t e = 0; e < kUiElementCount; ++e) {
+      const UiElement& el = win.elements[e];
+      if (!el.active) continue;
+      for (const UiBox& box : el.boxes) {
+        if (!box.present) continue;
+        const float room = box.right - box.left - (box.normalModel ? 2 * kBoxPadding : 0.0f);
+        std::vector<uint32_t> lines;
+        const TextBank* bank = &gTextBank;
+        switch (box.textKind) {
+          case kUiTextLine: lines = {textIcons + box.text.line}; break;
+          case kUiTextHeading:
+            lines = {headingIcons + box.text.line};
+            bank = &gHeadingBank;
+            break;
+          case kUiTextOption:
+            for (uint32_t c = 0; c < el.choiceCount; ++c) lines.push_back(textIcons + box.text.line + c);
+            break;
+          case kUiTextListCell:
+            if (win.listKind == kUiListControls) {
+              // Any key may be bound to any control: every key name must fit the key cell.
+              const bool keys = box.text.column == 2;
+              const uint32_t at = FindTextSection(&gTextBank, keys ? "[CONTROL KEYS]" : "[CONTROL ACTIONS]", 0);
+              ASSERT_NE(at, 0u);
+              for (uint32_t k = 1; k <= (keys ? 256u : kControlActionCount); ++k) lines.push_back(at + k);
+            }
+            break;
+          default: break;
+        }
+        for (uint32_t line : lines) {
+          ASSERT_LT(line, bank->lineCount);
+          ++checked;
+          if (bank->lineWidths[line] <= room || !tooWide.insert({bank, line}).second) continue;
+          ADD_FAILURE() << "window " << w << ", element " << e << ": \"" << TextLine(bank, line) << "\" is "
+                        << bank->lineWidths[line] << " wide in a room of " << room;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 400u);
+}
+
+// The part of the screen a run of glyphs covers, in clip units (y up).
+struct Rect {
+  float left, right, bottom, top;
+  bool Meets(const Rect& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+
+// How far the font's glyphs reach above and below the baseline, from the generated glyphs.
+void GlyphReach(float* above, float* below) {
+  *above = 0.0f;
+  *below = 0.0f;
+  char path[64];
+  for (uint32_t c = 33; c < 123; ++c) {
+    GlyphFileName("Fonts\\Tahoma\\", c, path, sizeof path);
+    std::string p = std::string(KELDRAVIN_GAME_DIR) + "/" + path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    const std::string bytes = ReadHostFile(p);
+    HecHeader h{};
+    if (bytes.empty() || ParseHecHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &h) != HecCheck::Ok)
+      continue;
+    std::vector<ModelVertex> v(static_cast<size_t>(h.vertexBlocks) * h.vertexCount);
+    std::memcpy(v.data(), bytes.data() + kHecHeaderBytes, v.size() * sizeof(ModelVertex));
+    for (const ModelVertex& m : v) {
+      *above = std::max(*above, m.y);
+      *below = std::max(*below, -m.y);
+    }
+  }
+}
+
+// Half the extents of a symbol that fills a cell, from the generated model.
+bool CellHalfSize(uint32_t slot, float* hx, float* hy) {
+  std::string p = std::string(KELDRAVIN_GAME_DIR) + "/" + ModelSlotPath(slot);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  const std::string bytes = ReadHostFile(p);
+  HecHeader h{};
+  if (bytes.empty() || ParseHecHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &h) != HecCheck::Ok)
+    return false;
+  std::vector<ModelVertex> v(static_cast<size_t>(h.vertexBlocks) * h.vertexCount);
+  std::memcpy(v.data(), bytes.data() + kHecHeaderBytes, v.size() * sizeof(ModelVertex));
+  *hx = *hy = 0.0f;
+  for (const ModelVertex& m : v) {
+    *hx = std::max(*hx, std::fabs(m.x));
+    *hy = std::max(*hy, std::fabs(m.y));
+  }
+  return true;
+}
+
+TEST_F(ShippedTextFit, TheHyperMapTextsKeepClearOfItsCellsAndTheArmourRings) {
+  FindCachedSectionLines();
+  ASSERT_NE(gHyperMapTextLine, 0u);
+  float above = 0, below = 0;
+  GlyphReach(&above, &below);
+  ASSERT_GT(above, 0.02f) << "no glyphs in " << KELDRAVIN_GAME_DIR;
+  // The widest captions the map can compose: two-digit sectors and distances of the widest digits.
+  auto caption = [](uint32_t line, const char* value) {
+    ResetScratch(&gTextBank);
+    AppendTextLine(&gTextBank, gHyperMapTextLine + line);
+    AppendSpace(&gTextBank);
+    AppendString(&gTextBank, value);
+    return MeasureDrawnText(&gTextBank, gTextBank.scratch);
+  };
+  struct Placed {
+    const char* what;
+    float width, y;
+  };
+  const Placed texts[] = {
+      {"the ship's sector", caption(4, "[24,24]"), 0.9f},     {"the jump target", caption(5, "[24,24]"), 0.825f},
+      {"the distance", caption(6, "44.44pc"), 0.75f},          {"the damaged drive", gTextBank.lineWidths[gHyperMapTextLine + 7], 0.675f},
+      {"out of range", gTextBank.lineWidths[gHyperMapTextLine + 8], 0.675f},
+      {"no hyperdrive", gTextBank.lineWidths[gHyperMapTextLine + 9], 0.675f},
+  };
+  // The cells face the camera: each stands at its place on the plane, sized by its depth.
+  for (uint32_t slot : {static_cast<uint32_t>(kGalaxyUnexploredSlot), static_cast<uint32_t>(kGalaxySectorSlot)}) {
+    float hx = 0, hy = 0;
+    ASSERT_TRUE(CellHalfSize(slot, &hx, &hy)) << slot;
+    for (int dy = -3; dy <= 3; ++dy) {
+      for (int dx = -3; dx <= 3; ++dx) {
+        float sx = 0, sy = 0;
+        ProjectMapPoint(static_cast<float>(dx), static_cast<float>(dy), &sx, &sy);
+        const float depth = 0.70710678f * static_cast<float>(dy) + 9.0f;
+        const Rect cell{sx - 2.0f * hx / depth, sx + 2.0f * hx / depth, sy - (8.0f / 3.0f) * hy / depth,
+                        sy + (8.0f / 3.0f) * hy / depth};
+        for (const Placed& t : texts) {
+          const Rect text{0.95f - t.width, 0.95f, t.y - below, t.y + above};
+          EXPECT_FALSE(text.Meets(cell)) << t.what << " (" << t.width << " wide) under the cell at " << dx << ", " << dy
+                                         << " of slot " << slot;
+        }
+      }
+    }
+  }
+  // The three lines under the map are centred; the armour rings stand round (0.8, -0.8) and
+  // reach 0.08 to the left of it.
+  for (uint32_t line = 1; line <= 3; ++line)
+    EXPECT_LE(gTextBank.lineWidths[gHyperMapTextLine + line] * 0.5f, 0.8f - 0.08f - 0.01f)
+        << TextLine(&gTextBank, gHyperMapTextLine + line);
+}
+
+}  // namespace

@@ -4,7 +4,7 @@
 #include "catalogues/item_defs.h"
 #include "engine/sprite_lists.h"
 #include "flight/ship_list.h"
-#include "flight/shots.h"
+#include "flight/shot_image.h"
 #include "platform/byte_image.h"
 
 namespace {
@@ -41,25 +41,35 @@ ShotImageRefs ShotImageRefsFor(const ShotRecord* shot, const SpriteNode* spriteL
   return refs;
 }
 
-bool WriteShotImage(const ShotRecord* shot, const ShotImageRefs& refs, ByteWriter& w) {
-  if (!shot) return false;
-  w.U32(refs.sprite);
-  w.U32(refs.trail);
-  w.I32(shot->mayHitFirer);
-  w.I32(shot->laterMayHitFirer);
-  w.At(kShotImageLife);
-  w.I32(shot->life);
-  w.F32(shot->speed);
-  w.F32(shot->fastHitRangeSq);
-  w.At(kShotImageTarget);
-  w.U32(refs.target);
-  w.U32(refs.firer);
-  w.At(kShotImageWeapon);
-  w.U32(refs.weapon);
-  w.At(kShotImageSelf);
-  w.U32(refs.self);
-  w.U32(refs.next);
-  return w.At(kShotImageSize) && w.Ok();
+namespace {
+
+template <class Io, class Shot, class Refs>
+void ShotFields(Io& io, Shot& shot, Refs& refs) {
+  io(refs.sprite);
+  io(refs.trail);
+  io(shot.mayHitFirer);
+  io(shot.laterMayHitFirer);
+  io.At(kShotImageLife);
+  io(shot.life);
+  io(shot.speed);
+  io(shot.fastHitRangeSq);
+  io.At(kShotImageTarget);
+  io(refs.target);
+  io(refs.firer);
+  io.At(kShotImageWeapon);
+  io(refs.weapon);
+  io.At(kShotImageSelf);
+  io(refs.self);
+  io(refs.next);
+  io.At(kShotImageSize);
+}
+
+}  // namespace
+
+bool WriteShotImage(ByteWriter& w, const ShotRecord& shot, const ShotImageRefs& refs) {
+  ImageOut io{w};
+  ShotFields(io, shot, refs);
+  return io.Ok();
 }
 
 bool ReadShotImage(ByteReader& r, ShotRecord* shot, ShotImageRefs* refs) {
@@ -70,23 +80,9 @@ bool ReadShotImage(ByteReader& r, ShotRecord* shot, ShotImageRefs* refs) {
   ByteReader in = r.Sub(kShotImageSize);
   if (!in.Ok()) return false;
   ShotImageRefs read{};
-  read.sprite = in.U32();
-  read.trail = in.U32();
-  shot->mayHitFirer = in.I32();
-  shot->laterMayHitFirer = in.I32();
-  in.At(kShotImageLife);
-  shot->life = in.I32();
-  shot->speed = in.F32();
-  shot->fastHitRangeSq = in.F32();
-  in.At(kShotImageTarget);
-  read.target = in.U32();
-  read.firer = in.U32();
-  in.At(kShotImageWeapon);
-  read.weapon = in.U32();
-  in.At(kShotImageSelf);
-  read.self = in.U32();
-  read.next = in.U32();
-  if (!in.At(kShotImageSize) || !in.Ok()) {
+  ImageIn io{in};
+  ShotFields(io, *shot, read);
+  if (!io.Ok()) {
     std::memset(shot, 0, sizeof *shot);
     return false;
   }

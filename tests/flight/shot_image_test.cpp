@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "flight/shot_fixture.h"
+#include "flight/shot_image.h"
 #include "platform/byte_image.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST_F(ShotImage, PointersBecomeSpritePlacesShipPlacesAndTheWeaponsId) {
 
   std::vector<uint8_t> bytes;
   ByteWriter w(bytes);
-  ASSERT_TRUE(WriteShotImage(shot, gone, w));
+  ASSERT_TRUE(WriteShotImage(w, *shot, gone));
   ASSERT_EQ(bytes.size(), kShotImageSize);
   ShotRecord back;
   ShotImageRefs numbers;

@@ -17,6 +17,7 @@
 #include "catalogues/item_defs.h"
 #include "engine/model_files.h"
 #include "engine/sprite_lists.h"
+#include "flight/shot_image.h"
 #include "flight/shots.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/most_wanted.h"
@@ -125,7 +126,7 @@ ShotImageRefs SampleShotRefs() { return {12, 0xFFFFFFFFu, 3, 0xFFFFFFFFu, 914, 0
 Bytes ShotImage(const ShotRecord& s, const ShotImageRefs& refs) {
   Bytes out;
   ByteWriter w(out);
-  EXPECT_TRUE(WriteShotImage(&s, refs, w));
+  EXPECT_TRUE(WriteShotImage(w, s, refs));
   return out;
 }
 

@@ -27,6 +27,7 @@
 #include "flight/ship_death.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
+#include "flight/shot_image.h"
 #include "flight/shots.h"
 #include "galaxy/career.h"
 #include "galaxy/graveyard.h"
@@ -458,7 +459,7 @@ void HashShots(StateHash* h) {
     ShotImageRefs refs = ShotImageRefsFor(s, gEngine.mainSprites);
     refs.self = s->self == s;
     refs.next = s->next != nullptr;
-    WriteShotImage(s, refs, w);
+    WriteShotImage(w, *s, refs);
   }
   h->U32(n);
   HashImage(h, image);

@@ -83,10 +83,13 @@ class ByteWriter {
 // One list of a record's fields serves both directions. The list is a function template over
 // the walk: ImageOut writes each field it is shown, ImageIn reads each into the field, so a
 // field cannot be written and not read, or read out of its place. A field is an lvalue of a
-// fixed-width integer or float type; Text and Bytes take fixed-size fields, Pad bytes that
-// hold nothing (zeros written, skipped when read), At a published offset.
+// fixed-width integer or float type, or an array of them; Text and Bytes take fixed-size
+// fields, Pad bytes that hold nothing (zeros written, skipped when read), At a published offset
+// counted from the record's start.
 struct ImageOut {
+  explicit ImageOut(ByteWriter& writer) : w(writer), base(writer.Offset()) {}
   ByteWriter& w;
+  size_t base;   // offsets count from where the record starts
   static constexpr bool kReading = false;
   void operator()(const uint8_t& v) { w.U8(v); }
   void operator()(const uint16_t& v) { w.U16(v); }
@@ -95,16 +98,22 @@ struct ImageOut {
   void operator()(const int16_t& v) { w.I16(v); }
   void operator()(const int32_t& v) { w.I32(v); }
   void operator()(const float& v) { w.F32(v); }
+  template <class T, size_t N>
+  void operator()(const T (&fields)[N]) {
+    for (const T& f : fields) (*this)(f);
+  }
   template <size_t N>
   void Text(const char (&text)[N]) { w.Text(text, N); }
   void Bytes(const void* data, size_t n) { w.Bytes(data, n); }
   void Pad(size_t n) { w.Zeros(n); }
-  bool At(size_t offset) { return w.At(offset); }
+  bool At(size_t offset) { return w.At(base + offset); }
   bool Ok() const { return w.Ok(); }
 };
 
 struct ImageIn {
+  explicit ImageIn(ByteReader& reader) : r(reader), base(reader.Offset()) {}
   ByteReader& r;
+  size_t base;
   static constexpr bool kReading = true;
   void operator()(uint8_t& v) { v = r.U8(); }
   void operator()(uint16_t& v) { v = r.U16(); }
@@ -113,10 +122,14 @@ struct ImageIn {
   void operator()(int16_t& v) { v = r.I16(); }
   void operator()(int32_t& v) { v = r.I32(); }
   void operator()(float& v) { v = r.F32(); }
+  template <class T, size_t N>
+  void operator()(T (&fields)[N]) {
+    for (T& f : fields) (*this)(f);
+  }
   template <size_t N>
   void Text(char (&text)[N]) { r.Text(text, N); }
   void Bytes(void* data, size_t n) { r.Bytes(data, n); }
   void Pad(size_t n) { r.Skip(n); }
-  bool At(size_t offset) { return r.At(offset); }
+  bool At(size_t offset) { return r.At(base + offset); }
   bool Ok() const { return r.Ok(); }
 };

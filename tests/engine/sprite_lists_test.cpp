@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/sprite_animation.h"
+#include "engine/sprite_image.h"
 #include "gfx_fixture.h"
 #include "platform/byte_image.h"
 
@@ -155,7 +156,7 @@ TEST_F(SpriteLists, SavedImageLayout) {
   num.model = 423;
   std::vector<uint8_t> image;
   ByteWriter w(image);
-  WriteSpriteImage(w, &n, num);
+  WriteSpriteImage(w, n, num);
   ASSERT_TRUE(w.Ok());
   ASSERT_EQ(image.size(), kSpriteImageBytes);
   uint8_t* img = image.data();

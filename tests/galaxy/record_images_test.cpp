@@ -16,6 +16,7 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/model_files.h"
+#include "engine/sprite_image.h"
 #include "engine/sprite_lists.h"
 #include "flight/shot_image.h"
 #include "flight/shots.h"
@@ -82,7 +83,7 @@ SpriteImageNumbers SampleNumbers() {
 Bytes SpriteImage(const SpriteNode& n, const SpriteImageNumbers& num) {
   Bytes out;
   ByteWriter w(out);
-  WriteSpriteImage(w, &n, num);
+  WriteSpriteImage(w, n, num);
   EXPECT_TRUE(w.Ok());
   return out;
 }

@@ -18,6 +18,7 @@
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
+#include "engine/sprite_image.h"
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_records.h"
 #include "flight/crew.h"
@@ -135,7 +136,7 @@ void HashSpriteList(StateHash* h, const SpriteNode* head) {
     numbers.model = ModelNumber(s->model);
     std::vector<uint8_t>& image = EmptyImage();
     ByteWriter w(image);
-    WriteSpriteImage(w, s, numbers);
+    WriteSpriteImage(w, *s, numbers);
     h->Bytes(image.data(), image.size());
   }
 }

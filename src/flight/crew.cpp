@@ -155,24 +155,3 @@ bool TransferCrewMember(ShipRecord* dest, ShipRecord* src, CrewMember* person) {
   return true;
 }
 
-void WriteCrewMemberImage(ByteWriter& w, const CrewMember& person) {
-  w.U32(person.seed);
-  w.U16(person.finePoints);
-  w.U8(person.state);
-  w.U8(person.flags);
-  w.U32(0);
-}
-
-bool ReadCrewMemberImage(ByteReader& r, CrewMember* person) {
-  ByteReader image = r.Sub(kCrewMemberImageSize);
-  CrewMember read{};
-  read.seed = image.U32();
-  read.finePoints = image.U16();
-  read.state = image.U8();
-  read.flags = image.U8();
-  image.Skip(4);
-  if (!image.Ok()) return false;
-  read.next = nullptr;
-  *person = read;
-  return true;
-}

@@ -63,8 +63,3 @@ inline bool MovePersonAboard(ShipRecord* ship, ShipRecord* from, CrewMember* per
   return TransferCrewMember(ship, from, person);
 }
 
-// The 12-byte image of a saved game: seed, fine points, state, flags, and a next word of 0.
-constexpr size_t kCrewMemberImageSize = 12;
-void WriteCrewMemberImage(ByteWriter& w, const CrewMember& person);
-// Reads one image into person (next left null); false when the image ran short.
-bool ReadCrewMemberImage(ByteReader& r, CrewMember* person);

@@ -256,26 +256,3 @@ void TransferCargo(ShipRecord* dest, ShipRecord* src, ItemStack* stack) {
   }
 }
 
-void WriteItemStackImage(ByteWriter& w, const ItemStack& stack) {
-  w.U16(stack.count);
-  w.U16(stack.flags);
-  w.I32(stack.price);
-  w.U32(stack.item ? stack.item->id : 0);
-  w.U32(0);
-}
-
-bool ReadItemStackImage(ByteReader& r, ItemStack* stack) {
-  ByteReader image = r.Sub(kItemStackImageSize);
-  ItemStack read{};
-  read.count = image.U16();
-  read.flags = image.U16();
-  read.price = image.I32();
-  const uint32_t id = image.U32();
-  image.Skip(4);
-  if (!image.Ok()) return false;
-  read.item = FindItemById(id);
-  if (!read.item) return false;
-  read.next = nullptr;
-  *stack = read;
-  return true;
-}

@@ -38,9 +38,3 @@ void TransferCargo(ShipRecord* dest, ShipRecord* src, ItemStack* stack);
 // Armour item bonus of one quadrant: points x the hull's share / 100, truncated.
 int32_t ArmourBonus(const ItemDef* armour, const ShipRecord* ship, uint32_t quadrant);
 
-// The 16-byte image of a saved game: count, flags, price, the item's id, and a next word of 0.
-constexpr size_t kItemStackImageSize = 16;
-void WriteItemStackImage(ByteWriter& w, const ItemStack& stack);
-// Reads one image into stack (next left null), the item found by id in gItemList; false when
-// the image ran short or no item has that id.
-bool ReadItemStackImage(ByteReader& r, ItemStack* stack);

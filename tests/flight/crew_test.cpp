@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flight/crew.h"
+#include "flight/crew_image.h"
 #include "flight/flight_fixture.h"
 #include "flight/item_stacks.h"
 #include "platform/byte_image.h"

@@ -7,6 +7,7 @@
 
 #include "flight/flight_fixture.h"
 #include "flight/hangar_craft.h"
+#include "flight/item_stack_image.h"
 #include "flight/item_stacks.h"
 #include "platform/byte_image.h"
 

@@ -22,6 +22,8 @@
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_records.h"
 #include "flight/crew.h"
+#include "flight/crew_image.h"
+#include "flight/item_stack_image.h"
 #include "flight/item_stacks.h"
 #include "flight/flight_globals.h"
 #include "flight/sector_entry.h"

@@ -7,7 +7,6 @@
 #include "engine/settings.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
-#include "platform/byte_image.h"
 #include "platform/clock.h"
 
 SectorRecord gSectors[kSectorCount];
@@ -63,16 +62,6 @@ int32_t DrawPercent() { return static_cast<int32_t>(RanmarBelow(100)); }
 // A jitter from a draw: r x span + base, taken in double so that it stays below base + span.
 float Jitter(double span, double base) { return static_cast<float>(static_cast<double>(NextRanmar()) * span + base); }
 
-bool Finite(float v) { return std::isfinite(v); }
-
-bool JitterInCell(float j) { return Finite(j) && j >= 0.125f && j <= 0.875f; }
-
-// The map point of the cell as generation places it, to within rounding.
-bool MapPointInCell(const SectorRecord& s, int32_t x, int32_t y) {
-  const float wantX = (static_cast<float>(x) + s.jitterX) * 8.0f;
-  const float wantY = (static_cast<float>(y) + s.jitterY) * 8.0f;
-  return std::fabs(s.mapX - wantX) <= 0.001f && std::fabs(s.mapY - wantY) <= 0.001f;
-}
 
 }  // namespace
 
@@ -134,45 +123,3 @@ int32_t SectorDistance(const SectorRecord* grid, int32_t x1, int32_t y1, int32_t
   return static_cast<int32_t>(d);
 }
 
-void WriteSectorImage(ByteWriter& w, const SectorRecord& s) {
-  w.U32(s.flags);
-  w.U32(s.seed);
-  w.F32(s.jitterX);
-  w.F32(s.jitterY);
-  w.F32(s.mapX);
-  w.F32(s.mapY);
-}
-
-bool ReadSectorImage(ByteReader& from, SectorRecord* out) {
-  *out = SectorRecord{};
-  ByteReader r = from.Sub(kSectorImageBytes);
-  if (!r.Ok()) return false;
-  SectorRecord s{};
-  s.flags = r.U32();
-  s.seed = r.U32();
-  s.jitterX = r.F32();
-  s.jitterY = r.F32();
-  s.mapX = r.F32();
-  s.mapY = r.F32();
-  const float mapEdge = static_cast<float>(kSectorColumns) * 8.0f;
-  if (!r.Ok() || !JitterInCell(s.jitterX) || !JitterInCell(s.jitterY)) return false;
-  if (!Finite(s.mapX) || !Finite(s.mapY) || s.mapX < 0.0f || s.mapY < 0.0f || s.mapX > mapEdge || s.mapY > mapEdge)
-    return false;
-  *out = s;
-  return true;
-}
-
-void WriteSectorGridImage(ByteWriter& w, const SectorRecord* grid) {
-  for (uint32_t i = 0; i < kSectorCount; ++i) WriteSectorImage(w, grid[i]);
-}
-
-bool ReadSectorGridImage(ByteReader& r, SectorRecord* grid) {
-  std::vector<SectorRecord> read(kSectorCount);
-  for (int32_t y = 0; y < kSectorColumns; ++y)
-    for (int32_t x = 0; x < kSectorColumns; ++x) {
-      SectorRecord& s = read[SectorIndex(x, y)];
-      if (!ReadSectorImage(r, &s) || !MapPointInCell(s, x, y)) return false;
-    }
-  for (uint32_t i = 0; i < kSectorCount; ++i) grid[i] = read[i];
-  return true;
-}

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class ByteReader;
-class ByteWriter;
 
 constexpr int32_t kSectorColumns = 29;   // and as many rows
 constexpr uint32_t kSectorCount = 841;
@@ -50,14 +48,3 @@ void RevealSectorsAround(SectorRecord* grid, int32_t x, int32_t y);
 constexpr int32_t kSectorDistanceUnreachable = INT32_MAX;
 int32_t SectorDistance(const SectorRecord* grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
-// The 24-byte image of a record in a saved game: flags, seed, the two jitters, the map point.
-constexpr size_t kSectorImageBytes = 24;
-void WriteSectorImage(ByteWriter& w, const SectorRecord& sector);
-// False, and the record zeroed, when the image is short or does not describe a point of a
-// cell (a jitter outside 0.125..0.875, a map point off the map or not a number).
-bool ReadSectorImage(ByteReader& r, SectorRecord* sector);
-// The 841 images in index order. The grid is changed only when every record reads and each map
-// point lies in its own cell.
-constexpr size_t kSectorGridImageBytes = kSectorImageBytes * kSectorCount;
-void WriteSectorGridImage(ByteWriter& w, const SectorRecord* grid);
-bool ReadSectorGridImage(ByteReader& r, SectorRecord* grid);

@@ -25,6 +25,7 @@
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
 #include "galaxy/sector_grid.h"
+#include "galaxy/sector_image.h"
 #include "galaxy/traffic.h"
 #include "platform/bitmap_file.h"
 #include "platform/byte_image.h"

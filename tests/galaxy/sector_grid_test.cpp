@@ -1,6 +1,7 @@
 // The sector grid: the standard galaxy's seeds, flags and map points, the settings that change
 // them, reveal around a sector, distances, and the checks on a grid read from a file.
 #include "galaxy/sector_grid.h"
+#include "galaxy/sector_image.h"
 
 #include <gtest/gtest.h>
 

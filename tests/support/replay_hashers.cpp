@@ -40,6 +40,7 @@
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
 #include "galaxy/sector_grid.h"
+#include "galaxy/sector_image.h"
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic.h"

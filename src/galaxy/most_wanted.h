@@ -5,8 +5,6 @@
 
 #include "galaxy/traffic_record.h"
 
-class ByteReader;
-class ByteWriter;
 
 constexpr uint32_t kMostWantedCount = 15;
 
@@ -20,12 +18,3 @@ void ClearMostWantedList();
 // have changed or the record was made anew.
 void UpdateMostWantedList(TrafficRecord* rec);
 
-// The 60-byte saved image: 15 traffic indexes, the sentinel code for an empty slot.
-constexpr uint32_t kMostWantedImageBytes = kMostWantedCount * 4;
-void WriteMostWantedImage(ByteWriter& w, TrafficRecord* const (&list)[kMostWantedCount]);
-// Decodes 15 slots into out, the records taken from gTraffic. `records` is the table whose
-// bounties the list must agree with (gTraffic itself, or a table still being read in its
-// place). False, with every slot of out empty, when the image is short or is no list the game
-// keeps: a code outside the table, a record twice, a record without bounty, bounties rising, or
-// an empty slot before a listed one.
-bool ReadMostWantedImage(ByteReader& r, const TrafficRecord* records, TrafficRecord* (&out)[kMostWantedCount]);

@@ -9,8 +9,6 @@
 #include "galaxy/most_wanted.h"
 #include "galaxy/traffic_record.h"
 
-class ByteReader;
-class ByteWriter;
 
 extern uint32_t gCheatUsed[4];
 
@@ -52,42 +50,3 @@ void ClearTrafficDestinationRefs(TrafficRecord* rec);
 // loaded with the seed, the same every time.
 uint32_t TrafficHangarCount(uint32_t seed, const HullDef* hull);
 
-// --- Saved images ---------------------------------------------------------------------------
-
-// How a saved game refers to a traffic record: its index, or one of these codes.
-constexpr uint32_t kTrafficNoneCode = 0xFFFFFFFFu;       // null
-constexpr uint32_t kTrafficSentinelCode = 0xFFFFFFFEu;   // gWantedSentinel
-// The index of a record of gTraffic, kTrafficSentinelCode for the sentinel, else (null or any
-// other record) kTrafficNoneCode.
-uint32_t TrafficReferenceCode(const TrafficRecord* rec);
-// The record a code names: null, a record of gTraffic, or (where allowed) the sentinel. False
-// for any other code.
-bool DecodeTrafficReference(uint32_t code, bool allowSentinel, TrafficRecord** out);
-
-// The 68-byte image of a record: every field in record order, the target as a reference code
-// and the hull as its id.
-constexpr size_t kTrafficImageBytes = 68;
-void WriteTrafficImage(ByteWriter& w, const TrafficRecord& rec);
-// Reads one image. False when it is short or is no record the game makes: a state above 4, a
-// kind other than 0 or 4..12, a sector or destination coordinate other than -1 or 0..28, a
-// contents kind above 7, a target code naming no record of the table, or a hull id of no hull.
-// rec is left empty (state 0, sector -1) then.
-bool ReadTrafficImage(ByteReader& r, TrafficRecord* rec);
-
-// The traffic block of a saved game: the 6000 records, the cursor as a reference code, the
-// cursor index, the tick order and the most-wanted list.
-constexpr size_t kTrafficBlockBytes = kTrafficCount * kTrafficImageBytes + 4 + 4 + kTrafficCount * 4 +
-                                      kMostWantedImageBytes;
-struct TrafficBlock {
-  TrafficRecord records[kTrafficCount];   // pointers already into gTraffic, where they will lie
-  uint32_t cursorIndex;
-  uint32_t order[kTrafficCount];
-  TrafficRecord* mostWanted[kMostWantedCount];
-};
-void WriteTrafficBlock(ByteWriter& w);
-// Reads a whole block into out without touching the game's tables. False when it is short, a
-// record or the most-wanted list is refused, the order is not a permutation of 0..5999, or the
-// cursor is not the record at the cursor index.
-bool ReadTrafficBlock(ByteReader& r, TrafficBlock* out);
-// Makes a block read whole the game's traffic: table, order, cursor and most-wanted list.
-void ApplyTrafficBlock(const TrafficBlock& block);

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "catalogues/hull_defs.h"
-#include "galaxy/most_wanted.h"
-#include "galaxy/traffic.h"
+#include "galaxy/traffic_image.h"
 #include "platform/byte_image.h"
 
 namespace {
@@ -42,52 +41,56 @@ bool DecodeTrafficReference(uint32_t code, bool allowSentinel, TrafficRecord** o
   return true;
 }
 
-void WriteTrafficImage(ByteWriter& w, const TrafficRecord& rec) {
-  w.U32(rec.state);
-  w.U32(rec.kind);
-  w.U32(rec.group);
-  w.I32(rec.sectorX);
-  w.I32(rec.sectorY);
-  w.I32(rec.destX);
-  w.I32(rec.destY);
-  w.I32(rec.reveal);
-  w.U32(rec.seed);
-  w.U32(rec.contentsSeed);
-  w.U16(rec.contentsKind);
-  w.U16(rec.bounty);
-  w.U32(rec.hangarCount);
-  w.U32(rec.attack);
-  w.U32(rec.strength);
-  w.U32(rec.jumpRange);
-  w.U32(TrafficReferenceCode(rec.target));
-  w.U32(rec.hull ? rec.hull->id : 0);
+namespace {
+
+// The pointers of a record as the image holds them.
+struct TrafficImageRefs {
+  uint32_t target;   // a reference code
+  uint32_t hull;     // the hull's id, 0 for none
+};
+
+template <class Io, class Rec, class Refs>
+void TrafficFields(Io& io, Rec& rec, Refs& refs) {
+  io(rec.state);
+  io(rec.kind);
+  io(rec.group);
+  io(rec.sectorX);
+  io(rec.sectorY);
+  io(rec.destX);
+  io(rec.destY);
+  io(rec.reveal);
+  io(rec.seed);
+  io(rec.contentsSeed);
+  io(rec.contentsKind);
+  io(rec.bounty);
+  io(rec.hangarCount);
+  io(rec.attack);
+  io(rec.strength);
+  io(rec.jumpRange);
+  io(refs.target);
+  io(refs.hull);
+  io.At(kTrafficImageBytes);
+}
+
+}  // namespace
+
+bool WriteTrafficImage(ByteWriter& w, const TrafficRecord& rec) {
+  const TrafficImageRefs refs{TrafficReferenceCode(rec.target), rec.hull ? rec.hull->id : 0};
+  ImageOut io{w};
+  TrafficFields(io, rec, refs);
+  return io.Ok();
 }
 
 bool ReadTrafficImage(ByteReader& r, TrafficRecord* rec) {
   TrafficRecord t{};
-  t.state = r.U32();
-  t.kind = r.U32();
-  t.group = r.U32();
-  t.sectorX = r.I32();
-  t.sectorY = r.I32();
-  t.destX = r.I32();
-  t.destY = r.I32();
-  t.reveal = r.I32();
-  t.seed = r.U32();
-  t.contentsSeed = r.U32();
-  t.contentsKind = r.U16();
-  t.bounty = r.U16();
-  t.hangarCount = r.U32();
-  t.attack = r.U32();
-  t.strength = r.U32();
-  t.jumpRange = r.U32();
-  const uint32_t target = r.U32();
-  const uint32_t hullId = r.U32();
-  bool ok = r.Ok() && t.state <= kMaxTrafficState && KindOk(t.kind) && SectorCoordinateOk(t.sectorX) &&
+  TrafficImageRefs refs{};
+  ImageIn io{r};
+  TrafficFields(io, t, refs);
+  bool ok = io.Ok() && t.state <= kMaxTrafficState && KindOk(t.kind) && SectorCoordinateOk(t.sectorX) &&
             SectorCoordinateOk(t.sectorY) && SectorCoordinateOk(t.destX) && SectorCoordinateOk(t.destY) &&
-            t.contentsKind <= kMaxContentsKind && DecodeTrafficReference(target, false, &t.target);
-  if (ok && hullId != 0) {
-    t.hull = FindHullById(hullId);
+            t.contentsKind <= kMaxContentsKind && DecodeTrafficReference(refs.target, false, &t.target);
+  if (ok && refs.hull != 0) {
+    t.hull = FindHullById(refs.hull);
     ok = t.hull != nullptr;
   }
   if (!ok) {
@@ -98,9 +101,10 @@ bool ReadTrafficImage(ByteReader& r, TrafficRecord* rec) {
   return true;
 }
 
-void WriteMostWantedImage(ByteWriter& w, TrafficRecord* const (&list)[kMostWantedCount]) {
+bool WriteMostWantedImage(ByteWriter& w, TrafficRecord* const (&list)[kMostWantedCount]) {
   // A slot never filled reads as empty, as the list itself treats it.
   for (const TrafficRecord* slot : list) w.U32(slot ? TrafficReferenceCode(slot) : kTrafficSentinelCode);
+  return w.Ok();
 }
 
 bool ReadMostWantedImage(ByteReader& r, const TrafficRecord* records, TrafficRecord* (&out)[kMostWantedCount]) {
@@ -127,12 +131,13 @@ bool ReadMostWantedImage(ByteReader& r, const TrafficRecord* records, TrafficRec
   return true;
 }
 
-void WriteTrafficBlock(ByteWriter& w) {
-  for (const TrafficRecord& rec : gTraffic) WriteTrafficImage(w, rec);
+bool WriteTrafficBlock(ByteWriter& w) {
+  bool ok = true;
+  for (const TrafficRecord& rec : gTraffic) ok &= WriteTrafficImage(w, rec);
   w.U32(TrafficReferenceCode(gTrafficCursor));
   w.U32(gTrafficCursorIndex);
   for (uint32_t index : gTrafficOrder) w.U32(index);
-  WriteMostWantedImage(w, gMostWanted);
+  return WriteMostWantedImage(w, gMostWanted) && ok;
 }
 
 bool ReadTrafficBlock(ByteReader& r, TrafficBlock* out) {

@@ -27,6 +27,7 @@
 #include "galaxy/sector_grid.h"
 #include "galaxy/sector_image.h"
 #include "galaxy/traffic.h"
+#include "galaxy/traffic_image.h"
 #include "platform/bitmap_file.h"
 #include "platform/byte_image.h"
 

@@ -10,6 +10,7 @@
 #include "catalogues/item_defs.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/traffic.h"
+#include "galaxy/traffic_image.h"
 #include "platform/byte_image.h"
 
 namespace {

@@ -44,6 +44,7 @@
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic.h"
+#include "galaxy/traffic_image.h"
 #include "platform/audio_device.h"
 #include "platform/byte_image.h"
 #include "platform/clock.h"

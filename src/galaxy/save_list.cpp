@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "galaxy/graveyard.h"
+#include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
 #include "platform/byte_image.h"
 #include "platform/files.h"

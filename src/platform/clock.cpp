@@ -84,16 +84,11 @@ void SetHandSystemTime(const SystemTime* time) {
 }
 
 void ReadSystemTime(ByteReader& r, SystemTime* t) {
-  t->year = r.U16();
-  t->month = r.U16();
-  t->dayOfWeek = r.U16();
-  t->day = r.U16();
-  t->hour = r.U16();
-  t->minute = r.U16();
-  t->second = r.U16();
-  t->milliseconds = r.U16();
+  ImageIn io{r};
+  SystemTimeFields(io, *t);
 }
 
 void WriteSystemTime(ByteWriter& w, const SystemTime& t) {
-  for (uint16_t v : {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds}) w.U16(v);
+  ImageOut io{w};
+  SystemTimeFields(io, t);
 }

@@ -23,6 +23,11 @@ class ByteWriter;
 constexpr size_t kSystemTimeImageBytes = 16;
 void ReadSystemTime(ByteReader& r, SystemTime* out);
 void WriteSystemTime(ByteWriter& w, const SystemTime& t);
+// Its fields for a record image's field list (platform/byte_image.h).
+template <class Io, class Time>
+void SystemTimeFields(Io& io, Time& t) {
+  for (auto* f : {&t.year, &t.month, &t.dayOfWeek, &t.day, &t.hour, &t.minute, &t.second, &t.milliseconds}) io(*f);
+}
 
 // Milliseconds since an arbitrary start, wrapping past 2^32.
 uint32_t ClockMs();

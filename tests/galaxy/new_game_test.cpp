@@ -16,6 +16,7 @@
 #include "galaxy/graveyard.h"
 #include "galaxy/new_game.h"
 #include "galaxy/person_names.h"
+#include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
 #include "galaxy/sector_grid.h"

@@ -1,3 +1,4 @@
+#include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(PlayerState, ImageHoldsEveryFieldAtItsOffsetAndRoundTrips) {
   const PlayerImageRefs refs = PlayerImageRefsFor(&p, ships, sprites);
   std::vector<uint8_t> image;
   ByteWriter w(image);
-  ASSERT_TRUE(WritePlayerImage(&p, refs, w));
+  ASSERT_TRUE(WritePlayerImage(w, p, refs));
   ASSERT_EQ(image.size(), kPlayerImageSize);
   EXPECT_EQ(U32At(image, 0x000), 2u);
   EXPECT_EQ(std::memcmp(&image[4], "Ana Vetch", 10), 0);
@@ -86,7 +87,7 @@ TEST(PlayerState, ImageHoldsEveryFieldAtItsOffsetAndRoundTrips) {
   EXPECT_EQ(std::memcmp(&refsBack, &refs, sizeof refs), 0);
   std::vector<uint8_t> again;
   ByteWriter w2(again);
-  ASSERT_TRUE(WritePlayerImage(&back, refsBack, w2));
+  ASSERT_TRUE(WritePlayerImage(w2, back, refsBack));
   EXPECT_EQ(again, image);
 }
 
@@ -94,7 +95,7 @@ TEST(PlayerState, ShortImageIsRefusedAndAnUnterminatedNameIsCut) {
   PlayerState p{};
   std::vector<uint8_t> image;
   ByteWriter w(image);
-  ASSERT_TRUE(WritePlayerImage(&p, PlayerImageRefs{}, w));
+  ASSERT_TRUE(WritePlayerImage(w, p, PlayerImageRefs{}));
   std::memset(&image[4], 'Q', 256);
   PlayerState back;
   ByteReader r(image);

@@ -22,6 +22,7 @@
 #include "flight/shots.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/most_wanted.h"
+#include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
 #include "galaxy/sector_grid.h"
@@ -192,7 +193,7 @@ Bytes SaveHead(const SaveSummary& s) {
   ByteWriter w(out);
   for (size_t i = 0; i < kSaveHeadBytes; ++i) w.U8(static_cast<uint8_t>(0xC0 + i));
   ByteWriter image(out);
-  EXPECT_TRUE(WritePlayerImage(&p, refs, image));
+  EXPECT_TRUE(WritePlayerImage(image, p, refs));
   EXPECT_TRUE(image.At(kPlayerImageSize));
   return out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "galaxy/graveyard.h"
+#include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
 #include "support/test_support.h"

@@ -23,6 +23,7 @@
 #include "flight/shots.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/most_wanted.h"
+#include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
 #include "galaxy/sector_grid.h"
@@ -83,7 +84,7 @@ std::string SaveFileBytes(uint32_t gameId, const char* pilot) {
   PlayerImageRefs refs{};
   refs.playerShip = kNoPlayerOrdinal;
   for (uint32_t& r : refs.sprites) r = kNoPlayerOrdinal;
-  WritePlayerImage(&p, refs, w);
+  WritePlayerImage(w, p, refs);
   return std::string(bytes.begin(), bytes.end());
 }
 

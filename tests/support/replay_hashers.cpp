@@ -37,6 +37,7 @@
 #include "galaxy/hyper_map.h"
 #include "galaxy/missions.h"
 #include "galaxy/most_wanted.h"
+#include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
 #include "galaxy/sector_grid.h"
@@ -571,7 +572,7 @@ void HashPlayer(StateHash* h) {
   refs.playerShip = ships(gPlayerState.playerShip);
   std::vector<uint8_t>& image = EmptyImage();
   ByteWriter w(image);
-  WritePlayerImage(&gPlayerState, refs, w);
+  WritePlayerImage(w, gPlayerState, refs);
   w.U32(gGameOverTimer);
   for (uint32_t c : gCheatUsed) w.U32(c);
   w.U32(gSaveCount);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "flight/ship_image.h"
 #include "flight/ship_list.h"
 #include "platform/byte_image.h"
 
@@ -56,7 +57,7 @@ TEST(ShipImage, FieldsSitAtTheirPublishedOffsets) {
   const ShipRecord ship = SampleShip();
   std::vector<uint8_t> image;
   ByteWriter w(image);
-  ASSERT_TRUE(WriteShipImage(&ship, SampleRefs(), w));
+  ASSERT_TRUE(WriteShipImage(w, ship, SampleRefs()));
   ASSERT_EQ(image.size(), kShipImageSize);
   EXPECT_EQ(std::memcmp(image.data(), "ABC-12 Dawn Heron", 18), 0);
   EXPECT_EQ(U32At(image, 0x100), 0x01020304u);
@@ -91,7 +92,7 @@ TEST(ShipImage, RoundTripsEveryFieldAndLeavesPointersNull) {
   const ShipImageRefs refs = SampleRefs();
   std::vector<uint8_t> image;
   ByteWriter w(image);
-  ASSERT_TRUE(WriteShipImage(&ship, refs, w));
+  ASSERT_TRUE(WriteShipImage(w, ship, refs));
 
   ShipRecord back;
   std::memset(&back, 0xA5, sizeof back);
@@ -115,7 +116,7 @@ TEST(ShipImage, RoundTripsEveryFieldAndLeavesPointersNull) {
   // Written again, the record read back gives the same bytes.
   std::vector<uint8_t> again;
   ByteWriter w2(again);
-  ASSERT_TRUE(WriteShipImage(&back, refsBack, w2));
+  ASSERT_TRUE(WriteShipImage(w2, back, refsBack));
   EXPECT_EQ(again, image);
 }
 
@@ -124,7 +125,7 @@ TEST(ShipImage, ShortOrUnterminatedImagesAreHandledSafely) {
   std::memset(ship.name, 'x', sizeof ship.name);   // no terminator in memory
   std::vector<uint8_t> image;
   ByteWriter w(image);
-  ASSERT_TRUE(WriteShipImage(&ship, SampleRefs(), w));
+  ASSERT_TRUE(WriteShipImage(w, ship, SampleRefs()));
   EXPECT_EQ(image[255], 0);
 
   std::memset(image.data(), 'y', 256);   // nor in the file

@@ -8,6 +8,7 @@
 #include "flight/docking_ports.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_fixture.h"
+#include "flight/ship_image.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_sprites.h"
 #include "flight/shots.h"
@@ -306,7 +307,7 @@ TEST_F(Instantiation, ALiveShipsImageNamesItsListsByPosition) {
 
   std::vector<uint8_t> image;
   ByteWriter w(image);
-  ASSERT_TRUE(WriteShipImage(a, refs, w));
+  ASSERT_TRUE(WriteShipImage(w, *a, refs));
   ShipRecord back;
   ShipImageRefs refsBack{};
   ByteReader r(image);

@@ -29,6 +29,7 @@
 #include "flight/sector_entry.h"
 #include "flight/ship_death.h"
 #include "flight/ship_instantiation.h"
+#include "flight/ship_image.h"
 #include "flight/ship_list.h"
 #include "flight/shot_image.h"
 #include "flight/shots.h"
@@ -420,7 +421,7 @@ void HashShip(StateHash* h, const ShipRecord* ship, const ShipPlaces& ships, int
   refs.missions = refs.crew = refs.items = 0;   // link words: the lists are hashed below
   std::vector<uint8_t>& image = EmptyImage();
   ByteWriter w(image);
-  WriteShipImage(ship, refs, w);
+  WriteShipImage(w, *ship, refs);
   HashImage(h, image);
   // The image knows ships only by their place in the live list; these may lie elsewhere.
   h->U32(ships(ship->owner));

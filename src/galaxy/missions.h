@@ -17,13 +17,18 @@ enum MissionKind : uint32_t {
   kMissionBringIn = 5,
 };
 
+constexpr uint32_t kMissionTextBytes = 256;
+
 struct MissionRecord {
   uint32_t kind;               // MissionKind
   ItemDef* cargo;              // the cargo of a delivery (kind 1)
   uint32_t subject;            // the seed of the person concerned (other kinds)
   uint32_t seed;               // the client's seed
-  TrafficRecord* target;
-  TrafficRecord* destination;
+  int32_t targetKilled;        // kind 5: -1 once the player has killed the person
+  TrafficRecord* target;       // kinds 3-5: the record that holds the person
+  TrafficRecord* destination;  // the station record where the mission is finished
+  char text[kMissionTextBytes];   // kinds 3-5: the target's callsign and sector; terminated
+  uint32_t targetSeed;         // kinds 3-5: the target record's seed when offered
   int32_t reward;
   MissionRecord* next;
 };

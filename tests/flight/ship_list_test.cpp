@@ -26,7 +26,7 @@ class ShipList : public ShipTest {
   static void Load(ShipRecord* s) {
     AddItemUnit(s, FindFirstItemOfType(kItemCommodity));
     AssignCrewToPost(s, AddCrewMember(s, 11, kCrewOnDuty));
-    s->missions = new MissionRecord{kMissionKill, nullptr, 5, 6, nullptr, nullptr, 100, nullptr};
+    s->missions = new MissionRecord{.kind = kMissionKill, .subject = 5, .seed = 6, .reward = 100};
   }
 };
 

@@ -18,9 +18,11 @@
 #include "engine/model_files.h"
 #include "engine/sprite_image.h"
 #include "engine/sprite_lists.h"
+#include "flight/arcade_image.h"
 #include "flight/shot_image.h"
 #include "flight/shots.h"
 #include "galaxy/graveyard.h"
+#include "galaxy/mission_image.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
@@ -614,9 +616,127 @@ RecordCase SectorGridCase() {
   return c;
 }
 
+// --- Mission and arcade wave ----------------------------------------------------------------
+
+MissionRecord SampleMission(uint32_t kind) {
+  MissionRecord m{};
+  m.kind = kind;
+  m.cargo = kind == kMissionDeliver ? gItemList : nullptr;
+  m.subject = kind == kMissionDeliver ? 0 : 0xC0FFEE01u;
+  m.seed = 0x5EED5EEDu;
+  m.targetKilled = -1;
+  m.target = kind >= kMissionRescue ? &gTraffic[kTrafficCount - 1] : nullptr;
+  m.destination = &gTraffic[17];
+  std::snprintf(m.text, sizeof m.text, "OMM-17 [4,22]");
+  m.targetSeed = 0xABCDEF12u;
+  m.reward = -123456;
+  return m;
+}
+
+Bytes MissionImage(const MissionRecord& m) {
+  Bytes out;
+  ByteWriter w(out);
+  EXPECT_TRUE(WriteMissionImage(w, m));
+  return out;
+}
+
+RecordCase MissionCase(uint32_t kind) {
+  const HullsForReading items;   // the catalogue, for the delivery's cargo
+  return {kind == kMissionDeliver ? "mission record, a delivery" : "mission record, a prisoner to free",
+          MissionImage(SampleMission(kind)), kMissionImageSize,
+          [kind](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            HullsForReading catalogues;
+            MissionRecord m;
+            std::memset(&m, 0x5A, sizeof m);
+            ByteReader r(d, size);
+            if (!ReadMissionImage(r, &m)) {
+              EXPECT_EQ(m.kind, 0u);
+              EXPECT_EQ(m.destination, nullptr);
+              EXPECT_EQ(m.next, nullptr);
+              return std::nullopt;
+            }
+            EXPECT_EQ(r.Offset(), kMissionImageSize);
+            EXPECT_EQ(m.next, nullptr);
+            EXPECT_EQ(m.destination, &gTraffic[17]);
+            EXPECT_EQ(m.cargo != nullptr, kind == kMissionDeliver);
+            return MissionImage(m);
+          }};
+}
+
+ArcadeWaveState SampleWave() {
+  static HullDef hull{};
+  hull.id = kSampleHullId;
+  return ArcadeWaveState{41, 43, 7, 0xFFFFFF9Cu, 150, 210, &hull};
+}
+
+Bytes ArcadeWaveImage(const ArcadeWaveState& wave) {
+  Bytes out;
+  ByteWriter w(out);
+  EXPECT_TRUE(WriteArcadeWaveImage(w, wave));
+  return out;
+}
+
+RecordCase ArcadeWaveCase() {
+  return {"arcade wave state", ArcadeWaveImage(SampleWave()), kArcadeWaveImageSize,
+          [](const uint8_t* d, size_t size) -> std::optional<Bytes> {
+            HullsForReading hulls;
+            ArcadeWaveState wave{-1, 1, 1, 400, 150, 5, nullptr};
+            const ArcadeWaveState before = wave;
+            ByteReader r(d, size);
+            if (!ReadArcadeWaveImage(r, &wave)) {
+              EXPECT_EQ(std::memcmp(&wave, &before, sizeof wave), 0) << "a refused image changed the state";
+              return std::nullopt;
+            }
+            EXPECT_EQ(r.Offset(), kArcadeWaveImageSize);
+            EXPECT_EQ(wave.hull, FindHullById(kSampleHullId));
+            return ArcadeWaveImage(wave);
+          }};
+}
+
+// Images of states the game never keeps are refused whole, each for its own reason.
+TEST(RecordImages, MissionsAndWavesTheGameNeverKeepsAreRefused) {
+  const HullsForReading catalogues;
+  auto put32 = [](Bytes b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    return b;
+  };
+  const Bytes mission = MissionImage(SampleMission(kMissionCapture));
+  const Bytes delivery = MissionImage(SampleMission(kMissionDeliver));
+  const struct {
+    const char* why;
+    Bytes image;
+  } missions[] = {{"kind 0", put32(mission, 0, 0)},
+                  {"kind 6", put32(mission, 0, 6)},
+                  {"a target past the table", put32(mission, 16, kTrafficCount)},
+                  {"the sentinel as destination", put32(mission, 20, kTrafficSentinelCode)},
+                  {"a cargo of no item", put32(delivery, 4, 0xFFFFFF00u)}};
+  for (const auto& c : missions) {
+    SCOPED_TRACE(c.why);
+    MissionRecord m;
+    ByteReader r(c.image.data(), c.image.size());
+    EXPECT_FALSE(ReadMissionImage(r, &m));
+  }
+  const Bytes wave = ArcadeWaveImage(SampleWave());
+  const struct {
+    const char* why;
+    Bytes image;
+  } waves[] = {{"wave -2", put32(wave, 0, static_cast<uint32_t>(-2))},
+               {"a wave past its largest", put32(wave, 4, kArcadeMaxWaveSize + 1)},
+               {"more brought in than the wave has", put32(wave, 8, 44)},
+               {"a negative hull size", put32(wave, 20, static_cast<uint32_t>(-1))},
+               {"a hull of no hull", put32(wave, 24, 0xFFFFFF00u)}};
+  for (const auto& c : waves) {
+    SCOPED_TRACE(c.why);
+    ArcadeWaveState w{};
+    ByteReader r(c.image.data(), c.image.size());
+    EXPECT_FALSE(ReadArcadeWaveImage(r, &w));
+  }
+}
+
 std::vector<RecordCase> Cases() {
   std::vector<RecordCase> cases = {SpriteCase(), ShotCase(), SummaryCase(), HecCase(), GraveCase(), GraveyardFileCase(),
-                                   TrafficCase(), MostWantedCase(), TrafficBlockCase(), SectorCase(), SectorGridCase()};
+                                   TrafficCase(), MostWantedCase(), TrafficBlockCase(), SectorCase(), SectorGridCase(),
+                                   MissionCase(kMissionDeliver), MissionCase(kMissionCapture), ArcadeWaveCase()};
   cases.push_back(BmpCase("BMP information header, 24 bits", Bmp(40, 2, 2, 24, 0)));
   cases.push_back(BmpCase("BMP information header, 8 bits, top-down", Bmp(40, 3, -2, 8, 0)));
   cases.push_back(BmpCase("BMP information header, 32-bit fields", Bmp(40, 2, 2, 32, 3)));
@@ -710,6 +830,23 @@ TEST(RecordImages, FieldsLieAtTheirPublishedOffsets) {
   EXPECT_EQ(u32(sector, 0x08), 0x3E000000u);   // 0.125
   EXPECT_EQ(u32(sector, 0x10), 0x42240000u);   // 41.0
   EXPECT_EQ(u32(sector, 0x14), 0x43488000u);   // 200.5
+  const HullsForReading catalogues;
+  const Bytes mission = MissionImage(SampleMission(kMissionCapture));
+  EXPECT_EQ(u32(mission, 0x04), 0xC0FFEE01u);   // the person's seed
+  EXPECT_EQ(u32(mission, 0x0c), 0xFFFFFFFFu);   // killed
+  EXPECT_EQ(u32(mission, 0x10), kTrafficCount - 1);
+  EXPECT_EQ(u32(mission, 0x14), 17u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&mission[0x18])), "OMM-17 [4,22]");
+  EXPECT_EQ(u32(mission, 0x118), 0xABCDEF12u);
+  EXPECT_EQ(u32(mission, 0x11c), static_cast<uint32_t>(-123456));
+  EXPECT_EQ(u32(mission, 0x120), 0u);   // next
+  EXPECT_EQ(u32(MissionImage(SampleMission(kMissionDeliver)), 0x04), gItemList->id);
+  EXPECT_EQ(u32(MissionImage(SampleMission(kMissionDeliver)), 0x10), 0xFFFFFFFFu);   // no target
+  const Bytes wave = ArcadeWaveImage(SampleWave());
+  EXPECT_EQ(u32(wave, 0x00), 41u);
+  EXPECT_EQ(u32(wave, 0x0c), 0xFFFFFF9Cu);
+  EXPECT_EQ(u32(wave, 0x14), 210u);
+  EXPECT_EQ(u32(wave, 0x18), kSampleHullId);
 }
 
 }  // namespace

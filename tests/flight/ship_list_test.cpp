@@ -26,7 +26,12 @@ class ShipList : public ShipTest {
   static void Load(ShipRecord* s) {
     AddItemUnit(s, FindFirstItemOfType(kItemCommodity));
     AssignCrewToPost(s, AddCrewMember(s, 11, kCrewOnDuty));
-    s->missions = new MissionRecord{.kind = kMissionKill, .subject = 5, .seed = 6, .reward = 100};
+    s->missions = new MissionRecord{};
+    *s->missions = MissionRecord{};
+    s->missions->kind = kMissionKill;
+    s->missions->subject = 5;
+    s->missions->seed = 6;
+    s->missions->reward = 100;
   }
 };
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "galaxy/player_state.h"
+#include "galaxy/player_image.h"
 #include "galaxy/save_list.h"
 
 namespace {

@@ -27,7 +27,6 @@ class ShipList : public ShipTest {
     AddItemUnit(s, FindFirstItemOfType(kItemCommodity));
     AssignCrewToPost(s, AddCrewMember(s, 11, kCrewOnDuty));
     s->missions = new MissionRecord{};
-    *s->missions = MissionRecord{};
     s->missions->kind = kMissionKill;
     s->missions->subject = 5;
     s->missions->seed = 6;

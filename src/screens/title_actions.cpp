@@ -99,7 +99,7 @@ void ClosePlayerGravePage(UiSystem* ui) {
   ui->previousWindow = grave;
   ResetUiWindowStack(ui);
   const FinishedCareer& career = gFinishedCareer;
-  if (career.gameMode == 3) {
+  if (career.gameMode == kGameModeArcade) {
     DeleteGameSavesAndList(career.gameId);
     gFinishedCareer.gameMode = 0;
     return;

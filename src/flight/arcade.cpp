@@ -46,6 +46,8 @@
 
 ArcadeWaveState gArcadeWave;
 
+void ClearArcadeWave() { gArcadeWave = ArcadeWaveState{}; }
+
 namespace {
 
 constexpr ArcadeWaveState kArcadeStart = {-1, 1, 1, 400, 150, 5, nullptr};

@@ -18,6 +18,8 @@ struct ArcadeWaveState {
   HullDef* hull;         // shared by every ship of the wave; null when none was eligible
 };
 extern ArcadeWaveState gArcadeWave;
+// All zero, as before the first arcade game: the hull forgotten with the catalogue it lies in.
+void ClearArcadeWave();
 
 constexpr uint32_t kArcadeMaxWaveSize = 5999;
 constexpr int32_t kArcadeSectorX = 14, kArcadeSectorY = 14;

@@ -8,6 +8,7 @@
 
 // World updates since the flight began (saved with the game).
 extern uint32_t gGameTick;
+void ClearGameTick();
 // The dock request: non-zero (setters store -1, see RequestShipScreens) opens the ship screens
 // at the end of the update. One word under both of its names.
 inline uint32_t& gShipScreenRequest = gDockRequested;

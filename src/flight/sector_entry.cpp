@@ -27,6 +27,8 @@
 uint32_t gPiratesAttack;
 uint32_t gPiratesSearchSector;
 
+void ClearSectorFlags() { gPiratesAttack = gPiratesSearchSector = 0; }
+
 namespace {
 
 constexpr uint32_t kBackdropTag = 1;

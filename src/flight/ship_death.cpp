@@ -29,6 +29,8 @@
 
 uint32_t gExplosionSoundToggle;
 
+void ClearExplosionSoundToggle() { gExplosionSoundToggle = 0; }
+
 namespace {
 
 constexpr uint32_t kExplosionSparksSound = 79;

@@ -17,6 +17,7 @@ constexpr int32_t kNoFineDue = -1;
 
 // Each explosion alternates between the two explosion sounds of the hull's class.
 extern uint32_t gExplosionSoundToggle;
+void ClearExplosionSoundToggle();
 
 // Starts the ship's death: 40 updates of dying, no controller, systems off, the crew of a hull
 // that allows it bailing out. killer (or null) is credited; victimFinePoints is the murdered

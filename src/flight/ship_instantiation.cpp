@@ -28,6 +28,8 @@
 
 uint16_t gPoliceArrived;
 
+void ClearPoliceArrival() { gPoliceArrived = 0; }
+
 namespace {
 
 constexpr float kStationRing = 40.0f;

@@ -21,6 +21,7 @@ enum TrafficContents : uint16_t {
 
 // 1 whenever a trade station, police station or police ship is in the sector: fines count.
 extern uint16_t gPoliceArrived;
+void ClearPoliceArrival();
 
 // Fills a record already appended to gShipList (zeroed, with id, tag and self) as the live form
 // of rec: callsign, outfit, crew, craft, contents, market, sound channels, sprites and place.

@@ -7,6 +7,7 @@
 #include "flight/item_stacks.h"
 #include "flight/ship_sounds.h"
 #include "flight/shots.h"
+#include "galaxy/hyper_map.h"
 #include "galaxy/missions.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
@@ -96,6 +97,7 @@ void ClearShipReferences(const ShipRecord* ship) {
     if (shot->target == ship) shot->target = nullptr;
   }
   if (gPlayerState.playerShip == ship) gPlayerState.playerShip = nullptr;
+  ForgetHyperMapShip(ship);
   if (gShipReferenceHook) gShipReferenceHook(ship);
 }
 
@@ -138,8 +140,14 @@ void DeleteAllShips() {
   // Every ship goes, so only what lies outside the list can still point at one.
   for (ShotRecord* shot = gShotList; shot; shot = shot->next) shot->firer = shot->target = nullptr;
   gPlayerState.playerShip = nullptr;
+  ForgetHyperMapShip(nullptr);
   if (gShipReferenceHook) gShipReferenceHook(nullptr);
   while (gShipList) FreeShipRecord(TakeLast(&gShipList));
+}
+
+void ClearShipList() {
+  DeleteAllShips();
+  gDockRequested = 0;
 }
 
 void ResetShipDamagePools(ShipRecord* ship) {

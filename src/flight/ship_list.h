@@ -18,9 +18,9 @@ extern uint32_t gDockRequested;
 // Installed by the ship screens: which ship they are to show and the station it lies in (null
 // in space), told when flight asks for them.
 extern void (*gShipScreenRequestHook)(ShipRecord* shown, ShipRecord* station);
-// Installed by the modules above flight that hold ship pointers of their own (the ship screens,
-// the hyper map): told of every ship about to be freed or written back, or null when every ship
-// goes at once, so they can forget it.
+// Installed by the modules above flight that hold ship pointers of their own (the ship screens):
+// told of every ship about to be freed or written back, or null when every ship goes at once,
+// so they can forget it.
 extern void (*gShipReferenceHook)(const ShipRecord* ship);
 
 // Asks for the ship screens after this update (gDockRequested) showing the ship, docked at the
@@ -39,6 +39,8 @@ void DestroyShip(ShipRecord* ship);
 // Frees every live ship with everything it owns, last first; shots and the player block forget
 // them (PlayerState.playerShip becomes null). The ships' sprites are the caller's.
 void DeleteAllShips();
+// Every live ship gone (DeleteAllShips) and no dock request pending.
+void ClearShipList();
 // The four armour pools from the hull: max = base x share / 100, current = max.
 void ResetShipDamagePools(ShipRecord* ship);
 // Frees a record that is already unlinked from every list, with its hangar craft, missions,

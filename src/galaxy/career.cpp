@@ -18,6 +18,8 @@
 
 uint32_t gGameOverTimer;
 
+void ClearGameOverTimer() { gGameOverTimer = 0; }
+
 namespace {
 
 constexpr uint32_t kCharacterCount = 6;

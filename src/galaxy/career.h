@@ -17,6 +17,7 @@ extern uint32_t gCheatUsed[4];
 // While it counts the career has ended, and a further game over does nothing.
 extern uint32_t gGameOverTimer;
 constexpr uint32_t kGameOverCountdown = 400;
+void ClearGameOverTimer();
 constexpr uint32_t kGameOverLineTag = 6;
 
 // Set by the pilot-name phrases of the title screens; they replace the starting credits.

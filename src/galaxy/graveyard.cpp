@@ -11,6 +11,8 @@
 GraveRecord gGraveyard[kGraveyardSize];
 GraveRecord gLastGrave;
 
+void ClearLastGrave() { gLastGrave = GraveRecord{}; }
+
 namespace {
 // A text field with every byte as it lies, its last the NUL: a file read and written again stays
 // byte for byte the same.

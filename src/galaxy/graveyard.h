@@ -52,6 +52,8 @@ constexpr size_t kGraveyardFileBytes = kGraveyardSize * sizeof(GraveRecord);   /
 
 extern GraveRecord gGraveyard[kGraveyardSize];
 extern GraveRecord gLastGrave;
+// The career's own grave forgotten; the graveyard itself lives for the whole run.
+void ClearLastGrave();
 
 class ByteReader;
 class ByteWriter;

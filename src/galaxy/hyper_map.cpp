@@ -21,6 +21,12 @@
 
 HyperMapState gHyperMap;
 
+void ClearHyperMap() { gHyperMap = HyperMapState{}; }
+
+void ForgetHyperMapShip(const ShipRecord* ship) {
+  if (!ship || gHyperMap.ship == ship) gHyperMap.ship = nullptr;
+}
+
 namespace {
 
 constexpr uint32_t kSoundRadioOn = 50;

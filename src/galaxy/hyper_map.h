@@ -22,6 +22,10 @@ struct HyperMapState {
 };
 
 extern HyperMapState gHyperMap;
+// Closed and pointing at nothing, as before the first flight; its sprites are the lists'.
+void ClearHyperMap();
+// The ship about to be freed (null: every ship) is no longer the one the map serves.
+void ForgetHyperMapShip(const ShipRecord* ship);
 
 // The map's marks in a sector's flags (bits 3..10), rebuilt at every opening.
 constexpr uint32_t kMapMarkJumpTarget = 1u << 3;

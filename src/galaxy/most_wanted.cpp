@@ -4,6 +4,7 @@ TrafficRecord* gMostWanted[kMostWantedCount];
 TrafficRecord gWantedSentinel;
 
 void ClearMostWantedList() {
+  gWantedSentinel = TrafficRecord{};
   for (TrafficRecord*& slot : gMostWanted) slot = &gWantedSentinel;
 }
 

@@ -11,7 +11,7 @@ constexpr uint32_t kMostWantedCount = 15;
 extern TrafficRecord* gMostWanted[kMostWantedCount];   // highest bounty first
 extern TrafficRecord gWantedSentinel;   // all zero, never written: bounty 0 sorts below all
 
-// Every slot empty.
+// Every slot empty (the sentinel, all zero).
 void ClearMostWantedList();
 // Re-files the record by its current bounty: out of the list when listed, then in before the
 // first lower bounty; a record without bounty stays out. Call it whenever a record's bounty may

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_windows.h"
 #include "flight/arcade.h"
 #include "flight/crew.h"
+#include "galaxy/career_reset.h"
 #include "galaxy/galaxy_generation.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/person_names.h"
@@ -64,7 +65,8 @@ uint32_t TakeNewGameId() {
 }
 
 void BeginNewPlayerBlock(uint32_t gameMode) {
-  ClearPlayerState(&gPlayerState);
+  // Whatever an earlier career left (the title has already ended its flight) goes first.
+  ResetCareer();
   gPlayerState.gameId = TakeNewGameId();
   // The pilot's name follows from the game id: a person of that seed who is not yet the player.
   CrewMember pilot{};

@@ -29,8 +29,8 @@ bool GameIdTaken(uint32_t gameId);
 // one is already taken, so two games started in the same second stay apart.
 uint32_t TakeNewGameId();
 
-// Clears gPlayerState for a new game of the mode (1 standard, 2 custom, 3 arcade): a fresh
-// game id, the pilot name made from it, no message showing.
+// Resets the career (ResetCareer) for a new game of the mode (1 standard, 2 custom, 3 arcade):
+// a fresh game id, the pilot name made from it, no message showing.
 void BeginNewPlayerBlock(uint32_t gameMode);
 // Every sector the same asteroid field, each map point at the centre of its cell.
 void FillArcadeSectorGrid(SectorRecord* grid);

@@ -27,3 +27,7 @@ SpriteNode* const* PlayerSpriteHandle(const PlayerState* player, uint32_t k) {
 
 void ClearPlayerState(PlayerState* player) { std::memset(player, 0, sizeof *player); }
 
+void ForgetPlayerFlightPointers(PlayerState* player) {
+  player->playerShip = nullptr;
+  for (SpriteNode* PlayerState::*field : kSpriteFields) player->*field = nullptr;
+}

@@ -69,4 +69,7 @@ SpriteNode* const* PlayerSpriteHandle(const PlayerState* player, uint32_t k);
 
 // Every field zero: the state of a new game before the new-game actions fill it.
 void ClearPlayerState(PlayerState* player);
+// The handles into the flight's sprite lists and the player's ship, forgotten when the flight
+// scene goes.
+void ForgetPlayerFlightPointers(PlayerState* player);
 

@@ -87,6 +87,8 @@ void ListSaveGames() {
   ListSavesDeleting([](const SaveSummary& s) { return s.gameId != 0 && InGraveyard(s.gameId); });
 }
 
-void DeleteCurrentGameSaveAndList() {
-  ListSavesDeleting([](const SaveSummary& s) { return s.gameId != 0 && s.gameId == gPlayerState.gameId; });
+void DeleteGameSavesAndList(uint32_t gameId) {
+  static uint32_t doomedId;   // the listing takes a plain function
+  doomedId = gameId;
+  ListSavesDeleting([](const SaveSummary& s) { return s.gameId != 0 && s.gameId == doomedId; });
 }

@@ -28,6 +28,6 @@ bool ParseSaveGameSummary(SaveSummary* summary, const uint8_t* bytes, size_t siz
 void ReadSaveGameSummary(SaveSummary* summary, const char* fileName);
 // Rebuilds the list, first deleting the saves of every career in the graveyard.
 void ListSaveGames();
-// Rebuilds the list, first deleting every save of the current career (its game id).
-void DeleteCurrentGameSaveAndList();
+// Rebuilds the list, first deleting every save of the career of that game id (0 deletes none).
+void DeleteGameSavesAndList(uint32_t gameId);
 void FreeSaveList();

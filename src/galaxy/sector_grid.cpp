@@ -1,6 +1,7 @@
 #include "galaxy/sector_grid.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/random.h"
@@ -11,6 +12,11 @@
 
 SectorRecord gSectors[kSectorCount];
 int32_t gCurrentSectorX = -1, gCurrentSectorY = -1;
+
+void ClearSectorGrid() {
+  std::memset(gSectors, 0, sizeof gSectors);
+  gCurrentSectorX = gCurrentSectorY = -1;
+}
 
 SectorRecord* SectorAt(SectorRecord* grid, int32_t x, int32_t y) {
   return grid && SectorInGrid(x, y) ? &grid[SectorIndex(x, y)] : nullptr;

@@ -27,6 +27,8 @@ struct SectorRecord {
 extern SectorRecord gSectors[kSectorCount];
 // The player's sector; -1, -1 before the first sector of a game is entered.
 extern int32_t gCurrentSectorX, gCurrentSectorY;
+// Every cell zero bytes and no current sector.
+void ClearSectorGrid();
 
 // Whether (x, y) is a cell of the grid. Coordinates from anywhere outside the program's own
 // arithmetic (files, records) are checked with it before they index anything.

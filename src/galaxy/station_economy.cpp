@@ -76,4 +76,6 @@ void ClearMarketCrew(StationMarket* market) {
 
 ItemDef* gPriceWalkCursor;
 
+void ClearPriceWalk() { gPriceWalkCursor = nullptr; }
+
 ItemDef* StepCommodityPrice(ItemDef* commodity) { return commodity ? commodity->nextCommodity : nullptr; }

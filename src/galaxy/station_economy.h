@@ -22,6 +22,9 @@ void ClearMarketCrew(StationMarket* market);
 
 // The commodity whose price the flight frame steps next; null starts again at the first.
 extern ItemDef* gPriceWalkCursor;
+// The walk starts again at the first commodity. The commodities' price state lives in the
+// catalogue for the whole run: a new game keeps it, a loaded game brings its own.
+void ClearPriceWalk();
 // One step of the commodity's price walk; the next commodity of the chain (null after the
 // last). For now the prices stand still.
 ItemDef* StepCommodityPrice(ItemDef* commodity);

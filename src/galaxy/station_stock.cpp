@@ -15,6 +15,10 @@
 
 uint32_t gQuestStations[4];
 
+void ClearQuestStations() {
+  for (uint32_t& s : gQuestStations) s = 0;
+}
+
 namespace {
 
 constexpr uint32_t kTradeColumn = 0, kPoliceColumn = 1, kPirateColumn = 2;

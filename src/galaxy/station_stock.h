@@ -7,6 +7,7 @@ struct ShipRecord;
 
 // Seeds of the stations that sell the quest item (0 for an empty entry).
 extern uint32_t gQuestStations[4];
+void ClearQuestStations();
 
 // Each fills the station's market; nothing for a station without one. The equipment comes out
 // the same at every visit; commodities, persons and ships follow contentsSeed and gRandState.

@@ -27,6 +27,16 @@ uint32_t gTrafficSeedCounter;
 uint32_t gNextGroupId;
 uint32_t gCheatUsed[4];
 
+void ClearTraffic() {
+  std::memset(gTraffic, 0, sizeof gTraffic);
+  std::memset(gTrafficOrder, 0, sizeof gTrafficOrder);
+  gTrafficCursorIndex = 0;
+  gTrafficCursor = nullptr;
+  gNextGroupId = 0;
+}
+
+void ClearCheatFlags() { std::memset(gCheatUsed, 0, sizeof gCheatUsed); }
+
 namespace {
 
 constexpr uint32_t kSeedStep = 1111;

@@ -12,6 +12,12 @@
 
 extern uint32_t gCheatUsed[4];
 
+// The table, its order and cursor and the group counter as before the first galaxy; the seed
+// counter runs on for the whole run.
+void ClearTraffic();
+// The cheat flags live for the whole run, as the catalogue changes two of them make.
+void ClearCheatFlags();
+
 // (Re)creates rec as a fresh record of the kind (ShipRole 4..12) in a random sector other than
 // the player's: seed, group, contents, bounty, hull, craft, jump range, attack and strength, in
 // a fixed order of draws. Its target is kept. Without a hull of weight for the kind, or for a

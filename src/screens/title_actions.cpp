@@ -83,29 +83,39 @@ uint32_t ControlPresetCode(ControlPreset preset, uint32_t action) {
   return code;
 }
 
+FinishedCareer gFinishedCareer;
+
+void KeepFinishedCareer() {
+  gFinishedCareer.gameId = gPlayerState.gameId;
+  gFinishedCareer.gameMode = gPlayerState.gameMode;
+  gFinishedCareer.questDisabled = gPlayerState.questDisabled;
+  gFinishedCareer.graveGameId = gLastGrave.gameId;
+}
+
 void ClosePlayerGravePage(UiSystem* ui) {
   ClearCurrentWindowSprites(ui);
   const uint32_t grave = ui->currentWindow;
   ui->currentWindow = ui->previousWindow;
   ui->previousWindow = grave;
   ResetUiWindowStack(ui);
-  if (gPlayerState.gameMode == 3) {
-    DeleteCurrentGameSaveAndList();
-    gPlayerState.gameMode = 0;
+  const FinishedCareer& career = gFinishedCareer;
+  if (career.gameMode == kGameModeArcade) {
+    DeleteGameSavesAndList(career.gameId);
+    gFinishedCareer.gameMode = 0;
     return;
   }
-  if (gPlayerState.questDisabled) {
+  if (career.questDisabled) {
     ShowMessage(ui, "[CLOSE PLAYER GRAVE]", 3, 4, 0);
     return;
   }
   // Whether the career made the graveyard is whether its grave is there, whatever the scores
   // of the entries around it say.
-  if (InGraveyard(gLastGrave.gameId)) {
+  if (InGraveyard(career.graveGameId)) {
     ListSaveGames();
     return;
   }
   ShowMessage(ui, "[CLOSE PLAYER GRAVE]", 1, 2, 0);
-  DeleteCurrentGameSaveAndList();
+  DeleteGameSavesAndList(career.gameId);
 }
 
 void ShowMoreControlHelp(UiSystem* ui) { ShowMessage(ui, "[MORE CONTROL HELP]", 1, 2, 3); }

@@ -1,7 +1,5 @@
 #include "screens/title_state.h"
 
-#include <cstring>
-
 #include "engine/engine_record.h"
 #include "engine/frame.h"
 #include "engine/input.h"
@@ -11,13 +9,10 @@
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/ship_list.h"
-#include "flight/shots.h"
-#include "galaxy/most_wanted.h"
-#include "galaxy/player_state.h"
-#include "galaxy/sector_grid.h"
-#include "galaxy/traffic_record.h"
+#include "flight/flight_reset.h"
+#include "galaxy/career_reset.h"
 #include "platform/graphics_types.h"
+#include "screens/title_actions.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
 
@@ -31,27 +26,10 @@ constexpr uint32_t kTitleMusicTrack = 1;
 // only build the same scene again.
 bool gTitleEntryPending = false;
 
-// Whatever a game leaves in the lists goes: the scene shown now, the flight scene parked
-// under the ship screens, the hyper map, the ships and the shots.
-void DisposeOfGame() {
-  EmptySpriteList(&gEngine.mainSprites);
-  SwapParkedSprites();
-  EmptySpriteList(&gEngine.mainSprites);
-  EmptySpriteList(&gEngine.mapSprites);
-  DeleteAllShips();
-  RecycleAllShots();
-  // Nor may the player block keep handles of the HUD and the backdrop: their nodes are free.
-  for (uint32_t k = 0; k < kPlayerSpriteHandles; ++k) *PlayerSpriteHandle(&gPlayerState, k) = nullptr;
-  // The ship screens must not keep pointers to ships that are gone.
-  gShipUi.shownShip = nullptr;
-  gShipUi.selectedCraft = nullptr;
-  gShipUi.dockedStation = nullptr;
-}
-
-void ClearGalaxy() {
-  std::memset(gSectors, 0, sizeof gSectors);
-  std::memset(gTraffic, 0, sizeof gTraffic);
-  ClearMostWantedList();
+// Whatever a game leaves goes, the flight first: the title begins where a new process does.
+void EndGame() {
+  ResetFlight();
+  ResetCareer();
 }
 
 void AddTitleScene() {
@@ -75,8 +53,7 @@ void FinishEntry() {
 
 void EnterTitle() {
   if (gTitleEntryPending && gSystemFrameFn == RunTitleFrame) return;
-  DisposeOfGame();
-  ClearGalaxy();
+  EndGame();
   SetCamera(0.0f, 0.0f, -7.0f, 0, 0, 0);
   AddTitleScene();
   gTitleUi.currentWindow = kTitleMainMenu;
@@ -91,8 +68,9 @@ void EnterTitle() {
 }
 
 void ReturnToTitleAfterGame() {
-  DisposeOfGame();
-  ClearGalaxy();
+  // The grave page still settles the ended career's saves.
+  KeepFinishedCareer();
+  EndGame();
   AddTitleScene();
   gTitleUi.currentWindow = kTitleGraveyardWindow;
   DrawCurrentWindow(&gTitleUi);

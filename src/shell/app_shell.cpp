@@ -1,7 +1,6 @@
 #include "shell/app_shell.h"
 
 #include <chrono>
-#include <cstring>
 
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
@@ -25,8 +24,10 @@
 #include "engine/text_bank.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_records.h"
+#include "flight/flight_reset.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
+#include "galaxy/career_reset.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/person_names.h"
 #include "galaxy/save_list.h"
@@ -99,7 +100,6 @@ int32_t LanguageForLanguageId(uint16_t id) {
 }
 
 void InitGameGlobals() {
-  std::memset(&gWantedSentinel, 0, sizeof gWantedSentinel);
   // Ship id 0 reads as "no ship": draw again until the product is not 0.
   do {
     gNextShipId = RanmarProduct();
@@ -111,14 +111,11 @@ void InitGameGlobals() {
   for (int i = 0; i < 100; ++i) gFadeRamp[i] = static_cast<float>(i) * 0.01010101f * 0.9f + 0.1f;
   for (int i = 0; i < 60; ++i) gCountdownTable[i] = 15104.0f - 256.0f * static_cast<float>(i);
   FindCachedSectionLines();
-  gShipList = nullptr;
-  gShotList = nullptr;
-  gShotPool = nullptr;
-  gShotPoolCount = 0;
+  // No flight runs yet (a shut-down before this one in the process has reset it) and no career.
+  ResetCareer();
   FreeSaveList();
   ListSaveGames();
-  std::memset(gCheatUsed, 0, sizeof gCheatUsed);
-  gDockRequested = 0;
+  ClearCheatFlags();
   gRepeatCounter = 0;
 }
 
@@ -181,7 +178,6 @@ void StartUp() {
   EndPhase("screens");
   if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return;
   EndPhase("catalogues");
-  gShipList = nullptr;
   InitGameGlobals();
   InitEffectDefinitions();
   EndPhase("globals");
@@ -193,8 +189,10 @@ void StartUp() {
 }
 
 void ShutDown() {
+  // Nothing of the game may point into the catalogues, models or lists freed below.
+  ResetFlight();
+  ResetCareer();
   ReleaseAllShots();
-  DeleteAllShips();
   FreeHullDefs();
   gHullList = nullptr;
   FreeItemDefs();

@@ -32,14 +32,7 @@ class Arcade : public ShipTest {
   void SetUp() override {
     ShipTest::SetUp();
     FindCachedSectionLines();
-    std::memset(gTraffic, 0, sizeof gTraffic);
     gArcadeWave = kStart;
-    gGameOverTimer = 0;
-  }
-  void TearDown() override {
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    gArcadeWave = {};
-    ShipTest::TearDown();
   }
   // The arcade player's ship as the arcade start makes it, on the given hull id.
   static ShipRecord* ArcadePlayer(uint32_t hullId = 3010) {

@@ -1,6 +1,6 @@
 // Ships built by hand for fights: a bare ship of a chosen hull with the kit and people a test
 // gives it, the cached text sections and fade ramp start-up sets, and a clean galaxy and career
-// around it.
+// around it (ShipTest resets them).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -27,19 +27,9 @@ class CombatTest : public ShipTest {
     ShipTest::SetUp();
     FindCachedSectionLines();
     for (int i = 0; i < 100; ++i) gFadeRamp[i] = static_cast<float>(i) * 0.01010101f * 0.9f + 0.1f;
-    gPoliceArrived = 0;
-    gGameOverTimer = 0;
-    gLastGrave = GraveRecord{};
-    gExplosionSoundToggle = 0;
-    std::memset(gTraffic, 0, sizeof gTraffic);
     gRandomAngleIndex = 0;
     gRandomFloatIndex = 0;
     gPercentIndex = 0;
-  }
-  void TearDown() override {
-    ShipTest::TearDown();
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    gGameOverTimer = 0;
   }
 
   static HullDef* FindHull(const std::function<bool(const HullDef*)>& wanted) {

@@ -14,7 +14,9 @@
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
+#include "flight/flight_reset.h"
 #include "flight/ship_list.h"
+#include "galaxy/career_reset.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "support/test_support.h"
@@ -34,14 +36,15 @@ class FlightFixture : public ::testing::Test {
     // No models are loaded here: every hull's body takes one stand-in that counts as loaded.
     model.vertexCount = 1;
     for (HullDef* h = gHullList; h; h = h->next) h->bodyModel = &model;
-    std::memset(&gPlayerState, 0, sizeof gPlayerState);
+    ResetFlight();
+    ResetCareer();
     gRandState = 12345;
     gGenState = 678;
     gRandomAngleIndex = 0;
   }
   void TearDown() override {
-    DeleteAllShips();
-    std::memset(&gPlayerState, 0, sizeof gPlayerState);
+    ResetFlight();
+    ResetCareer();
     FreeAllSprites();
     FreeHullDefs();
     FreeItemDefs();

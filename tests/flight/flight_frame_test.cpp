@@ -34,11 +34,6 @@ class FlightFrame : public ShipTest {
     ASSERT_TRUE(CreateInputDevices());
     SetHandClock(true, 0);
     gMsPerFrame = 20;
-    gGameTick = 0;
-    gGameOverTimer = 0;
-    gShipScreenRequest = 0;
-    gPriceWalkCursor = nullptr;
-    gHyperMap = {};
     gEnterCalls = gReturnCalls = gSubjectCalls = 0;
     gSubjectShown = gSubjectStation = nullptr;
     gFlightHooks.enterShipScreen = [] { ++gEnterCalls; };
@@ -54,9 +49,6 @@ class FlightFrame : public ShipTest {
   void TearDown() override {
     gFlightHooks = {};
     gShipScreenRequestHook = nullptr;
-    gShipScreenRequest = 0;
-    gGameOverTimer = 0;
-    gPriceWalkCursor = nullptr;
     ReleaseInputDevices();
     SetHandClock(false);
     PlatformShutdown();

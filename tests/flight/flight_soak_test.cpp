@@ -39,16 +39,12 @@ class FlightSoak : public ShipTest {
     gMsPerFrame = 20;
     gGalaxyType = 0;
     gAsteroidProbability = gNebulaProbability = 20;
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
   }
   void TearDown() override {
-    DeleteAllShips();
+    // The ships' sound channels go before the platform does.
+    ResetFlight();
+    ResetCareer();
     ReleaseAllShots();
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
-    gGameOverTimer = 0;
-    gShipScreenRequest = 0;
     ReleaseInputDevices();
     SetHandSystemTime(nullptr);
     SetHandClock(false);

@@ -62,15 +62,7 @@ class LaunchToDock : public ShipTest {
     ASSERT_TRUE(CreateInputDevices());
     SetHandClock(true, 1000);
     gMsPerFrame = 20;
-    gGameTick = 0;
-    gGameOverTimer = 0;
-    gShipScreenRequest = 0;
-    gPriceWalkCursor = nullptr;
-    gHyperMap = {};
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
     for (uint32_t i = 0; i < kSectorCount; ++i) gSectors[i].seed = 7919u * i + 13u;
-    gCurrentSectorX = gCurrentSectorY = -1;
     gScreensEntered = 0;
     gScreensShown = gScreensStation = nullptr;
     gFlightHooks.enterShipScreen = [] { ++gScreensEntered; };
@@ -83,13 +75,10 @@ class LaunchToDock : public ShipTest {
   void TearDown() override {
     gFlightHooks = {};
     gShipScreenRequestHook = nullptr;
-    gShipScreenRequest = 0;
-    gGameOverTimer = 0;
-    gPriceWalkCursor = nullptr;
-    DeleteAllShips();
+    // The ships' sound channels go before the platform does.
+    ResetFlight();
+    ResetCareer();
     ReleaseAllShots();
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
     ReleaseInputDevices();
     ResetHandInput();
     SetHandClock(false);

@@ -18,7 +18,6 @@ class PilotTest : public SimTest {
 
   void SetUp() override {
     SimTest::SetUp();
-    gPiratesAttack = gPiratesSearchSector = 0;
     hull.turretModel = hull.bodyModel;
     for (uint32_t k = 0; k < kMaxTurrets; ++k) hull.turrets.x[k] = hull.turrets.y[k] = 0.0f;
     for (uint32_t k = 0; k < kMaxSirens; ++k) {
@@ -53,10 +52,6 @@ class PilotTest : public SimTest {
         gSectors[x + kSectorColumns * y].mapX = 4.0f * static_cast<float>(x);
         gSectors[x + kSectorColumns * y].mapY = 4.0f * static_cast<float>(y);
       }
-  }
-  void TearDown() override {
-    gPiratesAttack = gPiratesSearchSector = 0;
-    SimTest::TearDown();
   }
 
   // A flying ship as the simulation tests make it, ready to decide.

@@ -25,10 +25,7 @@ class SectorEntry : public ShipTest {
 
   void SetUp() override {
     ShipTest::SetUp();
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
     for (uint32_t i = 0; i < kSectorCount; ++i) gSectors[i].seed = 7919u * i + 13u;
-    gCurrentSectorX = gCurrentSectorY = -1;
     gInGameTrackCount = 0;
     gMusicPlayer.current = 0;
     FindCachedSectionLines();
@@ -48,8 +45,6 @@ class SectorEntry : public ShipTest {
   }
   void TearDown() override {
     std::copy(savedPercents.begin(), savedPercents.end(), gPercentTable);
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
     gInGameTrackCount = 0;
     std::memset(&gMusicPlayer, 0, sizeof gMusicPlayer);
     ShipTest::TearDown();

@@ -1,5 +1,5 @@
 // The catalogues over the English texts, the random tables, and every model slot marked
-// loaded, so ships get sprites; the lists are emptied after each test.
+// loaded, so ships get sprites; every test begins and ends with the flight and the career reset.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,8 +16,10 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "flight/crew.h"
+#include "flight/flight_reset.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
+#include "galaxy/career_reset.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
@@ -39,11 +41,12 @@ class ShipTest : public ::testing::Test {
     for (ModelRecord& m : gEngine.models) m.vertexCount = 4;
     gRandState = 12345;
     gGenState = 777;
-    ClearPlayerState(&gPlayerState);
-    ClearMostWantedList();
+    ResetFlight();
+    ResetCareer();
   }
   void TearDown() override {
-    DeleteAllShips();
+    ResetFlight();
+    ResetCareer();
     ReleaseAllShots();
     FreeAllSprites();
     FreeHullDefs();
@@ -51,7 +54,6 @@ class ShipTest : public ::testing::Test {
     FreeTextBank(&gTextBank);
     std::memset(&gTextBank, 0, sizeof gTextBank);
     std::memset(gEngine.models, 0, sizeof gEngine.models);
-    ClearPlayerState(&gPlayerState);
   }
 
   // The first hull that traffic of the role flies (weight above 0), optionally with a hangar.

@@ -7,6 +7,7 @@
 #include "flight/item_stacks.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
+#include "galaxy/hyper_map.h"
 #include "galaxy/missions.h"
 #include "galaxy/station_economy.h"
 
@@ -73,6 +74,7 @@ TEST_F(ShipList, DestroyingATargetLeavesNoReferenceBehind) {
   ShipRecord* b = Add();
   ShipRecord* station = Add(kRoleTradeStation);
   gPlayerState.playerShip = hunter;
+  gHyperMap.ship = hunter;
   hunter->targets[0] = a;
   hunter->targets[1] = b;
   hunter->targets[2] = a->owner = b;
@@ -95,9 +97,11 @@ TEST_F(ShipList, DestroyingATargetLeavesNoReferenceBehind) {
   EXPECT_EQ(shot.firer, nullptr);
   EXPECT_EQ(shot.target, hunter);
   EXPECT_EQ(gPlayerState.playerShip, hunter);
+  EXPECT_EQ(gHyperMap.ship, hunter);
 
   DestroyShip(hunter);
   EXPECT_EQ(gPlayerState.playerShip, nullptr);
+  EXPECT_EQ(gHyperMap.ship, nullptr);
 }
 
 TEST_F(ShipList, ACarrierGoesWithItsCraftAndEverythingTheyOwn) {
@@ -151,6 +155,7 @@ TEST_F(ShipList, DeleteAllShipsLeavesNothingPointingAtAShip) {
   ShipRecord* b = Add(kRolePirate);
   CreateHangarCraft(b, gHullList, 1, 0);
   gPlayerState.playerShip = a;
+  gHyperMap.ship = b;
   ShotRecord shot{};
   shot.firer = a;
   shot.target = b;
@@ -164,6 +169,7 @@ TEST_F(ShipList, DeleteAllShipsLeavesNothingPointingAtAShip) {
   gShotList = nullptr;
   EXPECT_EQ(gShipList, nullptr);
   EXPECT_EQ(gPlayerState.playerShip, nullptr);
+  EXPECT_EQ(gHyperMap.ship, nullptr);
   EXPECT_EQ(shot.firer, nullptr);
   EXPECT_EQ(shot.target, nullptr);
   EXPECT_EQ(told, nullptr);   // the hook hears that every ship went

@@ -26,14 +26,10 @@ class SimTest : public ShipTest {
   void SetUp() override {
     ShipTest::SetUp();
     FindCachedSectionLines();
-    gGameOverTimer = 0;
-    gPoliceArrived = 0;
-    gDockRequested = 0;
     // A career with quests off files no grave: a game over here writes no graveyard.
     gPlayerState.questDisabled = 1;
     gListenerPos[0] = gListenerPos[1] = 0.0f;
     gRandomAngleIndex = gRandomFloatIndex = gPercentIndex = 0;
-    std::memset(gTraffic, 0, sizeof gTraffic);
 
     hull = *gHullList;
     hull.next = nullptr;
@@ -77,13 +73,6 @@ class SimTest : public ShipTest {
     radar.radarRangeSq = 400.0f;
     thruster.flameModel = beam.beamModel = hull.bodyModel;
     for (ItemDef* i : {&thruster, &generator, &shield, &beam, &robot, &radar}) i->size = 0;
-  }
-  void TearDown() override {
-    gGameOverTimer = 0;
-    gPoliceArrived = 0;
-    gDockRequested = 0;
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    ShipTest::TearDown();
   }
 
   static ItemDef Item(uint32_t type) {

@@ -27,20 +27,16 @@ class Career : public ShipTest {
  protected:
   void SetUp() override {
     ShipTest::SetUp();
-    gGameOverTimer = 0;
     gCheatMillionCredits = gCheatTenMillionCredits = 0;
     gTrafficSeedCounter = 5000;
     gNextGroupId = 14;
     std::memset(gGraveyard, 0, sizeof gGraveyard);
-    std::memset(&gTraffic[0], 0, sizeof gTraffic[0]);
     const SystemTime now{2026, 12, 3, 16, 7, 45, 30, 250};
     SetHandSystemTime(&now);
   }
   void TearDown() override {
     SetHandSystemTime(nullptr);
-    gGameOverTimer = 0;
     gCheatMillionCredits = gCheatTenMillionCredits = 0;
-    gHyperMap = HyperMapState{};
     std::memset(gGraveyard, 0, sizeof gGraveyard);
     ShipTest::TearDown();
   }

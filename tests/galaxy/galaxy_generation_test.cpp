@@ -49,13 +49,10 @@ class GalaxyGeneration : public ShipTest {
     gAsteroidProbability = gNebulaProbability = 20;
     std::strcpy(gGalaxySeedString, "TYPE-SEED-HERE");
     gCheatUsed[0] = gCheatUsed[1] = 0;
-    std::memset(gTraffic, 0, sizeof gTraffic);
     At(2026, 14, 5, 6, 100);
   }
   void TearDown() override {
     SetHandSystemTime(nullptr);
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
     ShipTest::TearDown();
   }
   // The clock the generation reads.

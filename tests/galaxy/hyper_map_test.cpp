@@ -46,8 +46,6 @@ class HyperMapTest : public ShipTest {
     gScreenSizeF[1] = 240.0f;
     gEngine.projection[0] = 2.0f;
     gEngine.projection[1] = 8.0f / 3.0f;
-    gHyperMap = HyperMapState{};
-    std::memset(gTraffic, 0, sizeof gTraffic);
     for (TrafficRecord& t : gTraffic) t.sectorX = t.sectorY = -1;
     // Every map point a quarter cell right of the cell's left side and a quarter above its
     // bottom: on the map plane (c - cx - 0.25, cy - r - 0.25).
@@ -88,10 +86,7 @@ class HyperMapTest : public ShipTest {
     ReleaseInputDevices();
     ResetHandInput();
     PlatformShutdown();
-    gHyperMap = HyperMapState{};
     ShipTest::TearDown();
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gTraffic, 0, sizeof gTraffic);
   }
 
   void Place(int32_t x, int32_t y, int32_t jx, int32_t jy) {

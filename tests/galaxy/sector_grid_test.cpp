@@ -14,6 +14,7 @@
 
 #include "engine/random.h"
 #include "engine/settings.h"
+#include "galaxy/career_reset.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
 #include "platform/byte_image.h"
@@ -36,19 +37,15 @@ bool SameRecords(const std::vector<SectorRecord>& a, const std::vector<SectorRec
 class SectorGrid : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearPlayerState(&gPlayerState);
+    ResetCareer();
     gAsteroidProbability = 20;
     gNebulaProbability = 20;
     gGalaxyType = 0;
     std::strcpy(gGalaxySeedString, "TYPE-SEED-HERE");
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gTraffic, 0, sizeof gTraffic);
   }
   void TearDown() override {
     SetHandSystemTime(nullptr);
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    ClearPlayerState(&gPlayerState);
+    ResetCareer();
   }
   static std::vector<SectorRecord> Generate(uint32_t gameMode) {
     gPlayerState.gameMode = gameMode;

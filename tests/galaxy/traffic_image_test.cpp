@@ -8,6 +8,7 @@
 
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
+#include "galaxy/career_reset.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/traffic.h"
 #include "galaxy/traffic_image.h"
@@ -24,13 +25,10 @@ class TrafficImageTest : public ::testing::Test {
     ASSERT_TRUE(BuildHullTable());
     hull_ = FindHullById(3010);
     ASSERT_NE(hull_, nullptr);
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    ClearMostWantedList();
+    ResetCareer();
   }
   void TearDown() override {
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    ClearMostWantedList();
-    gTrafficCursor = nullptr;
+    ResetCareer();
     FreeHullDefs();
     FreeItemDefs();
   }

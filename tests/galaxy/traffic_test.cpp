@@ -51,26 +51,17 @@ class TrafficTest : public ShipTest {
  protected:
   void SetUp() override {
     ShipTest::SetUp();
-    std::memset(gTraffic, 0, sizeof gTraffic);
     for (uint32_t i = 0; i < kTrafficCount; ++i) gTrafficOrder[i] = i;
     gTrafficCursorIndex = 0;
     gTrafficCursor = &gTraffic[0];
     gTrafficSeedCounter = 3003;
     gNextGroupId = 14;
-    gCurrentSectorX = gCurrentSectorY = -1;
-    gPoliceArrived = 0;
     RegularGrid();
     station_.size = 400;
     station_.maxDockSize = 100;
     station_.hangarCapacity = 3;
     ship_.size = 60;
     big_.size = 150;
-  }
-  void TearDown() override {
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
-    gTrafficCursor = nullptr;
-    ShipTest::TearDown();
   }
 
   // Record i, of the kind and state, in sector (x, y), with a hull of its own unless given.

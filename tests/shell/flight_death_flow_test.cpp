@@ -42,11 +42,13 @@ struct Road {
   int32_t armourAtStart = -1, armourLeast = -1;
   bool playerFired = false;
   uint32_t gameOverAt = 0;         // the first pass with the countdown running
+  GraveRecord grave{};             // the career's last grave then (the title resets the career)
   uint32_t lineAtGameOver = 0;     // the game-over line's glyphs then
   bool lineFadingAtEnd = false;    // and in the countdown's last updates
   uint32_t titleAgainAt = 0;       // the first title pass after the game over
   uint32_t windowOnReturn = 0, previousOnReturn = 0;
   bool flightLeftBehind = false;   // ships, shots or the player's ship still there on the title
+  bool careerLeftBehind = false;   // the player block or the last grave still there on the title
   uint32_t gameId = 0;
   bool graveOnDisk = false;        // the file held the grave before shut-down
   uint32_t lastWindow = 0;
@@ -67,6 +69,7 @@ bool AfterPass(uint32_t pass, void* ctx) {
   }
   if (r.flightFrom && !r.gameOverAt && gGameOverTimer != 0) {
     r.gameOverAt = pass;
+    r.grave = gLastGrave;
     r.lineAtGameOver = GameOverLineSprites();
   }
   if (r.gameOverAt && gGameOverTimer == 10) {
@@ -79,6 +82,7 @@ bool AfterPass(uint32_t pass, void* ctx) {
     r.windowOnReturn = gTitleUi.currentWindow;
     r.previousOnReturn = gTitleUi.previousWindow;
     r.flightLeftBehind = gShipList || gShotList || gPlayerState.playerShip || gGameOverTimer != 0;
+    r.careerLeftBehind = gPlayerState.gameId != 0 || gLastGrave.gameId != 0;
     std::vector<uint8_t> bytes;
     if (ReadWholeFile("Data\\Graveyard.dat", bytes, kGraveyardFileBytes) == FileStatus::Ok && bytes.size() == kGraveyardFileBytes) {
       ByteReader in(bytes.data(), bytes.size());
@@ -118,18 +122,19 @@ TEST_P(RecordingRoad, FightsDiesAndComesBackToTheGraveyardWithTheNewGrave) {
   EXPECT_EQ(road.windowOnReturn, kTitleOwnGraveWindow);
   EXPECT_EQ(road.previousOnReturn, kTitleGraveyardWindow);
   EXPECT_FALSE(road.flightLeftBehind);
+  EXPECT_FALSE(road.careerLeftBehind);
   EXPECT_TRUE(road.graveOnDisk) << "the game over did not write the grave at once";
   EXPECT_EQ(road.lastWindow, kTitleGraveyardWindow) << "the own grave did not close to the graveyard";
 
   // The career scored (a pirate's bounty), so its grave is filed: first, as the graveyard was
   // empty, with the police ship that killed the pilot named.
-  EXPECT_EQ(gLastGrave.gameId, road.gameId);
-  EXPECT_EQ(gLastGrave.cause, kCauseKilled);
-  EXPECT_EQ(gLastGrave.killerKind, kRolePolice);
-  EXPECT_NE(gLastGrave.killerName[0], 0);
-  EXPECT_GT(gLastGrave.score, 0u);
+  EXPECT_EQ(road.grave.gameId, road.gameId);
+  EXPECT_EQ(road.grave.cause, kCauseKilled);
+  EXPECT_EQ(road.grave.killerKind, kRolePolice);
+  EXPECT_NE(road.grave.killerName[0], 0);
+  EXPECT_GT(road.grave.score, 0u);
   EXPECT_EQ(gGraveyard[0].gameId, road.gameId);
-  EXPECT_EQ(std::memcmp(&gGraveyard[0], &gLastGrave, sizeof gLastGrave), 0);
+  EXPECT_EQ(std::memcmp(&gGraveyard[0], &road.grave, sizeof road.grave), 0);
   EXPECT_EQ(gGraveyard[1].cause, kCauseNone);
 }
 

@@ -8,9 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "galaxy/career.h"
-#include "galaxy/sector_grid.h"
-#include "galaxy/traffic_record.h"
+#include "flight/flight_reset.h"
+#include "galaxy/career_reset.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
 #include "platform/input_devices.h"
@@ -26,8 +25,8 @@ class WholeProgramTest : public ::testing::Test {
     dir.Write("Data/Text0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt"));
     dir.Write("Data/Heading0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Heading0.txt"));
     dir.Write("Config.cfg", config);
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gTraffic, 0, sizeof gTraffic);
+    ResetFlight();
+    ResetCareer();
     PlatformInit(PlatformBackend::Null);
     NullDevice().discardTexels = true;   // these tests never read a texture back
     GfxSetCallRecording(false);   // nor the device's calls: recording them only costs time
@@ -40,10 +39,10 @@ class WholeProgramTest : public ::testing::Test {
     started = true;
   }
   void TearDown() override {
+    // Shut-down resets the flight and the career; a start-up that failed left them to us.
     if (started) ShutDown();
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    gGameOverTimer = 0;
+    ResetFlight();
+    ResetCareer();
     SetHandSystemTime(nullptr);
     SetHandClock(false);
     NullDevice().discardTexels = false;

@@ -221,12 +221,13 @@ void HashScene(StateHash* h) {
   h->U32(gEngine.displayMode.height);
 }
 
-// The camera as a new process has it: a flight leaves its view behind.
+// The camera and the display mode as a new process has them: a flight leaves its view behind.
 void FreshScene() {
   std::memset(gEngine.world, 0, sizeof gEngine.world);
   std::memset(gEngine.view, 0, sizeof gEngine.view);
   std::memset(gEngine.projection, 0, sizeof gEngine.projection);
   std::memset(gEngine.lights, 0, sizeof gEngine.lights);
+  gEngine.displayMode = DisplayMode{};
 }
 
 void HashLoading(StateHash* h) {
@@ -273,7 +274,10 @@ void HashMessages(StateHash* h) {
   for (const std::string& s : ShownErrorBoxes()) h->Text(s.c_str());
 }
 
-// As a new process starts: the globals' first values.
+// As a new process starts: the globals' first values. The settings start at the values of a
+// missing Config.cfg.
+void FreshSettings() { ResetSettingsToNoFileDefaults(); }
+
 void FreshFrame() {
   gLastFrameTick = 0;
   gSystemFrameFn = nullptr;
@@ -476,10 +480,6 @@ void HashShots(StateHash* h) {
   h->U32(gShotPoolCount);
 }
 
-// Shut-down gives every shot back and frees the pool; only the count could be left.
-void FreshShots() {
-  if (!gShotList && !gShotPool) gShotPoolCount = 0;
-}
 
 // --- The galaxy -----------------------------------------------------------------------------
 
@@ -525,15 +525,6 @@ void HashPrices(StateHash* h) {
   h->U32(ItemNumber(gPriceWalkCursor));
 }
 
-void FreshTraffic() {
-  std::memset(gTraffic, 0, sizeof gTraffic);
-  std::memset(gTrafficOrder, 0, sizeof gTrafficOrder);
-  gTrafficCursorIndex = 0;
-  gTrafficCursor = nullptr;
-  gNextGroupId = 0;
-  std::memset(gQuestStations, 0, sizeof gQuestStations);
-  gPriceWalkCursor = nullptr;   // points into the freed catalogue
-}
 
 void HashWanted(StateHash* h) {
   std::vector<uint8_t>& image = EmptyImage();
@@ -543,10 +534,6 @@ void HashWanted(StateHash* h) {
   HashImage(h, image);
 }
 
-void FreshWanted() {
-  for (TrafficRecord*& r : gMostWanted) r = nullptr;
-  gWantedSentinel = TrafficRecord{};
-}
 
 // Field by field, as the traffic: the 841 records of the grid image.
 static_assert(sizeof(SectorRecord) == kSectorImageBytes, "a field was added to SectorRecord: hash it below");
@@ -560,10 +547,6 @@ void HashSectors(StateHash* h) {
   h->I32(gCurrentSectorY);
 }
 
-void FreshSectors() {
-  std::memset(gSectors, 0, sizeof gSectors);
-  gCurrentSectorX = gCurrentSectorY = -1;
-}
 
 // The player block, the career's figures and the graveyard, and the saved games the title
 // lists.
@@ -592,11 +575,10 @@ void HashPlayer(StateHash* h) {
   h->Bytes(gGraveyard, sizeof gGraveyard);
 }
 
+// The graveyard read at start-up and the cheat flags live for the whole run; the career's part
+// of this state is put back by shut-down's ResetCareer.
 void FreshPlayer() {
-  ClearPlayerState(&gPlayerState);
-  gGameOverTimer = 0;
-  std::memset(gCheatUsed, 0, sizeof gCheatUsed);
-  std::memset(&gLastGrave, 0, sizeof gLastGrave);
+  ClearCheatFlags();
   std::memset(gGraveyard, 0, sizeof gGraveyard);
 }
 
@@ -624,14 +606,6 @@ void HashFlight(StateHash* h) {
   h->U32(sprites(m.cursor));
 }
 
-void FreshFlight() {
-  gGameTick = 0;
-  gDockRequested = 0;
-  gPiratesAttack = gPiratesSearchSector = gExplosionSoundToggle = 0;
-  gPoliceArrived = 0;
-  gArcadeWave = ArcadeWaveState{};
-  gHyperMap = HyperMapState{};
-}
 
 // --- The screen systems ---------------------------------------------------------------------
 
@@ -760,21 +734,23 @@ const std::vector<ReplayHasher>& ReplayHashers() {
   static const std::vector<ReplayHasher> kHashers = {
       {"frame", HashFrame, FreshFrame},
       {"random", HashRandom, FreshRandom},
-      {"settings", HashSettings, nullptr},   // every one is read from Config.cfg or defaulted
+      {"settings", HashSettings, FreshSettings},
       {"sprites", HashSprites, nullptr},     // shut-down empties the lists
       {"scene", HashScene, FreshScene},
       {"loading", HashLoading, FreshLoading},
       {"input", HashInput, FreshInput},
       {"audio", HashAudio, FreshAudio},
       {"messages", HashMessages, ClearShownErrorBoxes},
-      {"ships", HashShips, nullptr},   // shut-down frees every ship
-      {"shots", HashShots, FreshShots},
-      {"traffic", HashTraffic, FreshTraffic},
-      {"prices", HashPrices, nullptr},   // the catalogue is built anew at every start-up
-      {"wanted", HashWanted, FreshWanted},
-      {"sectors", HashSectors, FreshSectors},
+      // A career's and a flight's state is put back by shut-down's ResetFlight and ResetCareer
+      // (the catalogue the prices live in is freed and built anew at every start-up).
+      {"ships", HashShips, nullptr},
+      {"shots", HashShots, nullptr},
+      {"traffic", HashTraffic, nullptr},
+      {"prices", HashPrices, nullptr},
+      {"wanted", HashWanted, nullptr},
+      {"sectors", HashSectors, nullptr},
       {"player", HashPlayer, FreshPlayer},
-      {"flight", HashFlight, FreshFlight},
+      {"flight", HashFlight, nullptr},
       {"screens", HashScreens, FreshScreens},
   };
   return kHashers;

@@ -1,0 +1,23 @@
+#include "galaxy/career_reset.h"
+
+#include "flight/flight_globals.h"
+#include "galaxy/career.h"
+#include "galaxy/graveyard.h"
+#include "galaxy/most_wanted.h"
+#include "galaxy/player_state.h"
+#include "galaxy/sector_grid.h"
+#include "galaxy/station_economy.h"
+#include "galaxy/station_stock.h"
+#include "galaxy/traffic.h"
+
+void ResetCareer() {
+  ClearPlayerState(&gPlayerState);
+  ClearLastGrave();
+  ClearGameOverTimer();
+  ClearGameTick();
+  ClearTraffic();
+  ClearMostWantedList();
+  ClearSectorGrid();
+  ClearQuestStations();
+  ClearPriceWalk();
+}

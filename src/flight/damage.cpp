@@ -21,6 +21,7 @@
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
 #include "flight/ship_sprites.h"
+#include "galaxy/accounts.h"
 #include "galaxy/missions.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"

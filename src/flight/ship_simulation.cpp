@@ -21,6 +21,7 @@
 #include "flight/ship_sounds.h"
 #include "flight/ship_sprites.h"
 #include "flight/weapons.h"
+#include "galaxy/accounts.h"
 #include "galaxy/career.h"
 #include "galaxy/missions.h"
 #include "galaxy/person_names.h"
@@ -405,8 +406,7 @@ ShipRecord* CompleteJump(ShipRecord* ship) {
     PlaceJumpFlash(ship);
     StopShip(ship);
     DetachShipFadingOut(ship);
-    gPlayerState.earnings = gPlayerState.earnings > UINT32_MAX - kWinEarnings ? UINT32_MAX
-                                                                             : gPlayerState.earnings + kWinEarnings;
+    gPlayerState.earnings = AddEarnings(gPlayerState.earnings, kWinEarnings);
     GameOver(&gPlayerState, kCauseWon, nullptr);
     gPlayerState.playerShip = nullptr;
     return nullptr;

@@ -19,12 +19,6 @@
 #include "flight/ship_sprites.h"
 #include "galaxy/sector_grid.h"
 
-TrafficRecord gTraffic[kTrafficCount];
-uint32_t gTrafficOrder[kTrafficCount];
-uint32_t gTrafficCursorIndex;
-TrafficRecord* gTrafficCursor;
-uint32_t gTrafficSeedCounter;
-uint32_t gNextGroupId;
 uint32_t gCheatUsed[4];
 
 namespace {
@@ -368,11 +362,6 @@ void EndTrafficSizingBatch() {
   gSizingBatch = false;
   gSizeMeasures.clear();
   for (SpawnTable& t : gSpawnTables) t = SpawnTable{};
-}
-
-uint32_t TrafficIndex(const TrafficRecord* rec) {
-  if (rec < gTraffic || rec >= gTraffic + kTrafficCount) return 0xFFFFFFFFu;
-  return static_cast<uint32_t>(rec - gTraffic);
 }
 
 uint32_t TrafficHangarCount(uint32_t seed, const HullDef* hull) {

@@ -89,9 +89,9 @@ void ClosePlayerGravePage(UiSystem* ui) {
   ui->currentWindow = ui->previousWindow;
   ui->previousWindow = grave;
   ResetUiWindowStack(ui);
-  if (gPlayerState.gameMode == 3) {
+  if (gPlayerState.gameMode == kGameModeArcade) {
     DeleteCurrentGameSaveAndList();
-    gPlayerState.gameMode = 0;
+    gPlayerState.gameMode = kGameModeNone;
     return;
   }
   if (gPlayerState.questDisabled) {
@@ -141,6 +141,8 @@ void LaunchNewGame(UiSystem* ui) {
   if (ui) ForgetCursorSprites(ui);   // the title scene goes with the main list
   StartFlight();
 }
+
+void LoadSavedGame(UiSystem*) {}
 
 void QuitGame(UiSystem*) {
   SleepMs(500);

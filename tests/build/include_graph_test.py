@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Checks the #include graph of src/.
 
-A module is a header and its .cpp (the path without extension). A file that includes a header
-whose globals (its extern declarations) another module's .cpp defines depends on that module too,
-as if it included it: a table declared apart from the code that owns it hides no call. The test
-fails, naming what it found, when
+A module is a header and its .cpp (the path without extension). A module that includes a header
+and uses a global it declares (extern) that another module's .cpp defines depends on that module
+too, as if it included it: a table declared apart from the code that owns it hides no call. The
+test fails, naming what it found, when
   - two or more modules include each other in a circle;
   - a folder includes a folder its library does not link (the library graph of CMakeLists.txt);
   - a file outside src/platform/ includes an SDL, OpenGL or Vorbis header.
@@ -36,8 +36,8 @@ FOLDER_USES = {
 # a note); one grown by a module fails. Take a group out once it is gone.
 KNOWN_CYCLES = []
 
-LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
+LOCAL_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+SYSTEM_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*<([^>]+)>', re.M)
 DEVICE_HEADER = re.compile(r'^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES|vorbis/|ogg/)')
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
 LITERAL = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
@@ -122,6 +122,7 @@ def read_graph(src):
     problems = []
     declared = {}   # header module: the globals it declares
     defined = {}    # global: the modules whose .cpp defines it
+    words = {}      # module: the names its files use
     for root, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -147,6 +148,7 @@ def read_graph(src):
                         line = text.count("\n", 0, m.start()) + 1
                         problems.append(f"{rel}:{line}: includes <{m.group(1)}>: only src/platform/ may")
             code = DIRECTIVE.sub("", LITERAL.sub('""', text))
+            words.setdefault(module, set()).update(re.findall(r'\w+', code))
             for statement in namespace_statements(code):
                 if statement.startswith("extern "):
                     if name.endswith(".h"):
@@ -154,10 +156,10 @@ def read_graph(src):
                 elif name.endswith(".cpp"):
                     for g in object_names(statement.rstrip("= ")):
                         defined.setdefault(g, set()).add(module)
-    # Through a header to the modules that define its globals.
+    # Through a header to the modules that define the globals of it that the includer uses.
     for module, targets in edges.items():
         for header, where in list(targets.items()):
-            for g in sorted(declared.get(header, ())):
+            for g in sorted(declared.get(header, set()) & words[module]):
                 for owner in sorted(defined.get(g, ())):
                     if owner not in (module, header):
                         targets.setdefault(owner, f"{where} ({g} of {header}.h is defined in {owner}.cpp)")

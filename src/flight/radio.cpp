@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kSoundRadioOff = 51;
 
 // The two radio voices: the plain one, and the one of a pilot who agrees.
 constexpr uint32_t kVoice1 = 0, kVoice2 = 1;

@@ -6,6 +6,7 @@
 #include "catalogues/item_defs.h"
 #include "engine/engine_record.h"
 #include "engine/game_globals.h"
+#include "engine/model_slots.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
@@ -31,7 +32,6 @@ uint32_t gExplosionSoundToggle;
 namespace {
 
 constexpr uint32_t kExplosionSparksSound = 79;
-constexpr uint32_t kHitModelSlot = 62;
 constexpr int64_t kMurderFine = 100;
 constexpr float kNoRadarScanRangeSq = 36.0f;
 constexpr uint32_t kHooverAbsorbSound = 49;

@@ -7,6 +7,7 @@
 #include "catalogues/item_defs.h"
 #include "engine/effects.h"
 #include "engine/game_globals.h"
+#include "engine/model_slots.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
@@ -41,7 +42,6 @@ constexpr float kJumpLeapSpeed = 0.25f;
 constexpr uint32_t kHyperdriveMiddleSound = 86;
 constexpr uint32_t kHyperdriveEndSound = 87;
 constexpr uint32_t kJumpFlashEffect = 32;
-constexpr uint32_t kScreenWhiteSlot = 265;
 constexpr int32_t kShieldPointEvery = 4;
 constexpr float kShieldFlashFade = 0.025f;
 

@@ -27,7 +27,6 @@ constexpr uint32_t kSeedStep = 1111;
 constexpr uint32_t kPoliceGroup = 1;
 constexpr uint16_t kPoliceHuntsBountyAbove = 200;
 constexpr int32_t kStationCraftPercent = 25;
-constexpr uint32_t kArrivalSoundSlot = 88;
 constexpr uint32_t kArrivalEffect = 32;
 constexpr uint16_t kArrivalSpin = 0x200;
 constexpr float kArrivalFadeRate = -0.025f;
@@ -582,7 +581,7 @@ void MoveTrafficToSector(TrafficRecord* rec, TrafficRecord* self, int32_t x, int
   const float sx = ship->body ? ship->body->x : 0.0f;
   const float sy = ship->body ? ship->body->y : 0.0f;
   const float sz = ship->body ? ship->body->z : 0.0f;
-  PlaySoundAt(&gSoundSlots[kArrivalSoundSlot], sx, sy);
+  PlaySoundAt(&gSoundSlots[kSoundHyperdriveArrive], sx, sy);
   ModelRecord* flash = ship->hull ? ship->hull->jumpFlashModel : nullptr;
   if (!flash) return;
   if (SpriteNode* node = AddSprite(flash, kArrivalSpriteTag)) {

@@ -237,6 +237,7 @@ TEST_F(NewGameFlow, AnArcadeGameAnnouncesItsFirstWaveBringsItInAndMovesOnWhenItI
     ShipRecord* pirate = nullptr;
     for (ShipRecord* s = gShipList; s; s = s->next)
       if (s->controller == kControllerComputer) pirate = s;
+    ASSERT_NE(pirate, nullptr);
     EXPECT_EQ(pirate->traffic, &gTraffic[k]);
     EXPECT_EQ(pirate->role, kRolePirate);
     // Shot down at once.

@@ -21,8 +21,6 @@ uint32_t gGameOverTimer;
 
 namespace {
 
-constexpr uint32_t kCharacterCount = 6;
-
 struct CareerStart {
   uint32_t kind;            // the record's ShipRole
   uint32_t hullIds[11];     // a repeated id weighs more; 0 ends the list

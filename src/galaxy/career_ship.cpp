@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kCharacterCount = 6;
-
 // The starting kit: lists of up to ten item ids, one item added from each, in order.
 using KitList = uint32_t[10];
 constexpr KitList kTradeGoods = {4003, 4005, 4002, 4010, 4014, 4017, 4018, 4019, 4000, 4001};

@@ -8,9 +8,6 @@
 
 struct SectorRecord;
 
-// The characters a pilot may be (0..5).
-constexpr uint32_t kCharacterCount = 6;
-
 // The id of a game started at the given UTC time: every month counted as 31 days and every
 // year as 366, in 32-bit arithmetic that wraps; never 0.
 uint32_t GameIdForTime(const SystemTime& utc);

@@ -96,7 +96,10 @@ def object_names(statement):
         return [m.group(1)]
     parts, depth, cur = [], 0, ""
     for ch in s:
-        depth += ch in "([" and 1 or ch in ")]" and -1 or 0
+        if ch in "([":
+            depth += 1
+        elif ch in ")]":
+            depth -= 1
         if ch == "," and depth == 0:
             parts.append(cur)
             cur = ""

@@ -90,7 +90,9 @@ void LoadBenchModels() {
     std::memcpy(&hec[0x34], &blend, 4);
     std::memcpy(&hec[0x3C], tex, sizeof tex);
     std::memcpy(&hec[0x4C], "q.bmp", 5);
-    const std::string name = "q" + std::to_string(i) + ".hec";
+    std::string name = "q";   // appended: GCC 12 at -O3 sees an overlap in "q" + ... that is not there
+    name += std::to_string(i);
+    name += ".hec";
     if (FILE* f = std::fopen(name.c_str(), "wb")) {
       std::fwrite(hec.data(), 1, hec.size(), f);
       std::fclose(f);

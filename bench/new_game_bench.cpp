@@ -19,11 +19,11 @@
 #include "flight/flight_launch.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
-#include "galaxy/new_game.h"
 #include "galaxy/player_state.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
 #include "platform/window.h"
+#include "screens/new_game_pages.h"
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
@@ -80,7 +80,7 @@ void BM_NewStandardGameToFirstFlightFrame(benchmark::State& state) {
   double rss = 0;
   for (auto _ : state) {
     StartStandardGalaxyGame(&gTitleUi);
-    gTitleUi.windows[kNewGameCharacterWindow].elements[kCharacterChoiceElement].value = 0;
+    gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = 0;
     ConfirmCharacterSelection(&gTitleUi);
     StartFlight();
     gLastFrameTick = ClockMs() - 1000;

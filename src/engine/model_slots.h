@@ -13,6 +13,9 @@ constexpr uint32_t kObjectSlotCount = 424;
 // templates, the HUD's runs).
 constexpr uint32_t kFlareFirstSlot = 0;         // Flares\Flare1..Flare8: an emitter's lens flares
 constexpr uint32_t kFlareCount = 8;
+constexpr uint32_t kHitModelSlot = 62;          // Explosion\Hit: the spark of a hit
+constexpr uint32_t kScreenWhiteSlot = 265;      // Intro\ScreenWhite: the white flash over the screen
+constexpr uint32_t kStarsSlot = 403;            // Clouds\Stars: the star backdrop
 constexpr uint32_t kCloudsFirstSlot = 404;       // Clouds\Clouds1..Clouds4: a sector's rear layer
 constexpr uint32_t kNebulaRearFirstSlot = 408;   // Clouds\NebulaRear1..4: a nebula's rear layer
 constexpr uint32_t kNebulaForeFirstSlot = 412;   // Clouds\NebulaFore1..4: a nebula's front layer

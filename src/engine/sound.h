@@ -7,6 +7,20 @@ struct AudioBuffer;
 
 constexpr uint32_t kSoundSlotCount = 89;
 constexpr uint32_t kSoundMessageSlot = 65;
+// The effect slots that more than one part of the game plays by name; the others are named
+// where they are played, or reached through the items and hulls that carry them.
+constexpr uint32_t kSoundMenuMove = 2;
+constexpr uint32_t kSoundMenuUp = 3;
+constexpr uint32_t kSoundMenuSelect = 4;
+constexpr uint32_t kSoundMenuEscape = 5;
+constexpr uint32_t kSoundRadioOn = 50;
+constexpr uint32_t kSoundRadioOff = 51;
+constexpr uint32_t kSoundRadioChatter1 = 58;   // the plain voice; the agreeing one follows
+constexpr uint32_t kSoundRedAlert = 60;
+constexpr uint32_t kSoundYellowAlert = 61;
+constexpr uint32_t kSoundTarget = 62;
+constexpr uint32_t kSoundMissileArm = 63;
+constexpr uint32_t kSoundHyperdriveArrive = 88;
 
 // 12 bytes in the original layout; saved games store only the two status fields.
 struct SoundSlot {

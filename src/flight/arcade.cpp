@@ -9,6 +9,7 @@
 #include "engine/engine_record.h"
 #include "engine/frame.h"
 #include "engine/input.h"
+#include "engine/model_slots.h"
 #include "engine/music.h"
 #include "engine/random.h"
 #include "engine/render_core.h"
@@ -40,6 +41,7 @@
 #include "galaxy/hyper_map.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"
+#include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
@@ -58,8 +60,6 @@ constexpr int32_t kMaxSizeStep = 5;
 constexpr uint32_t kWaveBounty = 50;
 constexpr uint32_t kPirateGroup = 2;
 constexpr uint32_t kSelfRepairChance = 2;     // ships in 1000
-constexpr uint32_t kStarsSlot = 403;          // Clouds\Stars
-constexpr uint32_t kArrivalSoundSlot = 88;    // Sound\HyperdriveArrive
 constexpr uint32_t kJumpFlashEffect = 32;
 constexpr uint16_t kJumpFlashSpin = 512;
 constexpr float kJumpFlashFade = -0.025f;
@@ -133,7 +133,7 @@ void SpawnWaveShip(TrafficRecord* rec) {
   InstantiateArcadeShip(ship, rec);
   if (!ship->body) return;
   const float x = ship->body->x, y = ship->body->y;
-  PlaySoundAt(&gSoundSlots[kArrivalSoundSlot], x, y);
+  PlaySoundAt(&gSoundSlots[kSoundHyperdriveArrive], x, y);
   if (SpriteNode* flash = AddSprite(ship->hull->jumpFlashModel, kWorldTag)) {
     flash->x = x;
     flash->y = y;
@@ -185,8 +185,8 @@ void InitArcadePlayer(PlayerState* player, TrafficRecord* rec, uint32_t hullId, 
   rec->jumpRange = 0;
   rec->attack = 0;
   rec->strength = 0;
-  rec->sectorX = static_cast<int32_t>(RandomBelow(&gRandState, 29));
-  rec->sectorY = static_cast<int32_t>(RandomBelow(&gRandState, 29));
+  rec->sectorX = static_cast<int32_t>(RandomBelow(&gRandState, kSectorColumns));
+  rec->sectorY = static_cast<int32_t>(RandomBelow(&gRandState, kSectorColumns));
   HullDef* hull = FindHullById(hullId);
   rec->hull = hull ? hull : gLifePodHull;
 }

@@ -8,6 +8,7 @@
 #include "catalogues/item_defs.h"
 #include "engine/engine_record.h"
 #include "engine/game_globals.h"
+#include "engine/model_slots.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
@@ -21,6 +22,7 @@
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
 #include "flight/ship_sprites.h"
+#include "galaxy/accounts.h"
 #include "galaxy/missions.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
@@ -29,7 +31,6 @@
 namespace {
 
 constexpr uint32_t kHitSound = 78;
-constexpr uint32_t kHitModelSlot = 62;
 constexpr float kCosQuarter = 0.70710677f;
 constexpr float kNoRadarScanRangeSq = 36.0f;
 constexpr uint32_t kAlertBeforeBreach = 500;

@@ -7,6 +7,7 @@
 #include "flight/crew.h"
 #include "flight/hud.h"
 #include "flight/ship_list.h"
+#include "galaxy/accounts.h"
 #include "galaxy/player_state.h"
 
 namespace {
@@ -96,10 +97,8 @@ void GrantPort(ShipRecord* ship, ShipRecord* station, uint32_t i) {
   if (IsPlayerShip(ship)) ShowDockingApproachMarker(&gPlayerState);
 }
 
-void AddFinePoints(CrewMember* person, uint32_t points) {
-  if (!person) return;
-  const uint32_t sum = uint32_t{person->finePoints} + points;
-  person->finePoints = static_cast<uint16_t>(sum > 0xFFFFu ? 0xFFFFu : sum);
+void FineCaptain(CrewMember* captain, uint32_t points) {
+  if (captain) captain->finePoints = AddFinePoints(captain->finePoints, points);
 }
 
 // A ship being taken in or launched out turns its station against the attacker, and the
@@ -110,7 +109,7 @@ bool TurnStationAgainst(ShipRecord* target, ShipRecord* attacker) {
   if (!station || station == attacker) return false;
   AddShipTarget(station, attacker);
   station->anger = SaturatingAdd(station->anger, kJoinFightAnger);
-  AddFinePoints(attacker->captain, kDockingAttackFinePoints);
+  FineCaptain(attacker->captain, kDockingAttackFinePoints);
   return true;
 }
 
@@ -122,7 +121,7 @@ void CallInHelp(ShipRecord* target, ShipRecord* attacker, bool raiseGroupAnger) 
     if (station && kApproachingStationReach * (RadiusOf(station) + RadiusOf(target)) >= target->targetDist[0]) {
       AddShipTarget(station, attacker);
       station->anger = SaturatingAdd(station->anger, kJoinFightAnger);
-      AddFinePoints(attacker->captain, kDockingAttackFinePoints);
+      FineCaptain(attacker->captain, kDockingAttackFinePoints);
     }
   }
   AddShipTarget(target, attacker);

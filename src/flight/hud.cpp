@@ -31,7 +31,7 @@ constexpr uint32_t kKeyHelpColumnLines = 13;
 constexpr float kKeyHelpLeftX = -0.8f, kKeyHelpRightX = 0.8f, kKeyHelpTopY = 0.575f, kKeyHelpStep = 0.075f;
 constexpr float kKeyHelpTitleY = 0.675f, kKeyHelpFootY = -0.45f;
 
-constexpr uint32_t kSoundAlertSlot[2] = {kSoundYellowAlertSlot, kSoundRedAlertSlot};
+constexpr uint32_t kSoundAlertSlot[2] = {kSoundYellowAlert, kSoundRedAlert};
 
 bool Active(const PlayerState* p) { return p && p->hudActive != 0; }
 
@@ -208,8 +208,8 @@ void DestroyHUD(PlayerState* player) {
   Drop(&player->hudGenerator);
   Drop(&player->hudHyperdrive);
   if (player->hudAlert) {
-    StopSoundSlot(&gSoundSlots[kSoundRedAlertSlot]);
-    StopSoundSlot(&gSoundSlots[kSoundYellowAlertSlot]);
+    StopSoundSlot(&gSoundSlots[kSoundRedAlert]);
+    StopSoundSlot(&gSoundSlots[kSoundYellowAlert]);
     Drop(&player->hudAlert);
   }
   Drop(&player->hudRadar);
@@ -310,7 +310,7 @@ void ShowMissileArmed(PlayerState* player) {
   if (k < 1 || k > static_cast<int32_t>(kShipLauncherSlots)) return;
   const ItemDef* missile = FittedItem(ship->launcherSlots[k - 1]);
   if (!missile) return;
-  PlaySoundOnce(&gSoundSlots[kSoundMissileArmSlot]);
+  PlaySoundOnce(&gSoundSlots[kSoundMissileArm]);
   SetModel(player->hudGyroBox, kHudGyroBoxRedSlot);
   SetModel(player->hudNavBox, kHudNavBoxRedSlot);
   SetModel(player->hudTargetBox, kHudTargetBoxRedSlot);

@@ -1,5 +1,6 @@
-// The model slots and sound slots of the HUD, for the HUD and for the code that changes the
-// look of its markers (weapons, target marks). Stands alone, so anything may include it.
+// The model slots of the HUD, for the HUD and for the code that changes the look of its markers
+// (weapons, target marks); its sounds are named with the sound slots. Stands alone, so anything
+// may include it.
 #pragma once
 #include <cstdint>
 
@@ -26,7 +27,3 @@ inline constexpr uint32_t kHudSweepFrames = 64;
 // at kHudDamageFirstSlot + 4 (k - 1) + q.
 inline constexpr int32_t kHudDamageFirstSlot = 349;
 inline constexpr int32_t kHudDamageShieldSlot = 361;
-
-inline constexpr uint32_t kSoundRedAlertSlot = 60;
-inline constexpr uint32_t kSoundYellowAlertSlot = 61;
-inline constexpr uint32_t kSoundMissileArmSlot = 63;

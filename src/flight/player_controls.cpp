@@ -35,14 +35,8 @@
 namespace {
 
 // Sound slots.
-constexpr uint32_t kSoundRadioOn = 50;
-constexpr uint32_t kSoundRadioOff = 51;
 constexpr uint32_t kSoundRadio1 = 52;
-constexpr uint32_t kSoundRadioChatter1 = 58;
-constexpr uint32_t kSoundRadioChatter2 = 59;
-constexpr uint32_t kSoundRedAlert = 60;
-constexpr uint32_t kSoundYellowAlert = 61;
-constexpr uint32_t kSoundTarget = 62;
+constexpr uint32_t kSoundRadioChatter2 = kSoundRadioChatter1 + 1;
 constexpr uint32_t kSoundOverdriveOn = 66;
 constexpr uint32_t kSoundOverdriveOff = 67;
 constexpr uint32_t kNoSound = UINT32_MAX;
@@ -68,9 +62,6 @@ constexpr uint32_t kDockingAnswerLines[10] = {0, 30, 31, 32, 33, 34, 37, 36, 35,
 // The radio menu reads the number keys 1..6 directly (scan codes 2..7).
 constexpr uint32_t kRadioKey1 = 2;
 
-// The sector grid's side, and the hyper map's jump-target mark in a sector's flags.
-constexpr int32_t kGridSide = 29;
-constexpr uint32_t kJumpTargetMark = 1u << 3;
 
 constexpr uint16_t kSirenSpinOn = static_cast<uint16_t>(-4096);
 constexpr uint16_t kSirenSpinOff = static_cast<uint16_t>(-1024);
@@ -479,8 +470,8 @@ void RadioMenu(ShipRecord* ship) {
 
 void MarkJumpSector(const ShipRecord* ship) {
   const int32_t x = ship->jumpSectorX, y = ship->jumpSectorY;
-  if (x < 0 || x >= kGridSide || y < 0 || y >= kGridSide) return;
-  gSectors[x + kGridSide * y].flags |= kJumpTargetMark;
+  if (!SectorInGrid(x, y)) return;
+  gSectors[SectorIndex(x, y)].flags |= kMapMarkJumpTarget;
 }
 
 void MapMode(ShipRecord* ship) {

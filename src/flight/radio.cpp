@@ -17,13 +17,13 @@
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
 #include "flight/ship_record.h"
+#include "galaxy/accounts.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 
 namespace {
 
-constexpr uint32_t kSoundRadioOff = 51;
 
 // The two radio voices: the plain one, and the one of a pilot who agrees.
 constexpr uint32_t kVoice1 = 0, kVoice2 = 1;
@@ -123,8 +123,7 @@ void SendOver(ShipRecord* x, ShipRecord* ship) {
 // Making demands of a pilot with a clean record is itself a crime, where the police can see it.
 void HarassInnocent(ShipRecord* ship, const ShipRecord* target) {
   if (target->captain->finePoints != 0 || ship->role == kRolePolice || !ship->captain) return;
-  const uint32_t fined = ship->captain->finePoints + uint32_t{kHarassmentFine} * gPoliceArrived;
-  ship->captain->finePoints = static_cast<uint16_t>(std::min<uint32_t>(fined, UINT16_MAX));
+  ship->captain->finePoints = AddFinePoints(ship->captain->finePoints, int64_t{kHarassmentFine} * gPoliceArrived);
 }
 
 // How hard the target resists a demand: below 5 it gives in. Stronger armour resists more; a
@@ -293,13 +292,15 @@ void RequestRepair(ShipRecord* ship) {
     uint32_t count = 0;
     for (const ItemStack* s = ship->items; s; s = s->next)
       if (Repairable(s)) ++count;
-    if (count == 0) {
+    ItemStack* fixed = nullptr;
+    if (count > 0) {
+      uint32_t k = RandomBelow(&gRandState, count);
+      for (ItemStack* s = ship->items; s && !fixed; s = s->next)
+        if (Repairable(s) && k-- == 0) fixed = s;
+    }
+    if (!fixed) {
       ComposedReply(kLineNothingToRepair, ship->name, kLineNothingToRepair + 1);
     } else {
-      uint32_t k = RandomBelow(&gRandState, count);
-      ItemStack* fixed = ship->items;
-      for (; fixed; fixed = fixed->next)
-        if (Repairable(fixed) && k-- == 0) break;
       fixed->flags = static_cast<uint16_t>(fixed->flags & ~kStackDamaged);
       if (fixed->item->type == kItemGenerator) StopSoundSlot(&ship->sparkSound);
       if (fixed->item->type == kItemRadar) ship->scanRangeSq = fixed->item->radarRangeSq;

@@ -3,6 +3,7 @@
 #include "catalogues/hull_defs.h"
 #include "engine/fonts.h"
 #include "engine/game_globals.h"
+#include "engine/sound.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kPanelTag = 3;
-constexpr uint32_t kSoundRadioChatter1 = 58;
 
 // Where the panel's lines go: the two heading lines centred, the numbered calls left-aligned.
 constexpr float kCallsX = -0.5f;

@@ -1,13 +1,12 @@
 #include "flight/ship_death.h"
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/engine_record.h"
 #include "engine/game_globals.h"
+#include "engine/model_slots.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
@@ -21,6 +20,7 @@
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
 #include "flight/ship_sprites.h"
+#include "galaxy/accounts.h"
 #include "galaxy/career.h"
 #include "galaxy/missions.h"
 #include "galaxy/person_names.h"
@@ -34,7 +34,6 @@ void ClearExplosionSoundToggle() { gExplosionSoundToggle = 0; }
 namespace {
 
 constexpr uint32_t kExplosionSparksSound = 79;
-constexpr uint32_t kHitModelSlot = 62;
 constexpr int64_t kMurderFine = 100;
 constexpr float kNoRadarScanRangeSq = 36.0f;
 constexpr uint32_t kHooverAbsorbSound = 49;
@@ -223,19 +222,6 @@ void CollectForComputer(ShipRecord* ship, ShipRecord* obj, uint32_t beam) {
 }
 
 }  // namespace
-
-int32_t AddCredits(int32_t credits, int64_t amount) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{credits} + amount, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
-uint32_t AddEarnings(uint32_t earnings, int64_t amount) {
-  return static_cast<uint32_t>(std::clamp<int64_t>(int64_t{earnings} + amount, 0, std::numeric_limits<uint32_t>::max()));
-}
-
-uint16_t AddFinePoints(uint16_t finePoints, int64_t amount) {
-  return static_cast<uint16_t>(std::clamp<int64_t>(int64_t{finePoints} + amount, 0, 65535));
-}
 
 void KillShip(ShipRecord* ship, ShipRecord* killer, int32_t victimFinePoints) {
   if (!ship || ship->deathCountdown != 0) return;

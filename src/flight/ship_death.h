@@ -49,8 +49,3 @@ void DetachShipAbsorbed(ShipRecord* ship);
 // The player's ship taken in is arrested (police, fine paid: the simulation step takes it to a
 // police station) or lost with the career.
 void AbsorbObject(ShipRecord* ship, ShipRecord* obj);
-
-// Money and fine points saturate rather than wrap.
-int32_t AddCredits(int32_t credits, int64_t amount);
-uint32_t AddEarnings(uint32_t earnings, int64_t amount);
-uint16_t AddFinePoints(uint16_t finePoints, int64_t amount);

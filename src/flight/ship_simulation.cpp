@@ -7,6 +7,7 @@
 #include "catalogues/item_defs.h"
 #include "engine/effects.h"
 #include "engine/game_globals.h"
+#include "engine/model_slots.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
@@ -21,6 +22,7 @@
 #include "flight/ship_sounds.h"
 #include "flight/ship_sprites.h"
 #include "flight/weapons.h"
+#include "galaxy/accounts.h"
 #include "galaxy/career.h"
 #include "galaxy/missions.h"
 #include "galaxy/person_names.h"
@@ -40,7 +42,6 @@ constexpr float kJumpLeapSpeed = 0.25f;
 constexpr uint32_t kHyperdriveMiddleSound = 86;
 constexpr uint32_t kHyperdriveEndSound = 87;
 constexpr uint32_t kJumpFlashEffect = 32;
-constexpr uint32_t kScreenWhiteSlot = 265;
 constexpr int32_t kShieldPointEvery = 4;
 constexpr float kShieldFlashFade = 0.025f;
 
@@ -405,8 +406,7 @@ ShipRecord* CompleteJump(ShipRecord* ship) {
     PlaceJumpFlash(ship);
     StopShip(ship);
     DetachShipFadingOut(ship);
-    gPlayerState.earnings = gPlayerState.earnings > UINT32_MAX - kWinEarnings ? UINT32_MAX
-                                                                             : gPlayerState.earnings + kWinEarnings;
+    gPlayerState.earnings = AddEarnings(gPlayerState.earnings, kWinEarnings);
     GameOver(&gPlayerState, kCauseWon, nullptr);
     gPlayerState.playerShip = nullptr;
     return nullptr;

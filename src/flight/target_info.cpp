@@ -11,6 +11,7 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/crew.h"
+#include "flight/hud_models.h"
 #include "flight/radio_panel.h"
 #include "flight/ship_record.h"
 #include "galaxy/person_names.h"
@@ -20,13 +21,6 @@ namespace {
 
 constexpr uint32_t kTargetTextTag = 2;
 constexpr uint32_t kRadioPanelTag = 3;
-constexpr uint32_t kHudTag = 9;
-constexpr uint32_t kSoundTarget = 62;
-
-constexpr int32_t kHudNavBoxGreenSlot = 267;
-constexpr int32_t kHudTargetBoxGreenSlot = 268;
-constexpr int32_t kHudNavBoxRedSlot = 270;
-constexpr int32_t kHudTargetBoxRedSlot = 271;
 
 // What a scanner reads, by the bits of its item's scan mask.
 constexpr uint32_t kReadsWeapons = 0x01;

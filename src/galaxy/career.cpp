@@ -13,6 +13,7 @@
 #include "galaxy/graveyard.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/player_state.h"
+#include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
 
@@ -21,8 +22,6 @@ uint32_t gGameOverTimer;
 void ClearGameOverTimer() { gGameOverTimer = 0; }
 
 namespace {
-
-constexpr uint32_t kCharacterCount = 6;
 
 struct CareerStart {
   uint32_t kind;            // the record's ShipRole
@@ -79,8 +78,8 @@ void SetupCareerStart(PlayerState* player, TrafficRecord* rec) {
   rec->contentsKind = 0;
   rec->bounty = 0;
   rec->attack = rec->strength = rec->jumpRange = 0;
-  rec->sectorX = static_cast<int32_t>(RandomBelow(&gRandState, 29));
-  rec->sectorY = static_cast<int32_t>(RandomBelow(&gRandState, 29));
+  rec->sectorX = static_cast<int32_t>(RandomBelow(&gRandState, kSectorColumns));
+  rec->sectorY = static_cast<int32_t>(RandomBelow(&gRandState, kSectorColumns));
 
   uint32_t credits = 0;
   if (player->character < kCharacterCount) {
@@ -143,7 +142,7 @@ void GameOver(PlayerState* player, uint32_t cause, ShipRecord* killer) {
   gLastGrave = g;
 
   // Filed graves are written at once: a crash before shut-down must not lose the career.
-  if (player->gameMode != 3 && !player->questDisabled) {
+  if (player->gameMode != kGameModeArcade && !player->questDisabled) {
     FileNewGrave(g);
     SaveGraveyard();
   }

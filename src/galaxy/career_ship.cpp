@@ -2,6 +2,7 @@
 
 #include "catalogues/hull_defs.h"
 #include "engine/engine_record.h"
+#include "engine/model_slots.h"
 #include "engine/sprite_lists.h"
 #include "flight/crew.h"
 #include "flight/item_stacks.h"
@@ -12,9 +13,6 @@
 #include "galaxy/player_state.h"
 
 namespace {
-
-constexpr uint32_t kCharacterCount = 6;
-constexpr uint32_t kStarsSlot = 403;   // Clouds\Stars: the star backdrop of flight
 
 // The starting kit: lists of up to ten item ids, one item added from each, in order.
 using KitList = uint32_t[10];

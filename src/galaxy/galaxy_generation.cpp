@@ -5,6 +5,7 @@
 
 #include "engine/random.h"
 #include "engine/settings.h"
+#include "flight/ship_record.h"
 #include "galaxy/career.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int32_t kFixedSeedIJ = 3003;
 constexpr int32_t kFixedSeedKL = 35334;
-constexpr int32_t kCentre = 14;
+constexpr int32_t kCentre = kSectorColumns / 2;
 
 // The kinds of stations and ships of each population type; an entry that stands twice is
 // twice as likely.
@@ -29,12 +30,15 @@ struct Population {
   KindTable stations;
   KindTable ships;
 };
+constexpr uint32_t kTrade = kRoleTradeStation, kPoliceBase = kRolePoliceStation, kPirateBase = kRolePirateBase;
+constexpr uint32_t kPolice = kRolePolice, kTrader = kRoleTrader, kTransport = kRolePassengerTransport,
+                   kPirate = kRolePirate, kMiner = kRoleMiner, kHunter = kRoleBountyHunter;
 constexpr Population kPopulations[5] = {
-    {{{4, 5, 6}, 3}, {{7, 8, 9, 10, 10, 11, 12}, 7}},
-    {{{4, 5}, 2}, {{7, 8, 9, 11, 12}, 5}},
-    {{{5, 6}, 2}, {{7, 10, 10}, 3}},
-    {{{4, 6}, 2}, {{8, 9, 11, 10, 10, 10, 10, 12}, 8}},
-    {{{6}, 1}, {{10}, 1}},
+    {{{kTrade, kPoliceBase, kPirateBase}, 3}, {{kPolice, kTrader, kTransport, kPirate, kPirate, kMiner, kHunter}, 7}},
+    {{{kTrade, kPoliceBase}, 2}, {{kPolice, kTrader, kTransport, kMiner, kHunter}, 5}},
+    {{{kPoliceBase, kPirateBase}, 2}, {{kPolice, kPirate, kPirate}, 3}},
+    {{{kTrade, kPirateBase}, 2}, {{kTrader, kTransport, kMiner, kPirate, kPirate, kPirate, kPirate, kHunter}, 8}},
+    {{{kPirateBase}, 1}, {{kPirate}, 1}},
 };
 
 uint32_t ProductOfFourDraws() {
@@ -69,7 +73,7 @@ uint32_t ChooseKind(const KindTable& table) {
 void PlaceStations(uint32_t count, const KindTable& kinds) {
   // Which sectors hold a station of each kind so far: the same answer as comparing the record
   // with every earlier one, without the quadratic walk.
-  std::vector<std::bitset<kSectorCount>> taken(13);
+  std::vector<std::bitset<kSectorCount>> taken(kRoleBountyHunter + 1);
   for (uint32_t i = 1; i < count && i < kTrafficCount; ++i) {
     TrafficRecord& rec = gTraffic[i];
     GenerateTrafficRecord(&rec, static_cast<int32_t>(ChooseKind(kinds)));
@@ -77,8 +81,8 @@ void PlaceStations(uint32_t count, const KindTable& kinds) {
     if (rec.kind == 0 || rec.kind >= taken.size() || !SectorInGrid(rec.sectorX, rec.sectorY)) continue;
     std::bitset<kSectorCount>& ofKind = taken[rec.kind];
     while (ofKind.test(SectorIndex(rec.sectorX, rec.sectorY))) {
-      rec.sectorX = static_cast<int32_t>(RanmarBelow(29));
-      rec.sectorY = static_cast<int32_t>(RanmarBelow(29));
+      rec.sectorX = static_cast<int32_t>(RanmarBelow(kSectorColumns));
+      rec.sectorY = static_cast<int32_t>(RanmarBelow(kSectorColumns));
     }
     ofKind.set(SectorIndex(rec.sectorX, rec.sectorY));
   }
@@ -88,14 +92,14 @@ void PlaceShips(uint32_t first, const KindTable& kinds) {
   for (uint32_t i = first; i < kTrafficCount; ++i) GenerateTrafficRecord(&gTraffic[i], static_cast<int32_t>(ChooseKind(kinds)));
 }
 
-bool IsStationKind(uint32_t kind) { return kind >= 4 && kind <= 6; }
+bool IsStationKind(uint32_t kind) { return IsStationRole(kind); }
 
 // 0 all hidden, 1 trade and police stations known, 2 all known; other values leave the marks.
 void MarkKnownStations(int32_t visibility) {
   if (visibility < 0 || visibility > 2) return;
   for (TrafficRecord& rec : gTraffic) {
     if (!IsStationKind(rec.kind)) continue;
-    const bool known = visibility == 2 || (visibility == 1 && rec.kind != 6);
+    const bool known = visibility == 2 || (visibility == 1 && rec.kind != kRolePirateBase);
     rec.reveal = known ? -1 : 0;
   }
 }
@@ -144,8 +148,9 @@ void ChooseQuestStations() {
     const float r = 17.0f * gSinTable[j];
     float x = static_cast<float>(kCentre) + r * gSinTable[a];
     float y = static_cast<float>(kCentre) + r * gCosTable[a];
-    x = x < 0.0f ? 0.0f : (x > 28.0f ? 28.0f : x);
-    y = y < 0.0f ? 0.0f : (y > 28.0f ? 28.0f : y);
+    constexpr float kLastCell = static_cast<float>(kSectorColumns - 1);
+    x = x < 0.0f ? 0.0f : (x > kLastCell ? kLastCell : x);
+    y = y < 0.0f ? 0.0f : (y > kLastCell ? kLastCell : y);
     const TrafficRecord* best = nullptr;
     float bestDistance = 0.0f;
     for (const TrafficRecord& rec : gTraffic) {
@@ -179,7 +184,7 @@ void GenerateGalaxy() {
   TrafficRecord& player = gTraffic[0];
   SetupCareerStart(&gPlayerState, &player);
 
-  if (gPlayerState.gameMode == 1) {
+  if (gPlayerState.gameMode == kGameModeStandard) {
     // Every standard game has the same stations: they come from the fixed seeds, the ships
     // after them from the clock.
     player.sectorX = player.sectorY = kCentre;
@@ -201,8 +206,8 @@ void GenerateGalaxy() {
       SeedRanmar(static_cast<int32_t>(b % 31329u), static_cast<int32_t>(a % 30082u));
       gTrafficSeedCounter = b % 31329u;
       gRandState = a % 30082u;
-      player.sectorX = static_cast<int32_t>(RanmarBelow(29));
-      player.sectorY = static_cast<int32_t>(RanmarBelow(29));
+      player.sectorX = static_cast<int32_t>(RanmarBelow(kSectorColumns));
+      player.sectorY = static_cast<int32_t>(RanmarBelow(kSectorColumns));
     }
     // A type past the table is the nearest one in it, as the custom galaxy page shows it.
     const int32_t population = gPopulationType < 0 ? 0 : (gPopulationType > 4 ? 4 : gPopulationType);

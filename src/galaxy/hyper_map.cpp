@@ -29,8 +29,6 @@ void ForgetHyperMapShip(const ShipRecord* ship) {
 
 namespace {
 
-constexpr uint32_t kSoundRadioOn = 50;
-constexpr uint32_t kSoundRadioOff = 51;
 constexpr uint16_t kMapTilt = 8192;   // 45 degrees
 constexpr float kMapDepth = 9.0f;
 constexpr int32_t kMapReach = 3;      // cells shown on each side of the centre

@@ -4,13 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/fonts.h"
-#include "engine/random.h"
-#include "engine/text_bank.h"
-#include "engine/ui/ui_elements.h"
-#include "engine/ui/ui_messages.h"
-#include "engine/ui/ui_records.h"
-#include "engine/ui/ui_windows.h"
 #include "flight/arcade.h"
 #include "flight/crew.h"
 #include "galaxy/career_reset.h"
@@ -21,19 +14,6 @@
 #include "galaxy/save_list.h"
 #include "galaxy/sector_grid.h"
 #include "platform/files.h"
-
-namespace {
-
-constexpr uint32_t kCharacterCount = 6;
-constexpr float kRandomCharacterLineY = 0.1875f;
-
-// The galaxy, then the new pilot's summary in place of the page that confirmed it.
-void GenerateAndShowNewPilot(UiSystem* ui) {
-  GenerateGalaxy();
-  ReplaceCurrentWindow(ui, kNewGamePilotWindow);
-}
-
-}  // namespace
 
 uint32_t GameIdForTime(const SystemTime& t) {
   uint32_t id = static_cast<uint32_t>(t.year) * 366u + static_cast<uint32_t>(t.month) * 31u + t.day;
@@ -89,47 +69,14 @@ void FillArcadeSectorGrid(SectorRecord* grid) {
     }
 }
 
-void StartStandardGalaxyGame(UiSystem* ui) {
-  BeginNewPlayerBlock(kGameModeStandard);
-  ReplaceCurrentWindow(ui, kNewGameCharacterWindow);
+void BeginGalaxyGame(uint32_t character, bool questsOff) {
+  gPlayerState.questDisabled = questsOff ? 1 : 0;
+  gPlayerState.character = character;
+  GenerateGalaxy();
 }
 
-void StartCustomGalaxyGame(UiSystem* ui) {
-  BeginNewPlayerBlock(kGameModeCustom);
-  ReplaceCurrentWindow(ui, kNewGameCustomWindow);
-}
-
-void StartArcadeGame(UiSystem* ui) {
-  if (ui) ForgetCursorSprites(ui);   // the title scene goes with the main list
+void BeginArcadeGame() {
   BeginNewPlayerBlock(kGameModeArcade);
   FillArcadeSectorGrid(gSectors);
   StartArcadeFlight();
-}
-
-void ConfirmCharacterSelection(UiSystem* ui) {
-  const UiWindow& page = ui->windows[kNewGameCharacterWindow];
-  // Before the galaxy: the quest stations depend on it.
-  gPlayerState.questDisabled = page.elements[kQuestChoiceElement].value == 1 ? 1 : 0;
-  const uint32_t choice = page.elements[kCharacterChoiceElement].value;
-  if (choice < kCharacterCount) {
-    gPlayerState.character = choice;
-    return GenerateAndShowNewPilot(ui);
-  }
-  gPlayerState.character = RanmarBelow(kCharacterCount);
-  uint32_t section = 0;
-  if (!FindUiSection(&gTextBank, "[CHARACTER SELECTION]", ui->sectionLine, &section))
-    return GenerateAndShowNewPilot(ui);
-  // The message box opens over the character page, whose sprites stay: closing it with Esc
-  // comes back to the page as it was.
-  OpenWindow(ui, kNewGameRandomCharacterWindow);
-  const UiWindow& box = ui->windows[kNewGameRandomCharacterWindow];
-  if (box.font) gTextBank.font = box.font;
-  DrawTextLineCentred(&gTextBank, UiPanelTag(kNewGameRandomCharacterWindow), section + gPlayerState.character + 1,
-                      box.originX + 0.5f, box.originY - kRandomCharacterLineY);
-  gTextBank.font = &gTahomaFont;
-}
-
-void ContinueAfterRandomCharacter(UiSystem* ui) {
-  CloseCurrentWindow(ui);
-  GenerateAndShowNewPilot(ui);
 }

@@ -1,23 +1,12 @@
-// Starting a new game from the title menus: a fresh player block with its game id and pilot
-// name for each of the three kinds of game, the character page's confirmation (with its
-// random character), and the step on to the new-pilot page once the galaxy is made.
+// Starting a new game: a fresh player block with its game id and pilot name for each of the
+// three kinds of game, the galaxy made for the chosen character and quest switch, and the
+// arcade game's grid and flight. The title pages that lead here are screens of their own.
 #pragma once
 #include <cstdint>
 
 #include "platform/clock.h"
 
 struct SectorRecord;
-struct UiSystem;
-
-// Title windows the new-game actions open and read.
-constexpr uint32_t kNewGameCharacterWindow = 8;
-constexpr uint32_t kNewGameCustomWindow = 9;
-constexpr uint32_t kNewGameRandomCharacterWindow = 10;
-constexpr uint32_t kNewGamePilotWindow = 11;
-// The character page's elements: the character (0..5, 6 random) and the quest switch (1 off).
-constexpr uint32_t kCharacterChoiceElement = 0;
-constexpr uint32_t kQuestChoiceElement = 1;
-constexpr uint32_t kRandomCharacterChoice = 6;
 
 // The id of a game started at the given UTC time: every month counted as 31 days and every
 // year as 366, in 32-bit arithmetic that wraps; never 0.
@@ -35,9 +24,8 @@ void BeginNewPlayerBlock(uint32_t gameMode);
 // Every sector the same asteroid field, each map point at the centre of its cell.
 void FillArcadeSectorGrid(SectorRecord* grid);
 
-// Actions of the title's new-game pages.
-void StartStandardGalaxyGame(UiSystem* ui);
-void StartCustomGalaxyGame(UiSystem* ui);
-void StartArcadeGame(UiSystem* ui);
-void ConfirmCharacterSelection(UiSystem* ui);
-void ContinueAfterRandomCharacter(UiSystem* ui);
+// A standard or custom game's start once its character (below kCharacterCount) and quest
+// switch are chosen: both stored, then the galaxy made (its quest stations follow the switch).
+void BeginGalaxyGame(uint32_t character, bool questsOff);
+// An arcade game's start: a fresh player block, the one-field grid, and into flight.
+void BeginArcadeGame();

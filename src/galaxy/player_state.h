@@ -16,6 +16,9 @@ enum GameMode : uint32_t {
   kGameModeArcade = 3,
 };
 
+// The characters a pilot may be, each with its own start.
+constexpr uint32_t kCharacterCount = 6;
+
 struct PlayerState {
   ShipRecord* playerShip;
   char pilotName[256];

@@ -6,6 +6,7 @@
 
 #include "engine/random.h"
 #include "engine/settings.h"
+#include "flight/ship_record.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
@@ -37,7 +38,7 @@ uint32_t Square(uint32_t v) { return v * v; }
 // RANMAR from the galaxy settings; false when the galaxy type names no source (RANMAR is then
 // left as it stands).
 bool SeedGridRanmar() {
-  if (gPlayerState.gameMode == 1 || gGalaxyType == 0) {
+  if (gPlayerState.gameMode == kGameModeStandard || gGalaxyType == 0) {
     SeedRanmar(kFixedSeedIJ, kFixedSeedKL);
     return true;
   }
@@ -74,7 +75,7 @@ float Jitter(double span, double base) { return static_cast<float>(static_cast<d
 void GenerateSectorGrid(SectorRecord* grid) {
   if (!grid) return;
   int32_t asteroidPercent = 20, nebulaPercent = 20;
-  if (gPlayerState.gameMode != 1) {
+  if (gPlayerState.gameMode != kGameModeStandard) {
     asteroidPercent = gAsteroidProbability;
     nebulaPercent = gNebulaProbability;
   }
@@ -111,7 +112,7 @@ void RevealSectorsAround(SectorRecord* grid, int32_t x, int32_t y) {
     for (int32_t c = x - 1; c <= x + 1; ++c)
       if ((x - c) * (x - c) + (y - r) * (y - r) < 2 && SectorInGrid(c, r)) grid[SectorIndex(c, r)].flags |= kSectorKnown;
   for (TrafficRecord& rec : gTraffic) {
-    if (rec.kind < 4 || rec.kind > 6 || rec.sectorX != x || rec.sectorY != y) continue;
+    if (!IsStationRole(rec.kind) || rec.sectorX != x || rec.sectorY != y) continue;
     if (rec.reveal == 0) rec.reveal = -1;
   }
 }

@@ -7,7 +7,7 @@
 
 
 constexpr int32_t kSectorColumns = 29;   // and as many rows
-constexpr uint32_t kSectorCount = 841;
+constexpr uint32_t kSectorCount = kSectorColumns * kSectorColumns;
 
 enum SectorFlags : uint32_t {
   kSectorKnown = 1u << 0,

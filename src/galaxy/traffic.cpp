@@ -19,12 +19,6 @@
 #include "flight/ship_sprites.h"
 #include "galaxy/sector_grid.h"
 
-TrafficRecord gTraffic[kTrafficCount];
-uint32_t gTrafficOrder[kTrafficCount];
-uint32_t gTrafficCursorIndex;
-TrafficRecord* gTrafficCursor;
-uint32_t gTrafficSeedCounter;
-uint32_t gNextGroupId;
 uint32_t gCheatUsed[4];
 
 void ClearTraffic() {
@@ -43,7 +37,6 @@ constexpr uint32_t kSeedStep = 1111;
 constexpr uint32_t kPoliceGroup = 1;
 constexpr uint16_t kPoliceHuntsBountyAbove = 200;
 constexpr int32_t kStationCraftPercent = 25;
-constexpr uint32_t kArrivalSoundSlot = 88;
 constexpr uint32_t kArrivalEffect = 32;
 constexpr uint16_t kArrivalSpin = 0x200;
 constexpr float kArrivalFadeRate = -0.025f;
@@ -380,11 +373,6 @@ void EndTrafficSizingBatch() {
   for (SpawnTable& t : gSpawnTables) t = SpawnTable{};
 }
 
-uint32_t TrafficIndex(const TrafficRecord* rec) {
-  if (rec < gTraffic || rec >= gTraffic + kTrafficCount) return 0xFFFFFFFFu;
-  return static_cast<uint32_t>(rec - gTraffic);
-}
-
 uint32_t TrafficHangarCount(uint32_t seed, const HullDef* hull) {
   if (!hull || hull->hangarCapacity <= 0) return 0;
   uint32_t copy = seed;
@@ -603,7 +591,7 @@ void MoveTrafficToSector(TrafficRecord* rec, TrafficRecord* self, int32_t x, int
   const float sx = ship->body ? ship->body->x : 0.0f;
   const float sy = ship->body ? ship->body->y : 0.0f;
   const float sz = ship->body ? ship->body->z : 0.0f;
-  PlaySoundAt(&gSoundSlots[kArrivalSoundSlot], sx, sy);
+  PlaySoundAt(&gSoundSlots[kSoundHyperdriveArrive], sx, sy);
   ModelRecord* flash = ship->hull ? ship->hull->jumpFlashModel : nullptr;
   if (!flash) return;
   if (SpriteNode* node = AddSprite(flash, kArrivalSpriteTag)) {

@@ -1,7 +1,7 @@
 // The galaxy's traffic record: one of the 6000 stations and ships that live outside the player's
-// sector, the table that holds them and its tick order. Kept apart from the traffic operations
-// so that the ship code, which turns records into live ships and back, can read them without
-// reaching the operations that call it.
+// sector, the table that holds them and its tick order. Kept apart from the traffic operations,
+// the table with it, so that the ship code, which turns records into live ships and back, and
+// the sector grid can read them without reaching the operations that call them.
 #pragma once
 #include <cstdint>
 

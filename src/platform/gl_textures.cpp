@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/graphics_backend.h"
-#include "platform/graphics_device.h"
 
 namespace {
 

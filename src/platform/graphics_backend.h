@@ -1,6 +1,7 @@
 // Shared by the graphics front (graphics_device.cpp) and its two backends, the recording null
 // device (graphics_null.cpp) and the OpenGL device (graphics_gl.cpp, gl_textures.cpp). Game code
 // never includes it. The front validates every call; a backend sees only calls that passed.
+// The records they share live in graphics_backend.cpp, so no backend reaches into the front.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -53,7 +54,11 @@ struct GfxBindings {
   uint32_t streamOffset, streamStride;
   GfxTexture* textures[2];
 };
+// The front alone changes it; the backends read it through GfxBound.
+extern GfxBindings gGfxBound;
 const GfxBindings& GfxBound();
+// Whether a present waits for the display's refresh (GfxSetPresentWaits sets it).
+extern bool gGfxPresentWaits;
 
 // Shared by both backends: the capable adapter, and every 4:3 mode up to a desktop size.
 GfxCaps GfxCapableCaps();

@@ -1,6 +1,6 @@
 // The graphics front: every call is checked here (device up, ranges, sizes, what is bound) and
-// the state both backends share is kept here; what passes goes to the null or the OpenGL
-// backend, chosen by the platform's backend at each call.
+// the state both backends share is kept here, in graphics_backend.cpp's records; what passes
+// goes to the null or the OpenGL backend, chosen by the platform's backend at each call.
 #include "platform/graphics_device.h"
 
 #include <algorithm>
@@ -15,11 +15,9 @@ bool gObject = false;
 bool gDeviceUp = false;
 bool gNeedsReset = false;
 bool gInScene = false;
-bool gPresentWaits = true;
 void (*gPresentHook)() = nullptr;   // after every present, on either backend
 uint32_t gSimulatedLostQueries = 0;
 GfxPresentParams gParams{};
-GfxBindings gBound{};
 uint32_t gLiveTextures = 0;
 uint32_t gLiveDeclarations = 0;
 GfxCallCounters gCounters{0, 0};
@@ -34,68 +32,12 @@ bool AdapterValid(uint32_t adapter) { return gObject && adapter < GfxAdapterCoun
 
 // Nothing is bound after a device is made or reset, but the declaration stays.
 void UnbindAfterReset() {
-  gBound.textures[0] = gBound.textures[1] = nullptr;
-  gBound.shader = nullptr;
-  gBound.stream = nullptr;
+  gGfxBound.textures[0] = gGfxBound.textures[1] = nullptr;
+  gGfxBound.shader = nullptr;
+  gGfxBound.stream = nullptr;
 }
-
-// Every 4:3 size the back buffer may take, smallest first.
-constexpr uint32_t kFourThreeSizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1152, 864},
-                                           {1280, 960},  {1400, 1050}, {1600, 1200}, {1920, 1440},
-                                           {2048, 1536}, {2560, 1920}, {2880, 2160}, {3200, 2400}};
 
 }  // namespace
-
-const GfxBindings& GfxBound() { return gBound; }
-
-std::vector<GfxDisplayMode> GfxModesForDesktop(int desktopW, int desktopH) {
-  std::vector<GfxDisplayMode> modes;
-  for (uint32_t format : {static_cast<uint32_t>(kFmtX8R8G8B8), static_cast<uint32_t>(kFmtR5G6B5)}) {
-    for (const auto& s : kFourThreeSizes) {
-      // The four sizes the options offer are always there: the window scales the back buffer.
-      const bool offered = s[0] <= 1280;
-      if (!offered && (s[0] > static_cast<uint32_t>(desktopW) || s[1] > static_cast<uint32_t>(desktopH))) continue;
-      modes.push_back(GfxDisplayMode{s[0], s[1], 60, format});
-    }
-  }
-  return modes;
-}
-
-GfxCaps GfxCapableCaps() {
-  GfxCaps c{};
-  c.devCaps = 0x400;
-  c.srcBlendCaps = 0x1FFF;
-  c.destBlendCaps = 0x1FFF;
-  c.textureCaps = 0x4;
-  c.maxTextureWidth = 2048;
-  c.maxTextureHeight = 2048;
-  c.maxSimultaneousTextures = 2;
-  c.vertexShaderVersion = kVertexShaderVersion11;
-  c.maxVertexShaderConst = kGfxMaxConstantRegisters;
-  return c;
-}
-
-uint32_t GfxFormatBytes(uint32_t format) {
-  switch (format) {
-    case kFmtR8G8B8: return 3;
-    case kFmtA8R8G8B8: case kFmtX8R8G8B8: case kFmtA8B8G8R8: case kFmtX8B8G8R8: return 4;
-    case kFmtR5G6B5: case kFmtX1R5G5B5: case kFmtA1R5G5B5: case kFmtA4R4G4B4: case kFmtA8R3G3B2: case kFmtX4R4G4B4:
-      return 2;
-    case kFmtR3G3B2: return 1;
-    default: return 0;
-  }
-}
-
-uint64_t GfxVerticesForPrimitives(uint32_t type, uint64_t n) {
-  switch (type) {
-    case kPrimPointList: return n;
-    case kPrimLineList: return 2 * n;
-    case kPrimLineStrip: return n == 0 ? 0 : n + 1;
-    case kPrimTriangleList: return 3 * n;
-    case kPrimTriangleStrip: case kPrimTriangleFan: return n == 0 ? 0 : n + 2;
-    default: return 0;
-  }
-}
 
 uint32_t GfxLiveTextureCount() { return gLiveTextures; }
 uint32_t GfxLiveDeclarationCount() { return gLiveDeclarations; }
@@ -169,7 +111,7 @@ bool GfxCreateDevice(uint32_t adapter, uint32_t devType, uint32_t behaviourFlags
 void GfxReleaseDevice() {
   if (B().releaseDevice) B().releaseDevice();
   gDeviceUp = false;
-  gBound = GfxBindings{};
+  gGfxBound = GfxBindings{};
 }
 
 bool GfxDeviceExists() { return gDeviceUp; }
@@ -216,8 +158,8 @@ GfxVertexBuffer* GfxCreateVertexBuffer(uint32_t bytes, uint32_t usage) {
 
 void GfxReleaseVertexBuffer(GfxVertexBuffer* vb) {
   if (!vb) return;
-  if (gBound.stream == vb) {
-    gBound.stream = nullptr;
+  if (gGfxBound.stream == vb) {
+    gGfxBound.stream = nullptr;
     if (B().streamChanged) B().streamChanged();
   }
   B().releaseVertexBuffer(vb);
@@ -257,7 +199,7 @@ GfxTexture* GfxCreateTexture(uint32_t edge, uint32_t levels, uint32_t usage, uin
 
 void GfxReleaseTexture(GfxTexture* t) {
   if (!t) return;
-  for (GfxTexture*& bound : gBound.textures)
+  for (GfxTexture*& bound : gGfxBound.textures)
     if (bound == t) bound = nullptr;
   B().releaseTexture(t);
   --gLiveTextures;
@@ -298,8 +240,8 @@ GfxVertexDeclaration* GfxCreateVertexDeclaration(const GfxVertexElement* element
 
 void GfxReleaseVertexDeclaration(GfxVertexDeclaration* d) {
   if (!d) return;
-  if (gBound.declaration == d) {
-    gBound.declaration = nullptr;
+  if (gGfxBound.declaration == d) {
+    gGfxBound.declaration = nullptr;
     if (B().streamChanged) B().streamChanged();
   }
   --gLiveDeclarations;
@@ -308,7 +250,7 @@ void GfxReleaseVertexDeclaration(GfxVertexDeclaration* d) {
 
 void GfxSetVertexDeclaration(GfxVertexDeclaration* d) {
   Record(GfxOp::SetVertexDeclaration, 0, 0, 0, d);
-  gBound.declaration = d;
+  gGfxBound.declaration = d;
   if (B().streamChanged) B().streamChanged();
 }
 
@@ -320,14 +262,14 @@ GfxVertexShader* GfxCreateVertexShader(const std::string& glsl, uint32_t constan
 
 void GfxReleaseVertexShader(GfxVertexShader* sh) {
   if (!sh) return;
-  if (gBound.shader == sh) gBound.shader = nullptr;
+  if (gGfxBound.shader == sh) gGfxBound.shader = nullptr;
   B().releaseVertexShader(sh);
 }
 
 void GfxSetVertexShader(GfxVertexShader* sh) {
   Record(GfxOp::SetVertexShader, 0, 0, 0, sh);
   ++gCounters.stateCalls;
-  gBound.shader = sh;
+  gGfxBound.shader = sh;
   if (B().setShader) B().setShader(sh);
 }
 
@@ -376,7 +318,7 @@ void GfxSetTexture(uint32_t stage, GfxTexture* t) {
   Record(GfxOp::SetTexture, stage, 0, 0, t);
   ++gCounters.stateCalls;
   if (stage > 1) return;
-  gBound.textures[stage] = t;
+  gGfxBound.textures[stage] = t;
   if (B().setTexture) B().setTexture(stage, t);
 }
 
@@ -384,9 +326,9 @@ void GfxSetStreamSource(uint32_t stream, GfxVertexBuffer* vb, uint32_t offset, u
   Record(GfxOp::SetStreamSource, stream, offset, stride, vb);
   ++gCounters.stateCalls;
   if (stream != 0) return;
-  gBound.stream = vb;
-  gBound.streamOffset = offset;
-  gBound.streamStride = stride;
+  gGfxBound.stream = vb;
+  gGfxBound.streamOffset = offset;
+  gGfxBound.streamStride = stride;
   if (B().streamChanged) B().streamChanged();
 }
 
@@ -407,14 +349,14 @@ void GfxDrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
     gSeen.type = type;
     gSeen.start = start;
     gSeen.count = count;
-    gSeen.texture = gBound.textures[0];
+    gSeen.texture = gGfxBound.textures[0];
     gDrawObserver(gSeen);
   }
   // A draw without a shader or a stream, or past the end of the stream, draws nothing.
-  if (!B().draw || !gBound.shader || !gBound.stream || gBound.streamStride == 0) return;
+  if (!B().draw || !gGfxBound.shader || !gGfxBound.stream || gGfxBound.streamStride == 0) return;
   const uint64_t vertices = GfxVerticesForPrimitives(type, count);
   if (vertices == 0) return;
-  if ((static_cast<uint64_t>(start) + vertices) * gBound.streamStride + gBound.streamOffset > gBound.stream->size) return;
+  if ((static_cast<uint64_t>(start) + vertices) * gGfxBound.streamStride + gGfxBound.streamOffset > gGfxBound.stream->size) return;
   B().draw(type, start, vertices);
 }
 
@@ -446,12 +388,12 @@ bool GfxPresent() {
 void GfxSetPresentHook(void (*hook)()) { gPresentHook = hook; }
 
 void GfxSetPresentWaits(bool waits) {
-  if (waits == gPresentWaits) return;
-  gPresentWaits = waits;
+  if (waits == gGfxPresentWaits) return;
+  gGfxPresentWaits = waits;
   if (B().setPresentWaits) B().setPresentWaits(waits);
 }
 
-bool GfxPresentWaits() { return gPresentWaits; }
+bool GfxPresentWaits() { return gGfxPresentWaits; }
 
 bool GfxReadBackBuffer(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height) {
   return B().readBackBuffer && B().readBackBuffer(pixels, width, height);

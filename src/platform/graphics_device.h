@@ -6,19 +6,17 @@
 // lost / resettable states. The SDL backend draws with OpenGL 3.3 core into an off-screen
 // back buffer scaled into the window; the null backend records every call for tests.
 // graphics_device.cpp is the front that checks every call; graphics_null.cpp, graphics_gl.cpp
-// and gl_textures.cpp are the backends behind it.
+// and gl_textures.cpp are the backends behind it, sharing with it graphics_backend.cpp.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/graphics_gl.h"
+#include "platform/graphics_null.h"
 #include "platform/graphics_types.h"
 
-// Bytes per texel of a texture format; 0 for formats the texture layer does not know.
-uint32_t GfxFormatBytes(uint32_t format);
-// Vertices a primitive count needs (0 for an unknown type); 64-bit so no count overflows.
-uint64_t GfxVerticesForPrimitives(uint32_t primitiveType, uint64_t primitiveCount);
 
 // The graphics object and its adapters.
 bool GfxCreateObject();   // false when no graphics system is there at all
@@ -100,50 +98,6 @@ void GfxSimulateDeviceLoss(uint32_t lostQueries);
 // state a frame showed (null clears it).
 void GfxSetPresentHook(void (*hook)());
 
-// ---- The null backend's recording and controls ----
-
-struct GfxCall {
-  GfxOp op;
-  uint32_t a, b, c;          // the call's integer arguments in order
-  const void* object;        // the texture, buffer or shader passed
-  std::vector<float> floats; // constants uploaded
-};
-
-struct NullDeviceSetup {
-  uint32_t adapterCount;
-  GfxCaps caps;
-  std::vector<GfxDisplayMode> modes;         // every format's modes, in enumeration order
-  std::vector<uint32_t> textureFormats;      // formats accepted as textures
-  uint32_t depthCheckResult;                 // answer of the D32 depth check
-  bool refuseHardwareVertexProcessing;
-  bool refuseVertexBuffer;
-  bool refuseVertexBufferLock;
-  bool refuseTextures;
-  bool refuseTextureLock;
-  bool refuseShaders;
-  uint32_t refuseResets;                     // so many Resets answer lost before one works
-  // Textures created while set keep no texels: each lock hands out one scratch buffer of
-  // undefined contents, and what is written is dropped at the unlock. For whole-program runs
-  // that never read a texture back; off after ResetNullDevice.
-  bool discardTexels;
-};
-
-// The null device's configuration; tests change it before the device is created.
-NullDeviceSetup& NullDevice();
-// Back to a capable adapter offering the desktop's 4:3 modes.
-void ResetNullDevice();
-// The recording: every call made to the device, refused ones too, oldest first.
-const std::vector<GfxCall>& GfxCalls();
-// Empties the recording and zeroes the dropped count.
-void GfxClearCalls();
-// Recording is on from the start. Off, nothing is kept (the recording is emptied): a long
-// headless run, a replay or a benchmark then costs no memory. ResetNullDevice leaves it as it is.
-void GfxSetCallRecording(bool on);
-bool GfxCallRecording();
-// The recording never holds more than this many calls: when full, its older half is dropped
-// (so the latest calls are always there) and counted here until the next GfxClearCalls.
-constexpr size_t kGfxRecordedCallLimit = size_t{1} << 17;
-uint64_t GfxDroppedCallCount();
 // Live objects of the null backend (tests check that releases balance creations).
 uint32_t GfxLiveTextureCount();
 uint32_t GfxLiveDeclarationCount();
@@ -157,10 +111,9 @@ struct GfxCallCounters {
 GfxCallCounters GfxCounters();
 void GfxResetCounters();
 
-// Measurement only, for the benchmarks' bare OpenGL loop (bench/support): the GLSL of the
-// layer's pixel stage, so both fill pixels alike; and, after GL calls made beside the layer,
-// its own program and vertex attributes bound again before the next draw.
-const char* GfxPixelStageSource();
+// Measurement only, for the benchmarks' bare OpenGL loop (bench/support): after GL calls made
+// beside the layer, its own program and vertex attributes bound again before the next draw
+// (the GLSL of its pixel stage: graphics_gl.h).
 void GfxForgetForeignGlState();
 // Measurement only, for the benchmarks that draw the quads a frame drew: while an observer is
 // set, every draw is shown to it with its arguments, the texture on stage 0 and the first eight

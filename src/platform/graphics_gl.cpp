@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "platform/graphics_backend.h"
-#include "platform/graphics_device.h"
+#include "platform/graphics_gl.h"
 #include "platform/picture_fit.h"
 #include "platform/platform_internal.h"
 #include "platform/window.h"
@@ -221,7 +221,7 @@ bool CreateDevice(uint32_t, const GfxPresentParams& params) {
       return false;
     }
     // Wait for vertical sync where offered, so the loop does not spin a core.
-    SDL_GL_SetSwapInterval(GfxPresentWaits() ? 1 : 0);
+    SDL_GL_SetSwapInterval(gGfxPresentWaits ? 1 : 0);
     glGenVertexArrays(1, &gVao);
     glBindVertexArray(gVao);
   }
@@ -464,7 +464,7 @@ void Present() {
   static uint64_t lastPresent = 0;
   const uint64_t now = SDL_GetTicks64();
   constexpr uint64_t kFrameMs = 1000 / 60;
-  if (GfxPresentWaits() && lastPresent && now - lastPresent < kFrameMs)
+  if (gGfxPresentWaits && lastPresent && now - lastPresent < kFrameMs)
     SDL_Delay(static_cast<uint32_t>(kFrameMs - (now - lastPresent)));
   lastPresent = SDL_GetTicks64();
   glBindFramebuffer(GL_FRAMEBUFFER, gFbo);

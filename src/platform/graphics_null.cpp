@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/graphics_backend.h"
-#include "platform/graphics_device.h"
+#include "platform/graphics_null.h"
 #include "platform/null_backend.h"
 
 namespace {

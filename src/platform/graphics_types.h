@@ -1,7 +1,8 @@
 // The plain records and codes of the graphics device: result codes, formats, states, what an
 // adapter can do, a display mode, the handles of device objects (opaque outside the device)
-// and the names of the calls the null device records. No device calls: the engine record and
-// the backends hold these without seeing the device's front.
+// and the names of the calls the null device records, with the two counts every side takes
+// from these codes. No device calls: the engine record and the backends hold these without
+// seeing the device's front.
 #pragma once
 #include <cstdint>
 
@@ -145,3 +146,8 @@ enum class GfxOp : uint8_t {
   EndScene,
   Present,
 };
+
+// Bytes per texel of a texture format; 0 for formats the texture layer does not know.
+uint32_t GfxFormatBytes(uint32_t format);
+// Vertices a primitive count needs (0 for an unknown type); 64-bit so no count overflows.
+uint64_t GfxVerticesForPrimitives(uint32_t primitiveType, uint64_t primitiveCount);

@@ -2,7 +2,6 @@
 // the reads refused while they may not be made.
 #include "platform/input_devices.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/input_backend.h"
@@ -17,13 +16,6 @@ const InputBackend* gBackend = &kHandInput;   // the SDL devices only while crea
 bool CanRead() { return gCreated && gAcquired && PlatformHasFocus(); }
 
 }  // namespace
-
-int32_t ScaleJoystickAxis(int32_t raw) {
-  raw = std::clamp(raw, -32768, 32767);
-  // Symmetric: -32767 and 32767 are the ends; SDL's extra -32768 reads as the end too.
-  const int32_t v = raw * 128 / 32767;
-  return std::clamp(v, -128, 128);
-}
 
 bool InputSystemCreate() {
   const InputBackend* backend = PlatformIsHeadless() ? &kHandInput : &kSdlInput;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/input_backend.h"
-#include "platform/input_devices.h"
+#include "platform/input_hand.h"
 #include "platform/null_backend.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include <cstring>
 
 #include "platform/input_backend.h"
-#include "platform/input_devices.h"
+#include "platform/input_sdl.h"
+#include "platform/input_snapshots.h"
 #include "platform/platform_internal.h"
 
 namespace {
@@ -277,6 +278,13 @@ const InputBackend kSdlInput = {
     .takeMousePresses = TakeMousePresses,
     .takeJoystickPresses = TakeJoystickPresses,
 };
+
+int32_t ScaleJoystickAxis(int32_t raw) {
+  raw = std::clamp(raw, -32768, 32767);
+  // Symmetric: -32767 and 32767 are the ends; SDL's extra -32768 reads as the end too.
+  const int32_t v = raw * 128 / 32767;
+  return std::clamp(v, -128, 128);
+}
 
 uint8_t ScanCodeForSdlScancode(int sdlScancode) {
   static const auto kTable = [] {

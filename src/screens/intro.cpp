@@ -5,6 +5,7 @@
 #include "engine/fonts.h"
 #include "engine/frame.h"
 #include "engine/input.h"
+#include "engine/model_slots.h"
 #include "engine/music.h"
 #include "engine/random.h"
 #include "engine/render_core.h"
@@ -23,8 +24,6 @@ SpriteNode* gIntroTitleSprite;
 
 namespace {
 
-constexpr int32_t kScreenWhiteSlot = 265;
-constexpr int32_t kStarsSlot = 403;
 constexpr int32_t kCloudsSlot = 404;
 
 // Tags of the scene's groups: the text lines 1 to 6 (1 also the tunnel), 8 line 7, 2 also

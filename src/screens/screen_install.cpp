@@ -10,8 +10,8 @@
 #include "screens/options_bridge.h"
 #include "screens/pilot_name.h"
 #include "screens/screen_lists.h"
-#include "screens/screen_panels.h"
-#include "screens/ship_screen_switch.h"
+#include "screens/station/screen_panels.h"
+#include "screens/station/ship_screen_switch.h"
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
 

@@ -101,7 +101,7 @@ void ClosePlayerGravePage(UiSystem* ui) {
   const FinishedCareer& career = gFinishedCareer;
   if (career.gameMode == kGameModeArcade) {
     DeleteGameSavesAndList(career.gameId);
-    gFinishedCareer.gameMode = 0;
+    gFinishedCareer.gameMode = kGameModeNone;
     return;
   }
   if (career.questDisabled) {
@@ -151,6 +151,8 @@ void LaunchNewGame(UiSystem* ui) {
   if (ui) ForgetCursorSprites(ui);   // the title scene goes with the main list
   StartFlight();
 }
+
+void LoadSavedGame(UiSystem*) {}
 
 void QuitGame(UiSystem*) {
   SleepMs(500);

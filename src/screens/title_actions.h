@@ -1,6 +1,7 @@
 // The title menus' own actions: leaving the grave page after a death, the control-key page
 // (more help, three ready-made key sets, rebinding one key), the language change, launching
-// the new game and quitting. Each is a callback of gTitleUi and receives it.
+// the new game, a row of the saved games and quitting. Each is a callback of gTitleUi and
+// receives it.
 #pragma once
 #include <cstdint>
 
@@ -32,6 +33,9 @@ void BeginKeyRebind(UiSystem* ui);
 // be read stays as it is), finds every cached section line again and opens the main menu.
 void ApplyLanguageSelection(UiSystem* ui);
 void LaunchNewGame(UiSystem* ui);
+// The load page's rows: the focused row's saved game. Saved games cannot be read back yet:
+// until they can, a row does nothing.
+void LoadSavedGame(UiSystem* ui);
 // Lets the menu sound finish, then ends the main loop after the current pass.
 void QuitGame(UiSystem* ui);
 

@@ -5,10 +5,9 @@
 #include "engine/settings.h"
 #include "engine/text_bank.h"
 #include "engine/ui/ui_records.h"
-#include "galaxy/new_game.h"
 #include "galaxy/player_state.h"
-#include "galaxy/save_loader.h"
 #include "screens/extro.h"
+#include "screens/new_game_pages.h"
 #include "screens/title_actions.h"
 #include "screens/ui_systems.h"
 
@@ -258,8 +257,8 @@ void DefineGraveyard() {
 void DefineCharacterPage() {
   UiWindow& w = Window(kTitleCharacterWindow);
   MenuPage(w, kUiActionReplace, To(kTitleNewGameMenu));
-  OptionRow(w, 0, 5, 7, 100);      // six characters and a random one
-  OptionRow(w, 1, 7.5f, 2, 107);   // quests on or off
+  OptionRow(w, kCharacterChoiceElement, 5, 7, 100);   // six characters and a random one
+  OptionRow(w, kQuestChoiceElement, 7.5f, 2, 107);    // quests on or off
   EditField(w, 2, 10, 10, gPlayerState.pilotName);
   Button(w, 3, 18, 19, kUiBoxSmallButton, 6, kUiActionCall, Call(ConfirmCharacterSelection));
   BackButton(w, 4, kTitleNewGameMenu);

@@ -3,6 +3,7 @@
 #include "engine/engine_record.h"
 #include "engine/frame.h"
 #include "engine/input.h"
+#include "engine/model_slots.h"
 #include "engine/music.h"
 #include "engine/render_core.h"
 #include "engine/sprite_lists.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr uint32_t kBackdropSlot = 362;
-constexpr uint32_t kScreenWhiteSlot = 265;
 constexpr uint32_t kTitleMusicTrack = 1;
 
 // Set by EnterTitle, cleared by the title's first update: a second entry in between would

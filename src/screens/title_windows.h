@@ -17,3 +17,8 @@ constexpr uint32_t kTitleNewPilotWindow = 11;
 constexpr uint32_t kTitleSavedGamesWindow = 12;
 constexpr uint32_t kTitleGraveWindow = 14;
 constexpr uint32_t kTitleOwnGraveWindow = 15;
+
+// The character page's elements: the character (0..5, 6 random) and the quest switch (1 off).
+constexpr uint32_t kCharacterChoiceElement = 0;
+constexpr uint32_t kQuestChoiceElement = 1;
+constexpr uint32_t kRandomCharacterChoice = 6;

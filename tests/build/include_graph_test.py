@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks the #include graph of src/.
 
-A module is a header and its .cpp (the path without extension). The test fails, naming what it
-found, when
+A module is a header and its .cpp (the path without extension). A module that includes a header
+and uses a global it declares (extern) that another module's .cpp defines depends on that module
+too, as if it included it: a table declared apart from the code that owns it hides no call. The
+test fails, naming what it found, when
   - two or more modules include each other in a circle;
   - a folder includes a folder its library does not link (the library graph of CMakeLists.txt);
   - a file outside src/platform/ includes an SDL, OpenGL or Vorbis header.
@@ -14,7 +16,7 @@ import re
 import sys
 
 # Which folders each folder's library may use, besides itself. Flight and galaxy are siblings
-# that call each other; everything else only looks down.
+# that call each other; everything else only looks down, but for the folders of one library.
 FOLDER_USES = {
     "platform": set(),
     "engine": {"platform"},
@@ -22,8 +24,10 @@ FOLDER_USES = {
     "catalogues": {"engine", "platform"},
     "flight": {"galaxy", "catalogues", "engine/ui", "engine", "platform"},
     "galaxy": {"flight", "catalogues", "engine/ui", "engine", "platform"},
-    "screens": {"flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "shell": {"screens", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "screens": {"screens/station", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    # The station's screens, their panels and docked services: a folder of the screens library.
+    "screens/station": {"screens", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "shell": {"screens", "screens/station", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
     ".": {"shell", "platform"},
 }
 
@@ -32,10 +36,86 @@ FOLDER_USES = {
 # a note); one grown by a module fails. Take a group out once it is gone.
 KNOWN_CYCLES = []
 
-LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
+LOCAL_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+SYSTEM_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*<([^>]+)>', re.M)
 DEVICE_HEADER = re.compile(r'^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES|vorbis/|ogg/)')
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+LITERAL = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
+DIRECTIVE = re.compile(r'^\s*#[^\n]*', re.M)
+NOT_OBJECTS = ("using ", "typedef ", "template", "struct ", "enum ", "class ", "union ", "static",
+               "friend ", "namespace ", "inline ", "return ")
+
+
+def namespace_statements(text):
+    """The statements at namespace scope outside anonymous namespaces (their text, blanks
+    folded): everything outside the braces of functions, classes and initialisers, cut at each
+    semicolon and before each such brace."""
+    out, cur, stack = [], [], []   # stack: "ns", "anon" or "block" per open brace
+    for ch in text:
+        in_block = "block" in stack
+        if ch == "{":
+            if not in_block:
+                head = " ".join("".join(cur).split())
+                m = re.search(r'\bnamespace\s*([\w:]*)\s*$', head)
+                if m or re.search(r'extern\s*""\s*$', head):
+                    stack.append("anon" if m and not m.group(1) else "ns")
+                    cur = []
+                    continue
+                if "anon" not in stack:
+                    out.append(head)
+                cur = []
+            stack.append("block")
+        elif ch == "}":
+            if stack:
+                stack.pop()
+            if "block" not in stack:
+                cur = []
+        elif not in_block:
+            if ch == ";":
+                if "anon" not in stack:
+                    out.append(" ".join("".join(cur).split()))
+                cur = []
+            else:
+                cur.append(ch)
+    return out
+
+
+def object_names(statement):
+    """The names of the objects (not functions) a namespace-scope declaration declares."""
+    s = statement
+    while True:   # template arguments out, so that their commas split nothing
+        t = re.sub(r'<[^<>]*>', '', s)
+        if t == s:
+            break
+        s = t
+    s = re.sub(r'^(const|constinit|thread_local)\s+', '', s)
+    if s.startswith(NOT_OBJECTS):
+        return []
+    m = re.search(r'\(\s*\*\s*(\w+)\s*\)\s*\(', s)   # a pointer to a function
+    if m:
+        return [m.group(1)]
+    parts, depth, cur = [], 0, ""
+    for ch in s:
+        if ch in "([":
+            depth += 1
+        elif ch in ")]":
+            depth -= 1
+        if ch == "," and depth == 0:
+            parts.append(cur)
+            cur = ""
+        else:
+            cur += ch
+    parts.append(cur)
+    names = []
+    for i, part in enumerate(parts):
+        declarator = part.split("=")[0].strip()
+        if "(" in declarator:   # a function, or what follows one
+            break
+        m = re.search(r'(\w+)\s*(?:\[[^\]]*\]\s*)*$', declarator)
+        # the first declarator carries the type before its name
+        if m and (i > 0 or re.search(r'[\w>*&][\s*&]+' + m.group(1) + r'\b', declarator)):
+            names.append(m.group(1))
+    return names
 
 
 def read_graph(src):
@@ -43,6 +123,9 @@ def read_graph(src):
     that need no graph (device headers, unknown includes)."""
     edges = {}
     problems = []
+    declared = {}   # header module: the globals it declares
+    defined = {}    # global: the modules whose .cpp defines it
+    words = {}      # module: the names its files use
     for root, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -67,6 +150,22 @@ def read_graph(src):
                     if DEVICE_HEADER.match(m.group(1)):
                         line = text.count("\n", 0, m.start()) + 1
                         problems.append(f"{rel}:{line}: includes <{m.group(1)}>: only src/platform/ may")
+            code = DIRECTIVE.sub("", LITERAL.sub('""', text))
+            words.setdefault(module, set()).update(re.findall(r'\w+', code))
+            for statement in namespace_statements(code):
+                if statement.startswith("extern "):
+                    if name.endswith(".h"):
+                        declared.setdefault(module, set()).update(object_names(statement[len("extern "):]))
+                elif name.endswith(".cpp"):
+                    for g in object_names(statement.rstrip("= ")):
+                        defined.setdefault(g, set()).add(module)
+    # Through a header to the modules that define the globals of it that the includer uses.
+    for module, targets in edges.items():
+        for header, where in list(targets.items()):
+            for g in sorted(declared.get(header, set()) & words[module]):
+                for owner in sorted(defined.get(g, ())):
+                    if owner not in (module, header):
+                        targets.setdefault(owner, f"{where} ({g} of {header}.h is defined in {owner}.cpp)")
     return edges, problems
 
 

@@ -162,7 +162,10 @@ namespace {
 // A model of one clip-space quad over the whole screen showing c.bmp, with a.bmp as its alpha
 // when asked, blended over what is there.
 std::vector<uint8_t> FullScreenQuadHec(uint32_t textureId, bool withAlpha) {
-  std::vector<uint8_t> hec(268, 0);
+  const float quad[4][8] = {{-1, -1, 0, 0, 0, -1, 0, 1}, {-1, 1, 0, 0, 0, -1, 0, 0}, {1, -1, 0, 0, 0, -1, 1, 1}, {1, 1, 0, 0, 0, -1, 1, 0}};
+  // The vertices go in at their place, not by an insert at the end, which GCC 12 at -O3 takes
+  // for a copy out of bounds.
+  std::vector<uint8_t> hec(268 + sizeof quad, 0);
   const uint32_t header[] = {0, 1, 4, 3, 32, 5, 2};
   std::memcpy(hec.data(), header, sizeof header);
   const uint32_t blend = 6, tex[] = {textureId, 2, 0};
@@ -170,8 +173,7 @@ std::vector<uint8_t> FullScreenQuadHec(uint32_t textureId, bool withAlpha) {
   std::memcpy(&hec[0x3C], tex, sizeof tex);
   std::memcpy(&hec[0x4C], "c.bmp", 5);
   if (withAlpha) std::memcpy(&hec[0x8C], "a.bmp", 5);
-  const float quad[4][8] = {{-1, -1, 0, 0, 0, -1, 0, 1}, {-1, 1, 0, 0, 0, -1, 0, 0}, {1, -1, 0, 0, 0, -1, 1, 1}, {1, 1, 0, 0, 0, -1, 1, 0}};
-  hec.insert(hec.end(), reinterpret_cast<const uint8_t*>(quad), reinterpret_cast<const uint8_t*>(quad) + sizeof quad);
+  std::memcpy(&hec[268], quad, sizeof quad);
   return hec;
 }
 

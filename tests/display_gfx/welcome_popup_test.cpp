@@ -15,10 +15,10 @@
 #include "engine/ui/ui_input.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_launch.h"
-#include "galaxy/new_game.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
 #include "platform/window.h"
+#include "screens/new_game_pages.h"
 #include "screens/title_state.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
@@ -89,11 +89,11 @@ TEST(WelcomePopup, AFirstRunsNewGameShowsItsTwoPagesOverFlightThenFlies) {
   ASSERT_EQ(gTitleUi.currentWindow, kTitleNewGameMenu);
   PerformEnterAction(&gTitleUi);   // Standard galaxy
   Passes(2);
-  ASSERT_EQ(gTitleUi.currentWindow, kNewGameCharacterWindow);
+  ASSERT_EQ(gTitleUi.currentWindow, kTitleCharacterWindow);
   MoveFocusDown(&gTitleUi);
   PerformEnterAction(&gTitleUi);   // Continue: the galaxy is made, the pilot shown
   Passes(2);
-  ASSERT_EQ(gTitleUi.currentWindow, kNewGamePilotWindow);
+  ASSERT_EQ(gTitleUi.currentWindow, kTitleNewPilotWindow);
   PerformEnterAction(&gTitleUi);   // Continue: launch
   ASSERT_EQ(gSystemFrameFn, &RunGameLoopMenuFrame) << "a first run's launch shows no popup";
   EXPECT_EQ(gFirstRun, 0);

@@ -93,7 +93,18 @@ TEST(EffectTable, EveryEntryHoldsItsTemplate) {
     const Row& w = e < kEffectTemplateCount ? kRows[e] : zero;
     const EffectDefinition& d = gEffectDefinitions[e];
     auto at = [e](const char* field, int axis = -1) {
-      return "entry " + std::to_string(e) + " " + field + (axis < 0 ? "" : "[" + std::to_string(axis) + "]");
+      // Appended piece by piece: GCC 12 at -O3 sees an overlap that is not there in
+      // "literal" + std::string (a -Wrestrict false alarm).
+      std::string where = "entry ";
+      where += std::to_string(e);
+      where += " ";
+      where += field;
+      if (axis >= 0) {
+        where += "[";
+        where += std::to_string(axis);
+        where += "]";
+      }
+      return where;
     };
     EXPECT_EQ(d.particleModel, w.slot < 0 ? nullptr : &gEngine.models[w.slot]) << at("particleModel");
     EXPECT_EQ(d.particleAlpha, w.alpha) << at("particleAlpha");
@@ -142,7 +153,9 @@ class EffectEmitters : public GfxTest {
     if (ModelLoaded(&gEngine.models[slot])) return;
     HecFixture s;
     s.kind = kind;
-    const std::string name = "m" + std::to_string(slot) + ".hec";
+    std::string name = "m";   // not "m" + ...: see the -Wrestrict note above
+    name += std::to_string(slot);
+    name += ".hec";
     scratch.Write(name, HecFile(s));
     ASSERT_TRUE(LoadHecModel(&gEngine.models[slot], name.c_str(), 0)) << slot;
   }

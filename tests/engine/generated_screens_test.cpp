@@ -91,7 +91,9 @@ TEST_F(GeneratedScreens, BackdropsTileWithoutSeamsAndWrapWithoutAJump) {
       std::vector<float> inside;
       for (uint32_t i = 0; i + 1 < m.edge; ++i) inside.push_back(LineDifference(m, i, i + 1, rows));
       const float wrap = LineDifference(m, m.edge - 1, 0, rows);
-      EXPECT_LE(wrap, *std::max_element(inside.begin(), inside.end())) << (rows ? "rows" : "columns");
+      float most = 0;   // the differences are never negative
+      for (float d : inside) most = std::max(most, d);
+      EXPECT_LE(wrap, most) << (rows ? "rows" : "columns");
       if (b.smooth) {
         std::nth_element(inside.begin(), inside.begin() + inside.size() / 2, inside.end());
         EXPECT_LE(wrap, 3 * inside[inside.size() / 2] + 1e-4f) << (rows ? "rows" : "columns");

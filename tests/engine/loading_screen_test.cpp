@@ -177,6 +177,8 @@ TEST(ModelSlots, NamesAndGlyphRuns) {
       {kIntroTunnelThinSlot, "Intro\\IntroTunnelThin"}, {kIntroTunnelSlot, "Intro\\IntroTunnel"},
       {kIntroFlareSlot, "Intro\\IntroFlare"},         {kIntroGlowFrontSlot, "Intro\\IntroGlowFront"},
       {kIntroTitleSlot, "Intro\\IntroTitle"},         {kProgressFrameSlot, "Intro\\Progress1"},
+      {kHitModelSlot, "Explosion\\Hit"},            {kScreenWhiteSlot, "Intro\\ScreenWhite"},
+      {kStarsSlot, "Clouds\\Stars"},
   };
   for (const auto& [slot, name] : named) EXPECT_EQ(ModelSlotPath(slot), std::string("Objects\\") + name + ".hec");
   // Slot numbers are kept in saved games: the glyph runs never move.

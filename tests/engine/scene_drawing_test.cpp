@@ -21,7 +21,9 @@ class SceneDrawing : public GfxTest {
     HecFixture s;
     s.kind = kind;
     s.textureId = textureId;
-    const std::string name = "m" + std::to_string(slot) + ".hec";
+    std::string name = "m";   // appended: GCC 12 at -O3 sees an overlap in "m" + ... that is not there
+    name += std::to_string(slot);
+    name += ".hec";
     scratch.Write(name, HecFile(s));
     EXPECT_TRUE(LoadHecModel(&gEngine.models[slot], name.c_str(), 0));
     return &gEngine.models[slot];

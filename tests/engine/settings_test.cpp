@@ -235,7 +235,12 @@ TEST(Settings, EveryKeyOfTheTableReadsBackAndFallsBackToItsDefaults) {
   for (size_t i = 0; i < table.size(); ++i) {
     const Setting& s = table[i];
     SCOPED_TRACE(s.key);
-    const bool inFile = ("\n" + written).find("\n" + std::string(s.key) + "=") != std::string::npos;
+    // Appended: GCC 12 at -O3 sees an overlap in "\n" + ... that is not there.
+    std::string file = "\n", line = "\n";
+    file += written;
+    line += s.key;
+    line += "=";
+    const bool inFile = file.find(line) != std::string::npos;
     EXPECT_EQ(inFile, s.write != SettingWrite::No);
     if (s.write == SettingWrite::No)
       ExpectDefault(s, true);

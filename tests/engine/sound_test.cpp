@@ -265,4 +265,25 @@ TEST_F(SoundTest, ShortOrLyingFilesPlaySilenceAfterTheirSound) {
   EXPECT_GT(Peak(1000), 0);
 }
 
+// The slots the code plays by name hold the effects their names say.
+TEST(SoundSlotNames, EachNamedSlotHoldsItsEffect) {
+  const struct {
+    uint32_t slot;
+    const char* file;
+  } named[] = {
+      {kSoundMenuMove, "Sound\\MenuMove.ogg"},     {kSoundMenuUp, "Sound\\MenuUp.ogg"},
+      {kSoundMenuSelect, "Sound\\MenuSelect.ogg"}, {kSoundMenuEscape, "Sound\\MenuEscape.ogg"},
+      {kSoundRadioOn, "Sound\\RadioOn.ogg"},       {kSoundRadioOff, "Sound\\RadioOff.ogg"},
+      {kSoundRadioChatter1, "Sound\\RadioChatter1.ogg"}, {kSoundRadioChatter1 + 1, "Sound\\RadioChatter2.ogg"},
+      {kSoundRedAlert, "Sound\\RedAlert.ogg"},     {kSoundYellowAlert, "Sound\\YellowAlert.ogg"},
+      {kSoundTarget, "Sound\\Target.ogg"},         {kSoundMissileArm, "Sound\\MissileArm.ogg"},
+      {kSoundMessageSlot, "Sound\\Message.ogg"},   {kSoundHyperdriveArrive, "Sound\\HyperdriveArrive.ogg"},
+  };
+  for (const auto& n : named) {
+    ASSERT_LT(n.slot, kSoundSlotCount);
+    ASSERT_NE(kSoundEffectFiles[n.slot], nullptr) << n.file;
+    EXPECT_STREQ(kSoundEffectFiles[n.slot], n.file);
+  }
+}
+
 }  // namespace

@@ -20,7 +20,9 @@ class SpriteDrawing : public GfxTest {
     s.kind = kind;
     s.destBlend = destBlend;
     s.textureId = textureId == 999 ? 0 : textureId;
-    const std::string name = "m" + std::to_string(slot) + ".hec";
+    std::string name = "m";   // appended: GCC 12 at -O3 sees an overlap in "m" + ... that is not there
+    name += std::to_string(slot);
+    name += ".hec";
     scratch.Write(name, HecFile(s));
     EXPECT_TRUE(LoadHecModel(&gEngine.models[slot], name.c_str(), 0));
     return &gEngine.models[slot];
@@ -111,11 +113,14 @@ TEST_F(SpriteDrawing, KindTwoTurnsAboutZ) {
   n->z = 5;
   GfxClearCalls();
   DrawSprite(n);
-  EXPECT_EQ(Calls(GfxOp::SetVertexShaderConstantF)[0]->b, 6u);
+  const auto constants = Calls(GfxOp::SetVertexShaderConstantF);
+  ASSERT_FALSE(constants.empty());
+  ASSERT_NE(constants[0], nullptr);
+  EXPECT_EQ(constants[0]->b, 6u);
   EXPECT_NEAR(gEngine.world[0][0], 0.0f, 1e-6);
   EXPECT_NEAR(gEngine.world[0][1], -1.0f, 1e-6);
   EXPECT_NEAR(gEngine.world[1][0], 1.0f, 1e-6);
-  const std::vector<float>& f = Calls(GfxOp::SetVertexShaderConstantF)[0]->floats;
+  const std::vector<float>& f = constants[0]->floats;
   EXPECT_NEAR(f[9], -2.0f, 1e-5);   // c2.y = P0 * (-sin)
 }
 

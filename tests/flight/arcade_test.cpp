@@ -149,8 +149,9 @@ TEST_F(Arcade, BetweenWavesTheMissilesAreToppedUpToThreeAndTheCountermeasureCome
     while (ItemStack* s = Stack(ship, 907)) RemoveItemUnit(ship, s);
     for (int i = 0; i < c.have; ++i) AddItemUnit(ship, missile);
     StartNextArcadeWave();
-    ASSERT_NE(Stack(ship, 907), nullptr);
-    EXPECT_EQ(Stack(ship, 907)->count, c.after);
+    const ItemStack* stack = Stack(ship, 907);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->count, c.after);
   }
   RemoveItemUnit(ship, Stack(ship, 2703));
   ASSERT_EQ(Stack(ship, 2703), nullptr);

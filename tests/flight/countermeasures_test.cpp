@@ -141,6 +141,7 @@ TEST_F(Countermeasures, FlaresDecoyTheMissilesComingFromBehind) {
   for (const Case& c : cases) shots.push_back(Shot(c.weapon, c.x, c.y, c.onShip ? ship : other, enemy));
   UseCountermeasure(ship);
   ShipRecord* flare = LastShip();
+  ASSERT_NE(flare, nullptr);
   ASSERT_EQ(flare->role, kRoleFlare);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -156,7 +157,9 @@ TEST_F(Countermeasures, TheLastFlareUsesTheUnitUp) {
   const int32_t freeBefore = ship->freeCargo;
   ship->flareCharges = 1;
   UseCountermeasure(ship);
-  EXPECT_EQ(LastShip()->role, kRoleFlare);   // the last flare still flies
+  const ShipRecord* last = LastShip();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->role, kRoleFlare);   // the last flare still flies
   EXPECT_EQ(launcher->count, 1);
   EXPECT_EQ(ship->countermeasureSlot, nullptr);
   EXPECT_EQ(ship->freeCargo, freeBefore + 1);

@@ -42,7 +42,7 @@ class Hud : public FlightFixture {
     SetNullBackendFailures(0);
     ASSERT_TRUE(CreateSoundSystem());
     gListenerPos[0] = gListenerPos[1] = 0.0f;
-    for (uint32_t s : {kSoundRedAlertSlot, kSoundYellowAlertSlot, kSoundMissileArmSlot, kRadarSound})
+    for (uint32_t s : {kSoundRedAlert, kSoundYellowAlert, kSoundMissileArm, kRadarSound})
       gSoundSlots[s].buffer = AudioCreateBuffer(4410, 1);
     gGameTick = 0;
     FindCachedSectionLines();
@@ -150,7 +150,7 @@ TEST_F(Hud, CreateBuildsWhatTheShipCarriesAtItsPlaces) {
       EXPECT_FLOAT_EQ(w.node->y, w.y);
       EXPECT_EQ(w.node->tag, kHudTag);
     }
-    EXPECT_EQ(Looping(kSoundRedAlertSlot), c.alertRunning) << "a running alert sounds again";
+    EXPECT_EQ(Looping(kSoundRedAlert), c.alertRunning) << "a running alert sounds again";
     EXPECT_EQ(gPlayerState.hudShield->alpha, 0.0f) << "no shield fitted";
     const size_t expected = 7u + c.hyperdrive + c.alertRunning + 2u * c.radar;
     EXPECT_EQ(HudSprites().size(), expected);
@@ -162,7 +162,7 @@ TEST_F(Hud, CreateBuildsWhatTheShipCarriesAtItsPlaces) {
                           gPlayerState.hudAlert, gPlayerState.hudRadar, gPlayerState.hudRadarSweep,
                           gPlayerState.hudArmourN, gPlayerState.hudShield})
       EXPECT_EQ(h, nullptr);
-    EXPECT_FALSE(Status(kSoundRedAlertSlot) & kAudioStatusPlaying) << "the siren stops with the HUD";
+    EXPECT_FALSE(Status(kSoundRedAlert) & kAudioStatusPlaying) << "the siren stops with the HUD";
   }
 
   gPlayerState.playerShip = nullptr;
@@ -303,8 +303,8 @@ TEST_F(Hud, AlertsAddUpAndOnlyEverTurnRed) {
     EXPECT_EQ(gPlayerState.alertTimer, c.timer);
     EXPECT_EQ(CountSlot(kHudAlertRedSlot) + CountSlot(kHudAlertYellowSlot), 1) << "one light";
     EXPECT_EQ(SlotOf(gPlayerState.hudAlert), c.red ? kHudAlertRedSlot : kHudAlertYellowSlot);
-    EXPECT_EQ(Looping(kSoundRedAlertSlot), c.red);
-    EXPECT_EQ(Looping(kSoundYellowAlertSlot), !c.red);
+    EXPECT_EQ(Looping(kSoundRedAlert), c.red);
+    EXPECT_EQ(Looping(kSoundYellowAlert), !c.red);
     DestroyHUD(&gPlayerState);
   }
 }
@@ -317,19 +317,19 @@ TEST_F(Hud, AlertLightBlinksAndGoesWithItsSirenWhenTheTimeIsUp) {
   EXPECT_FLOAT_EQ(gPlayerState.hudAlert->alpha, 0.4f);
   UpdateHUD(&gPlayerState);
   ASSERT_NE(gPlayerState.hudAlert, nullptr);
-  EXPECT_TRUE(Looping(kSoundYellowAlertSlot));
+  EXPECT_TRUE(Looping(kSoundYellowAlert));
   UpdateHUD(&gPlayerState);
   EXPECT_EQ(gPlayerState.alertTimer, 0u);
   EXPECT_EQ(gPlayerState.hudAlert, nullptr);
   EXPECT_EQ(CountSlot(kHudAlertYellowSlot), 0);
-  EXPECT_FALSE(Status(kSoundYellowAlertSlot) & kAudioStatusPlaying);
+  EXPECT_FALSE(Status(kSoundYellowAlert) & kAudioStatusPlaying);
 }
 
 TEST_F(Hud, AnAlertWithoutTheHudIsLost) {
   RaiseAlert(&gPlayerState, 1, 200);
   EXPECT_EQ(gPlayerState.alertTimer, 0u);
   EXPECT_TRUE(HudSprites().empty());
-  EXPECT_FALSE(Status(kSoundRedAlertSlot) & kAudioStatusPlaying);
+  EXPECT_FALSE(Status(kSoundRedAlert) & kAudioStatusPlaying);
 }
 
 TEST_F(Hud, RadarPingsEachShipOncePerTurnWithinRange) {
@@ -530,7 +530,7 @@ TEST_F(Hud, ArmingAMissileTurnsTheMarkersRedAndNamesIt) {
   ShowMissileArmed(&gPlayerState);
   EXPECT_EQ(SlotOf(gPlayerState.hudGyroBox), kHudGyroBoxRedSlot);
   EXPECT_EQ(SlotOf(gPlayerState.hudNavBox), kHudNavBoxRedSlot);
-  EXPECT_TRUE(Status(kSoundMissileArmSlot) & kAudioStatusPlaying);
+  EXPECT_TRUE(Status(kSoundMissileArm) & kAudioStatusPlaying);
   EXPECT_EQ(std::string(gTextBank.scratch),
             std::string(TextLine(&gTextBank, launcher->item->textLine + 1)) + " armed");
   EXPECT_EQ(gPlayerState.messageTimer, kMessageLineShowTime);
@@ -543,7 +543,7 @@ TEST_F(Hud, ArmingAnEmptiedOrMissingLauncherShowsNothing) {
     ShowMissileArmed(&gPlayerState);
     EXPECT_EQ(gPlayerState.messageTimer, 0u) << selected;
     EXPECT_EQ(SlotOf(gPlayerState.hudGyroBox), kHudGyroBoxGreenSlot);
-    EXPECT_FALSE(Status(kSoundMissileArmSlot) & kAudioStatusPlaying);
+    EXPECT_FALSE(Status(kSoundMissileArm) & kAudioStatusPlaying);
   }
 }
 
@@ -593,9 +593,10 @@ class KeyHelp : public Hud {
 
 TEST_F(KeyHelp, ThePageShowsBothColumnsAndTheCentredLines) {
   std::string text = "Keys\n[KEYHELP1]\n";   // a section on line 0 would read as missing
-  for (int k = 1; k <= 13; ++k) text += "L" + std::to_string(k) + "\n";
+  // Piece by piece: GCC 12 at -O3 sees an overlap in "L" + ... that is not there.
+  for (int k = 1; k <= 13; ++k) (text += "L") += std::to_string(k) += "\n";
   text += "[KEYHELP2]\n";
-  for (int k = 1; k <= 13; ++k) text += "R" + std::to_string(k) + "\n";
+  for (int k = 1; k <= 13; ++k) (text += "R") += std::to_string(k) += "\n";
   text += "[KEYHELP3]\nTOP\nPress &&ingamehelp\n[CONTROL KEYS]\n";
   for (int k = 0; k < 256; ++k) text += k == 59 ? "F1\n" : "K\n";
   Load(text);

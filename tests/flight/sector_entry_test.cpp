@@ -96,6 +96,8 @@ TEST_F(SectorEntry, RecordsAtLargeComeInInTableOrderAndDockedOnesGoIntoTheFirstS
   Put(11, kRoleTradeStation, kTrafficInSector)->hull = RoomiestStationHull();
   TrafficRecord* docked = Put(12, kRoleTrader, kTrafficDocked);
   docked->hull = SmallestHull();
+  ASSERT_NE(gTraffic[11].hull, nullptr);
+  ASSERT_NE(docked->hull, nullptr);
   ASSERT_GE(gTraffic[11].hull->maxDockSize, docked->hull->size);
   Put(13, kRolePolice, kTrafficInTransit);
   Put(14, kRoleTrader, kTrafficInSector, 4, 4);   // another sector
@@ -203,8 +205,9 @@ TEST_F(SectorEntry, LeavingWritesShipsBackLosesTheRestAndEmptiesTheShots) {
   std::vector<int> expected{0, 10, 11};
   if (wreck->sectorX == 3 && wreck->sectorY == 4) expected.push_back(13);
   EXPECT_EQ(ListByRecord(), expected);
-  ASSERT_NE(ShipOf(station), nullptr);
-  const ShipRecord* back = ShipOf(station)->hangar;
+  const ShipRecord* liveStation = ShipOf(station);
+  ASSERT_NE(liveStation, nullptr);
+  const ShipRecord* back = liveStation->hangar;
   while (back && back->traffic != docked) back = back->next;
   EXPECT_NE(back, nullptr);
 }
@@ -212,7 +215,9 @@ TEST_F(SectorEntry, LeavingWritesShipsBackLosesTheRestAndEmptiesTheShots) {
 TEST_F(SectorEntry, ReEntryMakesNewShipsWithNewIdsAndTags) {
   Put(10, kRoleTrader, kTrafficInSector);
   EnterSector(3, 4);
-  const uint32_t id = ShipOf(&gTraffic[10])->id, tag = ShipOf(&gTraffic[10])->tag;
+  const ShipRecord* first = ShipOf(&gTraffic[10]);
+  ASSERT_NE(first, nullptr);
+  const uint32_t id = first->id, tag = first->tag;
   EnterSector(3, 4);
   ShipRecord* again = ShipOf(&gTraffic[10]);
   ASSERT_NE(again, nullptr);

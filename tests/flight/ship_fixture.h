@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -60,7 +61,9 @@ class ShipTest : public ::testing::Test {
   static HullDef* HullForRole(uint32_t role, bool withHangar = false) {
     for (HullDef* h = gHullList; h; h = h->next)
       if (h->spawnWeight[role - 4] > 0 && (!withHangar || h->hangarCapacity > 0)) return h;
-    return nullptr;
+    // Every caller reads the hull at once: a catalogue without one is the fault to report.
+    ADD_FAILURE() << "no hull of role " << role << (withHangar ? " with a hangar" : "");
+    std::abort();
   }
 
   static TrafficRecord Record(uint32_t role, uint32_t seed, HullDef* hull, uint16_t contents = 0) {

@@ -33,7 +33,7 @@ class Instantiation : public ShipTest {
     std::string f = std::string(s->name) + "|";
     for (const ItemStack* st = s->items; st; st = st->next) {
       f += std::to_string(st->item->id);
-      if (st->item->type != kItemArmour && !(st->item->flags & kItemMineable)) f += "x" + std::to_string(st->count);
+      if (st->item->type != kItemArmour && !(st->item->flags & kItemMineable)) (f += "x") += std::to_string(st->count);
       f += ",";
     }
     f += "|";

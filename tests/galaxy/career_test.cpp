@@ -172,7 +172,9 @@ TEST_F(Career, PlayerShipOfEveryCharacterCarriesItsKit) {
       CreatePlayerShipForCareer(&gPlayerState, &gTraffic[0]);
       ShipRecord* ship = gPlayerState.playerShip;
       ASSERT_NE(ship, nullptr);
-      EXPECT_EQ(Ships().back(), ship);
+      const auto ships = Ships();
+      ASSERT_FALSE(ships.empty());
+      EXPECT_EQ(ships.back(), ship);
       EXPECT_EQ(ship->hull, gTraffic[0].hull);
       EXPECT_EQ(ship->controller, static_cast<uint32_t>(kControllerPlayer));
       EXPECT_EQ(ship->inputMode, static_cast<uint32_t>(kInputFlight));

@@ -1,16 +1,12 @@
-// The new-game actions: the game id from the clock and the ids already held, the new player
-// block and its pilot name, the arcade sector grid, and the character page's confirmation
-// with and without the random character's message.
+// Starting a new game: the game id from the clock and the ids already held, the new player
+// block and its pilot name, the arcade sector grid, and the galaxy made for the character and
+// quest switch.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "engine/random.h"
 #include "engine/settings.h"
-#include "engine/ui/ui_messages.h"
-#include "engine/ui/ui_records.h"
-#include "engine/ui/ui_windows.h"
 #include "flight/crew.h"
 #include "flight/ship_fixture.h"
 #include "galaxy/graveyard.h"
@@ -79,7 +75,6 @@ TEST(GameId, AnIdThatASaveOrAGraveHoldsPassesToTheNextFreeOne) {
 
 class NewGame : public ShipTest {
  protected:
-  UiSystem ui{};
   void SetUp() override {
     ShipTest::SetUp();
     std::memset(gTraffic, 0, sizeof gTraffic);
@@ -91,33 +86,12 @@ class NewGame : public ShipTest {
     gBaseVisibility = 1;
     gAsteroidProbability = gNebulaProbability = 20;
     At(2026, 12, 16, 10, 4, 5);
-    // The pages the confirmation uses: the character page with a button, the message box and
-    // the new pilot's page.
-    ResetUiSystem(&ui);
-    for (uint32_t w : {kNewGameCharacterWindow, kNewGameRandomCharacterWindow, kNewGamePilotWindow}) {
-      UiElement& e = ui.windows[w].elements[5];
-      InitButtonBox(&e.boxes[0], 10, 5, kUiBoxMenu, kUiTextNone);
-      SetElementBehaviour(&e, kUiYes, 0, kUiActionNone, kUiActionNone, kUiActionNone, 0);
-    }
-    ui.windows[kNewGameCharacterWindow].elements[kCharacterChoiceElement].choiceCount = 7;
-    ui.windows[kNewGameCharacterWindow].elements[kQuestChoiceElement].choiceCount = 2;
-    ui.currentWindow = kNewGameCharacterWindow;
-    DrawCurrentWindow(&ui);
   }
   void TearDown() override {
     std::memset(gTraffic, 0, sizeof gTraffic);
     std::memset(gSectors, 0, sizeof gSectors);
     SetHandSystemTime(nullptr);
     ShipTest::TearDown();
-  }
-  void Choose(uint32_t character, uint32_t questsOff) {
-    ui.windows[kNewGameCharacterWindow].elements[kCharacterChoiceElement].value = character;
-    ui.windows[kNewGameCharacterWindow].elements[kQuestChoiceElement].value = questsOff;
-  }
-  static uint32_t CountTag(uint32_t tag) {
-    uint32_t n = 0;
-    for (const SpriteNode* s = gEngine.mainSprites; s; s = s->next) n += s->tag == tag;
-    return n;
   }
   static bool GalaxyMade() { return gTraffic[0].hull != nullptr; }
 };
@@ -162,68 +136,19 @@ TEST_F(NewGame, AnArcadeGridIsOneAsteroidFieldAtTheCentreOfEveryCell) {
     }
 }
 
-TEST_F(NewGame, AChosenCharacterMakesTheGalaxyWithTheQuestSwitchAlreadyStored) {
-  StartStandardGalaxyGame(&ui);
-  EXPECT_EQ(ui.currentWindow, kNewGameCharacterWindow);
-  Choose(3, 1);
-  ConfirmCharacterSelection(&ui);
-  EXPECT_EQ(gPlayerState.character, 3u);
-  EXPECT_EQ(gPlayerState.questDisabled, 1u);
-  EXPECT_TRUE(GalaxyMade());
-  for (uint32_t q : gQuestStations) EXPECT_EQ(q, 0u) << "quests off: the galaxy saw the switch";
-  EXPECT_EQ(ui.currentWindow, kNewGamePilotWindow);
-  EXPECT_EQ(ui.previousWindow, kNewGameCharacterWindow);
-  EXPECT_EQ(CountTag(UiElementTag(kNewGameCharacterWindow, 5)), 0u);
-  EXPECT_GT(CountTag(UiElementTag(kNewGamePilotWindow, 5)), 0u);
-}
-
-TEST_F(NewGame, TheRandomCharacterIsDrawnFirstAndItsMessageLeadsOnOrBackToThePage) {
-  // The title's texts hold the message's section; a bank without it is given one.
-  if (FindTextSection(&gTextBank, "[CHARACTER SELECTION]", 0) == 0) {
-    std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt");
-    bytes += "\r\n[CHARACTER SELECTION]\r\nA\r\nB\r\nC\r\nD\r\nE\r\nF\r\n";
-    FreeTextBank(&gTextBank);
-    ASSERT_TRUE(LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+TEST_F(NewGame, AGalaxyGameStoresCharacterAndQuestSwitchBeforeTheGalaxyIsMade) {
+  for (const bool questsOff : {true, false}) {
+    std::memset(gTraffic, 0, sizeof gTraffic);
+    BeginNewPlayerBlock(kGameModeStandard);
+    BeginGalaxyGame(3, questsOff);
+    EXPECT_EQ(gPlayerState.character, 3u);
+    EXPECT_EQ(gPlayerState.questDisabled, questsOff ? 1u : 0u);
+    EXPECT_TRUE(GalaxyMade());
+    uint32_t questStations = 0;
+    for (uint32_t q : gQuestStations) questStations += q != 0;
+    if (questsOff) EXPECT_EQ(questStations, 0u) << "quests off: the galaxy saw the switch";
+    else EXPECT_GT(questStations, 0u);
   }
-  StartStandardGalaxyGame(&ui);
-  Choose(kRandomCharacterChoice, 0);
-  SeedRanmar(1802, 9373);
-  const uint32_t expected = RanmarBelow(6);
-  SeedRanmar(1802, 9373);
-  ConfirmCharacterSelection(&ui);
-  EXPECT_EQ(gPlayerState.character, expected);
-  EXPECT_EQ(gPlayerState.questDisabled, 0u);
-  EXPECT_FALSE(GalaxyMade()) << "the galaxy waits for the message";
-  EXPECT_EQ(ui.currentWindow, kNewGameRandomCharacterWindow);
-  // The message stands over the page, which keeps its sprites: Esc comes back to it whole.
-  EXPECT_GT(CountTag(UiElementTag(kNewGameCharacterWindow, 5)), 0u);
-  EXPECT_GT(CountTag(UiElementTag(kNewGameRandomCharacterWindow, 5)), 0u);
-  CloseCurrentWindow(&ui);
-  EXPECT_EQ(ui.currentWindow, kNewGameCharacterWindow);
-  EXPECT_EQ(CountTag(UiElementTag(kNewGameRandomCharacterWindow, 5)), 0u);
-  EXPECT_GT(CountTag(UiElementTag(kNewGameCharacterWindow, 5)), 0u);
-
-  ConfirmCharacterSelection(&ui);
-  ASSERT_EQ(ui.currentWindow, kNewGameRandomCharacterWindow);
-  ContinueAfterRandomCharacter(&ui);
-  EXPECT_TRUE(GalaxyMade());
-  EXPECT_LT(gPlayerState.character, 6u);
-  EXPECT_EQ(ui.currentWindow, kNewGamePilotWindow);
-  EXPECT_EQ(CountTag(UiElementTag(kNewGameCharacterWindow, 5)), 0u);
-  EXPECT_EQ(CountTag(UiElementTag(kNewGameRandomCharacterWindow, 5)), 0u);
-  EXPECT_GT(CountTag(UiElementTag(kNewGamePilotWindow, 5)), 0u);
-}
-
-TEST_F(NewGame, WithoutTheMessagesSectionTheRandomCharacterGoesStraightToTheNewPilot) {
-  StartCustomGalaxyGame(&ui);
-  EXPECT_EQ(gPlayerState.gameMode, kGameModeCustom);
-  ui.currentWindow = kNewGameCharacterWindow;
-  ui.sectionLine = gTextBank.lineCount - 1;   // the section lies before the system's key
-  Choose(kRandomCharacterChoice, 0);
-  ConfirmCharacterSelection(&ui);
-  EXPECT_LT(gPlayerState.character, 6u);
-  EXPECT_TRUE(GalaxyMade());
-  EXPECT_EQ(ui.currentWindow, kNewGamePilotWindow);
 }
 
 }  // namespace

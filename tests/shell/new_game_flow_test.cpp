@@ -24,13 +24,13 @@
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
 #include "galaxy/career.h"
-#include "galaxy/new_game.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
+#include "screens/new_game_pages.h"
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
@@ -64,8 +64,8 @@ class NewGameFlow : public WholeProgramTest {
   // A standard game of the character, as the title's new-game and character pages start it.
   static void NewStandardGame(uint32_t character) {
     StartStandardGalaxyGame(&gTitleUi);
-    gTitleUi.windows[kNewGameCharacterWindow].elements[kCharacterChoiceElement].value = character;
-    gTitleUi.windows[kNewGameCharacterWindow].elements[kQuestChoiceElement].value = 0;
+    gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = character;
+    gTitleUi.windows[kTitleCharacterWindow].elements[kQuestChoiceElement].value = 0;
     ConfirmCharacterSelection(&gTitleUi);
   }
 };
@@ -74,7 +74,7 @@ TEST_F(NewGameFlow, AFirstRunShowsTheWelcomePopupOverAStandingWorldThenFlies) {
   Start(true);
   NewStandardGame(0);
   ASSERT_EQ(gPlayerState.gameMode, kGameModeStandard);
-  ASSERT_EQ(gTitleUi.currentWindow, kNewGamePilotWindow);
+  ASSERT_EQ(gTitleUi.currentWindow, kTitleNewPilotWindow);
   StartFlight();
   ShipRecord* ship = gPlayerState.playerShip;
   ASSERT_NE(ship, nullptr);
@@ -190,9 +190,9 @@ TEST_F(NewGameFlow, ACustomGameFliesWithItsSettingsAndQuestsOff) {
   gPopulationType = 2;
   StartCustomGalaxyGame(&gTitleUi);
   EXPECT_EQ(gPlayerState.gameMode, kGameModeCustom);
-  EXPECT_EQ(gTitleUi.currentWindow, kNewGameCustomWindow);
-  gTitleUi.windows[kNewGameCharacterWindow].elements[kCharacterChoiceElement].value = 5;
-  gTitleUi.windows[kNewGameCharacterWindow].elements[kQuestChoiceElement].value = 1;
+  EXPECT_EQ(gTitleUi.currentWindow, kTitleGalaxyWindow);
+  gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = 5;
+  gTitleUi.windows[kTitleCharacterWindow].elements[kQuestChoiceElement].value = 1;
   ConfirmCharacterSelection(&gTitleUi);
   EXPECT_EQ(gPlayerState.character, 5u);
   EXPECT_EQ(gPlayerState.questDisabled, 1u);
@@ -237,6 +237,7 @@ TEST_F(NewGameFlow, AnArcadeGameAnnouncesItsFirstWaveBringsItInAndMovesOnWhenItI
     ShipRecord* pirate = nullptr;
     for (ShipRecord* s = gShipList; s; s = s->next)
       if (s->controller == kControllerComputer) pirate = s;
+    ASSERT_NE(pirate, nullptr);
     EXPECT_EQ(pirate->traffic, &gTraffic[k]);
     EXPECT_EQ(pirate->role, kRolePirate);
     // Shot down at once.

@@ -15,12 +15,12 @@
 #include "engine/ui/ui_records.h"
 #include "galaxy/career.h"
 #include "galaxy/graveyard.h"
-#include "galaxy/new_game.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 #include "platform/byte_image.h"
 #include "platform/files.h"
 #include "platform/null_backend.h"
+#include "screens/new_game_pages.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
 #include "support/game_checks.h"
@@ -134,7 +134,7 @@ TEST_F(SharedFolder, SettingsPastTheirEndsGiveTheGalaxyThePagesShow) {
   EXPECT_EQ(gSpaceStationMusicVol, 100);
   EXPECT_EQ(gInGameMusicVol, 0);
   EXPECT_EQ(gSoundEffectsVol, 100);
-  const UiWindow& page = gTitleUi.windows[kNewGameCustomWindow];
+  const UiWindow& page = gTitleUi.windows[kTitleGalaxyWindow];
   EXPECT_EQ(page.elements[1].value, 4u);   // "Pirates only"
   EXPECT_EQ(page.elements[3].value, 2u);
   EXPECT_EQ(page.elements[5].value, 0u);
@@ -148,10 +148,10 @@ TEST_F(SharedFolder, SettingsPastTheirEndsGiveTheGalaxyThePagesShow) {
     } else {
       StartCustomGalaxyGame(&gTitleUi);
     }
-    gTitleUi.windows[kNewGameCharacterWindow].elements[kCharacterChoiceElement].value = 1;
-    gTitleUi.windows[kNewGameCharacterWindow].elements[kQuestChoiceElement].value = 0;
+    gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = 1;
+    gTitleUi.windows[kTitleCharacterWindow].elements[kQuestChoiceElement].value = 0;
     ConfirmCharacterSelection(&gTitleUi);
-    ASSERT_EQ(gTitleUi.currentWindow, kNewGamePilotWindow);
+    ASSERT_EQ(gTitleUi.currentWindow, kTitleNewPilotWindow);
     EXPECT_EQ(FirstBrokenInvariant(), "");
     if (gameMode != kGameModeCustom) continue;
     // 349 pirate bases, all hidden, and pirates after them: nothing of the standard galaxy.

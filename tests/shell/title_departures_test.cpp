@@ -14,7 +14,6 @@
 #include "flight/arcade.h"
 #include "flight/flight_frame.h"
 #include "galaxy/career.h"
-#include "galaxy/new_game.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"
@@ -23,6 +22,7 @@
 #include "platform/window.h"
 #include "screens/extro.h"
 #include "screens/intro.h"
+#include "screens/new_game_pages.h"
 #include "screens/title_state.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
@@ -62,7 +62,7 @@ TEST_F(TitleDepartures, EveryRoadOutOfTheTitleForgetsItsCursorSprites) {
       {"a standard game launched",
        [] {
          StartStandardGalaxyGame(&gTitleUi);
-         gTitleUi.windows[kNewGameCharacterWindow].elements[kCharacterChoiceElement].value = 0;
+         gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = 0;
          ConfirmCharacterSelection(&gTitleUi);
          Press(kEnter);   // the new pilot's page launches
        },

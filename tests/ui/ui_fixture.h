@@ -48,7 +48,8 @@ inline uint32_t gOptionChanges = 0;
 inline uint32_t CountTestList(const UiSystem*) { return gTestListLength; }
 inline void DrawTestCell(UiSystem*, uint32_t entry, uint32_t column, float x, float y, uint32_t tag) {
   if (column != 1) return;
-  const std::string s = "E" + std::to_string(entry);
+  std::string s = "E";   // appended: GCC 12 at -O3 sees an overlap in "E" + ... that is not there
+  s += std::to_string(entry);
   DrawTextStringCentred(&gTextBank, tag, s.c_str(), x, y);
 }
 inline void CountCall(UiSystem*) { ++gCalls; }

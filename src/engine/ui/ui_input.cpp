@@ -17,8 +17,6 @@
 namespace {
 
 constexpr uint32_t kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205, kKeyEnter = 28, kKeyEsc = 1;
-constexpr uint32_t kSoundMenuMove = 2, kSoundMenuUp = 3, kSoundMenuSelect = 4, kSoundMenuEscape = 5;
-constexpr uint32_t kSoundRadioOn = 50, kSoundRadioOff = 51;
 
 void Play(uint32_t slot) { PlaySoundOnce(&gSoundSlots[slot]); }
 

@@ -122,7 +122,7 @@ void BeginTextEntry(UiSystem* ui) {
 void FinishTextEntry(UiSystem* ui) {
   char* buffer = FieldBuffer(ui);
   if (ui->inputState != kUiInputTextEntry) return;
-  Play(5);
+  Play(kSoundMenuEscape);
   if (buffer && ui->editLength >= 1 && ui->editLength <= kMaxEditCharacters + 1) buffer[ui->editLength - 1] = 0;
   ui->inputState = kUiInputMenus;
   ui->editLength = 0;
@@ -157,7 +157,7 @@ void UpdateTextEntry(UiSystem* ui) {
     if (ui->editLength > kMaxEditCharacters) return;
     const uint8_t code = EditFieldCode(font, static_cast<uint8_t>(c));
     if (!code) return;
-    Play(2);
+    Play(kSoundMenuMove);
     Type(ui, buffer, code);
     RedrawField(ui);
   };
@@ -167,7 +167,7 @@ void UpdateTextEntry(UiSystem* ui) {
     return;
   }
   if (IsKeyNewlyPressed(kKeyEsc)) {
-    Play(5);
+    Play(kSoundMenuEscape);
     std::memcpy(buffer, ui->editBackup, kBufferBytes);
     ui->inputState = kUiInputMenus;
     ui->editLength = 0;
@@ -175,7 +175,7 @@ void UpdateTextEntry(UiSystem* ui) {
     return;
   }
   if (IsKeyNewlyPressed(kKeyBackspace) && ui->editLength > 1) {
-    Play(3);
+    Play(kSoundMenuUp);
     buffer[ui->editLength - 2] = '*';
     buffer[ui->editLength - 1] = 0;
     --ui->editLength;

@@ -1,4 +1,4 @@
-#include "screens/screen_panels.h"
+#include "screens/station/screen_panels.h"
 
 #include "catalogues/item_defs.h"
 #include "engine/ui/ui_windows.h"

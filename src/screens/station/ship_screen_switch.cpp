@@ -1,4 +1,4 @@
-#include "screens/ship_screen_switch.h"
+#include "screens/station/ship_screen_switch.h"
 
 #include "engine/frame.h"
 #include "engine/input.h"

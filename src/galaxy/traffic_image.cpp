@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "catalogues/hull_defs.h"
+#include "flight/ship_record.h"
+#include "galaxy/sector_grid.h"
 #include "galaxy/traffic_image.h"
 #include "platform/byte_image.h"
 
@@ -11,11 +13,12 @@ namespace {
 
 constexpr uint32_t kMaxTrafficState = 4;
 constexpr uint16_t kMaxContentsKind = 7;   // pirate-base stock
-constexpr int32_t kLastSectorCoordinate = 28;
+constexpr int32_t kLastSectorCoordinate = kSectorColumns - 1;
 
 bool SectorCoordinateOk(int32_t c) { return c == -1 || (c >= 0 && c <= kLastSectorCoordinate); }
 
-bool KindOk(uint32_t kind) { return kind == 0 || (kind >= 4 && kind <= 12); }
+// Empty, or a station or ship of the galaxy: the pods, flares, rocks and craft never stand in it.
+bool KindOk(uint32_t kind) { return kind == 0 || (kind >= kRoleTradeStation && kind <= kRoleBountyHunter); }
 
 void EmptyRecord(TrafficRecord* rec) {
   std::memset(rec, 0, sizeof *rec);

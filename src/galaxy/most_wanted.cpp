@@ -3,8 +3,42 @@
 TrafficRecord* gMostWanted[kMostWantedCount];
 TrafficRecord gWantedSentinel;
 
+namespace {
+
+// Files rec before the first lower bounty (the last entry falls off); false when none is lower.
+bool FileRecord(TrafficRecord* rec) {
+  for (uint32_t i = 0; i < kMostWantedCount; ++i) {
+    if (gMostWanted[i]->bounty >= rec->bounty) continue;
+    for (uint32_t j = kMostWantedCount - 1; j > i; --j) gMostWanted[j] = gMostWanted[j - 1];
+    gMostWanted[i] = rec;
+    return true;
+  }
+  return false;
+}
+
+bool Listed(const TrafficRecord* rec) {
+  for (const TrafficRecord* slot : gMostWanted)
+    if (slot == rec) return true;
+  return false;
+}
+
+}  // namespace
+
 void ClearMostWantedList() {
   for (TrafficRecord*& slot : gMostWanted) slot = &gWantedSentinel;
+}
+
+void TopUpMostWantedList() {
+  for (TrafficRecord*& slot : gMostWanted)
+    if (!slot) slot = &gWantedSentinel;
+  // The last slot's bounty is the floor: 0 while the list has room, so any bounty qualifies.
+  while (true) {
+    TrafficRecord* best = nullptr;
+    for (TrafficRecord& r : gTraffic)
+      if (r.bounty > gMostWanted[kMostWantedCount - 1]->bounty && (!best || r.bounty > best->bounty) && !Listed(&r))
+        best = &r;
+    if (!best || !FileRecord(best)) return;
+  }
 }
 
 void UpdateMostWantedList(TrafficRecord* rec) {
@@ -12,16 +46,20 @@ void UpdateMostWantedList(TrafficRecord* rec) {
   // A list never cleared (before the first title screen) reads as empty.
   for (TrafficRecord*& slot : gMostWanted)
     if (!slot) slot = &gWantedSentinel;
+  int32_t left = -1;
   for (uint32_t i = 0; i < kMostWantedCount; ++i) {
     if (gMostWanted[i] != rec) continue;
     for (uint32_t j = i; j + 1 < kMostWantedCount; ++j) gMostWanted[j] = gMostWanted[j + 1];
     gMostWanted[kMostWantedCount - 1] = &gWantedSentinel;
+    left = static_cast<int32_t>(i);
     break;
   }
-  for (uint32_t i = 0; i < kMostWantedCount; ++i) {
-    if (gMostWanted[i]->bounty >= rec->bounty) continue;
-    for (uint32_t j = kMostWantedCount - 1; j > i; --j) gMostWanted[j] = gMostWanted[j - 1];
-    gMostWanted[i] = rec;
-    return;
-  }
+  FileRecord(rec);
+  // A listed record that fell to the end of the list or off it may have left room for one that
+  // was kept off: the table's best unlisted bounty takes the freed place, so the list still holds
+  // the highest bounties. A record that stays ahead of another listed one leaves nobody out.
+  if (left < 0) return;
+  uint32_t last = kMostWantedCount;
+  while (last > 0 && gMostWanted[last - 1] == &gWantedSentinel) --last;
+  if (last == 0 || gMostWanted[last - 1] == rec || !Listed(rec)) TopUpMostWantedList();
 }

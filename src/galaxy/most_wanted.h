@@ -17,8 +17,12 @@ extern TrafficRecord gWantedSentinel;   // all zero, never written: bounty 0 sor
 void ClearMostWantedList();
 // Re-files the record by its current bounty: out of the list when listed, then in before the
 // first lower bounty; a record without bounty stays out. Call it whenever a record's bounty may
-// have changed or the record was made anew.
+// have changed or the record was made anew. When a listed record falls to the end of the list or
+// leaves it, the place it left goes to the highest bounty of gTraffic that was kept off.
 void UpdateMostWantedList(TrafficRecord* rec);
+// Files the highest unlisted bounties of gTraffic while the list has room or they beat its last
+// entry (each pushing the last entry off), so the list holds the table's highest bounties.
+void TopUpMostWantedList();
 
 // The 60-byte saved image: 15 traffic indexes, the sentinel code for an empty slot.
 constexpr uint32_t kMostWantedImageBytes = kMostWantedCount * 4;

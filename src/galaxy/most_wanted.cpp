@@ -22,16 +22,10 @@ bool Listed(const TrafficRecord* rec) {
   return false;
 }
 
-}  // namespace
-
-void ClearMostWantedList() {
-  for (TrafficRecord*& slot : gMostWanted) slot = &gWantedSentinel;
-}
-
-void TopUpMostWantedList() {
-  for (TrafficRecord*& slot : gMostWanted)
-    if (!slot) slot = &gWantedSentinel;
-  // The last slot's bounty is the floor: 0 while the list has room, so any bounty qualifies.
+// Files the highest unlisted bounties of gTraffic while the list has room or they beat its last
+// entry (each pushing the last entry off). The last slot's bounty is the floor: 0 while the list
+// has room, so any bounty qualifies then.
+void TopUp() {
   while (true) {
     TrafficRecord* best = nullptr;
     for (TrafficRecord& r : gTraffic)
@@ -41,25 +35,31 @@ void TopUpMostWantedList() {
   }
 }
 
+}  // namespace
+
+void ClearMostWantedList() {
+  for (TrafficRecord*& slot : gMostWanted) slot = &gWantedSentinel;
+}
+
 void UpdateMostWantedList(TrafficRecord* rec) {
   if (!rec || rec == &gWantedSentinel) return;
   // A list never cleared (before the first title screen) reads as empty.
   for (TrafficRecord*& slot : gMostWanted)
     if (!slot) slot = &gWantedSentinel;
-  int32_t left = -1;
+  bool wasListed = false;
   for (uint32_t i = 0; i < kMostWantedCount; ++i) {
     if (gMostWanted[i] != rec) continue;
     for (uint32_t j = i; j + 1 < kMostWantedCount; ++j) gMostWanted[j] = gMostWanted[j + 1];
     gMostWanted[kMostWantedCount - 1] = &gWantedSentinel;
-    left = static_cast<int32_t>(i);
+    wasListed = true;
     break;
   }
   FileRecord(rec);
   // A listed record that fell to the end of the list or off it may have left room for one that
   // was kept off: the table's best unlisted bounty takes the freed place, so the list still holds
   // the highest bounties. A record that stays ahead of another listed one leaves nobody out.
-  if (left < 0) return;
-  uint32_t last = kMostWantedCount;
-  while (last > 0 && gMostWanted[last - 1] == &gWantedSentinel) --last;
-  if (last == 0 || gMostWanted[last - 1] == rec || !Listed(rec)) TopUpMostWantedList();
+  if (!wasListed) return;
+  uint32_t listed = 0;
+  while (listed < kMostWantedCount && gMostWanted[listed] != &gWantedSentinel) ++listed;
+  if (!Listed(rec) || gMostWanted[listed - 1] == rec) TopUp();
 }

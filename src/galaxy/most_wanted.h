@@ -20,9 +20,6 @@ void ClearMostWantedList();
 // have changed or the record was made anew. When a listed record falls to the end of the list or
 // leaves it, the place it left goes to the highest bounty of gTraffic that was kept off.
 void UpdateMostWantedList(TrafficRecord* rec);
-// Files the highest unlisted bounties of gTraffic while the list has room or they beat its last
-// entry (each pushing the last entry off), so the list holds the table's highest bounties.
-void TopUpMostWantedList();
 
 // The 60-byte saved image: 15 traffic indexes, the sentinel code for an empty slot.
 constexpr uint32_t kMostWantedImageBytes = kMostWantedCount * 4;

@@ -163,6 +163,18 @@ bool RunArcadeUpdate() {
   return !leftFlight;
 }
 
+// Lets go of the wave records 1..last in the ship list and every hangar in it. The spawner
+// counts only computer pilots: a dying ship, a life pod or a craft without pilot may still be in
+// space when the next wave is written, and its write-back or its end would overwrite a record the
+// new wave is about to bring in. Such a ship stays, a ship of no record.
+void ReleaseWaveRecords(ShipRecord* list, uint32_t last) {
+  for (ShipRecord* ship = list; ship; ship = ship->next) {
+    const uint32_t index = TrafficIndex(ship->traffic);
+    if (index >= 1 && index <= last) ship->traffic = nullptr;
+    ReleaseWaveRecords(ship->hangar, last);
+  }
+}
+
 }  // namespace
 
 void InitArcadePlayer(PlayerState* player, TrafficRecord* rec, uint32_t hullId, uint32_t character) {
@@ -310,6 +322,7 @@ void AdvanceArcadeWave(ArcadeWaveState* w) {
   }
 
   const uint32_t last = w->waveSize < kTrafficCount ? w->waveSize : kTrafficCount - 1;
+  ReleaseWaveRecords(gShipList, last);
   for (uint32_t i = 1; i <= last; ++i) {
     TrafficRecord& rec = gTraffic[i];
     rec.seed = gTrafficSeedCounter;

@@ -15,6 +15,7 @@ extern TrafficRecord gWantedSentinel;   // all zero, never written: bounty 0 sor
 void ClearMostWantedList();
 // Re-files the record by its current bounty: out of the list when listed, then in before the
 // first lower bounty; a record without bounty stays out. Call it whenever a record's bounty may
-// have changed or the record was made anew.
+// have changed or the record was made anew. When a listed record falls to the end of the list or
+// leaves it, the place it left goes to the highest bounty of gTraffic that was kept off.
 void UpdateMostWantedList(TrafficRecord* rec);
 

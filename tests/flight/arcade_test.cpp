@@ -14,6 +14,7 @@
 #include "flight/arcade.h"
 #include "flight/flight_globals.h"
 #include "flight/item_stacks.h"
+#include "flight/ship_death.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_instantiation.h"
 #include "galaxy/career.h"
@@ -214,6 +215,65 @@ TEST_F(Arcade, ShipsArriveOnTheCountdownAndASpentWaveWaitsForItsCheck) {
   StepArcadeWaveSpawner(&gArcadeWave, false);
   EXPECT_EQ(gArcadeWave.spawned, 1u);
   EXPECT_EQ(ComputerShips(), before);
+}
+
+// The spawner counts only computer pilots, so the next wave can come while a ship of the last
+// one is still in space: dying (no controller), in a life pod of its own, or a craft with nobody
+// at the helm. The new wave's records are its own: none is still held, and when the old ship
+// ends it leaves the new wave's record as the wave wrote it.
+TEST_F(Arcade, ANewWaveTakesNoRecordAShipInSpaceStillHolds) {
+  ArcadePlayer();
+  AdvanceArcadeWave(&gArcadeWave);
+  ASSERT_NE(gArcadeWave.hull, nullptr);
+  gArcadeWave.countdown = 1;
+  StepArcadeWaveSpawner(&gArcadeWave, false);   // record 1 comes in
+  gArcadeWave.countdown = 1;
+  StepArcadeWaveSpawner(&gArcadeWave, false);   // and record 2
+  ShipRecord* dying = nullptr;
+  ShipRecord* pilotless = nullptr;
+  for (ShipRecord* s = gShipList; s; s = s->next) {
+    if (s->traffic == &gTraffic[1]) dying = s;
+    if (s->traffic == &gTraffic[2]) pilotless = s;
+  }
+  ASSERT_NE(dying, nullptr);
+  ASSERT_NE(pilotless, nullptr);
+  KillShip(dying, nullptr, kNoFineDue);
+  pilotless->controller = kControllerNone;
+  ShipRecord* carried = NewShipRecord();   // a craft in the hangar of a ship of the last wave
+  ASSERT_NE(carried, nullptr);
+  carried->next = pilotless->hangar;
+  pilotless->hangar = carried;
+  carried->traffic = &gTraffic[1];
+
+  StartNextArcadeWave();
+  ASSERT_EQ(gArcadeWave.wave, 1);
+  const TrafficRecord wave1 = gTraffic[1], wave2 = gTraffic[2];
+  for (const ShipRecord* s = gShipList; s; s = s->next) {
+    SCOPED_TRACE(s->name);
+    EXPECT_TRUE(s->traffic == nullptr || s->traffic == &gTraffic[0]);
+  }
+  EXPECT_EQ(carried->traffic, nullptr);
+
+  // The dying ship ends; the pilotless one is written back as if it jumped out. Neither touches
+  // the new wave's records.
+  for (ShipRecord* s = gShipList; s; s = s->next)
+    if (s->deathCountdown > 0) {
+      s->deathCountdown = kExplosionLossFrame;
+      UpdateShipExplosion(s);
+    }
+  if (pilotless->traffic) StoreShipToTrafficRecord(pilotless, pilotless->traffic, false);
+  EXPECT_EQ(std::memcmp(&gTraffic[1], &wave1, sizeof wave1), 0);
+  EXPECT_EQ(std::memcmp(&gTraffic[2], &wave2, sizeof wave2), 0);
+  EXPECT_EQ(gTraffic[1].state, kTrafficInSector);
+
+  // The wave's first ship comes in on its own record, its only holder, live.
+  gArcadeWave.countdown = 1;
+  StepArcadeWaveSpawner(&gArcadeWave, false);
+  uint32_t holders = 0;
+  for (const ShipRecord* s = gShipList; s; s = s->next) holders += s->traffic == &gTraffic[1];
+  EXPECT_EQ(holders, 1u);
+  EXPECT_EQ(gTraffic[1].state, kTrafficLive);
+  EXPECT_EQ(gTraffic[1].seed, wave1.seed);
 }
 
 class ArcadeFrame : public Arcade {

@@ -1,6 +1,9 @@
 // The most-wanted list through one run of insertions and removals: each step re-files one record
-// with a new bounty, and the whole list is checked, empty slots holding the sentinel.
+// with a new bounty, and the whole list is checked, empty slots holding the sentinel. Then the
+// places that listed records leave, taken by the table's highest bounties that were kept off.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -64,6 +67,7 @@ TEST(MostWanted, InsertionsAndRemovalsKeepTheOrder) {
       {"the highest of all", 18, 65535, "18 6 7 8 9 10 11 12 13 14 15 16 1 4 2"},
   };
   for (TrafficRecord& r : gRecords) r = TrafficRecord{};
+  std::memset(gTraffic, 0, sizeof gTraffic);   // nothing in the table to fill a freed place
   ClearMostWantedList();
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -84,6 +88,88 @@ TEST(MostWanted, ASlotNeverClearedReadsAsEmptyAndTheSentinelIsNeverFiled) {
   UpdateMostWantedList(nullptr);
   EXPECT_EQ(Listed(), "0 - - - - - - - - - - - - - -");
   EXPECT_EQ(gWantedSentinel.bounty, 0);
+}
+
+// The listed records of gTraffic as indexes from the first, "-" an empty slot.
+std::string ListedFromTable(uint32_t first) {
+  std::string s;
+  for (const TrafficRecord* slot : gMostWanted) {
+    if (!s.empty()) s += ' ';
+    s += slot == &gWantedSentinel ? std::string("-") : std::to_string(slot - gTraffic - first);
+  }
+  return s;
+}
+
+// Nobody left off the list is wanted more than its last entry, or at all while it has room.
+bool HoldsTheHighestBounties() {
+  uint32_t listed = 0;
+  while (listed < kMostWantedCount && gMostWanted[listed] != &gWantedSentinel) ++listed;
+  const uint32_t floor = listed == kMostWantedCount ? gMostWanted[listed - 1]->bounty : 0;
+  for (const TrafficRecord& r : gTraffic) {
+    if (r.bounty <= floor) continue;
+    bool found = false;
+    for (const TrafficRecord* slot : gMostWanted) found |= slot == &r;
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Seventeen bounties in the table, 1700 down to 100: the last two are kept off a full list.
+// A listed record that leaves, or falls to the end, gives its place to the best of those.
+TEST(MostWanted, APlaceALeavingRecordFreesGoesToTheHighestBountyKeptOff) {
+  constexpr uint32_t kFirst = 100;   // away from record 0, the player's
+  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearMostWantedList();
+  for (uint32_t i = 0; i < 17; ++i) {
+    gTraffic[kFirst + i].bounty = static_cast<uint16_t>(1700 - 100 * i);
+    UpdateMostWantedList(&gTraffic[kFirst + i]);
+  }
+  ASSERT_EQ(ListedFromTable(kFirst), "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14");
+  struct Step {
+    const char* what;
+    uint32_t record;
+    uint16_t bounty;
+    const char* list;
+  };
+  const Step steps[] = {
+      {"leaves: the best kept off (200) takes the place", 3, 0, "0 1 2 4 5 6 7 8 9 10 11 12 13 14 15"},
+      {"falls to the end, still above anybody kept off", 0, 150, "1 2 4 5 6 7 8 9 10 11 12 13 14 15 0"},
+      {"falls below one kept off (100): that one comes in, it goes", 1, 50, "2 4 5 6 7 8 9 10 11 12 13 14 15 0 16"},
+      {"leaves: the one that went comes back", 2, 0, "4 5 6 7 8 9 10 11 12 13 14 15 0 16 1"},
+      {"leaves with nobody kept off: the place stays empty", 4, 0, "5 6 7 8 9 10 11 12 13 14 15 0 16 1 -"},
+      {"a record made anew with a bounty fills it", 3, 120, "5 6 7 8 9 10 11 12 13 14 15 0 3 16 1"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    gTraffic[kFirst + s.record].bounty = s.bounty;
+    UpdateMostWantedList(&gTraffic[kFirst + s.record]);
+    EXPECT_EQ(ListedFromTable(kFirst), s.list);
+    EXPECT_TRUE(HoldsTheHighestBounties());
+  }
+  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearMostWantedList();
+}
+
+// The soak's finding in small: one high bounty kept off a full list for a while, then a listed
+// record made anew without bounty, then a new record just above the last. The freed place must
+// go to the high bounty, not wait for the new record.
+TEST(MostWanted, AFreedPlaceIsNotLeftForTheNextRecordToTake) {
+  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearMostWantedList();
+  for (uint32_t i = 1; i <= 15; ++i) {
+    gTraffic[i].bounty = static_cast<uint16_t>(300 + i);
+    UpdateMostWantedList(&gTraffic[i]);
+  }
+  gTraffic[685].bounty = 263;   // below every listed bounty: kept off
+  UpdateMostWantedList(&gTraffic[685]);
+  gTraffic[7].bounty = 0;
+  UpdateMostWantedList(&gTraffic[7]);
+  gTraffic[900].bounty = 215;
+  UpdateMostWantedList(&gTraffic[900]);
+  EXPECT_TRUE(HoldsTheHighestBounties());
+  EXPECT_EQ(gMostWanted[kMostWantedCount - 1], &gTraffic[685]);
+  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearMostWantedList();
 }
 
 }  // namespace

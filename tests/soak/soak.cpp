@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/frame.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/ui_records.h"
 #include "flight/ship_list.h"
 #include "galaxy/career.h"
+#include "galaxy/graveyard.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
 #include "platform/graphics_device.h"
@@ -374,6 +376,75 @@ bool AfterPass(uint32_t, void* ctx) {
   return r.steps < s.stepLimit;
 }
 
+// Hostile files for a program run: a Config.cfg with a value for every key that is out of its
+// range or no value the key can hold, odd lines among them, and a graveyard of the right size
+// whose records are garbage.
+std::string HostileNumber(Rng& rng) {
+  static const char* const kOdd[] = {"-1", "-2147483648", "2147483647", "2147483648", "4294967295", "4294967296",
+                                     "99999999999999999999999", "", " ", "abc", "12abc", " 7", "0x10", "1e9", "+3",
+                                     "--1", "-0", "007", "3.5", "\t9", "1 2", "=", "\xff\xfe", "5", "99", "-99"};
+  if (rng.Chance(30)) return std::string(static_cast<size_t>(rng.Between(12, 3000)), '9');
+  return kOdd[rng.Below(std::size(kOdd))];
+}
+
+std::string HostileValue(Rng& rng, const Setting& setting) {
+  switch (setting.type) {
+    case SettingType::Bool: {
+      static const char* const kOdd[] = {"yes", "no", "1", "0", "TRUE", "False", "", "true ", " false", "maybe", "truefalse", "-1"};
+      return kOdd[rng.Below(std::size(kOdd))];
+    }
+    case SettingType::Text: {
+      static const char* const kOdd[] = {"", " ", "a=b", "\xc3\xa9\xff\x01\x7f", "TYPE SEED", "==="};
+      if (rng.Chance(300)) return std::string(static_cast<size_t>(rng.Between(255, 2000)), static_cast<char>('A' + rng.Below(26)));
+      return kOdd[rng.Below(std::size(kOdd))];
+    }
+    default: break;
+  }
+  // The frame time stays one an update step can be seen in: a huge one (in range) would stand
+  // the world still for the rest of the run.
+  if (std::strcmp(setting.key, "msperframe") == 0) {
+    static const char* const kOdd[] = {"-1", "abc", "", "0", "1", "-2147483648", "20x", "-99999999999"};
+    return kOdd[rng.Below(std::size(kOdd))];
+  }
+  return HostileNumber(rng);
+}
+
+std::vector<std::string> HostileConfig(Rng& rng) {
+  std::vector<std::string> lines;
+  static const char* const kOddLines[] = {"=5", "novalue", "screenwidth", "[settings]", "#language=2", "   ",
+                                          "unknownkey=7", "SCREENWIDTH=99999", "language==2", "=", "\x01\x02=\x03"};
+  for (const Setting& setting : SettingsTable()) {
+    if (rng.Chance(150)) lines.push_back(kOddLines[rng.Below(std::size(kOddLines))]);
+    if (rng.Chance(50)) continue;   // now and then a key missing
+    lines.push_back(std::string(setting.key) + "=" + HostileValue(rng, setting));
+    if (rng.Chance(80)) lines.push_back(std::string(setting.key) + "=" + HostileValue(rng, setting));   // twice
+  }
+  if (rng.Chance(100)) lines.push_back(std::string(20000, 'x') + "=1");
+  return lines;
+}
+
+std::string HostileGraveyard(Rng& rng) {
+  std::string bytes(kGraveyardFileBytes, '\0');
+  for (uint32_t i = 0; i < kGraveyardSize; ++i) {
+    char* rec = bytes.data() + i * sizeof(GraveRecord);
+    const uint32_t kind = rng.Below(10);
+    if (kind == 0) continue;   // an empty slot
+    for (size_t b = 0; b < sizeof(GraveRecord); ++b) rec[b] = static_cast<char>(rng.Next());
+    if (kind < 5) continue;    // nothing but garbage
+    // A cause and a character the game knows, everything else garbage: names without an end,
+    // times that are no times, any score.
+    GraveRecord g;
+    std::memcpy(&g, rec, sizeof g);
+    g.cause = rng.Below(kGraveCauseLast + 1);
+    g.character = rng.Below(kGraveCharacterLast + 1);
+    if (kind == 9) g.score = 0;
+    std::memcpy(rec, &g, sizeof g);
+  }
+  return bytes;
+}
+
+constexpr uint64_t kHostileRunPasses = 25000;
+
 // A program run's settings and clock: the calendar seeds the game's generators, so each run
 // of the soak plays another galaxy; now and then a first run, with its welcome popup.
 ReplayScript ScriptFor(Soak& s, uint64_t passes) {
@@ -388,6 +459,13 @@ ReplayScript ScriptFor(Soak& s, uint64_t passes) {
   script.calendar[7] = static_cast<uint16_t>(s.rng.Between(0, 999));
   script.hasConfig = true;
   script.config = {s.rng.Chance(250) ? "firstrun=true" : "firstrun=false", "soundeffectsvol=75"};
+  if (s.options->hostile) {
+    script.config = HostileConfig(s.rng);
+    script.graveyard = HostileGraveyard(s.rng);
+    script.hasGraveyard = true;
+    if (s.trace)
+      for (const std::string& l : script.config) std::fprintf(stderr, "soak trace: Config.cfg: %.200s\n", l.c_str());
+  }
   script.clockStart = 1000 + s.rng.Below(100000);
   script.startupMsPerRead = 4;
   script.passes = static_cast<uint32_t>(passes);
@@ -410,8 +488,10 @@ SoakReport RunSoak(const SoakOptions& options) {
   signal(SIGALRM, OnHang);
   while (report.steps < options.steps && !s.failed) {
     const uint64_t left = options.steps - report.steps;
-    // A program run covers at most a million passes (the harness counts in 32 bits).
-    const ReplayScript script = ScriptFor(s, left < 1000000 ? left : 1000000);
+    // A program run covers at most a million passes (the harness counts in 32 bits); a hostile
+    // one far fewer, so a long soak meets many hostile files.
+    const uint64_t most = options.hostile ? kHostileRunPasses : 1000000;
+    const ReplayScript script = ScriptFor(s, left < most ? left : most);
     s.keyUp.fill(0);
     s.buttonUp.fill(0);
     s.joyButtonUp.fill(0);
@@ -439,11 +519,12 @@ SoakReport RunSoak(const SoakOptions& options) {
 std::string FormatSoakReport(const SoakOptions& options, const SoakReport& r, double wallSeconds) {
   char line[256];
   std::string out;
+  const std::string kind = std::string(options.checks ? "" : ", checks off") + (options.hostile ? ", hostile settings and graveyard" : "");
   std::snprintf(line, sizeof line, "soak: seed %u, %" PRIu64 " update steps (%.1f h of play), %.1f s, %.0f steps/s (x%.1f real time)%s\n",
                 options.seed, r.steps, static_cast<double>(r.steps) / 50 / 3600, wallSeconds,
                 wallSeconds > 0 ? static_cast<double>(r.steps) / wallSeconds : 0.0,
                 wallSeconds > 0 ? static_cast<double>(r.steps) / wallSeconds / 50 : 0.0,
-                options.checks ? "" : ", checks off");
+                kind.c_str());
   out += line;
   std::snprintf(line, sizeof line, "  loop passes %.1f s, checks %.1f s of it\n", r.passSeconds, r.checkSeconds);
   out += line;

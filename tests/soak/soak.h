@@ -15,6 +15,8 @@ struct SoakOptions {
   uint32_t seed = 1;
   bool checks = true;           // the list checks after every step
   uint32_t progressEvery = 0;   // a progress line to stderr every so many steps (0: none)
+  bool hostile = false;         // each program run starts on a Config.cfg of out-of-range and odd
+                                // values for every key and a graveyard of garbage records
 };
 
 struct SoakReport {

@@ -1,4 +1,4 @@
-// The soak as a program: keldravin_soak [--steps N] [--seed S] [--no-checks] [--progress N].
+// The soak as a program: keldravin_soak [--steps N] [--seed S] [--no-checks] [--progress N] [--hostile].
 // KELDRAVIN_SOAK_SEED and KELDRAVIN_SOAK_STEPS stand in for the options when they are not given.
 // Prints the report; exits 1 when a check failed or the program could not run.
 #include <chrono>
@@ -21,7 +21,7 @@ bool Number(const char* text, uint64_t max, uint64_t* out) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: keldravin_soak [--steps N] [--seed S] [--no-checks] [--progress N]\n");
+  std::fprintf(stderr, "usage: keldravin_soak [--steps N] [--seed S] [--no-checks] [--progress N] [--hostile]\n");
   return 2;
 }
 
@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     else if (a == "--seed" && Number(next, UINT32_MAX, &v)) options.seed = static_cast<uint32_t>(v), ++i;
     else if (a == "--progress" && Number(next, UINT32_MAX, &v)) options.progressEvery = static_cast<uint32_t>(v), ++i;
     else if (a == "--no-checks") options.checks = false;
+    else if (a == "--hostile") options.hostile = true;
     else return Usage();
   }
   const auto t0 = std::chrono::steady_clock::now();

@@ -292,6 +292,7 @@ ReplayResult Replay(const ReplayScript& script, const ReplayHooks& hooks) {
       for (const std::string& l : script.config) cfg += l + "\r\n";
       dir.Write("Config.cfg", cfg);
     }
+    if (script.hasGraveyard) dir.Write("Data/Graveyard.dat", script.graveyard);
     ScopedLocale locale(script.locale);
     SystemTime t;
     std::memcpy(&t, script.calendar, sizeof t);

@@ -82,6 +82,8 @@ struct ReplayScript {
   std::string locale = "C";
   std::vector<std::string> config;
   bool hasConfig = false;
+  std::string graveyard;   // Data/Graveyard.dat's bytes when hasGraveyard (no recording sets it)
+  bool hasGraveyard = false;
   uint32_t clockStart = 1000;
   uint32_t startupMsPerRead = 0;
   uint32_t passes = 0, msPerPass = 10, every = 0;

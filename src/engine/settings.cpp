@@ -98,8 +98,9 @@ constexpr size_t kScalarSettings = 20;
 constexpr std::array<Setting, kSettingCount> MakeSettings() {
   const Setting scalars[kScalarSettings] = {
       Number("adapter", &gAdapter, 0, 0, SettingWrite::No),
-      // A negative rate would stop time.
-      Within(Number("msperframe", &gMsPerFrame, 20, 20, SettingWrite::No), 0, INT32_MAX, 20),
+      // A negative rate would stop time, and one slower than a step a second would stand the
+      // world still for as good as ever: both read as the usual rate.
+      Within(Number("msperframe", &gMsPerFrame, 20, 20, SettingWrite::No), 0, 1000, 20),
       Number("screenwidth", &gScreenWidth, 640, 640),
       Number("screenheight", &gScreenHeight, 480, 480),
       // The device search knows only 16 and 32 bits; anything else reads as the 16-bit search does.

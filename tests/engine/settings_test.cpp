@@ -63,6 +63,15 @@ TEST(Settings, ValuesAreKeptWithinWhatTheirUsersTake) {
   EXPECT_FLOAT_EQ(gScreenSizeF[0], 400.0f);   // an odd size loses its half pixel
   EXPECT_FLOAT_EQ(gScreenSizeF[1], 300.0f);
   EXPECT_EQ(std::string(gGalaxySeedString), std::string(255, 'Q'));
+  // A step slower than a second would stand the world still: the usual rate instead.
+  for (const char* rate : {"msperframe=1001\n", "msperframe=2147483647\n", "msperframe=99999999999\n"}) {
+    dir.Write("Config.cfg", rate);
+    ReadConfig();
+    EXPECT_EQ(gMsPerFrame, 20u) << rate;
+  }
+  dir.Write("Config.cfg", "msperframe=1000\n");
+  ReadConfig();
+  EXPECT_EQ(gMsPerFrame, 1000u);
   WriteConfig();
 }
 

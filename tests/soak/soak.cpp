@@ -400,10 +400,9 @@ std::string HostileValue(Rng& rng, const Setting& setting) {
     }
     default: break;
   }
-  // The frame time stays one an update step can be seen in: a huge one (in range) would stand
-  // the world still for the rest of the run.
   if (std::strcmp(setting.key, "msperframe") == 0) {
-    static const char* const kOdd[] = {"-1", "abc", "", "0", "1", "-2147483648", "20x", "-99999999999"};
+    static const char* const kOdd[] = {"-1",         "abc",  "", "0", "1", "-2147483648", "20x", "-99999999999",
+                                       "2147483647", "1001", "99999999999"};
     return kOdd[rng.Below(std::size(kOdd))];
   }
   return HostileNumber(rng);

@@ -221,6 +221,7 @@ void ResetSettingsToNoFileDefaults() {
 
 void ReadConfig() {
   ResetSettingsToNoFileDefaults();
+  ReleaseConfigFile(&gConfigFile);   // a file read before and not yet written back is let go
   std::string why;
   ConfigLoadResult r = LoadConfigFileEx(&gConfigFile, "Config.cfg", &why);
   gConfigRefused = r == ConfigLoadResult::TooLarge || r == ConfigLoadResult::Unreadable;

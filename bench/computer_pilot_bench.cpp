@@ -35,7 +35,7 @@ bool SetUpWorld() {
   static bool ready = false;
   if (ready) return true;
   if (!LoadBenchWorld()) return false;
-  for (ModelRecord& m : gEngine.models) m.vertexCount = 4;
+  MarkModelsLoaded(false);
   ClearMostWantedList();
   ready = true;
   return true;

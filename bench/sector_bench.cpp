@@ -28,8 +28,7 @@ bool SetUpWorld() {
   static bool ready = false;
   if (ready) return true;
   if (!LoadBenchWorld()) return false;
-  // No device here: every model slot counts as loaded so that ships get their sprites.
-  for (ModelRecord& m : gEngine.models) m.vertexCount = 4;
+  MarkModelsLoaded(false);
   ClearMostWantedList();
   ready = true;
   return true;

@@ -26,7 +26,7 @@ bool SetUpWorld() {
   static bool ready = false;
   if (ready) return true;
   if (!LoadBenchWorld()) return false;
-  for (ModelRecord& m : gEngine.models) m.vertexCount = 4;
+  MarkModelsLoaded(false);
   ready = true;
   return true;
 }

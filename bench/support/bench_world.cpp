@@ -7,6 +7,8 @@
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
+#include "engine/engine_record.h"
+#include "engine/model_slots.h"
 #include "engine/random.h"
 #include "engine/text_bank.h"
 #include "galaxy/person_names.h"
@@ -31,4 +33,11 @@ bool LoadBenchWorld() {
   if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return false;
   ready = true;
   return true;
+}
+
+void MarkModelsLoaded(bool withTextures) {
+  for (uint32_t s = 0; s < kModelSlotCount; ++s) {
+    gEngine.models[s].vertexCount = 4;
+    if (withTextures) gEngine.models[s].textureId = 1000 + s;
+  }
 }

@@ -36,11 +36,9 @@ namespace {
 bool SetUpWorld() {
   static bool ready = false;
   if (ready) return true;
-  if (!LoadBenchWorld()) return false;
+  if (!LoadBenchFlightWorld(true)) return false;
   FindCachedSectionLines();
-  MarkModelsLoaded(true);
   InitEffectDefinitions();
-  ClearMostWantedList();
   ready = true;
   return true;
 }

@@ -33,10 +33,8 @@ constexpr uint32_t kSprites = 3000;
 bool SetUpWorld() {
   static bool ready = false;
   if (ready) return true;
-  if (!LoadBenchWorld()) return false;
+  if (!LoadBenchFlightWorld(true)) return false;
   FindCachedSectionLines();
-  MarkModelsLoaded(true);
-  ClearMostWantedList();
   ready = true;
   return true;
 }

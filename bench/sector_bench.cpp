@@ -24,15 +24,7 @@
 
 namespace {
 
-bool SetUpWorld() {
-  static bool ready = false;
-  if (ready) return true;
-  if (!LoadBenchWorld()) return false;
-  MarkModelsLoaded(false);
-  ClearMostWantedList();
-  ready = true;
-  return true;
-}
+bool SetUpWorld() { return LoadBenchFlightWorld(false); }
 
 HullDef* HullForRole(uint32_t role) {
   HullDef* best = nullptr;

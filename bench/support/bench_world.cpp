@@ -10,6 +10,7 @@
 #include "engine/engine_record.h"
 #include "engine/model_slots.h"
 #include "engine/random.h"
+#include "galaxy/most_wanted.h"
 #include "engine/text_bank.h"
 #include "galaxy/person_names.h"
 
@@ -40,4 +41,14 @@ void MarkModelsLoaded(bool withTextures) {
     gEngine.models[s].vertexCount = 4;
     if (withTextures) gEngine.models[s].textureId = 1000 + s;
   }
+}
+
+bool LoadBenchFlightWorld(bool withTextures) {
+  static bool ready = false;
+  if (ready) return true;
+  if (!LoadBenchWorld()) return false;
+  MarkModelsLoaded(withTextures);
+  ClearMostWantedList();
+  ready = true;
+  return true;
 }

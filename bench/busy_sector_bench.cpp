@@ -36,15 +36,9 @@ namespace {
 bool SetUpWorld() {
   static bool ready = false;
   if (ready) return true;
-  if (!LoadBenchWorld()) return false;
+  if (!LoadBenchFlightWorld(true)) return false;
   FindCachedSectionLines();
-  // No device here: every model slot counts as loaded so that ships and shots get sprites.
-  for (uint32_t s = 0; s < kModelSlotCount; ++s) {
-    gEngine.models[s].vertexCount = 4;
-    gEngine.models[s].textureId = 1000 + s;
-  }
   InitEffectDefinitions();
-  ClearMostWantedList();
   ready = true;
   return true;
 }

@@ -31,15 +31,7 @@
 
 namespace {
 
-bool SetUpWorld() {
-  static bool ready = false;
-  if (ready) return true;
-  if (!LoadBenchWorld()) return false;
-  for (ModelRecord& m : gEngine.models) m.vertexCount = 4;
-  ClearMostWantedList();
-  ready = true;
-  return true;
-}
+bool SetUpWorld() { return LoadBenchFlightWorld(false); }
 
 ItemDef* FirstOfType(uint32_t type) {
   for (ItemDef* i = gItemList; i; i = i->next)

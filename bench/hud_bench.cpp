@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "support/bench_world.h"
+#include "support/busy_sector.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/engine_record.h"
@@ -32,53 +33,18 @@ constexpr uint32_t kSprites = 3000;
 bool SetUpWorld() {
   static bool ready = false;
   if (ready) return true;
-  if (!LoadBenchWorld()) return false;
+  if (!LoadBenchFlightWorld(true)) return false;
   FindCachedSectionLines();
-  // No device here: every model slot counts as loaded so that ships and the HUD get sprites.
-  for (uint32_t s = 0; s < kModelSlotCount; ++s) {
-    gEngine.models[s].vertexCount = 4;
-    gEngine.models[s].textureId = 1000 + s;
-  }
-  ClearMostWantedList();
   ready = true;
   return true;
 }
 
-HullDef* HullForRole(uint32_t role, uint32_t pick) {
-  uint32_t seen = 0;
-  HullDef* any = nullptr;
-  for (HullDef* h = gHullList; h; h = h->next) {
-    if (h->spawnWeight[role - 4] <= 0) continue;
-    any = h;
-    if (seen++ == pick) return h;
-  }
-  return any;
-}
-
 void FillSector() {
-  const uint32_t roles[] = {kRoleTrader, kRolePolice, kRolePirate, kRolePassengerTransport, kRoleMiner,
-                            kRoleBountyHunter};
   uint32_t seed = 0x4D0D5EC7;
   for (uint32_t i = 0; i < kShips; ++i) {
-    seed = StepGenerator(seed);
-    TrafficRecord& r = gTraffic[i];
-    r = TrafficRecord{};
-    r.state = kTrafficInSector;
-    r.kind = roles[i % 6];
-    r.group = r.kind == kRolePolice ? 1 : 20 + i;
-    r.destX = r.destY = -1;
-    r.seed = seed;
-    r.contentsSeed = StepGenerator(seed);
-    r.contentsKind = kContentsGoods;
-    r.hull = HullForRole(r.kind, i / 6 % 5);
-    ShipRecord* s = AppendNewShip();
-    InstantiateTrafficShip(s, &r);
-    if (s->body) {
-      s->body->x = static_cast<float>(i % 15) * 6.0f - 42.0f;
-      s->body->y = static_cast<float>(i / 15) * 8.0f - 36.0f;
-      // Held in place: the untimed sprite passes must not carry the ships out of range.
-      s->body->vx = s->body->vy = s->body->ax = s->body->ay = 0.0f;
-    }
+    ShipRecord* s = AppendMixedTrafficShip(i, &seed);
+    // Held in place: the untimed sprite passes must not carry the ships out of range.
+    if (s->body) s->body->vx = s->body->vy = s->body->ax = s->body->ay = 0.0f;
   }
   for (uint32_t n = 0; n < kSprites - kShips; ++n) {
     SpriteNode* s = AddSprite(&gEngine.models[100 + n % 200], 1);

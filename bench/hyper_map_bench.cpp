@@ -38,6 +38,7 @@
 #include "platform/window.h"
 #include "support/bare_gl_loop.h"
 #include "support/bring_up.h"
+#include "support/model_extent.h"
 
 namespace {
 
@@ -157,43 +158,6 @@ void BM_HyperMapRealDevice(benchmark::State& state) {
   ToggleHyperMap(gMapShip, gSectors);
 }
 BENCHMARK(BM_HyperMapRealDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// The file a model slot was loaded from: an object file, or a glyph of one of the fonts.
-std::string SlotFile(uint32_t slot) {
-  if (slot < kObjectSlotCount) return ModelSlotPath(slot);
-  for (const GlyphRun& run : kGlyphRuns) {
-    for (uint32_t code = 0, at = run.firstSlot; code < 128; ++code) {
-      if (run.widths[code] <= 0) continue;
-      if (at++ == slot) {
-        char path[128];
-        GlyphFileName(run.folder, code, path, sizeof path);
-        return path;
-      }
-    }
-  }
-  return "";
-}
-
-// The rectangle a model's vertices cover, from its file.
-BareRect ModelExtent(uint32_t slot) {
-  static std::map<uint32_t, BareRect> cache;
-  if (auto it = cache.find(slot); it != cache.end()) return it->second;
-  BareRect r{0, 0, 0, 0};
-  std::vector<uint8_t> bytes;
-  HecHeader h{};
-  if (ReadWholeFile(SlotFile(slot).c_str(), bytes, 64u << 20) == FileStatus::Ok &&
-      ParseHecHeader(bytes.data(), bytes.size(), &h) == HecCheck::Ok) {
-    const size_t n = static_cast<size_t>(h.vertexBlocks) * h.vertexCount;
-    for (size_t i = 0; i < n && kHecHeaderBytes + (i + 1) * h.stride <= bytes.size(); ++i) {
-      float xy[2];
-      std::memcpy(xy, &bytes[kHecHeaderBytes + i * h.stride], sizeof xy);
-      if (i == 0) r = {xy[0], xy[1], xy[0], xy[1]};
-      r = {std::min(r.x0, xy[0]), std::min(r.y0, xy[1]), std::max(r.x1, xy[0]), std::max(r.y1, xy[1])};
-    }
-  }
-  cache[slot] = r;
-  return r;
-}
 
 // The map's own quads on the screen: screen models at their offset, the plane's symbols
 // (which face the eye) scaled by their depth through the map's view; with or without the

@@ -27,33 +27,19 @@
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
-#include "support/bring_up.h"
+#include "support/scratch_game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-double ResidentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
-
 // The program started in a scratch game folder, made current; shut down and removed again by
 // the destructor.
 struct StartedGame {
-  std::string dir;
+  ScratchGameFolder folder{"newgame", "firstrun=false\r\n"};
   bool up = false;
   StartedGame() {
-    char pattern[] = "/tmp/keldravin-newgame-XXXXXX";
-    if (!::mkdtemp(pattern)) return;
-    dir = pattern;
-    LinkGameFolders(dir, {"Objects", "Textures", "Fonts", "Sound", "Music"});
-    fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(dir) / "Data", fs::copy_options::recursive);
-    fs::current_path(dir);
-    { std::ofstream(fs::path(dir) / "Config.cfg") << "firstrun=false\r\n"; }
+    if (folder.dir.empty()) return;
     PlatformInit(std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null);
     GfxSetCallRecording(false);
     CreateMainWindow("Keldravin");
@@ -61,12 +47,9 @@ struct StartedGame {
     up = gQuitRequested == 0;
   }
   ~StartedGame() {
-    if (dir.empty()) return;
+    if (folder.dir.empty()) return;
     ShutDown();
     PlatformShutdown();
-    fs::current_path("/tmp");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 };
 

@@ -24,16 +24,7 @@
 
 namespace {
 
-bool SetUpWorld() {
-  static bool ready = false;
-  if (ready) return true;
-  if (!LoadBenchWorld()) return false;
-  // No device here: every model slot counts as loaded so that ships get their sprites.
-  for (ModelRecord& m : gEngine.models) m.vertexCount = 4;
-  ClearMostWantedList();
-  ready = true;
-  return true;
-}
+bool SetUpWorld() { return LoadBenchFlightWorld(false); }
 
 HullDef* HullForRole(uint32_t role) {
   HullDef* best = nullptr;

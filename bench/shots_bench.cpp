@@ -22,14 +22,7 @@
 
 namespace {
 
-bool SetUpWorld() {
-  static bool ready = false;
-  if (ready) return true;
-  if (!LoadBenchWorld()) return false;
-  for (ModelRecord& m : gEngine.models) m.vertexCount = 4;
-  ready = true;
-  return true;
-}
+bool SetUpWorld() { return LoadBenchFlightWorld(false); }
 
 void BM_ShotStepOfABusySector(benchmark::State& state) {
   if (!SetUpWorld()) {

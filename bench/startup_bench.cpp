@@ -24,41 +24,19 @@
 #include "screens/title_state.h"
 #include "shell/app_shell.h"
 #include "support/bring_up.h"
+#include "support/scratch_game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-double ResidentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A scratch game folder, made current; removed again by its destructor.
-struct ScratchGame {
-  std::string dir;
-  ScratchGame() {
-    char pattern[] = "/tmp/keldravin-startup-XXXXXX";
-    if (!::mkdtemp(pattern)) return;
-    dir = pattern;
-    LinkGameFolders(dir, {"Objects", "Textures", "Fonts", "Sound", "Music"});
-    fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(dir) / "Data", fs::copy_options::recursive);
-    fs::current_path(dir);
-    { std::ofstream(fs::path(dir) / "Config.cfg") << "firstrun=false\r\nsoundeffectsvol=100\r\n"; }
-  }
-  ~ScratchGame() {
-    if (dir.empty()) return;
-    fs::current_path("/tmp");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+struct ScratchGame : ScratchGameFolder {
+  ScratchGame() : ScratchGameFolder("startup", "firstrun=false\r\nsoundeffectsvol=100\r\n") {}
 };
 
 PlatformBackend BenchBackend() { return std::getenv("DISPLAY") ? PlatformBackend::Sdl : PlatformBackend::Null; }

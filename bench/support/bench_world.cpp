@@ -7,7 +7,10 @@
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
+#include "engine/engine_record.h"
+#include "engine/model_slots.h"
 #include "engine/random.h"
+#include "galaxy/most_wanted.h"
 #include "engine/text_bank.h"
 #include "galaxy/person_names.h"
 
@@ -29,6 +32,23 @@ bool LoadBenchWorld() {
   IndexNameLists();
   BuildTrigAndRandomTables();
   if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return false;
+  ready = true;
+  return true;
+}
+
+void MarkModelsLoaded(bool withTextures) {
+  for (uint32_t s = 0; s < kModelSlotCount; ++s) {
+    gEngine.models[s].vertexCount = 4;
+    if (withTextures) gEngine.models[s].textureId = 1000 + s;
+  }
+}
+
+bool LoadBenchFlightWorld(bool withTextures) {
+  static bool ready = false;
+  if (ready) return true;
+  if (!LoadBenchWorld()) return false;
+  MarkModelsLoaded(withTextures);
+  ClearMostWantedList();
   ready = true;
   return true;
 }

@@ -4,3 +4,9 @@
 
 // Loads it all once; false when Data/Text0.txt is found neither in the game folder nor here.
 bool LoadBenchWorld();
+// No device here: every model slot counts as loaded (4 vertices) so that ships, shots and the
+// HUD get their sprites; with textures, each slot a texture id of its own as well.
+void MarkModelsLoaded(bool withTextures);
+// The world of the benchmarks that fly, once: LoadBenchWorld, the models counted as loaded
+// (MarkModelsLoaded) and nobody wanted. False when the world did not load.
+bool LoadBenchFlightWorld(bool withTextures);

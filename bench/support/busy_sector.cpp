@@ -17,6 +17,23 @@
 
 namespace {
 
+// Deep shields so that nobody dies during the measurement.
+void FillSector() {
+  uint32_t seed = 0xB05E5EC7;
+  for (uint32_t i = 0; i < kBusyShips; ++i) {
+    ShipRecord* s = AppendMixedTrafficShip(i, &seed);
+    s->shield = s->shieldMax = 1 << 30;
+    s->eventTimer = static_cast<int32_t>(1 + i * 3);   // crew events spread over the updates
+  }
+}
+
+// Scripted control blocks in place of the pilots: every ship turns slowly on its own circle,
+// two in three thrust, one in eight holds the forward gun, another one in eight the turrets.
+// Shots of a turret weapon crossing the sector in every direction, topping the live count up
+// to 500 (the ships' own fire makes the rest).
+ItemDef* gBenchWeapon;
+}  // namespace
+
 HullDef* HullForRole(uint32_t role, uint32_t pick) {
   uint32_t seen = 0;
   HullDef* any = nullptr;
@@ -28,41 +45,28 @@ HullDef* HullForRole(uint32_t role, uint32_t pick) {
   return any;
 }
 
-// Traders, liners, miners, police, pirates and hunters, spread over the sector, with deep
-// shields so that nobody dies during the measurement.
-void FillSector() {
+ShipRecord* AppendMixedTrafficShip(uint32_t i, uint32_t* seed) {
   const uint32_t roles[] = {kRoleTrader, kRolePolice, kRolePirate, kRolePassengerTransport, kRoleMiner,
                             kRoleBountyHunter};
-  uint32_t seed = 0xB05E5EC7;
-  for (uint32_t i = 0; i < kBusyShips; ++i) {
-    seed = StepGenerator(seed);
-    TrafficRecord& r = gTraffic[i];
-    r = TrafficRecord{};
-    r.state = kTrafficInSector;
-    r.kind = roles[i % 6];
-    r.group = r.kind == kRolePolice ? 1 : 20 + i;
-    r.destX = r.destY = -1;
-    r.seed = seed;
-    r.contentsSeed = StepGenerator(seed);
-    r.contentsKind = kContentsGoods;
-    r.hull = HullForRole(r.kind, i / 6 % 5);
-    ShipRecord* s = AppendNewShip();
-    InstantiateTrafficShip(s, &r);
-    s->shield = s->shieldMax = 1 << 30;
-    s->eventTimer = static_cast<int32_t>(1 + i * 3);   // crew events spread over the updates
-    if (s->body) {
-      s->body->x = static_cast<float>(i % 15) * 6.0f - 42.0f;
-      s->body->y = static_cast<float>(i / 15) * 8.0f - 36.0f;
-    }
+  *seed = StepGenerator(*seed);
+  TrafficRecord& r = gTraffic[i];
+  r = TrafficRecord{};
+  r.state = kTrafficInSector;
+  r.kind = roles[i % 6];
+  r.group = r.kind == kRolePolice ? 1 : 20 + i;
+  r.destX = r.destY = -1;
+  r.seed = *seed;
+  r.contentsSeed = StepGenerator(*seed);
+  r.contentsKind = kContentsGoods;
+  r.hull = HullForRole(r.kind, i / 6 % 5);
+  ShipRecord* s = AppendNewShip();
+  InstantiateTrafficShip(s, &r);
+  if (s->body) {
+    s->body->x = static_cast<float>(i % 15) * 6.0f - 42.0f;
+    s->body->y = static_cast<float>(i / 15) * 8.0f - 36.0f;
   }
+  return s;
 }
-
-// Scripted control blocks in place of the pilots: every ship turns slowly on its own circle,
-// two in three thrust, one in eight holds the forward gun, another one in eight the turrets.
-// Shots of a turret weapon crossing the sector in every direction, topping the live count up
-// to 500 (the ships' own fire makes the rest).
-ItemDef* gBenchWeapon;
-}  // namespace
 
 void ScriptBusyControls(uint32_t tick) {
   uint32_t i = 0;

@@ -4,10 +4,20 @@
 #pragma once
 #include <cstdint>
 
+struct HullDef;
+struct ShipRecord;
+
 constexpr uint32_t kBusyShips = 150;
 constexpr uint32_t kBusyShots = 500;
 constexpr uint32_t kBusySprites = 3000;
 
+// Hull number pick (counted round) among those with a spawn weight for the traffic role; the
+// last such hull when there are fewer, null when none.
+HullDef* HullForRole(uint32_t role, uint32_t pick);
+// Ship i of the mixed traffic: traders, police, pirates, liners, miners and hunters in turn,
+// from galaxy record i with the seed stepped once (*seed), on a grid of 15 a row across the
+// sector.
+ShipRecord* AppendMixedTrafficShip(uint32_t i, uint32_t* seed);
 // Fills the sector (the world of LoadBenchWorld and the models must be there) and runs it
 // into its steady state.
 void PrepareBusySector();

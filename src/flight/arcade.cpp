@@ -38,6 +38,7 @@
 #include "flight/ship_sprites.h"
 #include "flight/shot_updates.h"
 #include "galaxy/career.h"
+#include "galaxy/career_ship.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"
@@ -179,58 +180,26 @@ void ReleaseWaveRecords(ShipRecord* list, uint32_t last) {
 
 void InitArcadePlayer(PlayerState* player, TrafficRecord* rec, uint32_t hullId, uint32_t character) {
   if (!player || !rec) return;
-  GetLocalTime(&player->startTime);
-  player->saveTime = SystemTime{};
-  player->earnings = 0;
-  player->finePayments = -10;
+  BeginPlayerRecord(player, rec);
   player->startCredits = 0;
   player->character = character;
-
-  rec->destX = rec->destY = -1;
-  rec->state = kTrafficLive;
-  rec->reveal = 0;
-  rec->seed = gTrafficSeedCounter;
-  gTrafficSeedCounter += 1111;
-  rec->contentsSeed = 0;
-  rec->contentsKind = 0;
-  rec->bounty = 0;
-  rec->jumpRange = 0;
-  rec->attack = 0;
-  rec->strength = 0;
-  rec->sectorX = static_cast<int32_t>(RandomBelow(&gRandState, kSectorColumns));
-  rec->sectorY = static_cast<int32_t>(RandomBelow(&gRandState, kSectorColumns));
   HullDef* hull = FindHullById(hullId);
   rec->hull = hull ? hull : gLifePodHull;
 }
 
 void CreateArcadePlayerShip(PlayerState* player, TrafficRecord* rec) {
-  if (!player || !rec) return;
-  ShipRecord* ship = AppendNewShip();
+  ShipRecord* ship = AppendPlayerShip(player, rec);
   if (!ship) return;
-  player->playerShip = ship;
-  InstantiateTrafficShip(ship, rec);
   SetShipPose(ship, 0.0f, -0.05f, 0);
-  if (ship->captain) {
-    ship->captain->seed = player->gameId;
-    ship->captain->flags = kCrewIsPlayer;
-    ship->captain->finePoints = 0;
-  }
-  ship->controller = kControllerPlayer;
-  ship->inputMode = kInputFlight;
-  ship->credits = static_cast<int32_t>(player->startCredits);
   player->heading = 0;
 
   ReleaseShipSoundChannels(ship);
-  ClearItemStacks(ship);
-  ship->freeCargo = ship->hull ? ship->hull->size - ship->hull->hullTonnage : 0;
+  StripShipOutfit(ship);
   for (uint32_t id : kArcadeOutfit)
     if (ItemDef* item = FindItemById(id)) AddItemUnit(ship, item);
   CreateShipSoundChannels(ship);
   ship->energy = ship->energyMax;
-
-  player->starLayer = AddSprite(&gEngine.models[kStarsSlot], kWorldTag);
-  player->cloudLayerRear = nullptr;
-  player->cloudLayerFront = nullptr;
+  AddFlightBackdrop(player);
 }
 
 void StartArcadeFlight() {

@@ -52,14 +52,10 @@ int32_t HudSlot(const char* name) {
   return -1;
 }
 
-bool Working(const ItemStack* slot) { return slot && (slot->flags & kStackDamaged) == 0; }
 const ItemDef* SlotItem(const ItemStack* slot) { return slot ? slot->item : nullptr; }
 float Radius(const ShipRecord* s) { return s && s->hull ? s->hull->radius : 0.0f; }
 int32_t HullSize(const ShipRecord* s) { return s && s->hull ? s->hull->size : 0; }
-uint32_t SirenCount(const ShipRecord* s) { return s->hull ? std::min(s->hull->sirenCount, kShipSirenSlots) : 0; }
-uint32_t TurretCount(const ShipRecord* s) { return s->hull ? std::min(s->hull->turretCount, kShipTurretSlots) : 0; }
 bool Alive(const ShipRecord* s) { return s->deathCountdown == 0; }
-bool IsPlayer(const ShipRecord* s) { return s == gPlayerState.playerShip; }
 
 // The generator's low level, for the energy waits; false without a generator (damaged counts).
 bool EnergyAtOrBelowLow(const ShipRecord* ship) {
@@ -110,15 +106,6 @@ void SteerTangent(ShipRecord* ship, const View& v, bool positive) {
 }
 
 int32_t Flag(bool on) { return on ? 1 : 0; }
-
-void ClearInputs(ShipRecord* ship) {
-  ship->thrustInput = ship->hooverInput = ship->fireInput = ship->launchInput = 0;
-  for (int32_t& t : ship->turretFireInput) t = 0;
-}
-void ClearTargets(ShipRecord* ship) {
-  for (ShipRecord*& t : ship->targets) t = nullptr;
-  for (ShipRecord*& t : ship->turretTargets) t = nullptr;
-}
 
 void FallBack(ShipRecord* ship) { ship->aiState = kAiDecide; }
 
@@ -371,8 +358,8 @@ void DecideCraft(ShipRecord* ship) {
 
 void Decide(ShipRecord* ship) {
   ship->missileAlert = 0;
-  ClearInputs(ship);
-  ClearTargets(ship);
+  ClearShipInputs(ship);
+  ClearShipTargets(ship);
   if (ship->sirensOn) SirensOff(ship);
   // With the energy low the ship waits, controls cleared, for the generator to catch up.
   if (EnergyAtOrBelowLow(ship)) return;
@@ -487,20 +474,7 @@ void AimAndFireTurrets(ShipRecord* ship) {
   for (uint32_t k = 0; k < TurretCount(ship); ++k) {
     const ShipRecord* target = ship->turretTargets[k];
     if (!target || !ship->gunners[k] || !Working(ship->turretSlots[k])) continue;
-    if (SpriteNode* turret = ship->turretSprites[k]) {
-      const uint16_t a = turret->angleZ;
-      float sb = 0.0f, cb = 0.0f;
-      if (target->body) {
-        const float dx = target->body->x - turret->x, dy = target->body->y - turret->y;
-        const float r = std::sqrt(dx * dx + dy * dy);
-        if (r != 0.0f) {
-          sb = -dx / r;
-          cb = dy / r;
-        }
-      }
-      const float sinDiff = sb * gCosTable[a] - cb * gSinTable[a];
-      turret->angleZ = static_cast<uint16_t>(a + static_cast<int32_t>(1024.0f * sinDiff));
-    }
+    TurnTurretTowards(ship->turretSprites[k], target);
     ship->turretFireInput[k] = -1;
   }
 }
@@ -557,7 +531,7 @@ void Attack(ShipRecord* ship) {
     UseCountermeasure(ship);
 
   if (ShipRecord* found = FightPickUp(ship)) {
-    ClearInputs(ship);
+    ClearShipInputs(ship);
     for (uint32_t k = 1; k < kShipTargetSlots; ++k) ship->targets[k] = nullptr;
     for (ShipRecord*& t : ship->turretTargets) t = nullptr;
     ship->targets[0] = found;
@@ -633,7 +607,7 @@ void LaunchFighters(ShipRecord* ship) {
           failed = true;
           break;
         }
-        ClearTargets(craft);
+        ClearShipTargets(craft);
         uint32_t n = 0;
         for (ShipRecord* t : ship->targets)
           if (t) craft->targets[n++] = t;
@@ -657,8 +631,8 @@ void Shoot(ShipRecord* ship) {
   const View v = Look(ship);
   if (!v.t) return FallBack(ship);
   if (!Working(ship->forwardWeaponSlot)) {
-    ClearInputs(ship);
-    ClearTargets(ship);
+    ClearShipInputs(ship);
+    ClearShipTargets(ship);
     ship->aiState = kAiWander;
     ship->aiTimer = 0;
     return;
@@ -740,6 +714,22 @@ void JumpOut(ShipRecord* ship) {
 }  // namespace
 
 uint32_t AddAnger(uint32_t anger, uint32_t amount) { return anger > UINT32_MAX - amount ? UINT32_MAX : anger + amount; }
+
+void TurnTurretTowards(SpriteNode* turret, const ShipRecord* target) {
+  if (!turret || !target) return;
+  const uint16_t a = turret->angleZ;
+  float sb = 0.0f, cb = 0.0f;
+  if (target->body) {
+    const float dx = target->body->x - turret->x, dy = target->body->y - turret->y;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    if (r != 0.0f) {
+      sb = -dx / r;
+      cb = dy / r;
+    }
+  }
+  const float sinDiff = sb * gCosTable[a] - cb * gSinTable[a];
+  turret->angleZ = static_cast<uint16_t>(a + static_cast<int32_t>(1024.0f * sinDiff));
+}
 
 void ArmNextLauncher(ShipRecord* ship) {
   if (!ship) return;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct ShipRecord;
+struct SpriteNode;
 
 // Anger a ship gains with every attack it starts.
 constexpr uint32_t kAttackAnger = 1500;
@@ -20,5 +21,9 @@ void UpdateAiShip(ShipRecord* ship);
 // Steps selectedLauncher to the next launcher slot holding a stack, 0 past slot 12; aboard the
 // player's ship the HUD tells of it. A value outside 0..12 counts as 0 before stepping.
 void ArmNextLauncher(ShipRecord* ship);
+// Turns a turret sprite a step towards the target's body: its heading a becomes
+// a + trunc(1024 x sin(b - a)), b the heading from the turret to the target; no turn while the
+// turret sits on the target. The computer pilot and the player's controls aim alike.
+void TurnTurretTowards(SpriteNode* turret, const ShipRecord* target);
 // Anger raised by an amount, held at the top instead of wrapping round to calm.
 uint32_t AddAnger(uint32_t anger, uint32_t amount);

@@ -31,8 +31,6 @@ constexpr float kTrailFade = -0.3f;
 constexpr uint32_t kHyperdriveStartSound = 85;
 constexpr uint32_t kWorldTag = 1;
 
-bool IsPlayerShip(const ShipRecord* s) { return s && s == gPlayerState.playerShip; }
-
 void PlaySoundNumberAt(uint32_t slot, const SpriteNode* at) {
   if (slot < kSoundSlotCount && at) PlaySoundAt(&gSoundSlots[slot], at->x, at->y);
 }
@@ -84,7 +82,7 @@ ShipRecord* LaunchFlare(ShipRecord* ship) {
 // The last flare of a unit uses the unit up.
 void UseUpFlareUnit(ShipRecord* ship, ItemStack* launcher) {
   RemoveItemUnit(ship, launcher);
-  if (IsPlayerShip(ship)) ShowCrewMessageLine(kFlareLauncherUsedUpLine);
+  if (IsPlayer(ship)) ShowCrewMessageLine(kFlareLauncherUsedUpLine);
 }
 
 void FireFlare(ShipRecord* ship, ItemStack* launcher) {
@@ -160,7 +158,7 @@ void FireEmp(ShipRecord* ship, const ItemDef* c) {
   ship->energy = 0;
   StopShipSystems(ship);
   if (ship->body) PlaySoundLoopAt(&ship->sparkSound, ship->body->x, ship->body->y);
-  if (IsPlayerShip(ship)) ShowCrewMessageLine(kEmpGeneratorBurntLine);
+  if (IsPlayer(ship)) ShowCrewMessageLine(kEmpGeneratorBurntLine);
 }
 
 void FireReprogrammer(ShipRecord* ship, const ItemDef* c) {
@@ -206,8 +204,7 @@ void StartHyperspaceJump(ShipRecord* ship) {
 
   PlaySoundNumberAt(kHyperdriveStartSound, ship->body);
   StopShipSystems(ship);
-  ship->thrustInput = ship->hooverInput = ship->fireInput = ship->launchInput = 0;
-  for (int32_t& fire : ship->turretFireInput) fire = 0;
+  ClearShipInputs(ship);
   ship->inputMode = kInputNone;
   ship->jumpCountdown = kHyperspaceCountdown;
   ship->energy = SpendEnergy(ship->energy, drive->energyCost);

@@ -11,17 +11,13 @@
 
 namespace {
 
-uint32_t TurretPosts(const ShipRecord* ship) {
-  return ship->hull ? std::min<uint32_t>(ship->hull->turretCount, kMaxTurrets) : 0;
-}
-
 // The common step of every removal: the seat or post is freed, and that turret stops firing.
 void TakeOffPost(ShipRecord* ship, const CrewMember* person) {
   if (ship->captain == person) {
     ship->captain = nullptr;
     return;
   }
-  const uint32_t posts = TurretPosts(ship);
+  const uint32_t posts = TurretCount(ship);
   for (uint32_t i = 0; i < posts; ++i) {
     if (ship->gunners[i] == person) {
       ship->gunners[i] = nullptr;
@@ -124,7 +120,7 @@ void AssignCrewToPost(ShipRecord* ship, CrewMember* person) {
     return;
   }
   if (person->flags & kCrewWounded) return;
-  const uint32_t posts = TurretPosts(ship);
+  const uint32_t posts = TurretCount(ship);
   for (uint32_t i = 0; i < posts; ++i) {
     if (ship->gunners[i]) continue;
     ship->gunners[i] = person;

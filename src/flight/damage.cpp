@@ -40,11 +40,6 @@ constexpr uint32_t kLineDamaged = 9;
 constexpr uint32_t kLineKilledBounty = 17;
 constexpr uint32_t kLineMostWanted = 18;
 
-float BodyX(const ShipRecord* ship) { return ship->body ? ship->body->x : 0.0f; }
-float BodyY(const ShipRecord* ship) { return ship->body ? ship->body->y : 0.0f; }
-
-bool IsPlayer(const ShipRecord* ship) { return ship && ship == gPlayerState.playerShip; }
-
 int32_t Saturate(int64_t v) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));

@@ -30,11 +30,7 @@ constexpr uint32_t kLineNoPortHeld = 11;      // crew messages: no port to dock 
 constexpr uint32_t kLineTooFarToDock = 39;    // radio: come closer to the approach point
 constexpr uint32_t kRadioChatter1 = 0;
 
-bool IsPlayer(const ShipRecord* s) { return s == gPlayerState.playerShip; }
-bool Working(const ItemStack* slot) { return slot && (slot->flags & kStackDamaged) == 0; }
 float Radius(const ShipRecord* s) { return s && s->hull ? s->hull->radius : 0.0f; }
-float BodyX(const ShipRecord* s) { return s->body ? s->body->x : 0.0f; }
-float BodyY(const ShipRecord* s) { return s->body ? s->body->y : 0.0f; }
 uint16_t BodyHeading(const ShipRecord* s) { return s->body ? s->body->angleZ : 0; }
 
 // A point of the station's own frame in the world.
@@ -79,22 +75,6 @@ void HandBack(ShipRecord* ship) {
   }
 }
 
-void UnlinkFromShipList(ShipRecord* ship) {
-  for (ShipRecord** link = &gShipList; *link; link = &(*link)->next) {
-    if (*link != ship) continue;
-    *link = ship->next;
-    ship->next = nullptr;
-    return;
-  }
-}
-
-void AppendToHangar(ShipRecord* station, ShipRecord* ship) {
-  ShipRecord** link = &station->hangar;
-  while (*link) link = &(*link)->next;
-  *link = ship;
-  ship->next = nullptr;
-}
-
 void DockIn(ShipRecord* ship) {
   ShipRecord* station = ship->portStation;
   if (!station) {
@@ -112,8 +92,7 @@ void DockIn(ShipRecord* ship) {
   SetBodyVelocity(ship, kDockingSlideSpeed * ux, kDockingSlideSpeed * uy);
   if (d >= kDockedDistance) return;
 
-  UnlinkFromShipList(ship);
-  AppendToHangar(station, ship);
+  MoveShipToHangar(ship, station);
   GiveBackPort(ship);
   ship->owner = station;
   ReleaseShipSoundChannels(ship);
@@ -175,10 +154,8 @@ void InitiateDockingSequence(ShipRecord* ship) {
     if (IsPlayer(ship)) ShowRadioReplyLine(&gPlayerState, gRadioTextLine + kLineTooFarToDock, kRadioChatter1);
     return;
   }
-  ship->thrustInput = ship->hooverInput = ship->fireInput = ship->launchInput = 0;
-  for (int32_t& t : ship->turretFireInput) t = 0;
-  for (ShipRecord*& t : ship->targets) t = nullptr;
-  for (ShipRecord*& t : ship->turretTargets) t = nullptr;
+  ClearShipInputs(ship);
+  ClearShipTargets(ship);
   if (IsPlayer(ship)) ClearTargetInfo(&gPlayerState);
   StopShip(ship);
   StopShipSystems(ship);

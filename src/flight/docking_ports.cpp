@@ -29,7 +29,6 @@ uint32_t PortCountOf(const ShipRecord* station) {
   return station->hull->portCount < kShipPortSlots ? station->hull->portCount : kShipPortSlots;
 }
 ShipRecord* SelfOf(ShipRecord* s) { return s->self ? s->self : s; }
-bool IsPlayerShip(const ShipRecord* s) { return s && s == gPlayerState.playerShip; }
 
 // A point of the station's own frame in the world, by the station's cached heading pair.
 void StationFrameToWorld(const ShipRecord* station, float px, float py, float* wx, float* wy) {
@@ -94,7 +93,7 @@ bool OwnPortsBusy(const ShipRecord* ship) {
 
 void GrantPort(ShipRecord* ship, ShipRecord* station, uint32_t i) {
   TakePort(ship, station, i);
-  if (IsPlayerShip(ship)) ShowDockingApproachMarker(&gPlayerState);
+  if (IsPlayer(ship)) ShowDockingApproachMarker(&gPlayerState);
 }
 
 void FineCaptain(CrewMember* captain, uint32_t points) {
@@ -182,7 +181,7 @@ void ReleaseDockingPort(ShipRecord* ship) {
   // A station that holds no port for the ship has nothing to give back.
   if (!held) return;
   ship->portStation = nullptr;
-  if (IsPlayerShip(ship) && gPlayerState.hudActive && gPlayerState.hudDockingRing) {
+  if (IsPlayer(ship) && gPlayerState.hudActive && gPlayerState.hudDockingRing) {
     RemoveSprite(gPlayerState.hudDockingRing);
     gPlayerState.hudDockingRing = nullptr;
   }
@@ -195,10 +194,8 @@ bool AddShipTarget(ShipRecord* ship, ShipRecord* target) {
     while (k < kShipTargetSlots && ship->targets[k] && ship->targets[k] != target) ++k;
   } else {
     // A ship that was busy with something else drops it for the fight.
-    ship->thrustInput = ship->hooverInput = ship->fireInput = ship->launchInput = 0;
-    for (int32_t& fire : ship->turretFireInput) fire = 0;
-    for (ShipRecord*& t : ship->targets) t = nullptr;
-    for (ShipRecord*& t : ship->turretTargets) t = nullptr;
+    ClearShipInputs(ship);
+    ClearShipTargets(ship);
   }
   if (k == kShipTargetSlots || ship->targets[k]) return false;
   ship->targets[k] = target;
@@ -226,7 +223,7 @@ void ProvokeShip(ShipRecord* target, ShipRecord* attacker, int32_t amount) {
 
 void ReactToAttack(ShipRecord* target, ShipRecord* attacker) {
   if (!target) return;
-  if (IsPlayerShip(target)) RaiseAlert(&gPlayerState, -1, 200);
+  if (IsPlayer(target)) RaiseAlert(&gPlayerState, -1, 200);
   if ((target->controller & 1u) == 0 || !attacker || attacker == target || attacker->groupId == target->groupId) return;
   if (TurnStationAgainst(target, attacker)) return;
   target->missileAlert = -1;

@@ -26,9 +26,6 @@ void CopyBoundedName(char (&dest)[kShipNameBytes], const char* text) {
   std::memset(dest + n, 0, sizeof dest - n);
 }
 
-float BodyX(const ShipRecord* ship) { return ship->body ? ship->body->x : 0.0f; }
-float BodyY(const ShipRecord* ship) { return ship->body ? ship->body->y : 0.0f; }
-
 }  // namespace
 
 ShipRecord* EjectEscapeCapsule(ShipRecord* ship) {

@@ -71,14 +71,7 @@ bool Pressed(ControlAction action) { return IsKeyNewlyPressed(gControlKeys[actio
 bool Released(ControlAction action) { return IsKeyNewlyReleased(gControlKeys[action]); }
 bool RadioKeyPressed(uint32_t n) { return IsKeyNewlyPressed(kRadioKey1 + n - 1); }
 
-bool Working(const ItemStack* slot) { return slot && !(slot->flags & kStackDamaged); }
 int32_t Flag(bool b) { return b ? 1 : 0; }
-
-uint32_t TurretCount(const ShipRecord* s) { return s->hull ? std::min(s->hull->turretCount, kShipTurretSlots) : 0; }
-uint32_t SirenCount(const ShipRecord* s) { return s->hull ? std::min(s->hull->sirenCount, kShipSirenSlots) : 0; }
-
-float BodyX(const ShipRecord* s) { return s->body ? s->body->x : 0.0f; }
-float BodyY(const ShipRecord* s) { return s->body ? s->body->y : 0.0f; }
 
 void PlaySlot(uint32_t slot) { PlaySoundOnce(&gSoundSlots[slot]); }
 
@@ -143,20 +136,7 @@ void Weapons(ShipRecord* ship) {
 void AimTurrets(ShipRecord* ship) {
   for (uint32_t k = 0; k < TurretCount(ship); ++k) {
     const ShipRecord* target = ship->turretTargets[k];
-    SpriteNode* turret = ship->turretSprites[k];
-    if (!target || !ship->gunners[k] || !turret) continue;
-    const uint16_t a = turret->angleZ;
-    float sb = 0.0f, cb = 0.0f;
-    if (target->body) {
-      const float dx = target->body->x - turret->x, dy = target->body->y - turret->y;
-      const float r = std::sqrt(dx * dx + dy * dy);
-      if (r != 0.0f) {
-        sb = -dx / r;
-        cb = dy / r;
-      }
-    }
-    const float sinDiff = sb * gCosTable[a] - cb * gSinTable[a];
-    turret->angleZ = static_cast<uint16_t>(a + static_cast<int32_t>(1024.0f * sinDiff));
+    if (target && ship->gunners[k]) TurnTurretTowards(ship->turretSprites[k], target);
   }
 }
 

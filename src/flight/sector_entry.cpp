@@ -108,16 +108,6 @@ ShipRecord* InstantiateRecord(TrafficRecord* rec) {
   return ship;
 }
 
-bool Unlink(ShipRecord** head, ShipRecord* ship) {
-  for (ShipRecord** link = head; *link; link = &(*link)->next) {
-    if (*link != ship) continue;
-    *link = ship->next;
-    ship->next = nullptr;
-    return true;
-  }
-  return false;
-}
-
 // A docked record's ship goes into the hangar of the first station that takes its size; with
 // none it stays in space.
 void DockAtFirstStation(ShipRecord* ship) {
@@ -127,10 +117,7 @@ void DockAtFirstStation(ShipRecord* ship) {
     if (station != ship && IsStationRole(station->role) && station->hull &&
         station->hull->maxDockSize >= ship->hull->size)
       break;
-  if (!station || !Unlink(&gShipList, ship)) return;
-  ShipRecord** tail = &station->hangar;
-  while (*tail) tail = &(*tail)->next;
-  *tail = ship;
+  if (!station || !MoveShipToHangar(ship, station)) return;
   ship->owner = station;
   ReleaseShipSoundChannels(ship);
   DetachShipFromSpace(ship);

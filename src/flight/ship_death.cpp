@@ -51,9 +51,6 @@ constexpr uint16_t kStackFromBeam = 0x02;
 
 ShipRecord* SelfOf(ShipRecord* ship) { return ship->self ? ship->self : ship; }
 
-float BodyX(const ShipRecord* ship) { return ship->body ? ship->body->x : 0.0f; }
-float BodyY(const ShipRecord* ship) { return ship->body ? ship->body->y : 0.0f; }
-
 // The current pre-drawn angle, and the cursor moves on past it.
 uint16_t TakeCurrentAngle() { return gRandomAngleTable[gRandomAngleIndex++]; }
 
@@ -85,15 +82,6 @@ void RepostCrew(ShipRecord* ship) {
     if (c->state == kCrewOnDuty) AssignCrewToPost(ship, c);
 }
 
-void ClearControls(ShipRecord* ship) {
-  ship->thrustInput = 0;
-  ship->fireInput = 0;
-  ship->launchInput = 0;
-  ship->hooverInput = 0;
-  for (int32_t& input : ship->turretFireInput) input = 0;
-  for (ShipRecord*& target : ship->targets) target = nullptr;
-  for (ShipRecord*& target : ship->turretTargets) target = nullptr;
-}
 
 void Fade(SpriteNode* node, float fadeRate) {
   if (node) node->fadeRate = fadeRate;
@@ -361,7 +349,8 @@ ShipRecord* BailOutInLifePod(ShipRecord* ship, CrewMember* person) {
     KillShip(s, nullptr, kNoFineDue);   // nobody on duty stayed aboard
     return pod;
   }
-  ClearControls(s);
+  ClearShipInputs(s);
+  ClearShipTargets(s);
   // A ship already dying (its crew bailing out) is not handed to anyone.
   if (s->deathCountdown == 0) {
     s->controller = kControllerComputer;

@@ -35,10 +35,6 @@ namespace {
 constexpr float kStationRing = 40.0f;
 constexpr int kStationBearingTries = 256;
 
-uint32_t TurretCount(const ShipRecord* ship) {
-  return ship->hull ? std::min(ship->hull->turretCount, kShipTurretSlots) : 0;
-}
-
 // The first draw below n of a generator started from the seed; the seed itself is untouched.
 uint32_t FirstDrawBelow(uint32_t seed, uint32_t n) { return RandomBelow(&seed, n); }
 

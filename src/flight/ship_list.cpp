@@ -89,6 +89,19 @@ ShipRecord* AppendNewShip() {
   return ship;
 }
 
+bool MoveShipToHangar(ShipRecord* ship, ShipRecord* station) {
+  if (!ship || !station) return false;
+  ShipRecord** link = &gShipList;
+  while (*link && *link != ship) link = &(*link)->next;
+  if (!*link) return false;
+  *link = ship->next;
+  ShipRecord** tail = &station->hangar;
+  while (*tail) tail = &(*tail)->next;
+  *tail = ship;
+  ship->next = nullptr;
+  return true;
+}
+
 void ClearShipReferences(const ShipRecord* ship) {
   if (!ship) return;
   ForgetShipIn(gShipList, ship);

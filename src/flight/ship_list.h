@@ -53,6 +53,9 @@ void FreeStationMarket(StationMarket* market);
 // PlayerState.playerShip, the same inside every hangar list and market, and whatever the
 // reference hook forgets. Used before a ship is freed or written back.
 void ClearShipReferences(const ShipRecord* ship);
+// Moves a member of gShipList to the tail of the station's hangar list, its next null; false,
+// with nothing moved, for a record that is not in gShipList (it may belong to another list).
+bool MoveShipToHangar(ShipRecord* ship, ShipRecord* station);
 // Removes the target from the list, later entries moving up; true when it was there.
 bool RemoveShipTarget(ShipRecord* ship, const ShipRecord* target);
 // Deals the turret targets out again from the target list: turret k takes target k mod n.

@@ -2,9 +2,14 @@
 // and states its fields take. Modules that only read or fill ship fields include this; the
 // procedures over the list of live ships are in flight/ship_list.h.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
 #include "engine/sound.h"
+#include "engine/sprite_lists.h"
+#include "galaxy/player_state.h"
 
 struct ItemStack;
 struct CrewMember;
@@ -193,3 +198,32 @@ struct ShipRecord {
   ShipRecord* self;
   ShipRecord* next;
 };
+
+// ---- what every module reads off a ship -----------------------------------------------------
+
+// The turrets and sirens the hull has, never more than the record holds; 0 without a hull.
+inline uint32_t TurretCount(const ShipRecord* ship) {
+  return ship->hull ? std::min(ship->hull->turretCount, kShipTurretSlots) : 0;
+}
+inline uint32_t SirenCount(const ShipRecord* ship) {
+  return ship->hull ? std::min(ship->hull->sirenCount, kShipSirenSlots) : 0;
+}
+// The body sprite's position; 0 without one.
+inline float BodyX(const ShipRecord* ship) { return ship->body ? ship->body->x : 0.0f; }
+inline float BodyY(const ShipRecord* ship) { return ship->body ? ship->body->y : 0.0f; }
+// The player's ship; null is nobody's, even while the player has no ship.
+inline bool IsPlayer(const ShipRecord* ship) { return ship && ship == gPlayerState.playerShip; }
+// An equipment slot that holds a stack whose damaged bit is clear.
+inline bool Working(const ItemStack* slot) { return slot && (slot->flags & kStackDamaged) == 0; }
+
+// The control block's requests off: thrust, gun, missile, beam and every turret. The wanted
+// heading and the selected launcher stay.
+inline void ClearShipInputs(ShipRecord* ship) {
+  ship->thrustInput = ship->hooverInput = ship->fireInput = ship->launchInput = 0;
+  for (int32_t& fire : ship->turretFireInput) fire = 0;
+}
+// Every target and every turret target gone.
+inline void ClearShipTargets(ShipRecord* ship) {
+  for (ShipRecord*& t : ship->targets) t = nullptr;
+  for (ShipRecord*& t : ship->turretTargets) t = nullptr;
+}

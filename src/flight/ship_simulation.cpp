@@ -56,16 +56,6 @@ constexpr uint32_t kLineDiedOfWounds = 6;
 constexpr uint32_t kSpecialityMaintenance = 1;
 constexpr uint32_t kSpecialityMedical = 2;
 
-bool IsPlayer(const ShipRecord* ship) { return ship == gPlayerState.playerShip; }
-
-uint32_t TurretCount(const ShipRecord* ship) {
-  return ship->hull ? std::min(ship->hull->turretCount, kShipTurretSlots) : 0;
-}
-
-uint32_t SirenCount(const ShipRecord* ship) {
-  return ship->hull ? std::min(ship->hull->sirenCount, kShipSirenSlots) : 0;
-}
-
 // The pre-drawn angle under the cursor, the cursor moving on afterwards.
 uint16_t TakeCurrentAngle() { return gRandomAngleTable[gRandomAngleIndex++]; }
 
@@ -171,22 +161,6 @@ ShipRecord* FindStationTaking(const ShipRecord* ship) {
   return nullptr;
 }
 
-void UnlinkFromShipList(ShipRecord* ship) {
-  for (ShipRecord** link = &gShipList; *link; link = &(*link)->next) {
-    if (*link != ship) continue;
-    *link = ship->next;
-    ship->next = nullptr;
-    return;
-  }
-}
-
-void AppendToHangar(ShipRecord* station, ShipRecord* ship) {
-  ShipRecord** link = &station->hangar;
-  while (*link) link = &(*link)->next;
-  *link = ship;
-  ship->next = nullptr;
-}
-
 // The arrested player is flown to the first police station of another sector and docked there.
 // Always ends the walk: the scene is rebuilt, or the career is over.
 ShipRecord* CarryOutArrest(ShipRecord* ship) {
@@ -204,8 +178,7 @@ ShipRecord* CarryOutArrest(ShipRecord* ship) {
     GameOver(&gPlayerState, kCauseArrested, nullptr);
     return nullptr;
   }
-  UnlinkFromShipList(ship);
-  AppendToHangar(station, ship);
+  MoveShipToHangar(ship, station);
   ship->owner = station;
   ReleaseShipSoundChannels(ship);
   DetachShipAtOnce(ship);

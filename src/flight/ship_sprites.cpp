@@ -9,14 +9,6 @@
 
 namespace {
 
-uint32_t TurretCount(const ShipRecord* ship) {
-  return ship->hull ? std::min(ship->hull->turretCount, kShipTurretSlots) : 0;
-}
-
-uint32_t SirenCount(const ShipRecord* ship) {
-  return ship->hull ? std::min(ship->hull->sirenCount, kShipSirenSlots) : 0;
-}
-
 float RadiusSq(const ShipRecord* ship) { return ship->hull ? ship->hull->radiusSq : 0.0f; }
 
 // A mount offset on the ship turned by its cached heading pair, from the body point (bx, by).

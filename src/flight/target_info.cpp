@@ -59,7 +59,8 @@ constexpr float kFirstLineY = 0.9f;
 constexpr float kSecondLineY = 0.825f;
 constexpr float kLineStep = 0.075f;
 
-bool Working(const ItemStack* slot) { return slot && slot->item && !(slot->flags & kStackDamaged); }
+// The readout names what a slot holds, so a stack without its item counts as nothing fitted.
+bool WorkingWithItem(const ItemStack* slot) { return Working(slot) && slot->item; }
 
 uint32_t ScannerLine(uint32_t n) { return gScannerTextLine + n; }
 
@@ -77,7 +78,7 @@ void DrawScratchLine(float y) { DrawScratchText(&gTextBank, kTargetTextTag, kTex
 void DrawShortText(const ShipRecord* ship, const ShipRecord* target) {
   if (target->hull && target->hull->textLine)
     DrawTextLine(&gTextBank, kTargetTextTag, target->hull->textLine + 1, kTextX, kFirstLineY);
-  if (Working(ship->scannerSlot)) DrawTextLine(&gTextBank, kTargetTextTag, ScannerLine(kLineScanHint), kTextX, kSecondLineY);
+  if (WorkingWithItem(ship->scannerSlot)) DrawTextLine(&gTextBank, kTargetTextTag, ScannerLine(kLineScanHint), kTextX, kSecondLineY);
 }
 
 void ShowTargetEntry(PlayerState* player, uint32_t k) {
@@ -126,14 +127,14 @@ uint32_t CargoTonnes(const ShipRecord* target) {
 
 void DrawWeapons(const ShipRecord* target, float y) {
   Scratch(kLineWeapons);
-  if (Working(target->forwardWeaponSlot)) AppendString(&gTextBank, NameOf(target->forwardWeaponSlot->item));
+  if (WorkingWithItem(target->forwardWeaponSlot)) AppendString(&gTextBank, NameOf(target->forwardWeaponSlot->item));
   else AppendTextLine(&gTextBank, ScannerLine(kLineNoWeapon));
   const uint32_t mounts = target->hull ? target->hull->turretCount : 0;
   if (mounts > 0) {
     // A mount counts only with a sound weapon and someone at it.
     uint32_t manned = 0;
     for (uint32_t i = 0; i < mounts && i < kShipTurretSlots; ++i)
-      if (Working(target->turretSlots[i]) && target->gunners[i]) ++manned;
+      if (WorkingWithItem(target->turretSlots[i]) && target->gunners[i]) ++manned;
     AppendSpace(&gTextBank);
     AppendChar(&gTextBank, '(');
     AppendUnsigned(&gTextBank, manned);
@@ -146,11 +147,11 @@ void DrawWeapons(const ShipRecord* target, float y) {
 
 void DrawDefences(const ShipRecord* target, float y) {
   Scratch(kLineShield);
-  if (Working(target->shieldSlot)) AppendInt(&gTextBank, target->shieldSlot->item->shieldStrength);
+  if (WorkingWithItem(target->shieldSlot)) AppendInt(&gTextBank, target->shieldSlot->item->shieldStrength);
   else AppendTextLine(&gTextBank, ScannerLine(kLineNoShield));
   DrawScratchLine(y);
   Scratch(kLineCountermeasure);
-  if (Working(target->countermeasureSlot)) {
+  if (WorkingWithItem(target->countermeasureSlot)) {
     const ItemDef* cm = target->countermeasureSlot->item;
     AppendString(&gTextBank, NameOf(cm));
     AppendSpace(&gTextBank);

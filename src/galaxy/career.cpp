@@ -60,13 +60,13 @@ void CloseHyperMapForGameOver() {
 
 }  // namespace
 
-void SetupCareerStart(PlayerState* player, TrafficRecord* rec) {
+void BeginPlayerRecord(PlayerState* player, TrafficRecord* rec) {
   if (!player || !rec) return;
   GetLocalTime(&player->startTime);
   player->saveTime = SystemTime{};
   player->earnings = 0;
   player->finePayments = -10;
-  // A new career has no game over pending, whatever the last one left.
+  // A new game has no game over pending, whatever the last one left.
   gGameOverTimer = 0;
 
   rec->destX = rec->destY = -1;
@@ -80,6 +80,11 @@ void SetupCareerStart(PlayerState* player, TrafficRecord* rec) {
   rec->attack = rec->strength = rec->jumpRange = 0;
   rec->sectorX = static_cast<int32_t>(RandomBelow(&gRandState, kSectorColumns));
   rec->sectorY = static_cast<int32_t>(RandomBelow(&gRandState, kSectorColumns));
+}
+
+void SetupCareerStart(PlayerState* player, TrafficRecord* rec) {
+  if (!player || !rec) return;
+  BeginPlayerRecord(player, rec);
 
   uint32_t credits = 0;
   if (player->character < kCharacterCount) {

@@ -28,6 +28,10 @@ inline uint32_t& gCheatTenMillionCredits = gCheatUsed[1];
 // fine payments, the record's sector and seed, its kind, group and hull by character, and the
 // starting credits. Draws on gRandState.
 void SetupCareerStart(PlayerState* player, TrafficRecord* rec);
+// What a career and an arcade game begin with alike: the start time, no save time, earnings 0,
+// fine payments -10, no game over pending, and the player's record (rec) live with a fresh seed,
+// nothing aboard and no destination, in a sector drawn on gRandState (column, then row).
+void BeginPlayerRecord(PlayerState* player, TrafficRecord* rec);
 // Ends the career: fills gLastGrave, files it into the graveyard (not in arcade mode, not with
 // quests off) and writes the graveyard at once, closes the hyper map, shows the game-over line
 // and starts the countdown. killer may be null. Nothing while a game over is already pending.

@@ -40,10 +40,10 @@ const StartingKit kStartingKits[kCharacterCount] = {
 
 }  // namespace
 
-void CreatePlayerShipForCareer(PlayerState* player, TrafficRecord* rec) {
-  if (!player || !rec) return;
+ShipRecord* AppendPlayerShip(PlayerState* player, TrafficRecord* rec) {
+  if (!player || !rec) return nullptr;
   ShipRecord* ship = AppendNewShip();
-  if (!ship) return;
+  if (!ship) return nullptr;
   player->playerShip = ship;
   InstantiateTrafficShip(ship, rec);
   if (ship->captain) {
@@ -54,9 +54,24 @@ void CreatePlayerShipForCareer(PlayerState* player, TrafficRecord* rec) {
   ship->controller = kControllerPlayer;
   ship->inputMode = kInputFlight;
   ship->credits = static_cast<int32_t>(player->startCredits);
+  return ship;
+}
 
+void StripShipOutfit(ShipRecord* ship) {
   ClearItemStacks(ship);
   ship->freeCargo = ship->hull ? ship->hull->size - ship->hull->hullTonnage : 0;
+}
+
+void AddFlightBackdrop(PlayerState* player) {
+  player->starLayer = AddSprite(&gEngine.models[kStarsSlot], 1);
+  player->cloudLayerRear = nullptr;
+  player->cloudLayerFront = nullptr;
+}
+
+void CreatePlayerShipForCareer(PlayerState* player, TrafficRecord* rec) {
+  ShipRecord* ship = AppendPlayerShip(player, rec);
+  if (!ship) return;
+  StripShipOutfit(ship);
   OutfitShipCoreSystems(ship);
   if (player->character < kCharacterCount)
     for (const uint32_t* list : kStartingKits[player->character].lists) {
@@ -66,8 +81,6 @@ void CreatePlayerShipForCareer(PlayerState* player, TrafficRecord* rec) {
 
   CreateShipSoundChannels(ship);
   player->heading = 0;
-  player->starLayer = AddSprite(&gEngine.models[kStarsSlot], 1);
-  player->cloudLayerRear = nullptr;
-  player->cloudLayerFront = nullptr;
+  AddFlightBackdrop(player);
 }
 

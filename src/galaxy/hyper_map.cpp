@@ -297,7 +297,6 @@ void ToggleHyperMap(ShipRecord* ship, SectorRecord* grid) {
   for (uint32_t i = 0; i < 3; ++i)
     DrawTextLineCentred(&gTextBank, kMapCaptionTag, gHyperMapTextLine + kLineFirstCaption + i, 0.0f, captionY[i]);
   // Nothing keeps firing or thrusting behind the map.
-  ship->thrustInput = ship->fireInput = ship->launchInput = ship->hooverInput = 0;
-  for (int32_t& t : ship->turretFireInput) t = 0;
+  ClearShipInputs(ship);
   ship->inputMode = kInputHyperMap;
 }

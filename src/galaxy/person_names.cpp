@@ -103,7 +103,7 @@ const char* const kSpecialitySections[3] = {"[CREW SPECIALITY SECURITY]", "[CREW
                                             "[CREW SPECIALITY MEDICAL]"};
 
 bool IsGunner(const ShipRecord* ship, const CrewMember* person) {
-  const uint32_t posts = ship->hull ? (ship->hull->turretCount < 8 ? ship->hull->turretCount : 8) : 0;
+  const uint32_t posts = TurretCount(ship);
   for (uint32_t i = 0; i < posts; ++i)
     if (ship->gunners[i] == person) return true;
   return false;

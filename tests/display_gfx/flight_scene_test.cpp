@@ -38,47 +38,19 @@ TEST_F(RealDevice, ASectorDrawnFromThePlayersShip) {
   ASSERT_TRUE(BringUpFlightSceneDevice());
 
   // The galaxy: a trade station, six ships and an asteroid field in sector (3, 4).
-  std::memset(gTraffic, 0, sizeof gTraffic);
-  std::memset(gSectors, 0, sizeof gSectors);
-  ClearMostWantedList();
-  ClearPlayerState(&gPlayerState);
-  gPlayerState.earnings = 1;
+  ClearSceneGalaxy();
   gSectors[3 + 29 * 4].flags = kSectorAsteroids;
   gSectors[3 + 29 * 4].seed = 424242;
   const uint32_t roles[] = {kRoleTrader, kRoleTradeStation, kRolePolice, kRoleTrader, kRolePirate, kRoleMiner, kRoleTrader, kRoleBountyHunter};
-  for (uint32_t i = 0; i < 8; ++i) {
-    TrafficRecord& r = gTraffic[i];
-    r.state = i == 0 ? kTrafficLive : kTrafficInSector;
-    r.kind = roles[i];
-    r.group = roles[i] == kRolePolice ? 1 : 20 + i;
-    r.sectorX = 3;
-    r.sectorY = 4;
-    r.destX = r.destY = -1;
-    r.seed = 1000 + 77 * i;
-    r.contentsSeed = 5 + i;
-    r.hull = HullForRole(roles[i]);
-    ASSERT_NE(r.hull, nullptr) << roles[i];
-  }
+  for (uint32_t i = 0; i < 8; ++i)
+    ASSERT_NE(PlaceSceneRecord(i, roles[i], 3, 4, 1000 + 77 * i, 5 + i).hull, nullptr) << roles[i];
   // The player's ship from record 0.
-  ShipRecord* player = AppendNewShip();
-  player->hull = gTraffic[0].hull;
-  player->role = kRoleTrader;
-  player->controller = kControllerPlayer;
-  player->inputMode = kInputFlight;
-  player->traffic = &gTraffic[0];
-  CreateShipSprites(player, 0.0f, 0.0f, 0);
-  gPlayerState.playerShip = player;
-  EnterSector(3, 4);
+  ShipRecord* player = EnterSceneSector(3, 4);
 
   // Next to the station, with a ship ahead on the right and an asteroid behind on the left.
-  ShipRecord* station = nullptr;
-  ShipRecord* ship = nullptr;
-  ShipRecord* rock = nullptr;
-  for (ShipRecord* s = gShipList; s; s = s->next) {
-    if (!station && s->role == kRoleTradeStation) station = s;
-    if (!ship && s->role == kRolePolice) ship = s;
-    if (!rock && s->role == kRoleAsteroid) rock = s;
-  }
+  ShipRecord* station = FirstShipOfRole(kRoleTradeStation);
+  ShipRecord* ship = FirstShipOfRole(kRolePolice);
+  ShipRecord* rock = FirstShipOfRole(kRoleAsteroid);
   ASSERT_TRUE(station && ship && rock);
   const float px = station->body->x + 3.0f, py = station->body->y - 1.5f;
   SetShipPose(player, px, py, 0);

@@ -76,34 +76,11 @@ TEST_F(RealDevice, FlightWithTheHudUp) {
   ASSERT_TRUE(BringUpFlightSceneDevice());
 
   // Sector (3, 4): the player's trader and a pirate.
-  std::memset(gTraffic, 0, sizeof gTraffic);
-  std::memset(gSectors, 0, sizeof gSectors);
-  ClearMostWantedList();
-  ClearPlayerState(&gPlayerState);
-  gPlayerState.earnings = 1;
+  ClearSceneGalaxy();
   const uint32_t roles[] = {kRoleTrader, kRolePirate};
-  for (uint32_t i = 0; i < 2; ++i) {
-    TrafficRecord& r = gTraffic[i];
-    r.state = i == 0 ? kTrafficLive : kTrafficInSector;
-    r.kind = roles[i];
-    r.group = 20 + i;
-    r.sectorX = 3;
-    r.sectorY = 4;
-    r.destX = r.destY = -1;
-    r.seed = 1000 + 77 * i;
-    r.contentsSeed = 5 + i;
-    r.hull = HullForRole(roles[i]);
-    ASSERT_NE(r.hull, nullptr) << roles[i];
-  }
-  ShipRecord* player = AppendNewShip();
-  player->hull = gTraffic[0].hull;
-  player->role = kRoleTrader;
-  player->controller = kControllerPlayer;
-  player->inputMode = kInputFlight;
-  player->traffic = &gTraffic[0];
-  CreateShipSprites(player, 0.0f, 0.0f, 0);
-  gPlayerState.playerShip = player;
-  EnterSector(3, 4);
+  for (uint32_t i = 0; i < 2; ++i)
+    ASSERT_NE(PlaceSceneRecord(i, roles[i], 3, 4, 1000 + 77 * i, 5 + i).hull, nullptr) << roles[i];
+  ShipRecord* player = EnterSceneSector(3, 4);
   ShipRecord* pirate = nullptr;
   for (ShipRecord* s = gShipList; s; s = s->next)
     if (s->role == kRolePirate) pirate = s;

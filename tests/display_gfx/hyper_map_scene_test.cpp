@@ -43,11 +43,7 @@ TEST_F(RealDevice, TheHyperMapOverFlight) {
 
   // The galaxy: the player in (14, 14) beside a trade station; around it known sectors with
   // stations, ships, an asteroid field and a nebula, the rest unexplored.
-  std::memset(gTraffic, 0, sizeof gTraffic);
-  std::memset(gSectors, 0, sizeof gSectors);
-  ClearMostWantedList();
-  ClearPlayerState(&gPlayerState);
-  gPlayerState.earnings = 1;
+  ClearSceneGalaxy();
   GenerateSectorGrid(gSectors);
   for (SectorRecord& s : gSectors) s.flags &= ~uint32_t{kSectorKnown | kSectorAsteroids | kSectorNebula};
   for (int32_t r = 12; r <= 16; ++r)
@@ -63,28 +59,11 @@ TEST_F(RealDevice, TheHyperMapOverFlight) {
                       {kRolePirateBase, 12, 16, -2},    {kRoleTrader, 16, 15, -1},       {kRolePirate, 13, 13, -1},
                       {kRoleTradeStation, 16, 16, 0}};
   for (uint32_t i = 0; i < std::size(recs); ++i) {
-    TrafficRecord& r = gTraffic[i];
-    r.state = i == 0 ? kTrafficLive : kTrafficInSector;
-    r.kind = recs[i].kind;
-    r.group = 20 + i;
-    r.sectorX = recs[i].x;
-    r.sectorY = recs[i].y;
+    TrafficRecord& r = PlaceSceneRecord(i, recs[i].kind, recs[i].x, recs[i].y, 1000 + 77 * i, 5 + i);
     r.reveal = recs[i].reveal;
-    r.destX = r.destY = -1;
-    r.seed = 1000 + 77 * i;
-    r.contentsSeed = 5 + i;
-    r.hull = HullForRole(recs[i].kind);
     ASSERT_NE(r.hull, nullptr);
   }
-  ShipRecord* player = AppendNewShip();
-  player->hull = gTraffic[0].hull;
-  player->role = kRoleTrader;
-  player->controller = kControllerPlayer;
-  player->inputMode = kInputFlight;
-  player->traffic = &gTraffic[0];
-  CreateShipSprites(player, 0.0f, 0.0f, 0);
-  gPlayerState.playerShip = player;
-  EnterSector(14, 14);
+  ShipRecord* player = EnterSceneSector(14, 14);
   player->sectorX = player->sectorY = 14;
   player->jumpSectorX = 15;
   player->jumpSectorY = 13;

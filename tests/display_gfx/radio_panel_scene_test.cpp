@@ -42,37 +42,12 @@ TEST_F(RealDevice, TheRadioPanelOpenOverFlight) {
   ASSERT_TRUE(BringUpFlightSceneDevice());
 
   // A trade station and two ships in sector (3, 4); the player's ship from record 0.
-  std::memset(gTraffic, 0, sizeof gTraffic);
-  std::memset(gSectors, 0, sizeof gSectors);
-  ClearMostWantedList();
-  ClearPlayerState(&gPlayerState);
-  gPlayerState.earnings = 1;
+  ClearSceneGalaxy();
   const uint32_t roles[] = {kRoleTrader, kRoleTradeStation, kRoleTrader, kRolePolice};
-  for (uint32_t i = 0; i < 4; ++i) {
-    TrafficRecord& r = gTraffic[i];
-    r.state = i == 0 ? kTrafficLive : kTrafficInSector;
-    r.kind = roles[i];
-    r.group = roles[i] == kRolePolice ? 1 : 20 + i;
-    r.sectorX = 3;
-    r.sectorY = 4;
-    r.destX = r.destY = -1;
-    r.seed = 2000 + 91 * i;
-    r.contentsSeed = 9 + i;
-    r.hull = HullForRole(roles[i]);
-    ASSERT_NE(r.hull, nullptr) << roles[i];
-  }
-  ShipRecord* player = AppendNewShip();
-  player->hull = gTraffic[0].hull;
-  player->role = kRoleTrader;
-  player->controller = kControllerPlayer;
-  player->inputMode = kInputFlight;
-  player->traffic = &gTraffic[0];
-  CreateShipSprites(player, 0.0f, 0.0f, 0);
-  gPlayerState.playerShip = player;
-  EnterSector(3, 4);
-  ShipRecord* station = nullptr;
-  for (ShipRecord* s = gShipList; s; s = s->next)
-    if (!station && s->role == kRoleTradeStation) station = s;
+  for (uint32_t i = 0; i < 4; ++i)
+    ASSERT_NE(PlaceSceneRecord(i, roles[i], 3, 4, 2000 + 91 * i, 9 + i).hull, nullptr) << roles[i];
+  ShipRecord* player = EnterSceneSector(3, 4);
+  ShipRecord* station = FirstShipOfRole(kRoleTradeStation);
   ASSERT_NE(station, nullptr);
   SetShipPose(player, station->body->x + 3.0f, station->body->y - 1.5f, 0);
   player->targets[0] = station;

@@ -84,6 +84,18 @@ TEST_F(Arcade, ThePlayerFliesAWaspWithTheFixedOutfitAndAMissingHullGivesThePod) 
   EXPECT_EQ(gTraffic[0].hull, gLifePodHull);
 }
 
+// The two starts share their first steps: neither leaves the last game's countdown running, so a
+// new game is never sent back to the title by the game over before it.
+TEST_F(Arcade, ANewArcadeOrCareerStartLeavesNoGameOverPending) {
+  gGameOverTimer = 137;
+  InitArcadePlayer(&gPlayerState, &gTraffic[0], 3010, 2);
+  EXPECT_EQ(gGameOverTimer, 0u);
+  gGameOverTimer = 137;
+  gPlayerState.character = 0;
+  SetupCareerStart(&gPlayerState, &gTraffic[0]);
+  EXPECT_EQ(gGameOverTimer, 0u);
+}
+
 TEST_F(Arcade, WavesGrowQuickenAndTakeBiggerHullsWithTheBattlestationEveryTenth) {
   HullDef* battlestation = FindHullById(kArcadeBattlestationHull);
   ASSERT_NE(battlestation, nullptr);

@@ -175,6 +175,34 @@ TEST_F(ShipList, DeleteAllShipsLeavesNothingPointingAtAShip) {
   EXPECT_EQ(told, nullptr);   // the hook hears that every ship went
 }
 
+// Docking and the arrest both take a ship out of space into a station's hangar.
+TEST_F(ShipList, AShipMovedIntoAHangarLeavesTheListForTheHangarsTail) {
+  ShipRecord* a = Add();
+  ShipRecord* station = Add(kRoleTradeStation);
+  ShipRecord* b = Add();
+  ShipRecord* docked = NewShipRecord();
+  station->hangar = docked;
+  ASSERT_TRUE(MoveShipToHangar(b, station));
+  EXPECT_EQ(Ships(), (std::vector<ShipRecord*>{a, station}));
+  EXPECT_EQ(docked->next, b);
+  EXPECT_EQ(b->next, nullptr);
+  ASSERT_TRUE(MoveShipToHangar(a, station));
+  EXPECT_EQ(gShipList, station);
+  EXPECT_EQ(b->next, a);
+  EXPECT_EQ(a->next, nullptr);
+  // A record of another list is not taken: that list would lose everything after it.
+  ShipRecord* other = Add();
+  ShipRecord* carried = NewShipRecord();
+  ShipRecord* after = NewShipRecord();
+  other->hangar = carried;
+  carried->next = after;
+  EXPECT_FALSE(MoveShipToHangar(carried, station));
+  EXPECT_EQ(carried->next, after);
+  EXPECT_EQ(a->next, nullptr);
+  EXPECT_EQ(Ships(), (std::vector<ShipRecord*>{station, other}));
+  DeleteAllShips();
+}
+
 TEST_F(ShipList, DamagePoolsFollowTheHullShares) {
   HullDef hull{};
   ShipRecord ship{};

@@ -105,26 +105,6 @@ void SelfRepair(ShipRecord* ship) {
     t->flags = static_cast<uint16_t>(t->flags & ~kStackDamaged);
 }
 
-// The controller step of arcade flight; true when a computer-piloted ship was met.
-bool RunArcadeControllers() {
-  bool sawComputerShip = false;
-  ShipRecord* next = nullptr;
-  for (ShipRecord* ship = gShipList; ship; ship = next) {
-    next = ship->next;   // a controller may move its ship into a hangar list
-    switch (ship->controller) {
-      case kControllerComputer:
-        sawComputerShip = true;
-        SelfRepair(ship);
-        UpdateAiShip(ship);
-        break;
-      case kControllerPlayer: UpdatePlayerShipControls(ship); break;
-      case kControllerAutopilot: UpdateDockingAutopilot(ship); break;
-      default: break;
-    }
-  }
-  return sawComputerShip;
-}
-
 void SpawnWaveShip(TrafficRecord* rec) {
   // A wave without an eligible hull brings nobody: its places count as spent.
   if (!rec->hull) return;
@@ -143,24 +123,17 @@ void SpawnWaveShip(TrafficRecord* rec) {
   }
 }
 
-// One world update; false when the game over's return to the title ran in it.
-bool RunArcadeUpdate() {
-  UpdateSpriteList();
-  const bool sawComputerShip = RunArcadeControllers();
+// The arcade's part of an update: no traffic and no price walk, the wave spawner after the
+// collisions, a countdown Esc does not cut short. False when the game over's return to the
+// title ran in it.
+bool RunArcadeStep() {
+  const bool sawComputerShip = RunShipControllers(SelfRepair);
   RunShipSimulation();
   UpdateHUD(&gPlayerState);
   UpdateShots();
   ResolveShipCollisions();
   StepArcadeWaveSpawner(&gArcadeWave, sawComputerShip);
-  const bool leftFlight = gGameOverTimer != 0 && StepGameOverCountdown(false);
-  PollInput();
-  RecoverLostDevice();
-  ++gGameTick;
-  if (gShipScreenRequest != 0) {
-    gShipScreenRequest = 0;
-    if (!leftFlight && gFlightHooks.enterShipScreen) gFlightHooks.enterShipScreen();
-  }
-  return !leftFlight;
+  return !StepGameOverCountdown(false);
 }
 
 }  // namespace
@@ -329,12 +302,4 @@ void AdvanceArcadeWave(ArcadeWaveState* w) {
   for (TrafficRecord*& slot : gMostWanted) slot = &gWantedSentinel;
 }
 
-void RunArcadeFrame() {
-  if (BeginFrame() && !RunArcadeUpdate()) {
-    UpdateMusicStream();
-    return;
-  }
-  UpdateMusicStream();
-  DrawFlightScene();
-  GfxPresent();
-}
+void RunArcadeFrame() { RunFlightPass({RunArcadeStep, true, DrawFlightScene}); }

@@ -43,14 +43,9 @@ void StepPriceWalk() {
   if (gPriceWalkCursor) gPriceWalkCursor = StepCommodityPrice(gPriceWalkCursor);
 }
 
-void DrawMainListCulled() {
-  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) DrawSpriteCulled(n);
-}
-
-// One world update; false when the game over's return to the title ran in it, so the rest
-// of the pass must not act on the flight that has gone.
-bool RunFlightUpdate() {
-  UpdateSpriteList();
+// The normal flight's part of an update; false when the game over's return to the title ran
+// in it, so the rest of the pass must not act on the flight that has gone.
+bool RunFlightStep() {
   RunShipControllers();
   RunShipSimulation();
   UpdateTrafficRecord();
@@ -59,15 +54,7 @@ bool RunFlightUpdate() {
   UpdateHUD(&gPlayerState);
   UpdateShots();
   ResolveShipCollisions();
-  const bool leftFlight = gGameOverTimer != 0 && StepGameOverCountdown(true);
-  PollInput();
-  RecoverLostDevice();
-  ++gGameTick;
-  if (gShipScreenRequest != 0) {
-    gShipScreenRequest = 0;
-    if (!leftFlight && gFlightHooks.enterShipScreen) gFlightHooks.enterShipScreen();
-  }
-  return !leftFlight;
+  return !StepGameOverCountdown(true);
 }
 
 }  // namespace
@@ -79,18 +66,24 @@ void SetMapView() {
     for (int k = 0; k < 4; ++k) gEngine.view[r][k] = rows[r][k];
 }
 
-void RunShipControllers() {
+bool RunShipControllers(void (*beforeComputerPilot)(ShipRecord*)) {
+  bool sawComputerShip = false;
   ShipRecord* next = nullptr;
   for (ShipRecord* ship = gShipList; ship; ship = next) {
     // Read first: a controller may move its ship into a hangar list.
     next = ship->next;
     switch (ship->controller) {
-      case kControllerComputer: UpdateAiShip(ship); break;
+      case kControllerComputer:
+        sawComputerShip = true;
+        if (beforeComputerPilot) beforeComputerPilot(ship);
+        UpdateAiShip(ship);
+        break;
       case kControllerPlayer: UpdatePlayerShipControls(ship); break;
       case kControllerAutopilot: UpdateDockingAutopilot(ship); break;
       default: break;
     }
   }
+  return sawComputerShip;
 }
 
 void RunShipSimulation() {
@@ -131,21 +124,33 @@ void UpdateCameraFromPlayerShip() {
   gListenerPos[1] = y;
 }
 
-void RunFlightFrame() {
-  if (BeginFrame() && !RunFlightUpdate()) {
-    // The flight is over and the title holds the lists now: its own frame draws them.
-    UpdateMusicStream();
-    return;
+void RunFlightPass(const FlightPass& pass) {
+  if (BeginFrame()) {
+    BeginUpdateStep();
+    const bool stayed = pass.step();
+    EndUpdateStep();
+    if (pass.worldRuns) {
+      ++gGameTick;
+      if (gDockRequested != 0) {
+        gDockRequested = 0;
+        if (stayed && gFlightHooks.enterShipScreen) gFlightHooks.enterShipScreen();
+      }
+    }
+    if (!stayed) {
+      // The flight is over and the title holds the lists now: its own frame draws them.
+      UpdateMusicStream();
+      return;
+    }
   }
-  UpdateMusicStream();
-  DrawFlightScene();
-  GfxPresent();
+  FinishFrame(pass.drawScene);
 }
+
+void RunFlightFrame() { RunFlightPass({RunFlightStep, true, DrawFlightScene}); }
 
 void DrawFlightScene() {
   if (gHyperMap.open) {
     GfxBeginScene();
-    DrawMainListCulled();
+    for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) DrawSpriteCulled(n);
     SetMapView();
     SetDestBlendDirect(kBlendInvSrcAlpha);
     DrawMapSpriteList();
@@ -153,8 +158,6 @@ void DrawFlightScene() {
     UpdateCameraFromPlayerShip();
   } else {
     UpdateCameraFromPlayerShip();
-    GfxBeginScene();
-    DrawMainListCulled();
-    GfxEndScene();
+    DrawMainSpriteList();
   }
 }

@@ -81,6 +81,14 @@ void RemoveCursorSprites(UiSystem* ui) {
   ui->cursorTwinNode = nullptr;
 }
 
+// The popup's part of an update: Esc leaves it for flight from either page (its window's back
+// action); the other keys and the mouse work the buttons.
+bool RunWelcomePopupStep() {
+  if (IsKeyNewlyPressed(kEscScanCode)) PerformBackAction(&gGameloopUi);
+  else UpdateGameloopUiInput(&gGameloopUi);
+  return true;
+}
+
 }  // namespace
 
 void StartFlight() {
@@ -130,17 +138,4 @@ void CloseWelcomePopup(UiSystem* ui) {
   gLastFrameTick = 0;
 }
 
-void RunGameLoopMenuFrame() {
-  if (BeginFrame()) {
-    UpdateSpriteList();
-    // Esc leaves the popup for flight from either page (its window's back action); the other
-    // keys and the mouse work the buttons.
-    if (IsKeyNewlyPressed(kEscScanCode)) PerformBackAction(&gGameloopUi);
-    else UpdateGameloopUiInput(&gGameloopUi);
-    PollInput();
-    RecoverLostDevice();
-  }
-  UpdateMusicStream();
-  DrawMainSpriteList();
-  GfxPresent();
-}
+void RunGameLoopMenuFrame() { RunFlightPass({RunWelcomePopupStep, false, DrawMainSpriteList}); }

@@ -13,6 +13,7 @@
 #include "engine/settings.h"
 #include "flight/arcade.h"
 #include "flight/flight_globals.h"
+#include "flight/ship_list.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_instantiation.h"

@@ -9,6 +9,7 @@
 #include "engine/sound.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
+#include "flight/ship_list.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_sprites.h"
 #include "galaxy/career.h"
@@ -38,7 +39,7 @@ class FlightFrame : public ShipTest {
     gSubjectShown = gSubjectStation = nullptr;
     gFlightHooks.enterShipScreen = [] { ++gEnterCalls; };
     gFlightHooks.returnToTitleAfterGame = [] { ++gReturnCalls; };
-    gShipScreenRequestHook = [](ShipRecord* shown, ShipRecord* station) {
+    gFlightHooks.showShipOnScreens = [](ShipRecord* shown, ShipRecord* station) {
       ++gSubjectCalls;
       gSubjectShown = shown;
       gSubjectStation = station;
@@ -48,7 +49,7 @@ class FlightFrame : public ShipTest {
   }
   void TearDown() override {
     gFlightHooks = {};
-    gShipScreenRequestHook = nullptr;
+    gFlightHooks.showShipOnScreens = nullptr;
     ReleaseInputDevices();
     SetHandClock(false);
     PlatformShutdown();
@@ -157,7 +158,7 @@ TEST_F(FlightFrame, TheControllerWalkGoesOnPastAShipThatLeftTheListInItsControll
   // The player's controller asks for the ship screens; the request moves the ship into the
   // carrier's hangar, as a docking does, leaving its next link null.
   gDockInto = carrier;
-  gShipScreenRequestHook = [](ShipRecord* shown, ShipRecord*) {
+  gFlightHooks.showShipOnScreens = [](ShipRecord* shown, ShipRecord*) {
     gShipList = shown->next;
     shown->next = nullptr;
     gDockInto->hangar = shown;
@@ -187,7 +188,7 @@ TEST_F(FlightFrame, TheShipStatusKeyOpensTheShipScreensAtTheEndOfTheUpdate) {
   EXPECT_EQ(gSubjectCalls, 1);
   EXPECT_EQ(gSubjectShown, ship);
   EXPECT_EQ(gSubjectStation, nullptr);
-  EXPECT_EQ(gShipScreenRequest, 0u);
+  EXPECT_EQ(gDockRequested, 0u);
   Update();   // held, not pressed again
   EXPECT_EQ(gEnterCalls, 1);
 }
@@ -224,13 +225,13 @@ TEST_F(FlightFrame, TheGameOverCountdownWithEsc) {
   EXPECT_EQ(gReturnCalls, 0);
   // The last update: the return runs; a dock request made in the same update is dropped and
   // the old scene is not drawn.
-  gShipScreenRequest = 0xFFFFFFFFu;
+  gDockRequested = 0xFFFFFFFFu;
   GfxClearCalls();
   Update();
   EXPECT_EQ(gGameOverTimer, 0u);
   EXPECT_EQ(gReturnCalls, 1);
   EXPECT_EQ(gEnterCalls, 0);
-  EXPECT_EQ(gShipScreenRequest, 0u);
+  EXPECT_EQ(gDockRequested, 0u);
   EXPECT_EQ(Count(GfxOp::BeginScene), 0u);
   // Nothing more counts down.
   Update();

@@ -25,6 +25,7 @@
 #include "flight/docking_autopilot.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
+#include "flight/game_over.h"
 #include "flight/hud.h"
 #include "flight/item_stacks.h"
 #include "flight/message_line.h"

@@ -16,13 +16,13 @@
 #include "flight/computer_pilot.h"
 #include "flight/docking_autopilot.h"
 #include "flight/flight_globals.h"
+#include "flight/game_over.h"
 #include "flight/hud.h"
 #include "flight/player_controls.h"
 #include "flight/ship_collisions.h"
 #include "flight/ship_list.h"
 #include "flight/ship_simulation.h"
 #include "flight/shot_updates.h"
-#include "galaxy/career.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kGameOverShortCountdown = 25;
-constexpr uint32_t kEscScanCode = 1;
 constexpr uint16_t kCameraTilt = 4096;   // 22.5 degrees
 constexpr uint16_t kMapTilt = 8192;      // 45 degrees
 constexpr float kCameraLead = 16.0f;     // updates ahead of the ship
@@ -88,16 +86,6 @@ bool RunShipControllers(void (*beforeComputerPilot)(ShipRecord*)) {
 
 void RunShipSimulation() {
   for (ShipRecord* ship = gShipList; ship;) ship = UpdateShip(ship);
-}
-
-bool StepGameOverCountdown(bool escShortens) {
-  if (gGameOverTimer == 0) return false;
-  --gGameOverTimer;
-  if (escShortens && IsKeyNewlyPressed(kEscScanCode)) gGameOverTimer = kGameOverShortCountdown;
-  if (gGameOverTimer == kGameOverShortCountdown) FadeSpritesByTag(kGameOverLineTag, 1.0f, -0.05f);
-  if (gGameOverTimer != 0 || !gFlightHooks.returnToTitleAfterGame) return false;
-  gFlightHooks.returnToTitleAfterGame();
-  return true;
 }
 
 void UpdateCameraFromPlayerShip() {

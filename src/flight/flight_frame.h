@@ -1,6 +1,6 @@
 // The frame function of normal flight: at most one world update per pass when msperframe
 // milliseconds have gone by (ships, galaxy traffic, prices, HUD, shots, collisions, the game-
-// over countdown, input), then on every pass the music, the scene drawn through the flight
+// over countdown of flight/game_over.h, input), then on every pass the music, the scene drawn through the flight
 // camera, and the present.
 #pragma once
 
@@ -40,6 +40,3 @@ void DrawFlightScene();
 bool RunShipControllers(void (*beforeComputerPilot)(ShipRecord*) = nullptr);
 // The simulation walk: each ship's step names the ship to step next; null ends the walk.
 void RunShipSimulation();
-// The game-over countdown of one update; escShortens lets a new press of Esc cut it to 25.
-// True when the countdown ended this update and the return to the title has run.
-bool StepGameOverCountdown(bool escShortens);

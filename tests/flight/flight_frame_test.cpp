@@ -9,6 +9,7 @@
 #include "engine/sound.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
+#include "flight/game_over.h"
 #include "flight/ship_list.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_sprites.h"

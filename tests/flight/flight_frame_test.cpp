@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/engine_record.h"
 #include "engine/frame.h"
@@ -137,6 +138,71 @@ TEST_F(FlightFrame, EachShipsControllerRunsByItsField) {
   EXPECT_FLOAT_EQ(ships[2]->steerSin, gSinTable[16384]);   // the player's heading steers
   EXPECT_EQ(ships[2]->aiState, 99u);
   EXPECT_EQ(ships[3]->aiState, 99u);   // the autopilot, not the computer pilot
+}
+
+// The one pass with a state's step of its own: the step runs once per update between the
+// sprite walk and the input poll; a pass whose world stands still (the welcome popup) counts
+// no tick and leaves a dock request for later; a pass that draws draws its own scene once.
+TEST_F(FlightFrame, TheOnePassRunsAStatesStepAndDrawsItsScene) {
+  static int sSteps, sScenes;
+  struct Case {
+    bool worldRuns;
+    uint32_t ticks;
+    int entered;
+    uint32_t requestAfter;
+  };
+  for (const Case c : {Case{true, 1, 1, 0}, Case{false, 0, 0, 0xFFFFFFFFu}}) {
+    SCOPED_TRACE(c.worldRuns);
+    sSteps = sScenes = 0;
+    gEnterCalls = 0;
+    const uint32_t tick = gGameTick, half = gKeyHalf;
+    gDockRequested = 0xFFFFFFFFu;
+    GfxClearCalls();
+    SetHandClockMs(gLastFrameTick + 20);
+    RunFlightPass({[] {
+                     ++sSteps;
+                     return true;
+                   },
+                   c.worldRuns, [] { ++sScenes; }});
+    EXPECT_EQ(sSteps, 1);
+    EXPECT_NE(gKeyHalf, half);   // the engine's update end polled
+    EXPECT_EQ(gGameTick, tick + c.ticks);
+    EXPECT_EQ(gEnterCalls, c.entered);
+    EXPECT_EQ(gDockRequested, c.requestAfter);
+    EXPECT_EQ(sScenes, 1);
+    EXPECT_EQ(Count(GfxOp::BeginScene), 0u);   // the scene is the state's alone
+    EXPECT_EQ(Count(GfxOp::Present), 1u);
+    // A pass without an update only draws.
+    RunFlightPass({[] {
+                     ++sSteps;
+                     return true;
+                   },
+                   c.worldRuns, [] { ++sScenes; }});
+    EXPECT_EQ(sSteps, 1);
+    EXPECT_EQ(sScenes, 2);
+  }
+  gDockRequested = 0;
+}
+
+// The controller walk of flight and arcade alike: the arcade's step before each computer pilot
+// runs on those ships only, and the walk tells whether it met one.
+TEST_F(FlightFrame, TheControllerWalkTellsOfComputerPilotsAndStepsBeforeThem) {
+  HullDef* hull = HullForRole(kRoleTrader);
+  static std::vector<uint32_t> sBefore;
+  sBefore.clear();
+  EXPECT_FALSE(RunShipControllers([](ShipRecord* s) { sBefore.push_back(s->id); }));
+  ShipRecord* ships[3];
+  for (uint32_t k = 0; k < 3; ++k) {
+    ships[k] = AppendNewShip();
+    ships[k]->hull = hull;
+    ships[k]->controller = k == 1 ? kControllerAutopilot : kControllerComputer;
+    ships[k]->inputMode = kInputFlight;
+    CreateShipSprites(ships[k], 2.0f * static_cast<float>(k), 0.0f, 0);
+  }
+  EXPECT_TRUE(RunShipControllers([](ShipRecord* s) { sBefore.push_back(s->id); }));
+  EXPECT_EQ(sBefore, (std::vector<uint32_t>{ships[0]->id, ships[2]->id}));
+  ships[0]->controller = ships[2]->controller = kControllerNone;
+  EXPECT_FALSE(RunShipControllers());
 }
 
 ShipRecord* gDockInto;

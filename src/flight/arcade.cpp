@@ -4,7 +4,6 @@
 
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
-#include "engine/device_recovery.h"
 #include "engine/effects.h"
 #include "engine/engine_record.h"
 #include "engine/frame.h"
@@ -12,9 +11,7 @@
 #include "engine/music.h"
 #include "engine/random.h"
 #include "engine/render_core.h"
-#include "engine/scene_drawing.h"
 #include "engine/sound.h"
-#include "engine/sprite_animation.h"
 #include "engine/sprite_drawing.h"
 #include "engine/sprite_lists.h"
 #include "engine/game_globals.h"
@@ -43,7 +40,6 @@
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
-#include "platform/graphics_device.h"
 
 ArcadeWaveState gArcadeWave;
 

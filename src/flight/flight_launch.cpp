@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "catalogues/item_defs.h"
-#include "engine/device_recovery.h"
 #include "engine/engine_record.h"
 #include "engine/frame.h"
 #include "engine/input.h"
@@ -12,7 +11,6 @@
 #include "engine/scene_drawing.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
-#include "engine/sprite_animation.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
@@ -29,7 +27,6 @@
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 #include "galaxy/traffic_record.h"
-#include "platform/graphics_device.h"
 
 UiSystem gGameloopUi;
 

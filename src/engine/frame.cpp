@@ -34,10 +34,14 @@ void EndUpdateStep() {
   RecoverLostDevice();
 }
 
-void FinishFrame() {
+void FinishFrame(void (*drawScene)()) {
   UpdateMusicStream();
-  GfxBeginScene();
-  DrawSpriteList(gEngine.mainSprites);
-  GfxEndScene();
+  if (drawScene) {
+    drawScene();
+  } else {
+    GfxBeginScene();
+    DrawSpriteList(gEngine.mainSprites);
+    GfxEndScene();
+  }
   GfxPresent();
 }

@@ -17,5 +17,7 @@ bool BeginFrame(uint32_t clearColour = 0xFF000000u);
 // withDepth: the intro and extro move their sprites in z as well.
 void BeginUpdateStep(bool withDepth = false);
 void EndUpdateStep();
-// Music service, the main sprite list drawn between BeginScene and EndScene, and Present.
-void FinishFrame();
+// Music service, the scene and Present. The scene is drawScene's when a state has one of its
+// own (it opens and closes the scene itself), else the main sprite list between BeginScene
+// and EndScene.
+void FinishFrame(void (*drawScene)() = nullptr);

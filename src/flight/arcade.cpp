@@ -4,7 +4,6 @@
 
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
-#include "engine/device_recovery.h"
 #include "engine/effects.h"
 #include "engine/engine_record.h"
 #include "engine/frame.h"
@@ -13,9 +12,7 @@
 #include "engine/music.h"
 #include "engine/random.h"
 #include "engine/render_core.h"
-#include "engine/scene_drawing.h"
 #include "engine/sound.h"
-#include "engine/sprite_animation.h"
 #include "engine/sprite_drawing.h"
 #include "engine/sprite_lists.h"
 #include "engine/game_globals.h"
@@ -26,6 +23,7 @@
 #include "flight/docking_autopilot.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
+#include "flight/game_over.h"
 #include "flight/hud.h"
 #include "flight/item_stacks.h"
 #include "flight/message_line.h"
@@ -45,7 +43,6 @@
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
-#include "platform/graphics_device.h"
 
 ArcadeWaveState gArcadeWave;
 
@@ -106,26 +103,6 @@ void SelfRepair(ShipRecord* ship) {
     t->flags = static_cast<uint16_t>(t->flags & ~kStackDamaged);
 }
 
-// The controller step of arcade flight; true when a computer-piloted ship was met.
-bool RunArcadeControllers() {
-  bool sawComputerShip = false;
-  ShipRecord* next = nullptr;
-  for (ShipRecord* ship = gShipList; ship; ship = next) {
-    next = ship->next;   // a controller may move its ship into a hangar list
-    switch (ship->controller) {
-      case kControllerComputer:
-        sawComputerShip = true;
-        SelfRepair(ship);
-        UpdateAiShip(ship);
-        break;
-      case kControllerPlayer: UpdatePlayerShipControls(ship); break;
-      case kControllerAutopilot: UpdateDockingAutopilot(ship); break;
-      default: break;
-    }
-  }
-  return sawComputerShip;
-}
-
 void SpawnWaveShip(TrafficRecord* rec) {
   // A wave without an eligible hull brings nobody: its places count as spent.
   if (!rec->hull) return;
@@ -144,24 +121,17 @@ void SpawnWaveShip(TrafficRecord* rec) {
   }
 }
 
-// One world update; false when the game over's return to the title ran in it.
-bool RunArcadeUpdate() {
-  UpdateSpriteList();
-  const bool sawComputerShip = RunArcadeControllers();
+// The arcade's part of an update: no traffic and no price walk, the wave spawner after the
+// collisions, a countdown Esc does not cut short. False when the game over's return to the
+// title ran in it.
+bool RunArcadeStep() {
+  const bool sawComputerShip = RunShipControllers(SelfRepair);
   RunShipSimulation();
   UpdateHUD(&gPlayerState);
   UpdateShots();
   ResolveShipCollisions();
   StepArcadeWaveSpawner(&gArcadeWave, sawComputerShip);
-  const bool leftFlight = gGameOverTimer != 0 && StepGameOverCountdown(false);
-  PollInput();
-  RecoverLostDevice();
-  ++gGameTick;
-  if (gShipScreenRequest != 0) {
-    gShipScreenRequest = 0;
-    if (!leftFlight && gFlightHooks.enterShipScreen) gFlightHooks.enterShipScreen();
-  }
-  return !leftFlight;
+  return !StepGameOverCountdown(false);
 }
 
 // Lets go of the wave records 1..last in the ship list and every hangar in it. The spawner
@@ -311,12 +281,4 @@ void AdvanceArcadeWave(ArcadeWaveState* w) {
   for (TrafficRecord*& slot : gMostWanted) slot = &gWantedSentinel;
 }
 
-void RunArcadeFrame() {
-  if (BeginFrame() && !RunArcadeUpdate()) {
-    UpdateMusicStream();
-    return;
-  }
-  UpdateMusicStream();
-  DrawFlightScene();
-  GfxPresent();
-}
+void RunArcadeFrame() { RunFlightPass({RunArcadeStep, true, DrawFlightScene}); }

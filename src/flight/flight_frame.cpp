@@ -1,28 +1,25 @@
 #include "flight/flight_frame.h"
 
 #include "catalogues/item_defs.h"
-#include "engine/device_recovery.h"
 #include "engine/engine_record.h"
 #include "engine/frame.h"
-#include "engine/input.h"
 #include "engine/music.h"
 #include "engine/random.h"
 #include "engine/render_core.h"
 #include "engine/scene_drawing.h"
 #include "engine/sound.h"
-#include "engine/sprite_animation.h"
 #include "engine/sprite_drawing.h"
 #include "engine/sprite_lists.h"
 #include "flight/computer_pilot.h"
 #include "flight/docking_autopilot.h"
 #include "flight/flight_globals.h"
+#include "flight/game_over.h"
 #include "flight/hud.h"
 #include "flight/player_controls.h"
 #include "flight/ship_collisions.h"
 #include "flight/ship_list.h"
 #include "flight/ship_simulation.h"
 #include "flight/shot_updates.h"
-#include "galaxy/career.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
@@ -31,8 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kGameOverShortCountdown = 25;
-constexpr uint32_t kEscScanCode = 1;
 constexpr uint16_t kCameraTilt = 4096;   // 22.5 degrees
 constexpr uint16_t kMapTilt = 8192;      // 45 degrees
 constexpr float kCameraLead = 16.0f;     // updates ahead of the ship
@@ -43,14 +38,9 @@ void StepPriceWalk() {
   if (gPriceWalkCursor) gPriceWalkCursor = StepCommodityPrice(gPriceWalkCursor);
 }
 
-void DrawMainListCulled() {
-  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) DrawSpriteCulled(n);
-}
-
-// One world update; false when the game over's return to the title ran in it, so the rest
-// of the pass must not act on the flight that has gone.
-bool RunFlightUpdate() {
-  UpdateSpriteList();
+// The normal flight's part of an update; false when the game over's return to the title ran
+// in it, so the rest of the pass must not act on the flight that has gone.
+bool RunFlightStep() {
   RunShipControllers();
   RunShipSimulation();
   UpdateTrafficRecord();
@@ -59,15 +49,7 @@ bool RunFlightUpdate() {
   UpdateHUD(&gPlayerState);
   UpdateShots();
   ResolveShipCollisions();
-  const bool leftFlight = gGameOverTimer != 0 && StepGameOverCountdown(true);
-  PollInput();
-  RecoverLostDevice();
-  ++gGameTick;
-  if (gShipScreenRequest != 0) {
-    gShipScreenRequest = 0;
-    if (!leftFlight && gFlightHooks.enterShipScreen) gFlightHooks.enterShipScreen();
-  }
-  return !leftFlight;
+  return !StepGameOverCountdown(true);
 }
 
 }  // namespace
@@ -79,32 +61,28 @@ void SetMapView() {
     for (int k = 0; k < 4; ++k) gEngine.view[r][k] = rows[r][k];
 }
 
-void RunShipControllers() {
+bool RunShipControllers(void (*beforeComputerPilot)(ShipRecord*)) {
+  bool sawComputerShip = false;
   ShipRecord* next = nullptr;
   for (ShipRecord* ship = gShipList; ship; ship = next) {
     // Read first: a controller may move its ship into a hangar list.
     next = ship->next;
     switch (ship->controller) {
-      case kControllerComputer: UpdateAiShip(ship); break;
+      case kControllerComputer:
+        sawComputerShip = true;
+        if (beforeComputerPilot) beforeComputerPilot(ship);
+        UpdateAiShip(ship);
+        break;
       case kControllerPlayer: UpdatePlayerShipControls(ship); break;
       case kControllerAutopilot: UpdateDockingAutopilot(ship); break;
       default: break;
     }
   }
+  return sawComputerShip;
 }
 
 void RunShipSimulation() {
   for (ShipRecord* ship = gShipList; ship;) ship = UpdateShip(ship);
-}
-
-bool StepGameOverCountdown(bool escShortens) {
-  if (gGameOverTimer == 0) return false;
-  --gGameOverTimer;
-  if (escShortens && IsKeyNewlyPressed(kEscScanCode)) gGameOverTimer = kGameOverShortCountdown;
-  if (gGameOverTimer == kGameOverShortCountdown) FadeSpritesByTag(kGameOverLineTag, 1.0f, -0.05f);
-  if (gGameOverTimer != 0 || !gFlightHooks.returnToTitleAfterGame) return false;
-  gFlightHooks.returnToTitleAfterGame();
-  return true;
 }
 
 void UpdateCameraFromPlayerShip() {
@@ -131,21 +109,33 @@ void UpdateCameraFromPlayerShip() {
   gListenerPos[1] = y;
 }
 
-void RunFlightFrame() {
-  if (BeginFrame() && !RunFlightUpdate()) {
-    // The flight is over and the title holds the lists now: its own frame draws them.
-    UpdateMusicStream();
-    return;
+void RunFlightPass(const FlightPass& pass) {
+  if (BeginFrame()) {
+    BeginUpdateStep();
+    const bool stayed = pass.step();
+    EndUpdateStep();
+    if (pass.worldRuns) {
+      ++gGameTick;
+      if (gDockRequested != 0) {
+        gDockRequested = 0;
+        if (stayed && gFlightHooks.enterShipScreen) gFlightHooks.enterShipScreen();
+      }
+    }
+    if (!stayed) {
+      // The flight is over and the title holds the lists now: its own frame draws them.
+      UpdateMusicStream();
+      return;
+    }
   }
-  UpdateMusicStream();
-  DrawFlightScene();
-  GfxPresent();
+  FinishFrame(pass.drawScene);
 }
+
+void RunFlightFrame() { RunFlightPass({RunFlightStep, true, DrawFlightScene}); }
 
 void DrawFlightScene() {
   if (gHyperMap.open) {
     GfxBeginScene();
-    DrawMainListCulled();
+    for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) DrawSpriteCulled(n);
     SetMapView();
     SetDestBlendDirect(kBlendInvSrcAlpha);
     DrawMapSpriteList();
@@ -153,8 +143,6 @@ void DrawFlightScene() {
     UpdateCameraFromPlayerShip();
   } else {
     UpdateCameraFromPlayerShip();
-    GfxBeginScene();
-    DrawMainListCulled();
-    GfxEndScene();
+    DrawMainSpriteList();
   }
 }

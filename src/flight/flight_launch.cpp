@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "catalogues/item_defs.h"
-#include "engine/device_recovery.h"
 #include "engine/engine_record.h"
 #include "engine/frame.h"
 #include "engine/input.h"
@@ -12,7 +11,6 @@
 #include "engine/scene_drawing.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
-#include "engine/sprite_animation.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
@@ -29,7 +27,6 @@
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 #include "galaxy/traffic_record.h"
-#include "platform/graphics_device.h"
 
 UiSystem gGameloopUi;
 
@@ -81,6 +78,14 @@ void RemoveCursorSprites(UiSystem* ui) {
   ui->cursorTwinNode = nullptr;
 }
 
+// The popup's part of an update: Esc leaves it for flight from either page (its window's back
+// action); the other keys and the mouse work the buttons.
+bool RunWelcomePopupStep() {
+  if (IsKeyNewlyPressed(kEscScanCode)) PerformBackAction(&gGameloopUi);
+  else UpdateGameloopUiInput(&gGameloopUi);
+  return true;
+}
+
 }  // namespace
 
 void StartFlight() {
@@ -130,17 +135,4 @@ void CloseWelcomePopup(UiSystem* ui) {
   gLastFrameTick = 0;
 }
 
-void RunGameLoopMenuFrame() {
-  if (BeginFrame()) {
-    UpdateSpriteList();
-    // Esc leaves the popup for flight from either page (its window's back action); the other
-    // keys and the mouse work the buttons.
-    if (IsKeyNewlyPressed(kEscScanCode)) PerformBackAction(&gGameloopUi);
-    else UpdateGameloopUiInput(&gGameloopUi);
-    PollInput();
-    RecoverLostDevice();
-  }
-  UpdateMusicStream();
-  DrawMainSpriteList();
-  GfxPresent();
-}
+void RunGameLoopMenuFrame() { RunFlightPass({RunWelcomePopupStep, false, DrawMainSpriteList}); }

@@ -13,6 +13,7 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/flight_globals.h"
+#include "flight/ship_list.h"
 #include "flight/message_line.h"
 #include "flight/ship_record.h"
 #include "flight/target_info.h"

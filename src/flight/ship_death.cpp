@@ -13,6 +13,7 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/crew.h"
+#include "flight/game_over.h"
 #include "flight/hangar_craft.h"
 #include "flight/hud.h"
 #include "flight/message_line.h"
@@ -233,7 +234,7 @@ void KillShip(ShipRecord* ship, ShipRecord* killer, int32_t victimFinePoints) {
   }
 
   if (ship == gPlayerState.playerShip)
-    GameOver(&gPlayerState, killer ? kCauseKilled : kCauseDestroyed, killer);
+    EndCareerInFlight(killer ? kCauseKilled : kCauseDestroyed, killer);
 }
 
 void UpdateShipExplosion(ShipRecord* ship) {
@@ -397,11 +398,12 @@ void DetachShipAbsorbed(ShipRecord* ship) {
   ForgetSprites(ship, false);
 }
 
-void AbsorbObject(ShipRecord* ship, ShipRecord* obj) {
-  if (!ship || !obj || ship == obj) return;
+bool AbsorbObject(ShipRecord* ship, ShipRecord* obj) {
+  if (!ship || !obj || ship == obj) return false;
   const uint32_t beam = ship->hooverSlot && ship->hooverSlot->item ? ship->hooverSlot->item->beamFlags : 0;
 
   if (obj == gPlayerState.playerShip) {
+    bool careerEnded = false;
     // A dying ship's career ended with its death: its wreck is only taken in, never arrested.
     const bool wreck = obj->deathCountdown != 0;
     if (ship->role == kRolePolice && !wreck) {
@@ -410,17 +412,17 @@ void AbsorbObject(ShipRecord* ship, ShipRecord* obj) {
         // Arrested: the simulation step takes the ship to a police station.
         obj->credits = static_cast<int32_t>(obj->credits - fine);
         obj->flightMode = kFlightArrested;
-        return;
+        return false;
       }
       PlaySoundAt(&gSoundSlots[kHooverAbsorbSound], BodyX(obj), BodyY(obj));
-      GameOver(&gPlayerState, kCauseArrested, nullptr);
+      careerEnded = EndCareerInFlight(kCauseArrested, nullptr);
     } else {
       PlaySoundAt(&gSoundSlots[kHooverAbsorbSound], BodyX(obj), BodyY(obj));
-      if (!wreck) GameOver(&gPlayerState, kCauseTakenByBeam, ship);
+      if (!wreck) careerEnded = EndCareerInFlight(kCauseTakenByBeam, ship);
     }
     DetachShipAbsorbed(obj);
     DestroyShip(obj);
-    return;
+    return careerEnded;
   }
 
   PlaySoundAt(&gSoundSlots[kHooverAbsorbSound], BodyX(obj), BodyY(obj));
@@ -437,4 +439,5 @@ void AbsorbObject(ShipRecord* ship, ShipRecord* obj) {
   }
   DetachShipAbsorbed(obj);
   DestroyShip(obj);
+  return false;
 }

@@ -47,5 +47,5 @@ void DetachShipAbsorbed(ShipRecord* ship);
 // The tractor beam of ship takes obj in: its goods and people as the beam allows (told to the
 // player when the player's beam took them), then obj is freed and its galaxy record regenerated.
 // The player's ship taken in is arrested (police, fine paid: the simulation step takes it to a
-// police station) or lost with the career.
-void AbsorbObject(ShipRecord* ship, ShipRecord* obj);
+// police station) or lost with the career. True when the career ended in it.
+bool AbsorbObject(ShipRecord* ship, ShipRecord* obj);

@@ -4,6 +4,7 @@
 
 #include "catalogues/hull_defs.h"
 #include "flight/crew.h"
+#include "flight/flight_globals.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_sounds.h"
 #include "flight/shots.h"
@@ -16,8 +17,6 @@ ShipRecord* gShipList;
 uint32_t gNextShipId = 1;
 uint32_t gNextShipTag = 1;
 uint32_t gDockRequested;
-void (*gShipReferenceHook)(const ShipRecord* ship);
-void (*gShipScreenRequestHook)(ShipRecord* shown, ShipRecord* station);
 
 namespace {
 
@@ -62,7 +61,7 @@ ShipRecord* TakeLast(ShipRecord** head) {
 
 void RequestShipScreens(ShipRecord* shown, ShipRecord* station) {
   gDockRequested = 0xFFFFFFFFu;
-  if (gShipScreenRequestHook) gShipScreenRequestHook(shown, station);
+  if (gFlightHooks.showShipOnScreens) gFlightHooks.showShipOnScreens(shown, station);
 }
 
 uint32_t TakeNextShipId() {
@@ -111,7 +110,7 @@ void ClearShipReferences(const ShipRecord* ship) {
   }
   if (gPlayerState.playerShip == ship) gPlayerState.playerShip = nullptr;
   ForgetHyperMapShip(ship);
-  if (gShipReferenceHook) gShipReferenceHook(ship);
+  if (gFlightHooks.forgetShip) gFlightHooks.forgetShip(ship);
 }
 
 void FreeShipRecord(ShipRecord* ship) {
@@ -154,7 +153,7 @@ void DeleteAllShips() {
   for (ShotRecord* shot = gShotList; shot; shot = shot->next) shot->firer = shot->target = nullptr;
   gPlayerState.playerShip = nullptr;
   ForgetHyperMapShip(nullptr);
-  if (gShipReferenceHook) gShipReferenceHook(nullptr);
+  if (gFlightHooks.forgetShip) gFlightHooks.forgetShip(nullptr);
   while (gShipList) FreeShipRecord(TakeLast(&gShipList));
 }
 

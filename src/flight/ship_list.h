@@ -14,17 +14,12 @@
 extern ShipRecord* gShipList;
 extern uint32_t gNextShipId;
 extern uint32_t gNextShipTag;
+// The dock request: non-zero (setters store -1, see RequestShipScreens) opens the ship screens
+// at the end of the flight update.
 extern uint32_t gDockRequested;
-// Installed by the ship screens: which ship they are to show and the station it lies in (null
-// in space), told when flight asks for them.
-extern void (*gShipScreenRequestHook)(ShipRecord* shown, ShipRecord* station);
-// Installed by the modules above flight that hold ship pointers of their own (the ship screens):
-// told of every ship about to be freed or written back, or null when every ship goes at once,
-// so they can forget it.
-extern void (*gShipReferenceHook)(const ShipRecord* ship);
 
 // Asks for the ship screens after this update (gDockRequested) showing the ship, docked at the
-// station or in space.
+// station or in space; the screens hear of it through gFlightHooks.showShipOnScreens.
 void RequestShipScreens(ShipRecord* shown, ShipRecord* station);
 
 // A zeroed record with a fresh id, tag and self, not linked anywhere; null when memory ran out.
@@ -51,7 +46,7 @@ void FreeStationMarket(StationMarket* market);
 // Clears every reference to the ship held anywhere in the sector: other ships' targets (kept
 // compact, turrets dealt out again), turret targets, ports, owners, shots' firer and target,
 // PlayerState.playerShip, the same inside every hangar list and market, and whatever the
-// reference hook forgets. Used before a ship is freed or written back.
+// screens forget (gFlightHooks.forgetShip). Used before a ship is freed or written back.
 void ClearShipReferences(const ShipRecord* ship);
 // Moves a member of gShipList to the tail of the station's hangar list, its next null; false,
 // with nothing moved, for a record that is not in gShipList (it may belong to another list).

@@ -14,6 +14,7 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/crew.h"
+#include "flight/game_over.h"
 #include "flight/message_line.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_death.h"
@@ -167,7 +168,7 @@ ShipRecord* CarryOutArrest(ShipRecord* ship) {
   ship->flightMode = kFlightFlying;
   const TrafficRecord* rec = FindPoliceStationElsewhere(ship);
   if (!rec) {
-    GameOver(&gPlayerState, kCauseArrested, nullptr);
+    EndCareerInFlight(kCauseArrested, nullptr);
     return nullptr;
   }
   ship->sectorX = ship->jumpSectorX = rec->sectorX;
@@ -175,7 +176,7 @@ ShipRecord* CarryOutArrest(ShipRecord* ship) {
   EnterSector(ship->sectorX, ship->sectorY);
   ShipRecord* station = FindStationTaking(ship);
   if (!station) {
-    GameOver(&gPlayerState, kCauseArrested, nullptr);
+    EndCareerInFlight(kCauseArrested, nullptr);
     return nullptr;
   }
   MoveShipToHangar(ship, station);
@@ -273,7 +274,8 @@ void EmitBeamPulse(ShipRecord* ship, const ItemDef* beam) {
   if (beam->beamEffect) AttachEffect(pulse, beam->beamEffect);
 }
 
-void TractorBeam(ShipRecord* ship) {
+// True when what the beam took in ended the career.
+bool TractorBeam(ShipRecord* ship) {
   const ItemDef* beam = SlotItem(ship->hooverSlot);
   ShipRecord* t = ship->targets[0];
   if (t == ship) t = nullptr;   // a ship never takes itself in
@@ -287,12 +289,11 @@ void TractorBeam(ShipRecord* ship) {
     KeepVolume(ship, &ship->hooverSound);
     ship->energy -= beam->energyCost;
     EmitBeamPulse(ship, beam);
-    if (!t || !ship->hull || !t->hull) return;
+    if (!t || !ship->hull || !t->hull) return false;
     const float a = ship->headingSin * ship->targetDirX[0] - ship->headingCos * ship->targetDirY[0];
     const float dist = ship->targetDist[0];
     if (BeamHolds(beam, t) && a > kCosOf45 && t->hull->radius + ship->hull->radius >= dist) {
-      AbsorbObject(ship, t);   // may free t: nothing of it is read afterwards
-      return;
+      return AbsorbObject(ship, t);   // may free t: nothing of it is read afterwards
     }
     // The pull points from the target to the ship and weakens with distance, misalignment
     // and size; a hull without size is not pulled.
@@ -301,12 +302,13 @@ void TractorBeam(ShipRecord* ship) {
       t->body->vx += ship->targetDirX[0] / dist * pull;
       t->body->vy += ship->targetDirY[0] / dist * pull;
     }
-    return;
+    return false;
   }
-  if (!ship->hooverActive) return;
+  if (!ship->hooverActive) return false;
   if (BeamHolds(beam, t)) t->tag = gNextShipTag++;   // let go: it collides again
   StopSoundSlot(&ship->hooverSound);
   ship->hooverActive = 0;
+  return false;
 }
 
 void Turrets(ShipRecord* ship) {
@@ -380,7 +382,7 @@ ShipRecord* CompleteJump(ShipRecord* ship) {
     StopShip(ship);
     DetachShipFadingOut(ship);
     gPlayerState.earnings = AddEarnings(gPlayerState.earnings, kWinEarnings);
-    GameOver(&gPlayerState, kCauseWon, nullptr);
+    EndCareerInFlight(kCauseWon, nullptr);
     gPlayerState.playerShip = nullptr;
     return nullptr;
   }
@@ -539,7 +541,7 @@ bool ViolentPassenger(ShipRecord* ship) {
   RemoveCrewMember(ship, victim);
   if (ship->captain) return false;
   if (IsPlayer(ship)) {
-    GameOver(&gPlayerState, kCausePilotDiedAboard, nullptr);
+    EndCareerInFlight(kCausePilotDiedAboard, nullptr);
     return true;
   }
   KillShip(ship, nullptr, -1);
@@ -620,12 +622,13 @@ bool RunCrewEvent(ShipRecord* ship) {
   }
 }
 
-// Returns the ship to visit next; null ends the walk.
+// Returns the ship to visit next; null ends the walk. A career that ends in the step ends the
+// walk with it, though the rest of the ship's step still runs.
 ShipRecord* Fly(ShipRecord* ship) {
   MeasureTargets(ship);
   Turn(ship);
   Thrust(ship);
-  TractorBeam(ship);
+  const bool careerEnded = TractorBeam(ship);
   if (ship->fireCooldown != 0) --ship->fireCooldown;
   if (ship->launchInput && ship->energy > 0) {
     FireMissile(ship);
@@ -636,7 +639,7 @@ ShipRecord* Fly(ShipRecord* ship) {
   if (ship->hyperdriveCooldown != 0) --ship->hyperdriveCooldown;
   if (ship->jumpCountdown != 0) {
     ShipRecord* next = nullptr;
-    if (StepJump(ship, &next)) return next;
+    if (StepJump(ship, &next)) return careerEnded ? nullptr : next;
   }
   for (uint32_t i = 0; i < SirenCount(ship); ++i)
     PinToMount(ship->sirenLights[i], ship, ship->hull->sirens.x[i], ship->hull->sirens.y[i]);
@@ -650,15 +653,13 @@ ShipRecord* Fly(ShipRecord* ship) {
     ship->eventTimer = kCrewEventInterval;
     if (RunCrewEvent(ship)) return nullptr;
   }
-  return ship->next;
+  return careerEnded ? nullptr : ship->next;
 }
 
 }  // namespace
 
 ShipRecord* UpdateShip(ShipRecord* ship) {
   if (!ship) return nullptr;
-  // Whatever in the step ends the career, the walk stops with it.
-  const uint32_t gameOverBefore = gGameOverTimer;
   ShipRecord* next = nullptr;
   switch (ship->flightMode) {
     case kFlightDrifting:
@@ -684,5 +685,5 @@ ShipRecord* UpdateShip(ShipRecord* ship) {
       next = ship->next;
       break;
   }
-  return gGameOverTimer != gameOverBefore ? nullptr : next;
+  return next;
 }

@@ -4,7 +4,6 @@
 
 #include "catalogues/hull_defs.h"
 #include "engine/engine_record.h"
-#include "engine/fonts.h"
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
@@ -16,10 +15,6 @@
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
-
-uint32_t gGameOverTimer;
-
-void ClearGameOverTimer() { gGameOverTimer = 0; }
 
 namespace {
 
@@ -66,8 +61,6 @@ void BeginPlayerRecord(PlayerState* player, TrafficRecord* rec) {
   player->saveTime = SystemTime{};
   player->earnings = 0;
   player->finePayments = -10;
-  // A new game has no game over pending, whatever the last one left.
-  gGameOverTimer = 0;
 
   rec->destX = rec->destY = -1;
   rec->state = kTrafficLive;
@@ -128,7 +121,7 @@ uint32_t GameOverCause(const PlayerState* player, uint32_t cause, const ShipReco
 }
 
 void GameOver(PlayerState* player, uint32_t cause, ShipRecord* killer) {
-  if (!player || gGameOverTimer != 0) return;
+  if (!player) return;
   GraveRecord g{};
   g.score = player->earnings;
   g.gameId = player->gameId;
@@ -153,6 +146,4 @@ void GameOver(PlayerState* player, uint32_t cause, ShipRecord* killer) {
   }
 
   CloseHyperMapForGameOver();
-  DrawTextLineCentred(&gTextBank, kGameOverLineTag, FindTextSection(&gTextBank, "[GAME OVER]", 0) + 1, 0.0f, 0.0f);
-  gGameOverTimer = kGameOverCountdown;
 }

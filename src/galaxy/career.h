@@ -1,7 +1,7 @@
 // A career's start and end: the player's galaxy record and starting money by character; and the
-// game over, which files the pilot's grave, shows the game-over line and starts the countdown
-// back to the title. Reaches no flight procedure, so the flight code that ends a career can
-// call it.
+// game over, which files the pilot's grave. Reaches no flight procedure, so the flight code that
+// ends a career can call it; the game-over line and the countdown back to the title are
+// flight's (flight/game_over.h).
 #pragma once
 #include <cstdint>
 
@@ -12,13 +12,6 @@ struct ShipRecord;
 struct TrafficRecord;
 
 extern uint32_t gCheatUsed[4];
-
-// World updates left before the flight frame returns to the title; 0 while the career runs.
-// While it counts the career has ended, and a further game over does nothing.
-extern uint32_t gGameOverTimer;
-constexpr uint32_t kGameOverCountdown = 400;
-void ClearGameOverTimer();
-constexpr uint32_t kGameOverLineTag = 6;
 
 // Set by the pilot-name phrases of the title screens; they replace the starting credits.
 inline uint32_t& gCheatMillionCredits = gCheatUsed[0];
@@ -33,8 +26,8 @@ void SetupCareerStart(PlayerState* player, TrafficRecord* rec);
 // nothing aboard and no destination, in a sector drawn on gRandState (column, then row).
 void BeginPlayerRecord(PlayerState* player, TrafficRecord* rec);
 // Ends the career: fills gLastGrave, files it into the graveyard (not in arcade mode, not with
-// quests off) and writes the graveyard at once, closes the hyper map, shows the game-over line
-// and starts the countdown. killer may be null. Nothing while a game over is already pending.
+// quests off) and writes the graveyard at once, and closes the hyper map. killer may be null.
+// Flight ends a career through EndCareerInFlight, which calls this once per career.
 void GameOver(PlayerState* player, uint32_t cause, ShipRecord* killer);
 // The cause a grave stores for the cause a caller passes and the killer: an asteroid (6), the
 // player's own ship (8), a life pod's pilot (5), a killer without a pilot (2). Never 0: a cause

@@ -1,6 +1,7 @@
 #include "galaxy/career_reset.h"
 
 #include "flight/flight_globals.h"
+#include "flight/game_over.h"
 #include "galaxy/career.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/most_wanted.h"

@@ -35,18 +35,30 @@ void ForgetShipOnScreens(const ShipRecord* ship) {
 }
 }  // namespace
 
-bool CheckAndInstallScreens() {
+bool CheckAndInstallScreens(void (*requestQuit)()) {
   if (!CheckScreenDefinition(&gTitleUi, "title") || !CheckScreenDefinition(&gShipUi, "ship") ||
       !CheckScreenDefinition(&gGameloopUi, "in-flight"))
     return false;
   InstallScreenListSources();
   InstallScreenPanels();
-  gUiHooks.gameRunning = GameRunning;
-  gShipScreenRequestHook = ShowShipOnScreens;
-  gShipReferenceHook = ForgetShipOnScreens;
-  gUiHooks.optionsChanged = ApplyOptionsMenu;
-  gUiHooks.textEntryFinished = ApplyPilotNameRules;
-  gFlightHooks.enterShipScreen = EnterShipScreen;
-  gFlightHooks.returnToTitleAfterGame = ReturnToTitleAfterGame;
+  // The market's cargo units and the ship screens' galaxy map come with the ship screens.
+  gUiHooks = UiHooks{
+      .requestQuit = requestQuit,
+      .gameRunning = GameRunning,
+      .optionsChanged = ApplyOptionsMenu,
+      .buyCargoUnit = nullptr,
+      .sellCargoUnit = nullptr,
+      .textEntryFinished = ApplyPilotNameRules,
+      .openGalaxyMap = nullptr,
+      .closeGalaxyMap = nullptr,
+      .updateGalaxyMap = nullptr,
+      .toggleGalaxyMapLegend = nullptr,
+  };
+  gFlightHooks = FlightHooks{
+      .enterShipScreen = EnterShipScreen,
+      .returnToTitleAfterGame = ReturnToTitleAfterGame,
+      .showShipOnScreens = ShowShipOnScreens,
+      .forgetShip = ForgetShipOnScreens,
+  };
   return true;
 }

@@ -172,8 +172,7 @@ void StartUp() {
   InitTitleUi();
   InitShipUi();
   InitGameloopUi();
-  if (!CheckAndInstallScreens()) return;
-  gUiHooks.requestQuit = [] { gQuitRequested = 1; };
+  if (!CheckAndInstallScreens([] { gQuitRequested = 1; })) return;
   LoadOptionsMenu();
   EndPhase("screens");
   if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return;

@@ -124,4 +124,27 @@ TEST_F(FrameDrawing, EveryPassClearsDrawsAndPresents) {
   EXPECT_EQ(frame, expected);
 }
 
+// A state with a scene of its own draws it in place of the main list, once a pass, after the
+// music and before the present; the frame opens no scene around it.
+TEST_F(FrameDrawing, AStatesOwnSceneTakesThePlaceOfTheMainList) {
+  BringUp();
+  static int sScenes;
+  sScenes = 0;
+  GfxClearCalls();
+  FinishFrame([] {
+    ++sScenes;
+    GfxBeginScene();
+    GfxEndScene();
+    GfxBeginScene();
+    GfxEndScene();
+  });
+  EXPECT_EQ(sScenes, 1);
+  std::vector<GfxOp> frame;
+  for (const GfxCall& c : GfxCalls())
+    if (c.op == GfxOp::BeginScene || c.op == GfxOp::EndScene || c.op == GfxOp::Present) frame.push_back(c.op);
+  const std::vector<GfxOp> expected = {GfxOp::BeginScene, GfxOp::EndScene, GfxOp::BeginScene, GfxOp::EndScene,
+                                       GfxOp::Present};
+  EXPECT_EQ(frame, expected);
+}
+
 }  // namespace

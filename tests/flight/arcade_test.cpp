@@ -13,11 +13,14 @@
 #include "engine/settings.h"
 #include "flight/arcade.h"
 #include "flight/flight_globals.h"
+#include "flight/game_over.h"
+#include "flight/ship_list.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_death.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_instantiation.h"
 #include "galaxy/career.h"
+#include "galaxy/new_game.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
@@ -86,11 +89,14 @@ TEST_F(Arcade, ThePlayerFliesAWaspWithTheFixedOutfitAndAMissingHullGivesThePod) 
 
 // The two starts share their first steps: neither leaves the last game's countdown running, so a
 // new game is never sent back to the title by the game over before it.
+// Both starts begin with the new player block, whose career reset leaves no game over pending.
 TEST_F(Arcade, ANewArcadeOrCareerStartLeavesNoGameOverPending) {
   gGameOverTimer = 137;
+  BeginNewPlayerBlock(kGameModeArcade);
   InitArcadePlayer(&gPlayerState, &gTraffic[0], 3010, 2);
   EXPECT_EQ(gGameOverTimer, 0u);
   gGameOverTimer = 137;
+  BeginNewPlayerBlock(kGameModeStandard);
   gPlayerState.character = 0;
   SetupCareerStart(&gPlayerState, &gTraffic[0]);
   EXPECT_EQ(gGameOverTimer, 0u);

@@ -1,6 +1,7 @@
 // The escape capsule and the tractor beam's pick-up: arrests, captures, pods with people and
 // cargo, scooping and refining.
 #include "flight/escape.h"
+#include "flight/game_over.h"
 #include "flight/ship_death.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +195,7 @@ TEST_F(Escape, ThePoliceBeamArrestsThePlayerWhoCanPayAndEndsTheCareerOfWhoCannot
     gGameOverTimer = 0;
     gLastGrave = GraveRecord{};
     police->targets[0] = player;
-    AbsorbObject(police, player);
+    EXPECT_EQ(AbsorbObject(police, player), !c.arrested) << "the career ended";
     if (c.arrested) {
       EXPECT_TRUE(InShipList(player));
       EXPECT_EQ(player->flightMode, kFlightArrested);
@@ -223,7 +224,7 @@ TEST_F(Escape, ThePlayersDyingShipIsTakenInAsAWreckNotArrested) {
   gPlayerState.playerShip = player;
   KillShip(player, nullptr, kNoFineDue);
   ASSERT_EQ(gLastGrave.cause, 2u);
-  AbsorbObject(police, player);
+  EXPECT_FALSE(AbsorbObject(police, player)) << "the career had ended already";
   EXPECT_FALSE(InShipList(player));
   EXPECT_EQ(gPlayerState.playerShip, nullptr);
   EXPECT_EQ(gLastGrave.cause, 2u);   // the career ended with the death, not with an arrest
@@ -240,7 +241,7 @@ TEST_F(Escape, APirateBeamTakingThePlayersCapsuleEndsTheGame) {
   gPlayerState.playerShip = ship;
   ShipRecord* capsule = EjectEscapeCapsule(ship);
   ASSERT_EQ(gPlayerState.playerShip, capsule);
-  AbsorbObject(pirate, capsule);
+  EXPECT_TRUE(AbsorbObject(pirate, capsule));
   EXPECT_FALSE(InShipList(capsule));
   EXPECT_EQ(gPlayerState.playerShip, nullptr);
   EXPECT_EQ(gGameOverTimer, kGameOverCountdown);

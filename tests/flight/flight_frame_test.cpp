@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/engine_record.h"
 #include "engine/frame.h"
@@ -9,6 +10,8 @@
 #include "engine/sound.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
+#include "flight/game_over.h"
+#include "flight/ship_list.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_sprites.h"
 #include "galaxy/career.h"
@@ -38,7 +41,7 @@ class FlightFrame : public ShipTest {
     gSubjectShown = gSubjectStation = nullptr;
     gFlightHooks.enterShipScreen = [] { ++gEnterCalls; };
     gFlightHooks.returnToTitleAfterGame = [] { ++gReturnCalls; };
-    gShipScreenRequestHook = [](ShipRecord* shown, ShipRecord* station) {
+    gFlightHooks.showShipOnScreens = [](ShipRecord* shown, ShipRecord* station) {
       ++gSubjectCalls;
       gSubjectShown = shown;
       gSubjectStation = station;
@@ -48,7 +51,7 @@ class FlightFrame : public ShipTest {
   }
   void TearDown() override {
     gFlightHooks = {};
-    gShipScreenRequestHook = nullptr;
+    gFlightHooks.showShipOnScreens = nullptr;
     ReleaseInputDevices();
     SetHandClock(false);
     PlatformShutdown();
@@ -137,6 +140,71 @@ TEST_F(FlightFrame, EachShipsControllerRunsByItsField) {
   EXPECT_EQ(ships[3]->aiState, 99u);   // the autopilot, not the computer pilot
 }
 
+// The one pass with a state's step of its own: the step runs once per update between the
+// sprite walk and the input poll; a pass whose world stands still (the welcome popup) counts
+// no tick and leaves a dock request for later; a pass that draws draws its own scene once.
+TEST_F(FlightFrame, TheOnePassRunsAStatesStepAndDrawsItsScene) {
+  static int sSteps, sScenes;
+  struct Case {
+    bool worldRuns;
+    uint32_t ticks;
+    int entered;
+    uint32_t requestAfter;
+  };
+  for (const Case c : {Case{true, 1, 1, 0}, Case{false, 0, 0, 0xFFFFFFFFu}}) {
+    SCOPED_TRACE(c.worldRuns);
+    sSteps = sScenes = 0;
+    gEnterCalls = 0;
+    const uint32_t tick = gGameTick, half = gKeyHalf;
+    gDockRequested = 0xFFFFFFFFu;
+    GfxClearCalls();
+    SetHandClockMs(gLastFrameTick + 20);
+    RunFlightPass({[] {
+                     ++sSteps;
+                     return true;
+                   },
+                   c.worldRuns, [] { ++sScenes; }});
+    EXPECT_EQ(sSteps, 1);
+    EXPECT_NE(gKeyHalf, half);   // the engine's update end polled
+    EXPECT_EQ(gGameTick, tick + c.ticks);
+    EXPECT_EQ(gEnterCalls, c.entered);
+    EXPECT_EQ(gDockRequested, c.requestAfter);
+    EXPECT_EQ(sScenes, 1);
+    EXPECT_EQ(Count(GfxOp::BeginScene), 0u);   // the scene is the state's alone
+    EXPECT_EQ(Count(GfxOp::Present), 1u);
+    // A pass without an update only draws.
+    RunFlightPass({[] {
+                     ++sSteps;
+                     return true;
+                   },
+                   c.worldRuns, [] { ++sScenes; }});
+    EXPECT_EQ(sSteps, 1);
+    EXPECT_EQ(sScenes, 2);
+  }
+  gDockRequested = 0;
+}
+
+// The controller walk of flight and arcade alike: the arcade's step before each computer pilot
+// runs on those ships only, and the walk tells whether it met one.
+TEST_F(FlightFrame, TheControllerWalkTellsOfComputerPilotsAndStepsBeforeThem) {
+  HullDef* hull = HullForRole(kRoleTrader);
+  static std::vector<uint32_t> sBefore;
+  sBefore.clear();
+  EXPECT_FALSE(RunShipControllers([](ShipRecord* s) { sBefore.push_back(s->id); }));
+  ShipRecord* ships[3];
+  for (uint32_t k = 0; k < 3; ++k) {
+    ships[k] = AppendNewShip();
+    ships[k]->hull = hull;
+    ships[k]->controller = k == 1 ? kControllerAutopilot : kControllerComputer;
+    ships[k]->inputMode = kInputFlight;
+    CreateShipSprites(ships[k], 2.0f * static_cast<float>(k), 0.0f, 0);
+  }
+  EXPECT_TRUE(RunShipControllers([](ShipRecord* s) { sBefore.push_back(s->id); }));
+  EXPECT_EQ(sBefore, (std::vector<uint32_t>{ships[0]->id, ships[2]->id}));
+  ships[0]->controller = ships[2]->controller = kControllerNone;
+  EXPECT_FALSE(RunShipControllers());
+}
+
 ShipRecord* gDockInto;
 
 TEST_F(FlightFrame, TheControllerWalkGoesOnPastAShipThatLeftTheListInItsController) {
@@ -157,7 +225,7 @@ TEST_F(FlightFrame, TheControllerWalkGoesOnPastAShipThatLeftTheListInItsControll
   // The player's controller asks for the ship screens; the request moves the ship into the
   // carrier's hangar, as a docking does, leaving its next link null.
   gDockInto = carrier;
-  gShipScreenRequestHook = [](ShipRecord* shown, ShipRecord*) {
+  gFlightHooks.showShipOnScreens = [](ShipRecord* shown, ShipRecord*) {
     gShipList = shown->next;
     shown->next = nullptr;
     gDockInto->hangar = shown;
@@ -187,7 +255,7 @@ TEST_F(FlightFrame, TheShipStatusKeyOpensTheShipScreensAtTheEndOfTheUpdate) {
   EXPECT_EQ(gSubjectCalls, 1);
   EXPECT_EQ(gSubjectShown, ship);
   EXPECT_EQ(gSubjectStation, nullptr);
-  EXPECT_EQ(gShipScreenRequest, 0u);
+  EXPECT_EQ(gDockRequested, 0u);
   Update();   // held, not pressed again
   EXPECT_EQ(gEnterCalls, 1);
 }
@@ -224,13 +292,13 @@ TEST_F(FlightFrame, TheGameOverCountdownWithEsc) {
   EXPECT_EQ(gReturnCalls, 0);
   // The last update: the return runs; a dock request made in the same update is dropped and
   // the old scene is not drawn.
-  gShipScreenRequest = 0xFFFFFFFFu;
+  gDockRequested = 0xFFFFFFFFu;
   GfxClearCalls();
   Update();
   EXPECT_EQ(gGameOverTimer, 0u);
   EXPECT_EQ(gReturnCalls, 1);
   EXPECT_EQ(gEnterCalls, 0);
-  EXPECT_EQ(gShipScreenRequest, 0u);
+  EXPECT_EQ(gDockRequested, 0u);
   EXPECT_EQ(Count(GfxOp::BeginScene), 0u);
   // Nothing more counts down.
   Update();

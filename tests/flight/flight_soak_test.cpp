@@ -11,6 +11,7 @@
 #include "engine/settings.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
+#include "flight/ship_list.h"
 #include "flight/hud.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_fixture.h"

@@ -18,6 +18,7 @@
 #include "flight/docking_ports.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
+#include "flight/ship_list.h"
 #include "flight/hangar_craft.h"
 #include "flight/hud.h"
 #include "flight/player_controls.h"
@@ -66,7 +67,7 @@ class LaunchToDock : public ShipTest {
     gScreensEntered = 0;
     gScreensShown = gScreensStation = nullptr;
     gFlightHooks.enterShipScreen = [] { ++gScreensEntered; };
-    gShipScreenRequestHook = [](ShipRecord* shown, ShipRecord* at) {
+    gFlightHooks.showShipOnScreens = [](ShipRecord* shown, ShipRecord* at) {
       gScreensShown = shown;
       gScreensStation = at;
     };
@@ -74,7 +75,7 @@ class LaunchToDock : public ShipTest {
   }
   void TearDown() override {
     gFlightHooks = {};
-    gShipScreenRequestHook = nullptr;
+    gFlightHooks.showShipOnScreens = nullptr;
     // The ships' sound channels go before the platform does.
     ResetFlight();
     ResetCareer();
@@ -418,7 +419,7 @@ TEST_F(LaunchToDock, ThePlayerFliesOutOfAStationsPortAndBackIntoItByTheBoundKeys
   EXPECT_EQ(gScreensEntered, 1);
   EXPECT_EQ(gScreensShown, player);
   EXPECT_EQ(gScreensStation, station);
-  EXPECT_EQ(gShipScreenRequest, 0u);
+  EXPECT_EQ(gDockRequested, 0u);
 
   // The world goes on without it: its sprites, the flame, the marker and the message lines
   // fade and go, leaving the scene as it was before the launch; nothing points at the ship.

@@ -1,5 +1,6 @@
 // A ship's death: the countdown, the crew bailing out, the explosion frame by frame with its
 // cargo pods, released craft and regenerated galaxy record, and the three detach operations.
+#include "flight/game_over.h"
 #include "flight/ship_death.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "flight/ship_fixture.h"
 #include "flight/hangar_craft.h"
 #include "flight/item_stacks.h"
+#include "flight/flight_globals.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
 #include "galaxy/hyper_map.h"
@@ -163,9 +164,9 @@ TEST_F(ShipList, DeleteAllShipsLeavesNothingPointingAtAShip) {
   const ShipRecord* told = a;
   static const ShipRecord** sTold;
   sTold = &told;
-  gShipReferenceHook = [](const ShipRecord* s) { *sTold = s; };
+  gFlightHooks.forgetShip = [](const ShipRecord* s) { *sTold = s; };
   DeleteAllShips();
-  gShipReferenceHook = nullptr;
+  gFlightHooks.forgetShip = nullptr;
   gShotList = nullptr;
   EXPECT_EQ(gShipList, nullptr);
   EXPECT_EQ(gPlayerState.playerShip, nullptr);

@@ -6,6 +6,7 @@
 
 #include "engine/text_bank.h"
 #include "flight/crew.h"
+#include "flight/game_over.h"
 #include "flight/sim_fixture.h"
 #include "galaxy/person_names.h"
 
@@ -342,6 +343,39 @@ TEST_F(ShipSimulation, TheBeamTakesInWhatItHoldsOnlyInFrontAndWithinTheRadii) {
     if (c.absorbed) {
       EXPECT_EQ(s->targets[0], nullptr);
     }
+    DeleteAllShips();
+  }
+}
+
+// A pirate's beam that takes the player's ship in ends the career, and the walk with it: the
+// ship after it waits for the next update. With a game over already counting nothing more
+// ends, and the walk goes on.
+TEST_F(ShipSimulation, ABeamThatEndsTheCareerEndsTheWalk) {
+  for (const bool alreadyOver : {false, true}) {
+    SCOPED_TRACE(alreadyOver);
+    ShipRecord* pirate = Flying(&hull, 0.0f, 0.0f, 0);
+    pirate->role = kRolePirate;
+    ShipRecord* player = Flying(&smallHull, 0.0f, 1.5f, 0);
+    player->controller = kControllerPlayer;
+    ShipRecord* later = Flying(&hull, 20.0f, 20.0f, 0);
+    later->hyperdriveCooldown = 5;
+    gPlayerState.playerShip = player;
+    Fit(pirate, &beam);
+    pirate->targets[0] = player;
+    pirate->hooverInput = -1;
+    gGameOverTimer = alreadyOver ? 100 : 0;
+    const std::vector<uint32_t> visited = Walk();
+    EXPECT_EQ(gPlayerState.playerShip, nullptr);   // taken in either way
+    if (alreadyOver) {
+      EXPECT_EQ(gGameOverTimer, 100u);
+      EXPECT_EQ(visited, (std::vector<uint32_t>{pirate->id, later->id}));
+      EXPECT_EQ(later->hyperdriveCooldown, 4);
+    } else {
+      EXPECT_EQ(gGameOverTimer, kGameOverCountdown);
+      EXPECT_EQ(visited, std::vector<uint32_t>{pirate->id});
+      EXPECT_EQ(later->hyperdriveCooldown, 5);
+    }
+    gGameOverTimer = 0;
     DeleteAllShips();
   }
 }

@@ -1,5 +1,6 @@
 // Career start for every character, the player's ship and kit, and the game over: the cause a
 // grave stores, where it is filed, and the file written at once.
+#include "flight/game_over.h"
 #include "galaxy/career.h"
 #include "galaxy/career_ship.h"
 
@@ -281,6 +282,8 @@ uint32_t CountSprites(const SpriteNode* list, uint32_t tag) {
   return n;
 }
 
+// The career ends as flight ends it: GameOver files the grave, and flight shows the line and
+// starts the countdown.
 TEST_F(Career, GameOverFilesTheGraveWritesItAtOnceAndEndsTheCareerOnce) {
   ScratchFolder dir;
   dir.Write("Data/.keep", "");
@@ -310,7 +313,7 @@ TEST_F(Career, GameOverFilesTheGraveWritesItAtOnceAndEndsTheCareerOnce) {
   AddSprite(&gEngine.models[392], 5);
   AddSprite(&gEngine.models[392], 1);
 
-  GameOver(&gPlayerState, 4, pirate);
+  EXPECT_TRUE(EndCareerInFlight(4, pirate));
   EXPECT_EQ(gLastGrave.score, 123456u);
   EXPECT_EQ(gLastGrave.cause, 4u);
   EXPECT_EQ(gLastGrave.gameId, 4242u);
@@ -340,7 +343,7 @@ TEST_F(Career, GameOverFilesTheGraveWritesItAtOnceAndEndsTheCareerOnce) {
 
   // The same career ending again (the wreck's pilot dying aboard) changes nothing.
   gPlayerState.earnings = 999999;
-  GameOver(&gPlayerState, 7, nullptr);
+  EXPECT_FALSE(EndCareerInFlight(7, nullptr));
   EXPECT_EQ(gLastGrave.cause, 4u);
   EXPECT_EQ(gGraveyard[0].score, 200000u);
   EXPECT_EQ(CountSprites(gEngine.mainSprites, kGameOverLineTag), 8u);
@@ -367,7 +370,7 @@ TEST_F(Career, ArcadeQuestsOffAndLowScoresLeaveTheGraveyardAlone) {
     gPlayerState.questDisabled = c.questDisabled;
     gPlayerState.earnings = c.earnings;
     gPlayerState.gameId = 31337;
-    GameOver(&gPlayerState, 1, nullptr);
+    EXPECT_TRUE(EndCareerInFlight(1, nullptr));
     EXPECT_EQ(gLastGrave.gameId, 31337u);   // filled all the same
     EXPECT_EQ(gLastGrave.cause, 1u);
     for (const GraveRecord& g : gGraveyard) EXPECT_NE(g.gameId, 31337u);

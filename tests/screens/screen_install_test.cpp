@@ -2,6 +2,11 @@
 // ship they show and the station it docked at, and must never read either once it is gone.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui_records.h"
+#include "flight/flight_globals.h"
 #include "flight/flight_launch.h"
 #include "flight/ship_list.h"
 #include "screens/screen_install.h"
@@ -10,11 +15,63 @@
 
 namespace {
 
+// Every slot of both hook tables by name: a slot added to a table stops the build here until
+// it is named, so the list of empty slots below cannot fall behind.
+static_assert(sizeof(UiHooks) == 10 * sizeof(void*), "name the new gUiHooks slot below");
+static_assert(sizeof(FlightHooks) == 4 * sizeof(void*), "name the new gFlightHooks slot below");
+
+std::vector<std::string> EmptyHookSlots() {
+  const UiHooks& u = gUiHooks;
+  const FlightHooks& f = gFlightHooks;
+  const std::pair<const char*, bool> slots[] = {
+      {"requestQuit", u.requestQuit},
+      {"gameRunning", u.gameRunning},
+      {"optionsChanged", u.optionsChanged},
+      {"buyCargoUnit", u.buyCargoUnit},
+      {"sellCargoUnit", u.sellCargoUnit},
+      {"textEntryFinished", u.textEntryFinished},
+      {"openGalaxyMap", u.openGalaxyMap},
+      {"closeGalaxyMap", u.closeGalaxyMap},
+      {"updateGalaxyMap", u.updateGalaxyMap},
+      {"toggleGalaxyMapLegend", u.toggleGalaxyMapLegend},
+      {"enterShipScreen", f.enterShipScreen},
+      {"returnToTitleAfterGame", f.returnToTitleAfterGame},
+      {"showShipOnScreens", f.showShipOnScreens},
+      {"forgetShip", f.forgetShip},
+  };
+  std::vector<std::string> empty;
+  for (const auto& [name, filled] : slots)
+    if (!filled) empty.emplace_back(name);
+  return empty;
+}
+
+void Quit() {}
+
+// The build leaves empty only the hooks of what is still to come: the market's cargo units and
+// the ship screens' galaxy map. The install replaces both tables whole, so nothing a test or an
+// earlier start-up left in a slot survives it.
+TEST(ScreenInstall, TheHookTablesLeaveEmptyOnlyTheSlotsNothingOffersYet) {
+  InitTitleUi();
+  InitShipUi();
+  InitGameloopUi();
+  const UiHooks uiBefore = gUiHooks;
+  const FlightHooks flightBefore = gFlightHooks;
+  gUiHooks.buyCargoUnit = [](UiSystem*) {};
+  gFlightHooks.forgetShip = nullptr;
+  ASSERT_TRUE(CheckAndInstallScreens(Quit));
+  const std::vector<std::string> expected = {"buyCargoUnit",   "sellCargoUnit",   "openGalaxyMap",
+                                             "closeGalaxyMap", "updateGalaxyMap", "toggleGalaxyMapLegend"};
+  EXPECT_EQ(EmptyHookSlots(), expected);
+  EXPECT_EQ(gUiHooks.requestQuit, &Quit);
+  gUiHooks = uiBefore;
+  gFlightHooks = flightBefore;
+}
+
 TEST(ScreenInstall, AShipFreedByFlightIsForgottenByTheScreens) {
   InitTitleUi();
   InitShipUi();
   InitGameloopUi();
-  ASSERT_TRUE(CheckAndInstallScreens());
+  ASSERT_TRUE(CheckAndInstallScreens(nullptr));
   ShipRecord* station = AppendNewShip();
   ShipRecord* ship = AppendNewShip();
   ShipRecord* other = AppendNewShip();
@@ -38,8 +95,8 @@ TEST(ScreenInstall, AShipFreedByFlightIsForgottenByTheScreens) {
   EXPECT_EQ(gShipUi.selectedCraft, nullptr);
   EXPECT_EQ(gGameloopUi.shownShip, nullptr);
   gDockRequested = 0;
-  gShipReferenceHook = nullptr;
-  gShipScreenRequestHook = nullptr;
+  gFlightHooks.forgetShip = nullptr;
+  gFlightHooks.showShipOnScreens = nullptr;
 }
 
 }  // namespace

@@ -27,18 +27,18 @@ TEST(ScreenDefinitions, TheThreeSystemsPassTheStartUpCheckAndNoElementTakesTheFl
   InitShipUi();
   InitGameloopUi();
   ClearShownErrorBoxes();
-  EXPECT_TRUE(CheckAndInstallScreens());
+  EXPECT_TRUE(CheckAndInstallScreens(nullptr));
   EXPECT_TRUE(ShownErrorBoxes().empty());
   EXPECT_NE(gUiHooks.optionsChanged, nullptr);
   // Element 19 of window 4 may be defined: it draws under a tag of its own.
   gShipUi.windows[4].elements[19].active = kUiYes;
-  EXPECT_TRUE(CheckAndInstallScreens());
+  EXPECT_TRUE(CheckAndInstallScreens(nullptr));
   EXPECT_NE(UiElementTag(4, 19), kFlareTag);
   // A broken definition stops the start-up with a message naming it.
   gShipUi.windows[12].elements[3].active = kUiYes;
   gShipUi.windows[12].elements[3].enterAction = kUiActionReplace;
   gShipUi.windows[12].elements[3].enterArgument.window = 99;
-  EXPECT_FALSE(CheckAndInstallScreens());
+  EXPECT_FALSE(CheckAndInstallScreens(nullptr));
   ASSERT_EQ(ShownErrorBoxes().size(), 1u);
   EXPECT_NE(ShownErrorBoxes()[0].find("ship screen definition"), std::string::npos);
   EXPECT_NE(ShownErrorBoxes()[0].find("window 12, element 3"), std::string::npos);

@@ -9,6 +9,7 @@
 
 #include "engine/engine_record.h"
 #include "engine/sprite_lists.h"
+#include "flight/game_over.h"
 #include "flight/ship_list.h"
 #include "flight/ship_record.h"
 #include "flight/shots.h"

@@ -17,6 +17,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_records.h"
+#include "flight/game_over.h"
 #include "flight/ship_list.h"
 #include "galaxy/career.h"
 #include "galaxy/graveyard.h"

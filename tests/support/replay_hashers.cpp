@@ -23,6 +23,7 @@
 #include "engine/ui/ui_records.h"
 #include "flight/crew.h"
 #include "flight/crew_image.h"
+#include "flight/game_over.h"
 #include "flight/item_stack_image.h"
 #include "flight/item_stacks.h"
 #include "flight/flight_globals.h"

@@ -245,8 +245,8 @@ bool CheckScreenDefinition(const UiSystem* ui, const char* name);
 // Updates counted by the market auto-repeat of held keys; never reset.
 extern uint32_t gRepeatCounter;
 
-// What the framework reaches in the layers above it, installed by them at start-up. Each
-// hook may be null: then what it stands for does nothing.
+// What the framework reaches in the layers above it, installed whole in one place at start-up
+// (the screens' install). Each hook may be null: then what it stands for does nothing.
 struct UiHooks {
   void (*requestQuit)();                      // the quit action
   bool (*gameRunning)();                      // a game is running (the map key works)

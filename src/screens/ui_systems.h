@@ -7,4 +7,3 @@
 extern UiSystem gTitleUi;
 extern UiSystem gShipUi;
 
-void InitShipUi();

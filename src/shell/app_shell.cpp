@@ -41,6 +41,7 @@
 #include "screens/intro.h"
 #include "screens/options_bridge.h"
 #include "screens/screen_install.h"
+#include "screens/station/ship_screens.h"
 #include "screens/title_screens.h"
 #include "screens/ui_systems.h"
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/text_bank.h"
@@ -46,8 +47,8 @@ const SectionNeed kTextSections[] = {
     {"[CREW SPECIALITY MAINTENANCE]", 20, false}, {"[CREW SPECIALITY MEDICAL]", 20, false},
     {"[CREW GRADE]", 5, false},
 };
-// The page headings of the title menus are lines 1 to 11.
-const SectionNeed kHeadingSections[] = {{"[ICONS]", 11, false}};
+// The page headings: the title menus' lines 1 to 11, the ship screens' 20 to 35.
+const SectionNeed kHeadingSections[] = {{"[ICONS]", 35, false}};
 
 void CheckBank(const char* file, const SectionNeed* needs, size_t count) {
   std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/" + file);
@@ -75,6 +76,25 @@ void CheckBank(const char* file, const SectionNeed* needs, size_t count) {
 TEST(ShippedTexts, EverySectionTheCodeReadsIsThere) {
   CheckBank("Text0.txt", kTextSections, std::size(kTextSections));
   CheckBank("Heading0.txt", kHeadingSections, std::size(kHeadingSections));
+}
+
+// A screen system's captions count from the first icon block after its section: the block
+// holds every line its definition names before the next section starts.
+TEST(ShippedTexts, EachScreenSystemsIconBlockHoldsItsCaptions) {
+  std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt");
+  TextBank bank{};
+  ASSERT_TRUE(LoadPlainTextBytes(&bank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  const std::pair<const char*, uint32_t> systems[] = {{"[TITLE SYSTEM]", 193}, {"[SHIP SYSTEM]", 250}};
+  for (const auto& [key, lines] : systems) {
+    SCOPED_TRACE(key);
+    const uint32_t section = FindTextSection(&bank, key, 0);
+    ASSERT_TRUE(section != 0 || std::strstr(TextLine(&bank, 0), key));
+    const uint32_t icons = FindTextSection(&bank, "[ICONS]", section);
+    ASSERT_EQ(icons, section + 1);
+    ASSERT_LT(icons + lines, bank.lineCount);
+    for (uint32_t k = 1; k <= lines; ++k) EXPECT_NE(TextLine(&bank, icons + k)[0], '[') << "line " << k;
+  }
+  FreeTextBank(&bank);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "flight/flight_launch.h"
 #include "flight/ship_list.h"
 #include "screens/screen_install.h"
+#include "screens/station/ship_screens.h"
 #include "screens/title_screens.h"
 #include "screens/ui_systems.h"
 

@@ -1,6 +1,7 @@
 // Our English texts fit the places the screens give them, measured with the fonts' width
-// tables: every caption, option and heading of the title menus inside its box (a text wider
-// than its box runs over the next box or over the backdrop's lamps beside the footer lines),
+// tables: every caption, option and heading of the title menus and the ship screens inside its
+// box (a text wider than its box runs over the next box or over the backdrop's lamps beside the
+// footer lines),
 // every control and key name inside its cell of the control keys page, and the hyper map's
 // texts clear of its cells and of the armour rings at the bottom right.
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "engine/ui/ui_records.h"
 #include "galaxy/hyper_map.h"
 #include "screens/title_screens.h"
+#include "screens/station/ship_screens.h"
 #include "screens/ui_systems.h"
 #include "support/test_support.h"
 
@@ -56,14 +58,16 @@ class ShippedTextFit : public ::testing::Test {
   static uint32_t Icons(const TextBank& bank, uint32_t from) { return FindTextSection(&bank, "[ICONS]", from); }
 };
 
-TEST_F(ShippedTextFit, EveryTitleCaptionFitsItsBoxAndEveryControlAndKeyNameItsCell) {
-  InitTitleUi();
-  const uint32_t textIcons = Icons(gTextBank, gTitleUi.sectionLine), headingIcons = Icons(gHeadingBank, 0);
-  ASSERT_NE(textIcons, 0u);
-  uint32_t checked = 0;
+// Every caption, option and heading of a screen system inside its box, and where the list is
+// the control keys, every control and key name inside its cell; counts the texts it measured.
+void CheckCaptionsFit(const UiSystem& ui, uint32_t* measured) {
+  const uint32_t textIcons = FindTextSection(&gTextBank, "[ICONS]", ui.sectionLine);
+  const uint32_t headingIcons = FindTextSection(&gHeadingBank, "[ICONS]", 0);
+  EXPECT_NE(textIcons, 0u);
+  uint32_t& checked = *measured = 0;
   std::set<std::pair<const TextBank*, uint32_t>> tooWide;   // each text named once
   for (uint32_t w = 0; w < kUiWindowCount; ++w) {
-    const UiWindow& win = gTitleUi.windows[w];
+    const UiWindow& win = ui.windows[w];
     for (uint32_t e = 0; e < kUiElementCount; ++e) {
       const UiElement& el = win.elements[e];
       if (!el.active) continue;
@@ -102,7 +106,20 @@ TEST_F(ShippedTextFit, EveryTitleCaptionFitsItsBoxAndEveryControlAndKeyNameItsCe
       }
     }
   }
-  EXPECT_GT(checked, 400u);
+}
+
+TEST_F(ShippedTextFit, EveryTitleCaptionFitsItsBoxAndEveryControlAndKeyNameItsCell) {
+  InitTitleUi();
+  uint32_t measured = 0;
+  CheckCaptionsFit(gTitleUi, &measured);
+  EXPECT_GT(measured, 400u);
+}
+
+TEST_F(ShippedTextFit, EveryShipScreenCaptionFitsItsBox) {
+  InitShipUi();
+  uint32_t measured = 0;
+  CheckCaptionsFit(gShipUi, &measured);
+  EXPECT_GT(measured, 200u);
 }
 
 // The part of the screen a run of glyphs covers, in clip units (y up).

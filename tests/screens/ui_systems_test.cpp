@@ -16,6 +16,7 @@
 #include "engine/ui/ui_text_entry.h"
 #include "screens/pilot_name.h"
 #include "screens/screen_install.h"
+#include "screens/station/ship_screens.h"
 #include "screens/title_actions.h"
 #include "screens/title_screens.h"
 #include "screens/ui_systems.h"

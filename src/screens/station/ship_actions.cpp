@@ -1,0 +1,39 @@
+#include "screens/station/ship_actions.h"
+
+// Stand-ins until the ship-screen state and the services arrive (see the header).
+void ExitShipScreen(UiSystem*) {}
+void ExecuteLaunchSequence(UiSystem*) {}
+void ToggleShipScreenHyperMap(UiSystem*) {}
+void EndCareerAfterFinesRoll(UiSystem*) {}
+void QuitToTitleFromShipScreen(UiSystem*) {}
+void EjectPerson(UiSystem*) {}
+void DismissCrewMember(UiSystem*) {}
+void AssignCrewMember(UiSystem*) {}
+void RelieveCrewMember(UiSystem*) {}
+void HealCrewMember(UiSystem*) {}
+void SelectHangarCraft(UiSystem*) {}
+void AssignHangarCraftCrew(UiSystem*) {}
+void RelieveHangarCraftCrew(UiSystem*) {}
+void MoveCrewToMotherShip(UiSystem*) {}
+void TransferCrewToHangarCraft(UiSystem*) {}
+void HireCrewMember(UiSystem*) {}
+void ImprisonPassenger(UiSystem*) {}
+void LiberatePassenger(UiSystem*) {}
+void SurrenderPassengerToPolice(UiSystem*) {}
+void SurrenderPassengerToPirates(UiSystem*) {}
+void BuyCargoUnit(UiSystem*) {}
+void SellCargoUnit(UiSystem*) {}
+void JettisonCargo(UiSystem*) {}
+void FitUpgradeFromList(UiSystem*) {}
+void RemoveUpgradeFromList(UiSystem*) {}
+void FitUpgrade(UiSystem*) {}
+void RemoveUpgrade(UiSystem*) {}
+void RepairUpgrade(UiSystem*) {}
+void BuyShip(UiSystem*) {}
+void BuyHangarCraft(UiSystem*) {}
+void SellHangarCraft(UiSystem*) {}
+void AcceptMission(UiSystem*) {}
+void TrackMostWanted(UiSystem*) {}
+void FinishMission(UiSystem*) {}
+void PayFines(UiSystem*) {}
+void SaveGame(UiSystem*) {}

@@ -1,0 +1,47 @@
+// The callbacks of the ship screens' buttons, each given gShipUi. The ship-screen state and the
+// docked services fill them in; until then each does nothing, and no button reaches one while
+// the ship screens hand back to flight at once.
+#pragma once
+
+struct UiSystem;
+
+// Leaving and the pages of the ship screens themselves.
+void ExitShipScreen(UiSystem* ui);
+void ExecuteLaunchSequence(UiSystem* ui);
+void ToggleShipScreenHyperMap(UiSystem* ui);
+void EndCareerAfterFinesRoll(UiSystem* ui);
+void QuitToTitleFromShipScreen(UiSystem* ui);
+// Crew and passengers.
+void EjectPerson(UiSystem* ui);
+void DismissCrewMember(UiSystem* ui);
+void AssignCrewMember(UiSystem* ui);
+void RelieveCrewMember(UiSystem* ui);
+void HealCrewMember(UiSystem* ui);
+void SelectHangarCraft(UiSystem* ui);
+void AssignHangarCraftCrew(UiSystem* ui);
+void RelieveHangarCraftCrew(UiSystem* ui);
+void MoveCrewToMotherShip(UiSystem* ui);
+void TransferCrewToHangarCraft(UiSystem* ui);
+void HireCrewMember(UiSystem* ui);
+void ImprisonPassenger(UiSystem* ui);
+void LiberatePassenger(UiSystem* ui);
+void SurrenderPassengerToPolice(UiSystem* ui);
+void SurrenderPassengerToPirates(UiSystem* ui);
+// Trade and outfitting.
+void BuyCargoUnit(UiSystem* ui);
+void SellCargoUnit(UiSystem* ui);
+void JettisonCargo(UiSystem* ui);
+void FitUpgradeFromList(UiSystem* ui);
+void RemoveUpgradeFromList(UiSystem* ui);
+void FitUpgrade(UiSystem* ui);
+void RemoveUpgrade(UiSystem* ui);
+void RepairUpgrade(UiSystem* ui);
+void BuyShip(UiSystem* ui);
+void BuyHangarCraft(UiSystem* ui);
+void SellHangarCraft(UiSystem* ui);
+// Missions, the most wanted, fines and saving.
+void AcceptMission(UiSystem* ui);
+void TrackMostWanted(UiSystem* ui);
+void FinishMission(UiSystem* ui);
+void PayFines(UiSystem* ui);
+void SaveGame(UiSystem* ui);

@@ -219,3 +219,29 @@ TEST_F(ShippedTextFit, TheHyperMapTextsKeepClearOfItsCellsAndTheArmourRings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ship panel's label and value share the panel's left quarter: label from -29/32, value
+// ending at -19/32, with a blank's room kept between them; its centred lines fit the quarter.
+TEST_F(ShippedTextFit, TheShipPanelsLabelsLeaveRoomForTheirValues) {
+  const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
+  const uint32_t section = FindTextSection(&gTextBank, "[SHIP INFO]", system);
+  ASSERT_NE(system, 0u);
+  ASSERT_NE(section, 0u);
+  auto width = [](const char* s) { return MeasureDrawnText(&gTextBank, s); };
+  // The widest values a pilot's ship shows (stations, far larger, are never the shown ship).
+  const std::pair<uint32_t, const char*> labelled[] = {
+      {3, "1000t"},     {4, "100t"},      {5, "99.99pc"},  {8, "999/999"}, {9, "999/999"}, {10, "999/999"},
+      {11, "999/999"},  {12, "999/999"},  {13, "99/99"},   {14, "12/12"},  {15, "99/99"},
+  };
+  const float room = 10.0f / 32 - width(" ");
+  for (const auto& [line, value] : labelled)
+    EXPECT_LE(gTextBank.lineWidths[section + line] + width(value), room)
+        << "\"" << TextLine(&gTextBank, section + line) << "\" with " << value;
+  for (uint32_t line : {1u, 2u, 6u, 7u, 16u})
+    EXPECT_LE(gTextBank.lineWidths[section + line], 0.5f) << TextLine(&gTextBank, section + line);
+  EXPECT_LE(width("-$2,147,483,648"), 0.5f);
+}
+
+}  // namespace

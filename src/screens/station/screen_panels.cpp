@@ -2,7 +2,8 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/ui/ui_windows.h"
-#include "screens/screen_lists.h"
+#include "screens/station/info_panels.h"
+#include "screens/station/ship_panel.h"
 
 namespace {
 
@@ -11,29 +12,25 @@ void Enable(UiElement& e, bool on) {
   e.focusable = on ? kUiYes : 0;
 }
 
-// The stack the popup stands for: the focused row of the window under it, counted over the
-// list of that kind; null when the row has no entry (the list may have shrunk).
-const ItemStack* PopupStack(const UiSystem* ui, uint32_t kind) {
-  uint32_t entry = 0;
-  if (!FocusedListEntry(ui, ui->previousWindow, &entry)) return nullptr;
-  return ListStack(ui, kind, entry);
-}
-
 // The ship's cargo: no jettison while docked, nor of mission cargo.
 void CargoPanel(UiSystem* ui) {
-  const ItemStack* s = PopupStack(ui, kUiListCargo);
-  Enable(CurrentUiWindow(ui).elements[0], !ui->dockedStation && !(s && s->item->type == 2));
+  const ItemStack* s = ChosenStack(ui, kUiListCargo);
+  Enable(CurrentUiWindow(ui).elements[0], !ui->dockedStation && !(s && s->item && s->item->type == 2));
 }
 
 // A fitted item: repair only while docked and only when it is damaged.
 void UpgradePanel(UiSystem* ui) {
-  const ItemStack* s = PopupStack(ui, kUiListEquipment);
+  const ItemStack* s = ChosenStack(ui, kUiListEquipment);
   if (s) Enable(CurrentUiWindow(ui).elements[1], ui->dockedStation && (s->flags & kStackDamaged));
 }
 
 }  // namespace
 
 void InstallScreenPanels() {
+  for (UiCallback& routine : gUiPanelRoutines) routine = nullptr;
+  gUiPanelRoutines[kUiPanelShip] = DrawShipInfoPanel;
+  // Of the popups' panels only the buttons are set so far; their texts, and the panels of
+  // kinds 2 to 5, 7 and 10 to 23, come with the services they describe.
   gUiPanelRoutines[kUiPanelCargo] = CargoPanel;
   gUiPanelRoutines[kUiPanelUpgrade] = UpgradePanel;
   gUiPanelRoutines[kUiPanelUpgradeDescription] = UpgradePanel;

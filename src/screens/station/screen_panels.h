@@ -1,5 +1,8 @@
-// The information panels' part in the popups they stand beside: which of the popup's buttons
-// apply to the entry shown. The panels' own texts come with the panel pages.
+// The information panels' dispatch: the routine the framework's window drawing
+// (DrawWindowPanel) runs for each panel kind, and the panels' part in the popups they stand
+// beside: which of the popup's buttons apply to the entry shown.
 #pragma once
 
+// Fills the framework's panel table, kinds 1 to 23. Kinds whose panels are still to come
+// draw nothing.
 void InstallScreenPanels();

@@ -14,11 +14,13 @@
 #include "engine/music.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
+#include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_records.h"
 #include "flight/docking_ports.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
 #include "flight/flight_launch.h"
+#include "flight/game_over.h"
 #include "flight/hangar_craft.h"
 #include "flight/ship_list.h"
 #include "flight/ship_record.h"
@@ -293,6 +295,55 @@ TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {
   EXPECT_EQ(gPlayerState.playerShip, nullptr);
   EXPECT_EQ(gShipUi.dockedStation, nullptr);
   EXPECT_EQ(gTitleUi.currentWindow, kTitleMainMenu);
+  Passes(5);
+  EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
+}
+
+TEST_F(ShipScreensFlow, EveryPageAndPopupOfTheTwoFirstPagesIsReachedByKeysAndEscLeadsBack) {
+  StartInFlight();
+  DockInFlight();
+  constexpr uint8_t kDown = 208, kEnter = 28;
+  std::string reached;
+  for (uint32_t start : {kStationPage, kShipPage}) {
+    for (uint32_t e = 0; e < kUiElementCount; ++e) {
+      const UiElement& el = E(start, e);
+      if (!Shown(start, e)) continue;
+      if (el.enterAction != kUiActionReplace && el.enterAction != kUiActionOpenOverlay &&
+          el.enterAction != kUiActionCloseAndOpen)
+        continue;
+      const uint32_t target = el.enterArgument.window;
+      SCOPED_TRACE("window " + std::to_string(start) + " element " + std::to_string(e));
+      if (gShipUi.currentWindow != start) ReplaceCurrentWindow(&gShipUi, start);
+      for (int k = 0; k < 40 && gShipUi.windows[start].focus != e; ++k) Press(kDown);
+      ASSERT_EQ(gShipUi.windows[start].focus, e);
+      Press(kEnter);
+      EXPECT_EQ(gShipUi.currentWindow, target);
+      reached += std::to_string(target) + " ";
+      // Esc on the station page launches, and on the docked ship page does nothing: the two
+      // tabs are left by the other tab.
+      if (target == kStationPage || target == kShipPage) continue;
+      Press(kEsc);
+      EXPECT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+      EXPECT_NE(gShipUi.currentWindow, target);
+    }
+  }
+  // At a trading station: the two tabs, the shipyard, the goods market, hiring and the mission
+  // board; then from the ship page its pages and the save-and-quit popup.
+  ASSERT_EQ(station->role, kRoleTradeStation);
+  EXPECT_EQ(reached, "1 2 9 14 15 16 1 2 3 4 5 7 6 25 ");
+}
+
+TEST_F(ShipScreensFlow, AFailedFinesRollEndsTheCareerOnTheGraveyardPage) {
+  StartInFlight();
+  DockInFlight();
+  EndCareerAfterFinesRoll(&gShipUi);
+  EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
+  EXPECT_EQ(gGameOverTimer, 0u);
+  EXPECT_EQ(gShipList, nullptr);
+  EXPECT_EQ(gEngine.parkedSprites, nullptr);
+  EXPECT_EQ(gShipUi.cursorNode, nullptr);
+  EXPECT_EQ(gTitleUi.currentWindow, kTitleOwnGraveWindow);
+  EXPECT_NE(gMusicPlayer.current, 4u);
   Passes(5);
   EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
 }

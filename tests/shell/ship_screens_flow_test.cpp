@@ -287,13 +287,32 @@ TEST_F(ShipScreensFlow, TheShipStatusKeyInSpaceOpensTheShipPageAndEscReturnsOnce
 TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {
   StartInFlight();
   DockInFlight();
-  QuitToTitleFromShipScreen(&gShipUi);
+  // By keys: the ship tab, its save-or-quit popup, the quit there, and the confirmation.
+  const auto enter = [](uint32_t window, uint32_t element) {
+    ASSERT_EQ(gShipUi.currentWindow, window);
+    for (int k = 0; k < 40 && gShipUi.windows[window].focus != element; ++k) Press(208);
+    ASSERT_EQ(gShipUi.windows[window].focus, element);
+    Press(28);
+  };
+  const auto opening = [](uint32_t window, uint32_t target) {
+    for (uint32_t e = 0; e < kUiElementCount; ++e)
+      if (Shown(window, e) && E(window, e).enterAction != kUiActionCall && E(window, e).enterArgument.window == target)
+        return e;
+    return kUiElementCount;
+  };
+  enter(kStationPage, opening(kStationPage, kShipPage));
+  enter(kShipPage, opening(kShipPage, kSaveQuitPopup));
+  enter(kSaveQuitPopup, opening(kSaveQuitPopup, kQuitToTitleMessage));
+  ASSERT_EQ(gShipUi.currentWindow, kQuitToTitleMessage);
+  ASSERT_EQ(E(kQuitToTitleMessage, 1).enterArgument.callback, &QuitToTitleFromShipScreen);
+  enter(kQuitToTitleMessage, 1);
   EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
   EXPECT_EQ(gShipList, nullptr);
   EXPECT_EQ(gEngine.parkedSprites, nullptr);
   EXPECT_EQ(gEngine.mapSprites, nullptr);
   EXPECT_EQ(gPlayerState.playerShip, nullptr);
   EXPECT_EQ(gShipUi.dockedStation, nullptr);
+  EXPECT_EQ(gShipUi.cursorNode, nullptr);   // it went with the lists
   EXPECT_EQ(gTitleUi.currentWindow, kTitleMainMenu);
   Passes(5);
   EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);

@@ -24,7 +24,9 @@
 #include "flight/hangar_craft.h"
 #include "flight/ship_list.h"
 #include "flight/ship_record.h"
+#include "galaxy/hyper_map.h"
 #include "galaxy/player_state.h"
+#include "galaxy/sector_grid.h"
 #include "platform/audio_device.h"
 #include "platform/input_devices.h"
 #include "screens/new_game_pages.h"
@@ -365,6 +367,25 @@ TEST_F(ShipScreensFlow, AFailedFinesRollEndsTheCareerOnTheGraveyardPage) {
   EXPECT_NE(gMusicPlayer.current, 4u);
   Passes(5);
   EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
+}
+
+TEST_F(ShipScreensFlow, AFlightMapOpenWhenTheShipDocksIsClosedAndTheScreensMapWorks) {
+  StartInFlight();
+  ToggleHyperMap(player, gSectors);
+  ASSERT_NE(gHyperMap.open, 0u);
+  DockInFlight();
+  EXPECT_EQ(gHyperMap.open, 0u);
+  EXPECT_EQ(gEngine.mapSprites, nullptr);
+  for (const SpriteNode* s = gEngine.parkedSprites; s; s = s->next) EXPECT_TRUE(s->tag != 4 && s->tag != 5);
+  ReplaceCurrentWindow(&gShipUi, kShipPage);
+  ToggleShipScreenHyperMap(&gShipUi);
+  EXPECT_NE(gHyperMap.open, 0u);
+  EXPECT_NE(gEngine.mapSprites, nullptr);
+  Passes(3);
+  ToggleShipScreenHyperMap(&gShipUi);
+  EXPECT_EQ(gHyperMap.open, 0u);
+  EXPECT_EQ(gEngine.mapSprites, nullptr);
+  EXPECT_EQ(gShipUi.inputState, kUiInputMenus);
 }
 
 // The docking recording replayed with a look after every pass: flight, the station's ship

@@ -129,6 +129,12 @@ ShipRecord* FirstCraftWithoutPilot(const ShipRecord* ship) {
 void EnterShipScreen() {
   if (gSystemFrameFn == RunShipScreenFrame) return;
   UiSystem* ui = &gShipUi;
+  // A map left open in flight (the autopilot docking under it) closes first, while its texts
+  // are still in the main list: the screens open their own map on a clean state.
+  if (gHyperMap.open) {
+    if (gHyperMap.ship) gHyperMap.ship->inputMode = kInputFlight;
+    CloseShipScreenMap(ui);
+  }
   SwapParkedSprites();
   AddSprite(&gEngine.models[kBackdropSlot], 1);
   ui->selectedCraft = nullptr;

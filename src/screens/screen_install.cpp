@@ -49,9 +49,9 @@ bool CheckAndInstallScreens(void (*requestQuit)()) {
       .buyCargoUnit = nullptr,
       .sellCargoUnit = nullptr,
       .textEntryFinished = ApplyPilotNameRules,
-      .openGalaxyMap = nullptr,
-      .closeGalaxyMap = nullptr,
-      .updateGalaxyMap = nullptr,
+      .openGalaxyMap = OpenShipScreenMap,
+      .closeGalaxyMap = CloseShipScreenMap,
+      .updateGalaxyMap = UpdateShipScreenMap,
       .toggleGalaxyMapLegend = nullptr,
   };
   gFlightHooks = FlightHooks{

@@ -53,6 +53,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "screens/extro.h"
+#include "screens/station/ship_screen_switch.h"
 #include "screens/intro.h"
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
@@ -77,6 +78,7 @@ const FrameState kFrameStates[] = {
     {&RunFlightFrame, "flight"},
     {&RunGameLoopMenuFrame, "popup"},
     {&RunArcadeFrame, "arcade"},
+    {&RunShipScreenFrame, "ship screens"},
 };
 
 uint32_t ModelNumber(const ModelRecord* m) {

@@ -1,11 +1,7 @@
 #include "screens/station/ship_actions.h"
 
-// Stand-ins until the ship-screen state and the services arrive (see the header).
-void ExitShipScreen(UiSystem*) {}
-void ExecuteLaunchSequence(UiSystem*) {}
-void ToggleShipScreenHyperMap(UiSystem*) {}
-void EndCareerAfterFinesRoll(UiSystem*) {}
-void QuitToTitleFromShipScreen(UiSystem*) {}
+// Stand-ins until the docked services arrive (see the header); the ways out of the screens
+// are in ship_screen_exits.cpp.
 void EjectPerson(UiSystem*) {}
 void DismissCrewMember(UiSystem*) {}
 void AssignCrewMember(UiSystem*) {}

@@ -1,6 +1,5 @@
-// The callbacks of the ship screens' buttons, each given gShipUi. The ship-screen state and the
-// docked services fill them in; until then each does nothing, and no button reaches one while
-// the ship screens hand back to flight at once.
+// The callbacks of the ship screens' buttons, each given gShipUi. The ways out of the screens
+// and the map button are built; the docked services still do nothing.
 #pragma once
 
 struct UiSystem;

@@ -1,15 +1,198 @@
 #include "screens/station/ship_screen_switch.h"
 
+#include "engine/device_recovery.h"
+#include "engine/engine_record.h"
 #include "engine/frame.h"
 #include "engine/input.h"
+#include "engine/music.h"
+#include "engine/render_core.h"
+#include "engine/scene_drawing.h"
+#include "engine/settings.h"
+#include "engine/sound.h"
+#include "engine/sprite_drawing.h"
+#include "engine/sprite_lists.h"
+#include "engine/ui/ui_elements.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_messages.h"
+#include "engine/ui/ui_windows.h"
 #include "flight/arcade.h"
 #include "flight/flight_frame.h"
+#include "flight/flight_globals.h"
+#include "flight/ship_list.h"
+#include "flight/ship_record.h"
+#include "flight/ship_sounds.h"
+#include "galaxy/hyper_map.h"
 #include "galaxy/player_state.h"
+#include "galaxy/sector_grid.h"
+#include "platform/graphics_device.h"
+#include "platform/graphics_types.h"
+#include "screens/station/ship_windows.h"
+#include "screens/title_state.h"
+#include "screens/ui_systems.h"
+
+namespace {
+
+constexpr uint32_t kBackdropSlot = 362;
+constexpr uint32_t kShipScreenMusicTrack = 3;
+// The ship page's footers: the exit button (in space) and its docked stand-in.
+constexpr uint32_t kShipPageExitButton = 9;
+constexpr uint32_t kShipPageDockedFooter = 11;
+constexpr uint32_t kShipPageSpaceFooter = 12;
+constexpr uint32_t kHangarCraftSellButton = 1;
+// The station page's services that differ between police stations and the others.
+constexpr uint32_t kStationGoodsMarket = 4;
+constexpr uint32_t kStationMostWanted = 5;
+constexpr uint32_t kStationHiring = 6;
+constexpr uint32_t kStationLegalStatus = 7;
+
+void Show(UiSystem* ui, uint32_t window, uint32_t element, bool on) {
+  UiElement& e = ui->windows[window].elements[element];
+  e.inUse = on ? kUiYes : 0;
+  e.focusable = on ? kUiYes : 0;
+}
+
+// Every ship that holds sound channels or may come to: those in space, those in hangars (at
+// any depth) and those for sale in the stations' markets.
+void ForEachShipAnywhere(ShipRecord* list, void (*fn)(ShipRecord*), int depth = 0) {
+  if (depth > 8) return;   // hangars within hangars stop somewhere
+  for (ShipRecord* ship = list; ship; ship = ship->next) {
+    fn(ship);
+    ForEachShipAnywhere(ship->hangar, fn, depth + 1);
+    if (ship->market) ForEachShipAnywhere(ship->market->shipsForSale, fn, depth + 1);
+  }
+}
+
+void ChoosePages(UiSystem* ui) {
+  const bool docked = ui->dockedStation != nullptr;
+  if (docked) {
+    ShowElementsOpeningWindow(ui, kStationPage);
+    ui->currentWindow = kStationPage;
+  } else {
+    HideElementsOpeningWindow(ui, kStationPage);
+    ui->currentWindow = kShipPage;
+  }
+  ui->previousWindow = ui->currentWindow;
+  Show(ui, kShipPage, kShipPageExitButton, !docked);
+  Show(ui, kShipPage, kShipPageSpaceFooter, !docked);
+  Show(ui, kShipPage, kShipPageDockedFooter, docked);
+  Show(ui, kHangarCraftPopup, kHangarCraftSellButton, docked);
+  if (docked) {
+    const bool police = ui->dockedStation->role == kRolePoliceStation;
+    for (uint32_t e = kStationGoodsMarket; e <= kStationLegalStatus; ++e) Show(ui, kStationPage, e, true);
+    Show(ui, kStationPage, police ? kStationGoodsMarket : kStationMostWanted, false);
+    Show(ui, kStationPage, police ? kStationHiring : kStationLegalStatus, false);
+    for (uint32_t w = kMostWantedWindow; w <= kMissionBoardWindow; ++w) RewindListRows(ui, w);
+  }
+  DrawCurrentWindow(ui);
+}
+
+void PauseAllSound() {
+  for (SoundSlot& slot : gSoundSlots) PauseSoundSlot(&slot);
+  ForEachShipAnywhere(gShipList, PauseShipSoundChannels);
+}
+
+void ResumeAllSound() {
+  for (SoundSlot& slot : gSoundSlots) ResumeSoundSlot(&slot);
+  ForEachShipAnywhere(gShipList, ResumeShipSoundChannels);
+}
+
+// The scene with the map open: the screens culled by distance, the map through its own view.
+void DrawShipScreenMapScene() {
+  GfxBeginScene();
+  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) DrawSpriteCulled(n);
+  SetMapView();
+  SetDestBlendDirect(kBlendInvSrcAlpha);
+  DrawMapSpriteList();
+  GfxEndScene();
+}
+
+// The ship-status key in space: back to flight unless a hangar craft has nobody at its helm.
+void TestShipStatusKey(UiSystem* ui) {
+  if (ui->dockedStation || ui->inputState != kUiInputMenus) return;
+  if (!IsKeyNewlyPressed(gControlKeys[kActionShipStatus])) return;
+  if (FirstCraftWithoutPilot(ui->shownShip)) {
+    ShowMessage(ui, "[EXIT SHIP DISPLAY]", 1, 0, 0);
+    return;
+  }
+  ReturnToFlight();
+}
+
+}  // namespace
+
+ShipRecord* FirstCraftWithoutPilot(const ShipRecord* ship) {
+  if (!ship) return nullptr;
+  for (ShipRecord* craft = ship->hangar; craft; craft = craft->next)
+    if (!craft->captain) return craft;
+  return nullptr;
+}
 
 void EnterShipScreen() {
-  // Back to flight as the return from the screens leaves it: the key that asked is not newly
-  // pressed there, and the next pass runs an update at once.
+  if (gSystemFrameFn == RunShipScreenFrame) return;
+  UiSystem* ui = &gShipUi;
+  // A map left open in flight (the autopilot docking under it) closes first, while its texts
+  // are still in the main list: the screens open their own map on a clean state.
+  if (gHyperMap.open) {
+    if (gHyperMap.ship) gHyperMap.ship->inputMode = kInputFlight;
+    CloseShipScreenMap(ui);
+  }
+  SwapParkedSprites();
+  AddSprite(&gEngine.models[kBackdropSlot], 1);
+  ui->selectedCraft = nullptr;
+  AddCursorSprites(ui);
+  ui->inputState = kUiInputMenus;
+  ResetUiWindowStack(ui);
+  ChoosePages(ui);
+  PauseAllSound();
+  if (gMusicPlayer.current == 0) PlayMusicTrack(kShipScreenMusicTrack);
   PollInput();
+  SetDestBlendDirect(kBlendInvSrcAlpha);
+  gLastFrameTick = 0;
+  gSystemFrameFn = RunShipScreenFrame;
+}
+
+void ReturnToFlight() {
+  if (gSystemFrameFn != RunShipScreenFrame) return;
+  if (gMusicPlayer.current == kShipScreenMusicTrack + 1) StopMainMusicStream();
+  ResumeAllSound();
+  PollInput();
+  EmptySpriteList(&gEngine.mainSprites);
+  ForgetCursorSprites(&gShipUi);
+  SwapParkedSprites();
+  EmptySpriteList(&gEngine.parkedSprites);
+  // The map may have left its fixed view behind: flight draws through the ship's view.
+  UpdateCameraFromPlayerShip();
   gSystemFrameFn = gPlayerState.gameMode == kGameModeArcade ? RunArcadeFrame : RunFlightFrame;
   gLastFrameTick = 0;
 }
+
+void RunShipScreenFrame() {
+  if (BeginFrame()) {
+    BeginUpdateStep();
+    UpdateUiInput(&gShipUi);
+    // A button may have left the screens; what follows belongs to the screens only then.
+    const bool stayed = gSystemFrameFn == RunShipScreenFrame;
+    PollInput();
+    if (stayed) TestShipStatusKey(&gShipUi);
+    RecoverLostDevice();
+    if (gSystemFrameFn != RunTitleFrame) ++gGameTick;
+  }
+  FinishFrame(gHyperMap.open && gSystemFrameFn == RunShipScreenFrame ? DrawShipScreenMapScene : nullptr);
+}
+
+void OpenShipScreenMap(UiSystem* ui) {
+  if (!ui->shownShip) return;
+  OpenHyperMap(&gHyperMap, ui->shownShip, gSectors);
+  DrawHyperMap(&gHyperMap);
+}
+
+void CloseShipScreenMap(UiSystem*) {
+  gHyperMap.open = gHyperMap.legendShown = 0;
+  gHyperMap.ship = nullptr;
+  gHyperMap.sectors = nullptr;
+  EmptySpriteList(&gEngine.mapSprites);
+  gHyperMap.cursor = nullptr;   // recycled with the list
+  RemoveSpritesByTag(kMapCaptionTag);
+  RemoveSpritesByTag(kMapTextTag);
+}
+
+void UpdateShipScreenMap(UiSystem*) { UpdateHyperMapInput(&gHyperMap); }

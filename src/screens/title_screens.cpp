@@ -8,24 +8,13 @@
 #include "galaxy/player_state.h"
 #include "screens/extro.h"
 #include "screens/new_game_pages.h"
+#include "screens/screen_rows.h"
 #include "screens/title_actions.h"
 #include "screens/ui_systems.h"
 
 namespace {
 
 UiWindow& Window(uint32_t w) { return gTitleUi.windows[w]; }
-
-UiArgument Call(UiCallback callback) {
-  UiArgument a{};
-  a.callback = callback;
-  return a;
-}
-
-UiArgument To(uint32_t window) {
-  UiArgument a{};
-  a.window = window;
-  return a;
-}
 
 // The frames the windows share.
 void MenuPage(UiWindow& w, UiActionKind back, UiArgument backArgument) {
@@ -37,55 +26,12 @@ void MenuPage(UiWindow& w, UiActionKind back, UiArgument backArgument) {
   w.backArgument = backArgument;
 }
 
-void MessageBox(UiWindow& w) {
-  w.originX = -0.5f;
-  w.originY = 2.0f / 3.0f;
-  w.background = &gEngine.models[kUiMessageBackgroundSlot];
-  w.font = &gSubTahomaFont;
-  w.backAction = kUiActionCloseOverlay;
-}
-
 void GravePopup(UiWindow& w, float x, float y, UiPanelKind panel) {
   w.originX = x;
   w.originY = y;
   w.background = &gEngine.models[kUiPopupBackgroundSlot];
   w.font = &gSubTahomaFont;
   w.panelKind = panel;
-}
-
-// A button whose Enter action (and a click on it) runs the action.
-void Button(UiWindow& w, uint32_t e, float col, float row, uint32_t size, uint32_t line, UiActionKind kind,
-            UiArgument argument) {
-  UiElement& el = w.elements[e];
-  InitButtonBox(&el.boxes[0], col, row, size, kUiTextLine);
-  el.boxes[0].text.line = line;
-  el.boxes[0].clickAction = 2;
-  SetElementBehaviour(&el, kUiYes, 0, kUiActionNone, kind, kUiActionNone, 0);
-  el.enterArgument = argument;
-}
-
-void MenuButton(UiWindow& w, uint32_t e, float row, uint32_t line, UiActionKind kind, UiArgument argument) {
-  Button(w, e, 10, row, kUiBoxMenu, line, kind, argument);
-}
-
-void BackButton(UiWindow& w, uint32_t e, uint32_t window) {
-  Button(w, e, 27, 22, kUiBoxSmallButton, 2, kUiActionReplace, To(window));
-}
-
-void Label(UiWindow& w, uint32_t e, float col0, float row0, float col1, float row1, uint32_t line) {
-  UiElement& el = w.elements[e];
-  InitLabelBox(&el.boxes[0], col0, row0, col1, row1, line);
-  SetElementBehaviour(&el, 0, 0, kUiActionNone, kUiActionNone, kUiActionNone, 0);
-}
-
-void TitleLabel(UiWindow& w, uint32_t e, uint32_t line) { Label(w, e, 10, 3.5f, 22, 4.5f, line); }
-void Footer(UiWindow& w, uint32_t e, uint32_t line) { Label(w, e, 8, 21.45f, 24, 22.45f, line); }
-void SecondFooter(UiWindow& w, uint32_t e, uint32_t line) { Label(w, e, 8, 22.25f, 24, 23.25f, line); }
-
-void Heading(UiWindow& w, uint32_t e, uint32_t line) {
-  UiElement& el = w.elements[e];
-  InitHeadingBox(&el.boxes[0], 8, 1, 24, 3, line);
-  SetElementBehaviour(&el, 0, 0, kUiActionNone, kUiActionNone, kUiActionNone, 0);
 }
 
 // An option row: the previous arrow, the chosen option's line and the next arrow. Enter steps
@@ -109,14 +55,6 @@ void EditField(UiWindow& w, uint32_t e, float col, float row, char* buffer) {
   el.boxes[0].text.buffer = buffer;
   el.boxes[0].clickAction = 2;
   SetElementBehaviour(&el, kUiYes, 0, kUiActionNone, kUiActionEdit, kUiActionNone, 0);
-}
-
-void ScrollArrow(UiWindow& w, uint32_t e, float col, float row, bool up) {
-  UiElement& el = w.elements[e];
-  InitButtonBox(&el.boxes[0], col, row, up ? kUiBoxScrollUp : kUiBoxScrollDown, kUiTextNone);
-  el.boxes[0].clickAction = 2;
-  SetElementBehaviour(&el, kUiYes, 0, kUiActionNone, up ? kUiActionScrollBack : kUiActionScrollForward,
-                      kUiActionNone, 0);
 }
 
 // The list pages: the up arrow, six two-line rows showing entries 0 to 5 at first, the down

@@ -6,67 +6,13 @@
 #include "engine/fonts.h"
 #include "engine/text_bank.h"
 #include "engine/ui/ui_records.h"
+#include "screens/screen_rows.h"
 #include "screens/station/ship_actions.h"
 #include "screens/ui_systems.h"
 
 namespace {
 
 UiWindow& Window(uint32_t w) { return gShipUi.windows[w]; }
-
-UiArgument Call(UiCallback callback) {
-  UiArgument a{};
-  a.callback = callback;
-  return a;
-}
-
-UiArgument To(uint32_t window) {
-  UiArgument a{};
-  a.window = window;
-  return a;
-}
-
-// A button whose Enter action (and a click on it) runs the action.
-void Button(UiWindow& w, uint32_t e, float col, float row, uint32_t size, uint32_t line, UiActionKind kind,
-            UiArgument argument) {
-  UiElement& el = w.elements[e];
-  InitButtonBox(&el.boxes[0], col, row, size, kUiTextLine);
-  el.boxes[0].text.line = line;
-  el.boxes[0].clickAction = 2;
-  SetElementBehaviour(&el, kUiYes, 0, kUiActionNone, kind, kUiActionNone, 0);
-  el.enterArgument = argument;
-}
-
-void MenuButton(UiWindow& w, uint32_t e, float row, uint32_t line, UiActionKind kind, UiArgument argument) {
-  Button(w, e, 10, row, kUiBoxMenu, line, kind, argument);
-}
-
-void BackButton(UiWindow& w, uint32_t e, uint32_t window) {
-  Button(w, e, 27, 22, kUiBoxSmallButton, 2, kUiActionReplace, To(window));
-}
-
-void Label(UiWindow& w, uint32_t e, float col0, float row0, float col1, float row1, uint32_t line) {
-  UiElement& el = w.elements[e];
-  InitLabelBox(&el.boxes[0], col0, row0, col1, row1, line);
-  SetElementBehaviour(&el, 0, 0, kUiActionNone, kUiActionNone, kUiActionNone, 0);
-}
-
-void TitleLabel(UiWindow& w, uint32_t e, uint32_t line) { Label(w, e, 10, 3.5f, 22, 4.5f, line); }
-void Footer(UiWindow& w, uint32_t e, uint32_t line) { Label(w, e, 8, 21.45f, 24, 22.45f, line); }
-void SecondFooter(UiWindow& w, uint32_t e, uint32_t line) { Label(w, e, 8, 22.25f, 24, 23.25f, line); }
-
-void Heading(UiWindow& w, uint32_t e, uint32_t line) {
-  UiElement& el = w.elements[e];
-  InitHeadingBox(&el.boxes[0], 8, 1, 24, 3, line);
-  SetElementBehaviour(&el, 0, 0, kUiActionNone, kUiActionNone, kUiActionNone, 0);
-}
-
-void ScrollArrow(UiWindow& w, uint32_t e, float row, bool up) {
-  UiElement& el = w.elements[e];
-  InitButtonBox(&el.boxes[0], 29.5f, row, up ? kUiBoxScrollUp : kUiBoxScrollDown, kUiTextNone);
-  el.boxes[0].clickAction = 2;
-  SetElementBehaviour(&el, kUiYes, 0, kUiActionNone, up ? kUiActionScrollBack : kUiActionScrollForward,
-                      kUiActionNone, 0);
-}
 
 // The frames the windows share. A page shows the shown ship's panel and the two tabs: the ship
 // page and the station page.
@@ -97,14 +43,6 @@ void PopupButton(UiWindow& w, uint32_t e, float row, uint32_t line, UiActionKind
 }
 void CloseButton(UiWindow& w, uint32_t e) {
   Button(w, e, 13.5f, 7.5f, kUiBoxPopupButton, 5, kUiActionCloseOverlay, {});
-}
-
-void MessageBox(UiWindow& w) {
-  w.originX = -0.5f;
-  w.originY = 2.0f / 3.0f;
-  w.background = &gEngine.models[kUiMessageBackgroundSlot];
-  w.font = &gSubTahomaFont;
-  w.backAction = kUiActionCloseOverlay;
 }
 
 // The boxes of one list row, by the page's list kind.
@@ -149,7 +87,7 @@ void RowBoxes(UiElement& el, RowShape shape, float row) {
 uint32_t ListRows(UiWindow& w, UiListKind kind, RowShape shape, uint32_t popup, UiCallback left = nullptr,
                   UiCallback right = nullptr) {
   w.listKind = kind;
-  ScrollArrow(w, 2, 5.5f, true);
+  ScrollArrow(w, 2, 29.5f, 5.5f, true);
   const bool twoLine = shape == RowShape::TwoLine;
   const uint32_t rows = twoLine ? 6 : 10;
   for (uint32_t k = 0; k < rows; ++k) {
@@ -161,7 +99,7 @@ uint32_t ListRows(UiWindow& w, UiListKind kind, RowShape shape, uint32_t popup, 
     if (left) el.leftArgument = Call(left);
     if (right) el.rightArgument = Call(right);
   }
-  ScrollArrow(w, 3 + rows, 18.5f, false);
+  ScrollArrow(w, 3 + rows, 29.5f, 18.5f, false);
   return 4 + rows;
 }
 

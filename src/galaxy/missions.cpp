@@ -18,5 +18,8 @@ void ClearMissionOffers(StationMarket* market) {
 
 // Stand-ins until the missions themselves come: no mission reacts, none is offered.
 void UpdateMissionsOnPersonDeath(ShipRecord* /*killer*/, uint32_t /*personSeed*/) {}
+void GenerateTradeStationMissions(ShipRecord* /*station*/) {}
 void GeneratePoliceStationMissions(ShipRecord* /*station*/) {}
+void GeneratePirateBaseMissions(ShipRecord* /*station*/) {}
 void FailMissionsOnStationLoss(ShipRecord* /*station*/) {}
+void FailMissionsOnTrafficLoss(TrafficRecord* /*rec*/) {}

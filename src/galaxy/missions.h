@@ -39,7 +39,11 @@ void ClearMissionOffers(StationMarket* market);
 
 // Every player mission about the person reacts to the death; the killer may be null.
 void UpdateMissionsOnPersonDeath(ShipRecord* killer, uint32_t personSeed);
-// Fills a police station's mission offers anew (the caller has emptied them).
+// Each fills the station's board of offers anew (the caller has emptied it).
+void GenerateTradeStationMissions(ShipRecord* station);
 void GeneratePoliceStationMissions(ShipRecord* station);
+void GeneratePirateBaseMissions(ShipRecord* station);
 // A ship or station left the world for good: every mission bound for its record fails.
 void FailMissionsOnStationLoss(ShipRecord* station);
+// A traffic record has just lost an encounter off screen: the player's missions about it fail.
+void FailMissionsOnTrafficLoss(TrafficRecord* rec);

@@ -141,25 +141,14 @@ StationMarket* NewMarket(ShipRecord* ship) {
 void FillContents(ShipRecord* ship, TrafficRecord* rec) {
   switch (rec->contentsKind) {
     case kContentsGoods:
-      if (ship->freeCargo <= 0 || gCommodityCount == 0) break;
-      gGenState = ship->contentsSeed;
-      for (;;) {
-        ItemDef* c = CommodityAt(RandomBelow(&gGenState, gCommodityCount));
-        if (!c || !AddItemUnit(ship, c)) break;
-      }
+      LoadRandomCommodities(ship);
       break;
     case kContentsOre:
       FillWithOre(ship);
       break;
     case kContentsPassengers:
     case kContentsPrisoners:
-      gGenState = ship->contentsSeed;
-      while (ship->freeBerths > 0) {
-        gGenState = StepGenerator(gGenState);
-        CrewMember* person = rec->contentsKind == kContentsPassengers ? AddPassenger(ship, gGenState)
-                                                                      : AddPrisoner(ship, gGenState);
-        if (!person) break;
-      }
+      BoardRandomPeople(ship, rec->contentsKind == kContentsPrisoners);
       break;
     case kContentsTradeStation:
       if (!NewMarket(ship)) break;
@@ -265,6 +254,25 @@ void ForgetShipSprites(ShipRecord* ship) {
 }
 
 }  // namespace
+
+void LoadRandomCommodities(ShipRecord* ship) {
+  if (!ship || ship->freeCargo <= 0 || gCommodityCount == 0) return;
+  gGenState = ship->contentsSeed;
+  for (;;) {
+    ItemDef* c = CommodityAt(RandomBelow(&gGenState, gCommodityCount));
+    if (!c || !AddItemUnit(ship, c)) return;
+  }
+}
+
+void BoardRandomPeople(ShipRecord* ship, bool prisoners) {
+  if (!ship) return;
+  gGenState = ship->contentsSeed;
+  while (ship->freeBerths > 0) {
+    gGenState = StepGenerator(gGenState);
+    CrewMember* person = prisoners ? AddPrisoner(ship, gGenState) : AddPassenger(ship, gGenState);
+    if (!person) return;
+  }
+}
 
 void InstantiateTrafficShip(ShipRecord* ship, TrafficRecord* rec) {
   if (!ship || !rec) return;

@@ -36,6 +36,13 @@ void StoreShipToTrafficRecord(ShipRecord* ship, TrafficRecord* rec, bool docked)
 // record this zeroes and identifies itself.
 void InitShipFromHull(ShipRecord* ship, HullDef* hull, bool placeInSector);
 
+// Units of commodities drawn on gGenState from the ship's contentsSeed, one at a time, until one
+// does not fit; nothing without free space or without commodities.
+void LoadRandomCommodities(ShipRecord* ship);
+// Persons whose seeds are drawn on gGenState from the ship's contentsSeed, boarded as passengers
+// (one in ten wanted) or as prisoners until every berth is taken.
+void BoardRandomPeople(ShipRecord* ship, bool prisoners);
+
 // Ends held thrust, the tractor beam and the forward and turret fire of a ship, with their
 // sounds.
 void StopShipActivity(ShipRecord* ship);

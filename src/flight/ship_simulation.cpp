@@ -25,10 +25,10 @@
 #include "flight/weapons.h"
 #include "galaxy/accounts.h"
 #include "galaxy/career.h"
+#include "galaxy/docking_service.h"
 #include "galaxy/missions.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
-#include "galaxy/station_economy.h"
 #include "galaxy/traffic.h"
 
 namespace {
@@ -183,11 +183,7 @@ ShipRecord* CarryOutArrest(ShipRecord* ship) {
   ship->owner = station;
   ReleaseShipSoundChannels(ship);
   DetachShipAtOnce(ship);
-  if (StationMarket* market = station->market) {
-    ClearMissionOffers(market);
-    GeneratePoliceStationMissions(station);
-    PriceMarketGoods(market);
-  }
+  RefreshStationOffers(station);
   RequestShipScreens(ship, station);
   return nullptr;
 }

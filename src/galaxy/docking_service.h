@@ -1,8 +1,12 @@
-// What a station does for a ship that has just docked in its hangar.
+// What a station does for a ship that has just docked in its hangar: armour patched, and for the
+// player a fresh board and prices before the ship screens; a computer ship unloads, lands its
+// passengers and prisoners, is repaired and takes on a new load.
 #pragma once
 
 struct ShipRecord;
 
-// The station is the ship's owner, the ship lies in its hangar. The player is shown the ship
-// screens docked there; a computer ship is made ready to fly on.
+// The station is the ship's owner, the ship lies in its hangar.
 void ServiceDockedShip(ShipRecord* ship);
+// The station's board of missions made anew by its role and its goods priced; nothing for a
+// station without a market. Every way the player comes aboard runs it.
+void RefreshStationOffers(ShipRecord* station);

@@ -1,6 +1,7 @@
 #include "galaxy/station_economy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "catalogues/item_defs.h"
@@ -48,7 +49,8 @@ void PriceMarketGoods(StationMarket* market) {
       base *= static_cast<double>(1.15f);
     else if (item->tier == static_cast<int32_t>(market->economyType))
       base *= static_cast<double>(0.86956525f);
-    s->price = static_cast<int32_t>(std::clamp(base, -2147483648.0, 2147483647.0));
+    // A factor or base price that is no number (a damaged saved game) prices the goods at 0.
+    s->price = std::isnan(base) ? 0 : static_cast<int32_t>(std::clamp(base, -2147483648.0, 2147483647.0));
   }
 }
 
@@ -78,4 +80,27 @@ ItemDef* gPriceWalkCursor;
 
 void ClearPriceWalk() { gPriceWalkCursor = nullptr; }
 
-ItemDef* StepCommodityPrice(ItemDef* commodity) { return commodity ? commodity->nextCommodity : nullptr; }
+namespace {
+
+constexpr float kPriceCeiling = 1.75f;
+constexpr float kPriceFloor = 0.25f;
+constexpr float kRise = 1.005f;
+constexpr float kFall = 0.99502486f;    // the float nearest 1 / 1.005
+constexpr float kSmoothing = 0.0078125f;   // 1/128: smoothed / 128 is the recent average factor
+
+}  // namespace
+
+ItemDef* StepCommodityPrice(ItemDef* commodity) {
+  if (!commodity) return nullptr;
+  const uint32_t chances = commodity->volatility > 0 ? static_cast<uint32_t>(commodity->volatility) + 1 : 1;
+  if (RandomBelow(&gRandState, chances) == 0) {
+    if (commodity->trend == 0) commodity->trend = NextPercent() < 50 ? 1 : -1;
+    else commodity->trend = 0;
+  }
+  if (commodity->priceFactor >= kPriceCeiling) commodity->trend = -1;
+  else if (commodity->priceFactor <= kPriceFloor) commodity->trend = 1;
+  if (commodity->trend == 1) commodity->priceFactor *= kRise;
+  else if (commodity->trend == -1) commodity->priceFactor *= kFall;
+  commodity->smoothedFactor = commodity->smoothedFactor - commodity->smoothedFactor * kSmoothing + commodity->priceFactor;
+  return commodity->nextCommodity;
+}

@@ -25,6 +25,8 @@ extern ItemDef* gPriceWalkCursor;
 // The walk starts again at the first commodity. The commodities' price state lives in the
 // catalogue for the whole run: a new game keeps it, a loaded game brings its own.
 void ClearPriceWalk();
-// One step of the commodity's price walk; the next commodity of the chain (null after the
-// last). For now the prices stand still.
+// One step of the commodity's price walk on gRandState: the trend turns now and then (the more
+// volatile, the less often it holds), the factor moves half a percent with it between 0.25 and
+// 1.75, and the smoothed sum follows. Returns the next commodity of the chain (null after the
+// last).
 ItemDef* StepCommodityPrice(ItemDef* commodity);

@@ -32,8 +32,9 @@ void StockEquipment(ShipRecord* station, uint32_t column) {
   if (const ShipRecord* player = gPlayerState.playerShip)
     for (const ItemStack* s = player->items; s; s = s->next)
       if (s->item && !IsGoods(s->item)) AddGoodsToMarket(market, s->item, 0);
+  // An empty entry (0) names no station, not a station whose seed happens to be 0.
   for (uint32_t quest : gQuestStations)
-    if (quest == station->seed && gQuestItem) AddGoodsToMarket(market, gQuestItem, 1);
+    if (quest != 0 && quest == station->seed && gQuestItem) AddGoodsToMarket(market, gQuestItem, 1);
   gGenState = station->seed;
   for (ItemDef* item = gItemList; item; item = item->next) {
     if (IsGoods(item)) continue;

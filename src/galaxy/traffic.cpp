@@ -132,6 +132,8 @@ void MeasureRecord(TrafficRecord* rec) {
   for (int32_t a : ship.armourMax) armour += a;
   rec->strength = static_cast<uint32_t>(std::clamp<int64_t>(armour, 0, UINT32_MAX));
   ClearItemStacks(&ship);
+  // Nothing of the measurement may point into the catalogues once they are released.
+  std::memset(&ship, 0, sizeof ship);
 }
 
 // The measurements of a sizing batch, one per kind and hull met so far.

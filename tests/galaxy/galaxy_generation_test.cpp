@@ -13,6 +13,7 @@
 #include "engine/settings.h"
 #include "flight/ship_fixture.h"
 #include "galaxy/career.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/station_stock.h"
@@ -42,12 +43,7 @@ class GalaxyGeneration : public ShipTest {
  protected:
   void SetUp() override {
     ShipTest::SetUp();
-    gGalaxyType = 0;
-    gBaseDensity = 1;
-    gPopulationType = 0;
-    gBaseVisibility = 1;
-    gAsteroidProbability = gNebulaProbability = 20;
-    std::strcpy(gGalaxySeedString, "TYPE-SEED-HERE");
+    UseDefaultGalaxySettings();
     gCheatUsed[0] = gCheatUsed[1] = 0;
     At(2026, 14, 5, 6, 100);
   }

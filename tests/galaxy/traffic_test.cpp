@@ -77,6 +77,9 @@ class TrafficTest : public ShipTest {
     r.seed = 5000 + i;
     r.jumpRange = 900;
     r.hull = hull ? hull : IsStationRole(kind) ? &station_ : &ship_;
+    // Unarmed: records that meet here fight to a standstill and go on as they were.
+    r.strength = 1;
+    r.attack = 0;
     return r;
   }
 

@@ -94,7 +94,7 @@ void TrafficUpdate(benchmark::State& state) {
     }
   }
   state.counters["goal_ms"] = 0.05;
-  state.SetLabel("one flight update: two records act");
+  state.SetLabel("one flight update: two records act, their fights included");
 }
 BENCHMARK(TrafficUpdate)->Unit(benchmark::kMicrosecond);
 

@@ -1,0 +1,103 @@
+// A trade station's economy at a visit: its stocking when it becomes a live ship in the player's
+// sector, and the docking service of the player there, which makes its board of missions anew
+// and prices its goods before the ship screens open.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <new>
+
+#include "support/bench_world.h"
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "engine/random.h"
+#include "flight/ship_list.h"
+#include "flight/ship_outfit.h"
+#include "galaxy/docking_service.h"
+#include "galaxy/player_state.h"
+#include "galaxy/station_economy.h"
+#include "galaxy/station_stock.h"
+
+namespace {
+
+constexpr uint32_t kStationHull = 1004;    // a trade station proper
+constexpr uint32_t kPlayerHull = 3047;     // a fighter with a full outfit
+
+ShipRecord* gStation;
+ShipRecord* gPlayer;
+
+// A trade station with its economy chosen and the player's outfitted ship docked in it.
+bool SetUpStation() {
+  if (gStation) return true;
+  if (!LoadBenchFlightWorld(false)) return false;
+  gRandState = 20260;
+  gStation = AppendNewShip();
+  gStation->role = kRoleTradeStation;
+  gStation->hull = FindHullById(kStationHull);
+  gStation->seed = 31337;
+  gStation->market = new (std::nothrow) StationMarket{};
+  gPlayer = AppendNewShip();
+  gPlayer->hull = FindHullById(kPlayerHull);
+  gPlayer->seed = 4711;
+  gPlayer->role = kRoleTrader;
+  if (!gStation->hull || !gStation->market || !gPlayer->hull) return false;
+  OutfitShipForRole(gPlayer);
+  gPlayer->role = 0;
+  gPlayerState.playerShip = gPlayer;
+  gGenState = gStation->seed;
+  ChooseStationEconomy(gStation->market);
+  gStation->contentsSeed = gRandState = StepGenerator(gRandState);
+  StockTradeStation(gStation);
+  MoveShipToHangar(gPlayer, gStation);
+  gPlayer->owner = gStation;
+  return true;
+}
+
+void EmptyMarket(StationMarket* market) {
+  while (ShipRecord* ship = market->shipsForSale) {
+    market->shipsForSale = ship->next;
+    FreeShipRecord(ship);
+  }
+  ClearMarketGoods(market);
+  ClearMarketCrew(market);
+}
+
+void StockingATradeStation(benchmark::State& state) {
+  if (!SetUpStation()) {
+    state.SkipWithError("the English texts were not found (build the game folder first)");
+    return;
+  }
+  uint64_t ships = 0, visits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyMarket(gStation->market);
+    state.ResumeTiming();
+    // As the station's instantiation does: a fresh contents seed at every visit.
+    gRandState = StepGenerator(gRandState);
+    gStation->contentsSeed = gRandState;
+    StockTradeStation(gStation);
+    ships += CountShips(gStation->market->shipsForSale);
+    ++visits;
+  }
+  state.counters["ships_for_sale"] = static_cast<double>(ships) / static_cast<double>(visits ? visits : 1);
+  state.counters["goal_ms"] = 0.5;
+  state.SetLabel("equipment, commodities, persons and ships for sale");
+}
+BENCHMARK(StockingATradeStation)->Unit(benchmark::kMicrosecond);
+
+void ServicingThePlayerAtATradeStation(benchmark::State& state) {
+  if (!SetUpStation()) {
+    state.SkipWithError("the English texts were not found (build the game folder first)");
+    return;
+  }
+  for (auto _ : state) {
+    gPlayer->armour[0] = gPlayer->armourMax[0] - 10;   // a scratch to patch
+    ServiceDockedShip(gPlayer);
+    benchmark::DoNotOptimize(gStation->market->goods);
+  }
+  gDockRequested = 0;
+  state.counters["goal_ms"] = 1.0;
+  state.SetLabel("armour patched, the board made anew and the goods priced");
+}
+BENCHMARK(ServicingThePlayerAtATradeStation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

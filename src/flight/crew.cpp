@@ -66,6 +66,11 @@ uint16_t PassengerFinePoints(uint32_t seed) {
   return static_cast<uint16_t>(RandomBelow(&state, 300) + 1);
 }
 
+uint32_t RecordCrewCount(uint32_t seed, const HullDef* hull) {
+  if (!hull || hull->crewPosts <= 0) return 0;
+  return 1 + RandomBelow(&seed, static_cast<uint32_t>(hull->crewPosts));
+}
+
 int32_t PersonBounty(const CrewMember* person) {
   if (!person) return 0;
   if (person->seed & 0x3) return int32_t{person->finePoints} * 10;

@@ -6,6 +6,7 @@
 
 class ByteReader;
 class ByteWriter;
+struct HullDef;
 struct ShipRecord;
 
 // CrewState
@@ -36,6 +37,11 @@ CrewMember* AddPassenger(ShipRecord* ship, uint32_t seed);
 CrewMember* AddPrisoner(ShipRecord* ship, uint32_t seed);
 // The fine points a passenger of that seed carries; leaves gGenState and gRandState alone.
 uint16_t PassengerFinePoints(uint32_t seed);
+
+// How many persons crew the ship of a traffic record of that seed and hull: 1 + the first draw
+// below the hull's crew posts from the seed, 0 for a hull without posts. They are the persons
+// seed + 1 onward, the pilot first.
+uint32_t RecordCrewCount(uint32_t seed, const HullDef* hull);
 
 // The reward class of a person, by the low bits of the seed: what killing the person pays
 // (fine points x 10 with bit 0 or 1 set, else x 25 with bit 2 set, else nothing) and what

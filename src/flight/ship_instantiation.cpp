@@ -66,9 +66,7 @@ void FillFromRecord(ShipRecord* ship, TrafficRecord* rec) {
 
 // The crew count of the record's ship and the crew themselves, seeds seed + 1 onward.
 uint32_t CrewShip(ShipRecord* ship, const TrafficRecord* rec) {
-  const HullDef* hull = ship->hull;
-  const uint32_t posts = hull && hull->crewPosts > 0 ? static_cast<uint32_t>(hull->crewPosts) : 0;
-  const uint32_t n = posts > 0 ? 1 + FirstDrawBelow(rec->seed, posts) : 0;
+  const uint32_t n = RecordCrewCount(rec->seed, ship->hull);
   for (uint32_t i = 0; i < n; ++i) {
     CrewMember* person = AddCrewMember(ship, rec->seed + i + 1, kCrewOnDuty);
     if (!person) break;

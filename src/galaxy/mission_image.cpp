@@ -49,14 +49,13 @@ bool ReadMissionImage(ByteReader& r, MissionRecord* mission) {
   MissionImageRefs refs{};
   ImageIn io{in};
   MissionFields(io, m, refs);
-  bool ok = io.Ok() && m.kind >= kMissionDeliver && m.kind <= kMissionBringIn &&
+  bool ok = io.Ok() && m.kind >= kMissionDeliver && m.kind <= kMissionKillCrew &&
             DecodeTrafficReference(refs.target, false, &m.target) &&
             DecodeTrafficReference(refs.destination, false, &m.destination);
+  m.subject = refs.subject;
   if (ok && m.kind == kMissionDeliver) {
     m.cargo = FindItemById(refs.subject);
     ok = m.cargo != nullptr;
-  } else {
-    m.subject = refs.subject;
   }
   if (!ok) return false;
   m.next = nullptr;

@@ -29,7 +29,7 @@ class ShipList : public ShipTest {
     AddItemUnit(s, FindFirstItemOfType(kItemCommodity));
     AssignCrewToPost(s, AddCrewMember(s, 11, kCrewOnDuty));
     s->missions = new MissionRecord{};
-    s->missions->kind = kMissionKill;
+    s->missions->kind = kMissionKillCrew;
     s->missions->subject = 5;
     s->missions->seed = 6;
     s->missions->reward = 100;

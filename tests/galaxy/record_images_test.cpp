@@ -625,7 +625,7 @@ MissionRecord SampleMission(uint32_t kind) {
   m.subject = kind == kMissionDeliver ? 0 : 0xC0FFEE01u;
   m.seed = 0x5EED5EEDu;
   m.targetKilled = -1;
-  m.target = kind >= kMissionRescue ? &gTraffic[kTrafficCount - 1] : nullptr;
+  m.target = kind >= kMissionPassenger ? &gTraffic[kTrafficCount - 1] : nullptr;
   m.destination = &gTraffic[17];
   std::snprintf(m.text, sizeof m.text, "OMM-17 [4,22]");
   m.targetSeed = 0xABCDEF12u;
@@ -700,7 +700,7 @@ TEST(RecordImages, MissionsAndWavesTheGameNeverKeepsAreRefused) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
     return b;
   };
-  const Bytes mission = MissionImage(SampleMission(kMissionCapture));
+  const Bytes mission = MissionImage(SampleMission(kMissionBringInPilot));
   const Bytes delivery = MissionImage(SampleMission(kMissionDeliver));
   const struct {
     const char* why;
@@ -736,7 +736,7 @@ TEST(RecordImages, MissionsAndWavesTheGameNeverKeepsAreRefused) {
 std::vector<RecordCase> Cases() {
   std::vector<RecordCase> cases = {SpriteCase(), ShotCase(), SummaryCase(), HecCase(), GraveCase(), GraveyardFileCase(),
                                    TrafficCase(), MostWantedCase(), TrafficBlockCase(), SectorCase(), SectorGridCase(),
-                                   MissionCase(kMissionDeliver), MissionCase(kMissionCapture), ArcadeWaveCase()};
+                                   MissionCase(kMissionDeliver), MissionCase(kMissionBringInPilot), ArcadeWaveCase()};
   cases.push_back(BmpCase("BMP information header, 24 bits", Bmp(40, 2, 2, 24, 0)));
   cases.push_back(BmpCase("BMP information header, 8 bits, top-down", Bmp(40, 3, -2, 8, 0)));
   cases.push_back(BmpCase("BMP information header, 32-bit fields", Bmp(40, 2, 2, 32, 3)));
@@ -831,7 +831,7 @@ TEST(RecordImages, FieldsLieAtTheirPublishedOffsets) {
   EXPECT_EQ(u32(sector, 0x10), 0x42240000u);   // 41.0
   EXPECT_EQ(u32(sector, 0x14), 0x43488000u);   // 200.5
   const HullsForReading catalogues;
-  const Bytes mission = MissionImage(SampleMission(kMissionCapture));
+  const Bytes mission = MissionImage(SampleMission(kMissionBringInPilot));
   EXPECT_EQ(u32(mission, 0x04), 0xC0FFEE01u);   // the person's seed
   EXPECT_EQ(u32(mission, 0x0c), 0xFFFFFFFFu);   // killed
   EXPECT_EQ(u32(mission, 0x10), kTrafficCount - 1);

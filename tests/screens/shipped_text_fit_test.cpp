@@ -245,3 +245,21 @@ TEST_F(ShippedTextFit, TheShipPanelsLabelsLeaveRoomForTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The missions' flight messages stand centred on the message line, inside the middle of the
+// screen where nothing of the HUD lies beside them.
+TEST_F(ShippedTextFit, TheMissionMessagesFitTheMessageLine) {
+  const uint32_t section = FindTextSection(&gTextBank, "[MISSIONS]", 0);
+  ASSERT_NE(section, 0u);
+  for (uint32_t line = 1; line <= 8; ++line) {
+    const char* text = TextLine(&gTextBank, section + line);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text[0], '\0') << "line " << line;
+    EXPECT_NE(text[0], '[') << "line " << line << " is a section key: the section is short";
+    EXPECT_LE(gTextBank.lineWidths[section + line] * 0.5f, 0.8f) << text;
+  }
+}
+
+}  // namespace

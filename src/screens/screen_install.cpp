@@ -11,6 +11,7 @@
 #include "screens/pilot_name.h"
 #include "screens/screen_lists.h"
 #include "screens/station/screen_panels.h"
+#include "screens/station/ship_actions.h"
 #include "screens/station/ship_screen_switch.h"
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
@@ -46,8 +47,8 @@ bool CheckAndInstallScreens(void (*requestQuit)()) {
       .requestQuit = requestQuit,
       .gameRunning = GameRunning,
       .optionsChanged = ApplyOptionsMenu,
-      .buyCargoUnit = nullptr,
-      .sellCargoUnit = nullptr,
+      .buyCargoUnit = BuyCargoUnit,
+      .sellCargoUnit = SellCargoUnit,
       .textEntryFinished = ApplyPilotNameRules,
       .openGalaxyMap = OpenShipScreenMap,
       .closeGalaxyMap = CloseShipScreenMap,

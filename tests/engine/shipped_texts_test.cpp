@@ -26,7 +26,7 @@ const SectionNeed kTextSections[] = {
     {"[CHARACTER SELECTION]", 6, false}, {"[MORE CONTROL HELP]", 3, false}, {"[CLOSE PLAYER GRAVE]", 4, false},
     {"[CONTROL ACTIONS]", 32, false}, {"[CONTROL KEYS]", 256, false}, {"[DATE]", 12, false},
     {"[CHEATS]", 8, false},         {"[GRAVEYARD ICONS]", 9, false}, {"[SAVEGAME ICONS]", 13, false},
-    {"[MISSION ICONS]", 11, false},
+    {"[MISSION ICONS]", 11, false}, {"[BUY CARGO]", 2, false},
     {"[GAME OVER]", 1, false},
     {"[INTRO]", 7, false},          {"[EXTRO]", 13, false},
     {"[SCANNER]", 27, false},        {"[HUD]", 8, false},         {"[CREW MESSAGES]", 0, false},

@@ -10,6 +10,7 @@
 #include "flight/flight_launch.h"
 #include "flight/ship_list.h"
 #include "screens/screen_install.h"
+#include "screens/station/ship_actions.h"
 #include "screens/station/ship_screens.h"
 #include "screens/title_screens.h"
 #include "screens/ui_systems.h"
@@ -60,9 +61,12 @@ TEST(ScreenInstall, TheHookTablesLeaveEmptyOnlyTheSlotsNothingOffersYet) {
   gUiHooks.buyCargoUnit = [](UiSystem*) {};
   gFlightHooks.forgetShip = nullptr;
   ASSERT_TRUE(CheckAndInstallScreens(Quit));
-  const std::vector<std::string> expected = {"buyCargoUnit", "sellCargoUnit", "toggleGalaxyMapLegend"};
+  const std::vector<std::string> expected = {"toggleGalaxyMapLegend"};
   EXPECT_EQ(EmptyHookSlots(), expected);
   EXPECT_EQ(gUiHooks.requestQuit, &Quit);
+  // The market's held button trades through the rows' own callbacks.
+  EXPECT_EQ(gUiHooks.buyCargoUnit, &BuyCargoUnit);
+  EXPECT_EQ(gUiHooks.sellCargoUnit, &SellCargoUnit);
   gUiHooks = uiBefore;
   gFlightHooks = flightBefore;
 }

@@ -244,6 +244,15 @@ TEST_F(ShippedTextFit, TheShipPanelsLabelsLeaveRoomForTheirValues) {
   EXPECT_LE(width("-$2,147,483,648"), 0.5f);
 }
 
+// The market's refusals are centred in the message box, half the screen wide.
+TEST_F(ShippedTextFit, TheMarketsRefusalsFitTheMessageBox) {
+  const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
+  const uint32_t section = FindTextSection(&gTextBank, "[BUY CARGO]", system);
+  ASSERT_NE(section, 0u);
+  for (uint32_t line : {1u, 2u})
+    EXPECT_LE(gTextBank.lineWidths[section + line], 1.0f - 2 * kBoxPadding) << TextLine(&gTextBank, section + line);
+}
+
 }  // namespace
 
 namespace {

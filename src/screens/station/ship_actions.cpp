@@ -1,7 +1,7 @@
 #include "screens/station/ship_actions.h"
 
 // Stand-ins until the docked services arrive (see the header); the ways out of the screens
-// are in ship_screen_exits.cpp.
+// are in ship_screen_exits.cpp, the cargo trade in cargo_trade.cpp.
 void EjectPerson(UiSystem*) {}
 void DismissCrewMember(UiSystem*) {}
 void AssignCrewMember(UiSystem*) {}
@@ -17,9 +17,6 @@ void ImprisonPassenger(UiSystem*) {}
 void LiberatePassenger(UiSystem*) {}
 void SurrenderPassengerToPolice(UiSystem*) {}
 void SurrenderPassengerToPirates(UiSystem*) {}
-void BuyCargoUnit(UiSystem*) {}
-void SellCargoUnit(UiSystem*) {}
-void JettisonCargo(UiSystem*) {}
 void FitUpgradeFromList(UiSystem*) {}
 void RemoveUpgradeFromList(UiSystem*) {}
 void FitUpgrade(UiSystem*) {}

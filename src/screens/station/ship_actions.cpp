@@ -13,10 +13,6 @@ void RelieveHangarCraftCrew(UiSystem*) {}
 void MoveCrewToMotherShip(UiSystem*) {}
 void TransferCrewToHangarCraft(UiSystem*) {}
 void HireCrewMember(UiSystem*) {}
-void ImprisonPassenger(UiSystem*) {}
-void LiberatePassenger(UiSystem*) {}
-void SurrenderPassengerToPolice(UiSystem*) {}
-void SurrenderPassengerToPirates(UiSystem*) {}
 void BuyCargoUnit(UiSystem*) {}
 void SellCargoUnit(UiSystem*) {}
 void JettisonCargo(UiSystem*) {}

@@ -71,18 +71,47 @@ uint32_t RecordCrewCount(uint32_t seed, const HullDef* hull) {
   return 1 + RandomBelow(&seed, static_cast<uint32_t>(hull->crewPosts));
 }
 
+PersonAttributes DerivePersonAttributes(uint32_t seed) {
+  gGenState = StepGenerator(seed);
+  const uint32_t h = gGenState;
+  return {(h % 21) / 7, (h % 182) / 7, (h % 7000) / 7};
+}
+
+PersonRewards PersonRewardsFor(uint32_t seed, uint16_t finePoints) {
+  const int32_t f = finePoints;
+  if (seed & 0x3) return {0, 25 * f, 10 * f};
+  if (seed & 0x4) return {1, 5 * f, 25 * f};
+  return {2, 50 * f, 0};
+}
+
 int32_t PersonBounty(const CrewMember* person) {
-  if (!person) return 0;
-  if (person->seed & 0x3) return int32_t{person->finePoints} * 10;
-  if (person->seed & 0x4) return int32_t{person->finePoints} * 25;
-  return 0;
+  return person ? PersonRewardsFor(person->seed, person->finePoints).kill : 0;
 }
 
 int32_t PersonCaptureReward(const CrewMember* person) {
-  if (!person) return 0;
-  if (person->seed & 0x3) return int32_t{person->finePoints} * 25;
-  if (person->seed & 0x4) return int32_t{person->finePoints} * 5;
-  return int32_t{person->finePoints} * 50;
+  return person ? PersonRewardsFor(person->seed, person->finePoints).capture : 0;
+}
+
+bool IsFreeGuard(const ShipRecord* ship, const CrewMember* person) {
+  if (!ship || !person || person->state != kCrewOnDuty || (person->flags & kCrewWounded)) return false;
+  if (ship->captain == person) return false;
+  for (uint32_t i = 0; i < TurretCount(ship); ++i)
+    if (ship->gunners[i] == person) return false;
+  return DerivePersonAttributes(person->seed).speciality == kSpecialitySecurity;
+}
+
+GuardCount CountPrisonersAndGuards(const ShipRecord* ship) {
+  GuardCount n{0, 0, nullptr};
+  if (!ship) return n;
+  for (CrewMember* p = ship->crew; p; p = p->next) {
+    if (p->state == kCrewPrisoner) {
+      ++n.prisoners;
+      n.lastPrisoner = p;
+    } else if (IsFreeGuard(ship, p)) {
+      ++n.freeGuards;
+    }
+  }
+  return n;
 }
 
 CrewMember* AddPassenger(ShipRecord* ship, uint32_t seed) {

@@ -43,11 +43,36 @@ uint16_t PassengerFinePoints(uint32_t seed);
 // seed + 1 onward, the pilot first.
 uint32_t RecordCrewCount(uint32_t seed, const HullDef* hull);
 
-// The reward class of a person, by the low bits of the seed: what killing the person pays
-// (fine points x 10 with bit 0 or 1 set, else x 25 with bit 2 set, else nothing) and what
-// handing the person over alive pays (x 25, else x 5, else x 50).
+// What a person's seed makes of them, all from one step of gGenState loaded with the seed
+// (gGenState is left at that step): speciality 0 security, 1 maintenance, 2 medical; level
+// 0..25; toughness 0..999.
+struct PersonAttributes {
+  uint32_t speciality, level, toughness;
+};
+constexpr uint32_t kSpecialitySecurity = 0;
+PersonAttributes DerivePersonAttributes(uint32_t seed);
+
+// The reward class of a person, by the low bits of the seed (0: bit 0 or 1 set; 1: else bit 2
+// set; 2: none of them), and what it pays others for the person: handed over alive (fine
+// points x 25, x 5, x 50) and killed (x 10, x 25, nothing).
+struct PersonRewards {
+  uint32_t rewardClass;
+  int32_t capture, kill;
+};
+PersonRewards PersonRewardsFor(uint32_t seed, uint16_t finePoints);
+// The same for a person aboard (nothing for null).
 int32_t PersonBounty(const CrewMember* person);
 int32_t PersonCaptureReward(const CrewMember* person);
+
+// The prisoners aboard, the last of them, and the free guards: persons on duty, unwounded, of
+// the security speciality, neither the pilot nor in a gunner post. Every prisoner needs a free
+// guard of its own. Loads gGenState with each seed it looks at.
+struct GuardCount {
+  uint32_t prisoners, freeGuards;
+  CrewMember* lastPrisoner;
+};
+bool IsFreeGuard(const ShipRecord* ship, const CrewMember* person);
+GuardCount CountPrisonersAndGuards(const ShipRecord* ship);
 
 // Takes the person off its post, out of the list, and deletes it. Nothing for a person who is
 // not aboard that ship.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/random.h"
 #include "flight/crew.h"
 #include "flight/crew_image.h"
 #include "flight/flight_fixture.h"
@@ -147,6 +148,50 @@ TEST_F(Crew, PassengersCarryTheFinePointsOfTheirSeedAlone) {
   }
   EXPECT_GT(wanted, 15u);
   EXPECT_LT(wanted, 70u);
+}
+
+TEST_F(Crew, TheRewardClassOfAPersonComesFromTheLowBitsOfTheSeed) {
+  struct Case {
+    uint32_t seed;
+    uint16_t fine;
+    uint32_t rewardClass;
+    int32_t capture, kill;
+  };
+  const Case cases[] = {
+      {0x11, 40, 0, 1000, 400}, {0x12, 40, 0, 1000, 400}, {0x17, 40, 0, 1000, 400},   // bit 0 or 1
+      {0x14, 40, 1, 200, 1000}, {0x1C, 40, 1, 200, 1000},                             // bit 2 alone
+      {0x10, 40, 2, 2000, 0},   {0x18, 40, 2, 2000, 0},                               // none of them
+      {0x10, 0, 2, 0, 0},       {0x10, 65535, 2, 3276750, 0}, {0x13, 65535, 0, 1638375, 655350},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    const PersonRewards r = PersonRewardsFor(c.seed, c.fine);
+    EXPECT_EQ(r.rewardClass, c.rewardClass);
+    EXPECT_EQ(r.capture, c.capture);
+    EXPECT_EQ(r.kill, c.kill);
+    const CrewMember person{c.seed, c.fine, kCrewPassenger, 0, nullptr};
+    EXPECT_EQ(PersonBounty(&person), c.kill);
+    EXPECT_EQ(PersonCaptureReward(&person), c.capture);
+  }
+}
+
+TEST_F(Crew, APersonsAttributesAllComeFromTheFirstStepOfTheSeed) {
+  uint32_t seen[3] = {};
+  for (uint32_t seed = 1; seed < 400; ++seed) {
+    gGenState = 99;
+    const PersonAttributes a = DerivePersonAttributes(seed);
+    EXPECT_EQ(gGenState, StepGenerator(seed)) << "left at that step";
+    uint32_t g = seed;
+    EXPECT_EQ(a.speciality, RandomBelow(&g, 3));
+    g = seed;
+    EXPECT_EQ(a.level, RandomBelow(&g, 26));
+    g = seed;
+    EXPECT_EQ(a.toughness, RandomBelow(&g, 1000));
+    ++seen[a.speciality];
+    const PersonAttributes again = DerivePersonAttributes(seed);
+    EXPECT_EQ(again.level, a.level);
+  }
+  for (uint32_t n : seen) EXPECT_GT(n, 0u);
 }
 
 TEST_F(Crew, ClearingEmptiesListAndPosts) {

@@ -91,6 +91,8 @@ class MissionBoards : public ShipTest {
     Put(9, kRolePolice, 10, 12, &holder_);       // near, police hold nobody
     Put(10, kRoleTrader, kX, kY, &crewed_);      // the station's own sector
     Put(0, kRolePirate, 11, 10, &holder_);       // the player's own record: never a candidate
+    Put(11, kRoleTradeStation, -1, -1, &dock_);  // off the map (a damaged record): never either
+    Put(12, kRolePirate, 40, 3, &holder_);
 
     station = AppendNewShip();
     station->role = kRoleTradeStation;
@@ -292,7 +294,7 @@ TEST_F(MissionBoards, EachBoardTriesTheKindsOfItsRoleInTheRotationItDraws) {
       {"nobody holds a prisoner", {6, 7}, {1, 2, 4, 5}},
       {"nothing anywhere", {2, 3, 6, 7, 8, 9}, {}},
   };
-  const std::vector<TrafficRecord> table(gTraffic, gTraffic + 12);
+  const std::vector<TrafficRecord> table(gTraffic, gTraffic + 13);
   for (const Galaxy& g : galaxies) {
     for (const RoleBoard& b : boards) {
       for (uint32_t start : {11u, 222u, 3333u}) {

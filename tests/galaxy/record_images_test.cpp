@@ -642,7 +642,7 @@ Bytes MissionImage(const MissionRecord& m) {
 
 RecordCase MissionCase(uint32_t kind) {
   const HullsForReading items;   // the catalogue, for the delivery's cargo
-  return {kind == kMissionDeliver ? "mission record, a delivery" : "mission record, a prisoner to free",
+  return {kind == kMissionDeliver ? "mission record, a delivery" : "mission record, a pilot to bring in",
           MissionImage(SampleMission(kind)), kMissionImageSize,
           [kind](const uint8_t* d, size_t size) -> std::optional<Bytes> {
             HullsForReading catalogues;

@@ -272,3 +272,65 @@ TEST_F(ShippedTextFit, TheMissionMessagesFitTheMessageLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The widest line of the lists between a header and its "[END]".
+std::string WidestListLine(const char* key) {
+  std::string widest;
+  float best = -1;
+  const uint32_t header = FindTextSection(&gTextBank, key, 0);
+  if (header == 0) return widest;
+  for (uint32_t l = header + 1; l < gTextBank.lineCount && std::strcmp(TextLine(&gTextBank, l), "[END]") != 0; ++l)
+    if (gTextBank.lineWidths[l] > best) {
+      best = gTextBank.lineWidths[l];
+      widest = TextLine(&gTextBank, l);
+    }
+  return widest;
+}
+
+// The passenger services tell their results in the message box (16 columns wide), most rows
+// after the person's name: the widest name any culture gives must leave room for them.
+TEST_F(ShippedTextFit, ThePassengerServicesRowsFitTheMessageBoxAfterTheWidestName) {
+  std::string first, last;
+  float firstWidth = 0, lastWidth = 0;
+  for (int c = 1; c <= 8; ++c) {
+    const std::string f = WidestListLine(("[FIRSTNAME" + std::to_string(c) + "]").c_str());
+    const std::string s = WidestListLine(("[LASTNAME" + std::to_string(c) + "]").c_str());
+    if (MeasureDrawnText(&gTextBank, f.c_str()) > firstWidth) firstWidth = MeasureDrawnText(&gTextBank, (first = f).c_str());
+    if (MeasureDrawnText(&gTextBank, s.c_str()) > lastWidth) lastWidth = MeasureDrawnText(&gTextBank, (last = s).c_str());
+  }
+  ASSERT_FALSE(first.empty());
+  const std::string name = first + " " + last + " ";
+  struct Row {
+    const char* key;
+    uint32_t line;
+    bool named;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"[IMPRISON PASSENGER]", 1, true, ""},  {"[IMPRISON PASSENGER]", 2, false, ""},
+      {"[IMPRISON PASSENGER]", 3, false, ""}, {"[IMPRISON PASSENGER]", 4, false, ""},
+      {"[LIBERATE PASSENGER]", 1, true, ""},  {"[LIBERATE PASSENGER]", 2, false, ""},
+      {"[SURRENDER PASSENGER TO POLICE]", 1, true, ""},
+      {"[SURRENDER PASSENGER TO POLICE]", 2, false, " $3,276,750."},   // 65535 fine points x 50
+      {"[SURRENDER PASSENGER TO POLICE]", 4, true, ""},
+      {"[SURRENDER PASSENGER TO POLICE]", 5, true, ""},
+      {"[SURRENDER PASSENGER TO PIRATES]", 1, true, ""},
+      {"[SURRENDER PASSENGER TO PIRATES]", 2, false, " $2,100."},
+      {"[SURRENDER PASSENGER TO PIRATES]", 3, false, ""}, {"[SURRENDER PASSENGER TO PIRATES]", 4, false, ""},
+      {"[SURRENDER PASSENGER TO PIRATES]", 5, false, ""}, {"[SURRENDER PASSENGER TO PIRATES]", 6, false, ""},
+      {"[SURRENDER PASSENGER TO PIRATES]", 7, false, ""},
+  };
+  const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
+  for (const Row& r : rows) {
+    const uint32_t section = FindTextSection(&gTextBank, r.key, system);
+    ASSERT_NE(section, 0u) << r.key;
+    const std::string line = TextLine(&gTextBank, section + r.line);
+    ASSERT_FALSE(line.empty() || line[0] == '[') << r.key << " has no line " << r.line;
+    const std::string row = (r.named ? name : "") + line + r.after;
+    EXPECT_LE(MeasureDrawnText(&gTextBank, row.c_str()), 1.0f - 2 * kBoxPadding) << row;
+  }
+}
+
+}  // namespace

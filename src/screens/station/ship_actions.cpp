@@ -1,7 +1,8 @@
 #include "screens/station/ship_actions.h"
 
 // Stand-ins until the docked services arrive (see the header); the ways out of the screens
-// are in ship_screen_exits.cpp, the cargo trade in cargo_trade.cpp.
+// are in ship_screen_exits.cpp, the cargo trade in cargo_trade.cpp,
+// the passengers and prisoners in passenger_services.cpp.
 void EjectPerson(UiSystem*) {}
 void DismissCrewMember(UiSystem*) {}
 void AssignCrewMember(UiSystem*) {}
@@ -13,10 +14,6 @@ void RelieveHangarCraftCrew(UiSystem*) {}
 void MoveCrewToMotherShip(UiSystem*) {}
 void TransferCrewToHangarCraft(UiSystem*) {}
 void HireCrewMember(UiSystem*) {}
-void ImprisonPassenger(UiSystem*) {}
-void LiberatePassenger(UiSystem*) {}
-void SurrenderPassengerToPolice(UiSystem*) {}
-void SurrenderPassengerToPirates(UiSystem*) {}
 void FitUpgradeFromList(UiSystem*) {}
 void RemoveUpgradeFromList(UiSystem*) {}
 void FitUpgrade(UiSystem*) {}

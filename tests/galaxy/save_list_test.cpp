@@ -35,10 +35,10 @@ TEST(SaveList, ListsSavesAndDropsThoseOfBuriedCareers) {
   gGraveyard[5].cause = 2;
   dir.Write("Games/Dead-AAAAAAA.dat", SaveHead(777, "Dead", 1, 0));
   dir.Write("Games/alive-BBBBBBB.dat", SaveHead(42, "Alive", 3, 1));
-  dir.Write("Games/Short-CCCCCCC.dat", std::string(40, '\x00'));   // unreadable: kept, never deleted
+  dir.Write("Games/Short-CCCCCCC.dat", std::string(40, '\x00'));   // no save: neither listed nor deleted
   ::mkdir("Games/folder.dat", 0755);
   ListSaveGames();
-  ASSERT_EQ(gSaveCount, 2u);
+  ASSERT_EQ(gSaveCount, 1u);
   EXPECT_FALSE(dir.Exists("Games/Dead-AAAAAAA.dat"));
   EXPECT_TRUE(dir.Exists("Games/Short-CCCCCCC.dat"));
   EXPECT_STREQ(gSaveList[0].path, "Games\\alive-BBBBBBB.dat");
@@ -47,8 +47,6 @@ TEST(SaveList, ListsSavesAndDropsThoseOfBuriedCareers) {
   EXPECT_EQ(gSaveList[0].character, 3u);
   EXPECT_EQ(gSaveList[0].questDisabled, 1u);
   EXPECT_EQ(gSaveList[0].saveTime.year, 2026);
-  EXPECT_EQ(gSaveList[1].gameId, 0u);
-  EXPECT_STREQ(gSaveList[1].path, "Games\\Short-CCCCCCC.dat");
   FreeSaveList();
 }
 

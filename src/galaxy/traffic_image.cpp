@@ -173,4 +173,10 @@ void ApplyTrafficBlock(const TrafficBlock& block) {
   gTrafficCursor = index < kTrafficCount && !block.neverGenerated ? &gTraffic[index] : nullptr;
   for (uint32_t i = 0; i < kMostWantedCount; ++i)
     gMostWanted[i] = block.mostWanted[i] ? block.mostWanted[i] : &gWantedSentinel;
+  // The group counter is not in the block: a record made later must not join a group the table
+  // already holds, so the counter goes past the highest group of its own (14 on).
+  constexpr uint32_t kFirstOwnGroup = 14;
+  uint32_t highest = 0;
+  for (const TrafficRecord& rec : gTraffic) highest = rec.group > highest ? rec.group : highest;
+  if (highest >= kFirstOwnGroup && highest != UINT32_MAX && gNextGroupId <= highest) gNextGroupId = highest + 1;
 }

@@ -56,5 +56,6 @@ bool WriteTrafficBlock(ByteWriter& w);
 // record or the most-wanted list is refused, the order is not a permutation of 0..5999, or the
 // cursor is not the record at the cursor index.
 bool ReadTrafficBlock(ByteReader& r, TrafficBlock* out);
-// Makes a block read whole the game's traffic: table, order, cursor and most-wanted list.
+// Makes a block read whole the game's traffic: table, order, cursor and most-wanted list; the
+// group counter moves past every group of its own that the table holds.
 void ApplyTrafficBlock(const TrafficBlock& block);

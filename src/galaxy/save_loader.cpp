@@ -142,38 +142,34 @@ T* AppendNew(T*** tail) {
   return node;
 }
 
-bool ReadStacks(Stage& st, ItemStack** head, uint32_t* count) {
-  if (!st.Count(count, kItemStackImageSize, kMaxListEntries, "a stack count past the file")) return false;
-  ItemStack** tail = head;
+// A counted list of records of one image, each appended at the tail and read by its reader.
+template <typename T>
+bool ReadList(Stage& st, T** head, uint32_t* count, size_t imageBytes, bool (*read)(ByteReader&, T*),
+              const char* tooMany, const char* refused) {
+  if (!st.Count(count, imageBytes, kMaxListEntries, tooMany)) return false;
+  T** tail = head;
   for (uint32_t i = 0; i < *count; ++i) {
-    ItemStack* s = AppendNew(&tail);
-    if (!s) return st.Fail("memory ran out");
-    if (!ReadItemStackImage(st.r, s)) return st.Fail("an item stack of no item");
+    T* node = AppendNew(&tail);
+    if (!node) return st.Fail("memory ran out");
+    if (!read(st.r, node)) return st.Fail(refused);
   }
   return true;
 }
 
+bool ReadStacks(Stage& st, ItemStack** head, uint32_t* count) {
+  return ReadList(st, head, count, kItemStackImageSize, ReadItemStackImage, "a stack count past the file",
+                  "an item stack of no item");
+}
+
 bool ReadCrew(Stage& st, CrewMember** head, uint32_t* count) {
-  if (!st.Count(count, kCrewMemberImageSize, kMaxListEntries, "a crew count past the file")) return false;
-  CrewMember** tail = head;
-  for (uint32_t i = 0; i < *count; ++i) {
-    CrewMember* c = AppendNew(&tail);
-    if (!c) return st.Fail("memory ran out");
-    if (!ReadCrewMemberImage(st.r, c)) return st.Fail("the file ends early");
-  }
-  return true;
+  return ReadList(st, head, count, kCrewMemberImageSize, ReadCrewMemberImage, "a crew count past the file",
+                  "the file ends early");
 }
 
 bool ReadMissions(Stage& st, MissionRecord** head) {
   uint32_t count = 0;
-  if (!st.Count(&count, kMissionImageSize, kMaxListEntries, "a mission count past the file")) return false;
-  MissionRecord** tail = head;
-  for (uint32_t i = 0; i < count; ++i) {
-    MissionRecord* m = AppendNew(&tail);
-    if (!m) return st.Fail("memory ran out");
-    if (!ReadMissionImage(st.r, m)) return st.Fail("a mission the game never makes");
-  }
-  return true;
+  return ReadList(st, head, &count, kMissionImageSize, ReadMissionImage, "a mission count past the file",
+                  "a mission the game never makes");
 }
 
 // A ship for sale comes back as its seed and hull make it: the outfit is drawn again when the

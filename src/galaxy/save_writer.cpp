@@ -68,26 +68,18 @@ uint32_t ListPlace(const T* head, const T* node) {
   return kNoOrdinal;
 }
 
-bool WriteMissions(ByteWriter& w, const MissionRecord* list) {
+// A counted list: its length, then each record's image.
+template <typename T>
+bool WriteList(ByteWriter& w, const T* list, bool (*write)(ByteWriter&, const T&)) {
   bool ok = true;
   w.U32(CountList(list));
-  for (const MissionRecord* m = list; m; m = m->next) ok &= WriteMissionImage(w, *m);
+  for (const T* node = list; node; node = node->next) ok &= write(w, *node);
   return ok;
 }
 
-bool WriteStacks(ByteWriter& w, const ItemStack* list) {
-  bool ok = true;
-  w.U32(CountList(list));
-  for (const ItemStack* s = list; s; s = s->next) ok &= WriteItemStackImage(w, *s);
-  return ok;
-}
-
-bool WriteCrew(ByteWriter& w, const CrewMember* list) {
-  bool ok = true;
-  w.U32(CountList(list));
-  for (const CrewMember* c = list; c; c = c->next) ok &= WriteCrewMemberImage(w, *c);
-  return ok;
-}
+bool WriteMissions(ByteWriter& w, const MissionRecord* list) { return WriteList(w, list, WriteMissionImage); }
+bool WriteStacks(ByteWriter& w, const ItemStack* list) { return WriteList(w, list, WriteItemStackImage); }
+bool WriteCrew(ByteWriter& w, const CrewMember* list) { return WriteList(w, list, WriteCrewMemberImage); }
 
 // A ship for sale is rebuilt from its seed and hull on loading: its image keeps the fields, and
 // every pointer word but the hull's id is 0.

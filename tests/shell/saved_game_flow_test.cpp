@@ -61,14 +61,8 @@ class SavedGameFlow : public WholeProgramTest {
   ShipRecord* station = nullptr;
 
   void StartInFlight() {
-    StartProgram("firstrun=false\r\nmsperframe=20\r\n");
-    ASSERT_TRUE(started);
-    StartStandardGalaxyGame(&gTitleUi);
-    gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = 0;
-    gTitleUi.windows[kTitleCharacterWindow].elements[kQuestChoiceElement].value = 0;
-    ConfirmCharacterSelection(&gTitleUi);
-    StartFlight();
-    Passes(40);
+    StartFirstCareerInFlight(40);
+    if (HasFatalFailure()) return;
     player = gPlayerState.playerShip;
     ASSERT_NE(player, nullptr);
     for (ShipRecord* s = gShipList; s && !station; s = s->next)

@@ -251,5 +251,10 @@ bool WriteSavedGameFile(const char* path, const std::vector<uint8_t>& bytes, std
     if (whyNot) *whyNot = "the folder Games could not be made";
     return false;
   }
+  // A replacing write goes through a link to its target: a save never leaves Games\ that way.
+  if (GameFileLinksOutOfFolder(path)) {
+    if (whyNot) *whyNot = "its name is a link out of the folder Games";
+    return false;
+  }
   return WriteFileReplacing(path, bytes.data(), bytes.size(), whyNot);
 }

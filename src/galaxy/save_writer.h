@@ -38,7 +38,7 @@ bool ComposeSavedGame(const ShipRecord* dockedStation, const ShipRecord* shownSh
 // its hangar count or craft. Sprite places count in the flight scene.
 bool WriteShipRecord(ByteWriter& w, const ShipRecord* ship, const SpriteNode* flightScene);
 
-// Writes the file beside the old one and renames it into place, Games\ made when missing. On
-// any failure the old file stays as it was and nothing of the attempt is left; whyNot (when
-// given) says what failed.
+// Writes the file beside the old one and renames it into place, Games\ made when missing; a
+// path that is a link out of Games\ is refused. On any failure the old file stays as it was and
+// nothing of the attempt is left; whyNot (when given) says what failed.
 bool WriteSavedGameFile(const char* path, const std::vector<uint8_t>& bytes, std::string* whyNot = nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -216,6 +217,14 @@ TEST_F(SavedGameFlow, ASaveThatFailsAnywhereKeepsTheOldSaveAndSaysSo) {
   PressSave();
   ExpectMessage(gShipUi, "[SAVE GAME]", 1, 2);
   ASSERT_EQ(::rmdir(file.c_str()), 0);
+  // The save's name a link out of Games\: the file it points at is never written.
+  dir.Write("Outside.dat", "not a save");
+  ASSERT_EQ(::symlink("../Outside.dat", file.c_str()), 0);
+  CloseCurrentWindow(&gShipUi);
+  PressSave();
+  ExpectMessage(gShipUi, "[SAVE GAME]", 1, 2);
+  EXPECT_EQ(dir.Read("Outside.dat"), "not a save");
+  ASSERT_EQ(::unlink(file.c_str()), 0);
   // Games\ itself missing: made for the save.
   ASSERT_EQ(::rmdir("Games"), 0);
   CloseCurrentWindow(&gShipUi);

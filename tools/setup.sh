@@ -83,6 +83,14 @@ fill_fuzz_seeds() {
     # shellcheck disable=SC2086
     { ls -S $game/$pattern 2>/dev/null || true; } | tail -n 4 | while read -r f; do cp -u "$f" "$dir/"; done
   done
+  # Saved games the game itself writes (in space, docked with missions, craft and shots, and in
+  # arcade play): the round-trip tests of the build tree keep their files here when asked.
+  dir="build/fuzz/seeds/saved_game"
+  mkdir -p "$dir"
+  if [ -x "$1/tests/galaxy_tests" ]; then
+    KELDRAVIN_SAVE_SEED_DIR="$PWD/$dir" "$1/tests/galaxy_tests" --gtest_filter='SavedGame.*SameBytes' \
+      > build/fuzz/saved_game_seeds.log 2>&1 || true
+  fi
 }
 
 # Runs every fuzz target once over its seeds (a regression run of seconds), all at once.

@@ -31,8 +31,9 @@ void FillSector() {
 // two in three thrust, one in eight holds the forward gun, another one in eight the turrets.
 // Shots of a turret weapon crossing the sector in every direction, topping the live count up
 // to 500 (the ships' own fire makes the rest).
-ItemDef* gBenchWeapon;
 }  // namespace
+
+ItemDef* gBenchWeapon;
 
 HullDef* HullForRole(uint32_t role, uint32_t pick) {
   uint32_t seen = 0;

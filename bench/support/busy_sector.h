@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct HullDef;
+struct ItemDef;
 struct ShipRecord;
 
 constexpr uint32_t kBusyShips = 150;
@@ -21,6 +22,8 @@ ShipRecord* AppendMixedTrafficShip(uint32_t i, uint32_t* seed);
 // Fills the sector (the world of LoadBenchWorld and the models must be there) and runs it
 // into its steady state.
 void PrepareBusySector();
+// The gun whose shots TopUpBusyShots makes (PrepareBusySector sets it).
+extern ItemDef* gBenchWeapon;
 // The scripted control blocks of one update, and the shots and drifting sprites topped up.
 void ScriptBusyControls(uint32_t tick);
 void TopUpBusyShots();

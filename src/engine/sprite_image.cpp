@@ -1,6 +1,9 @@
 #include "engine/sprite_image.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <initializer_list>
 #include <cstring>
 
 #include "platform/byte_image.h"
@@ -65,11 +68,13 @@ bool ReadSpriteImage(ByteReader& from, SpriteNode* n, SpriteImageNumbers* num) {
   ImageIn io{r};
   SpriteFields(io, back, numbers);
   if (!io.Ok()) return false;
-  // Below -1 these mean what -1 means (endless, due, over); the updates count them down, so a
-  // damaged image must not start them at the bottom of their range.
-  back.particlesLeft = std::max(back.particlesLeft, -1);
-  back.spawnCountdown = std::max(back.spawnCountdown, -1);
-  back.life = std::max(back.life, -1);
+  // The updates count these down past -1 (an emitter that is done, a particle fading out), so
+  // a saved scene holds values far below it and must read back as it was. Only a value near
+  // the bottom of the range, which no scene counts down to, reads as -1 (endless, due, over):
+  // counting it down further would run past the bottom.
+  constexpr int32_t kLowest = INT32_MIN / 2;
+  for (int32_t* count : {&back.particlesLeft, &back.spawnCountdown, &back.life})
+    if (*count < kLowest) *count = -1;
   *n = back;
   *num = numbers;
   return true;

@@ -167,6 +167,23 @@ void FreeList(SpriteNode** head) {
 
 void GrowSpritePool() { AppendToFreeList(AllocateNode()); }
 
+SpriteNode* LinkFreeSpriteAfter(SpriteNode* after) {
+  if (gEngine.freeSpriteCount == 0 || !gEngine.freeSprites) GrowSpritePool();
+  SpriteNode* n = gEngine.freeSprites;
+  gEngine.freeSprites = n->next;
+  if (!gEngine.freeSprites) gEngine.freeSpritesTail = nullptr;
+  --gEngine.freeSpriteCount;
+  n->mainSerial = ++gEngine.spriteSerial;
+  if (n->mainSerial == 0) {
+    ForgetPlaces();
+    n->mainSerial = ++gEngine.spriteSerial;
+  }
+  SpriteNode** link = after ? &after->next : &gEngine.mainSprites;
+  n->next = *link;
+  *link = n;
+  return n;
+}
+
 bool SpriteIsListed(const SpriteNode* node) {
   for (SpriteNode* head : {gEngine.mainSprites, gEngine.mapSprites, gEngine.freeSprites, gEngine.parkedSprites})
     for (const SpriteNode* n = head; n; n = n->next)

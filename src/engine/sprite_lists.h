@@ -43,6 +43,10 @@ struct SpriteNode {
 SpriteNode* AddSprite(ModelRecord* model, uint32_t tag);
 SpriteNode* AddMapSprite(ModelRecord* model, uint32_t tag);
 void GrowSpritePool();
+// A node from the free list (the pool grown when it is empty) linked into the main list right
+// after `after`, or at its head when `after` is null: a saved scene comes back in its own order.
+// The node is as recycled (zero, alpha 1); its next is what followed `after`.
+SpriteNode* LinkFreeSpriteAfter(SpriteNode* after);
 // For a node already unlinked: zeroed and appended to the free list.
 void RecycleSprite(SpriteNode* node);
 void RemoveSprite(SpriteNode* node);

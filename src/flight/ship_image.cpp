@@ -152,10 +152,9 @@ ShipImageRefs ShipImageRefsFor(const ShipRecord* ship, const SpriteNode* spriteL
   ShipImageRefs refs{};
   if (!ship) return refs;
   refs.hangar = ship->hangar ? kNoOrdinal : 0;
-  // The list words are ignored by the reader; their low bits are as good as any value.
-  refs.missions = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ship->missions));
-  refs.crew = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ship->crew));
-  refs.items = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ship->items));
+  // The list words are ignored by the reader (the lists follow as counted blocks): written as
+  // 0, so that no address reaches a file and the same ship gives the same bytes.
+  refs.missions = refs.crew = refs.items = 0;
   refs.captain = NodeOrdinal(ship->crew, ship->captain);
   for (uint32_t k = 0; k < kShipTurretSlots; ++k) refs.gunners[k] = NodeOrdinal(ship->crew, ship->gunners[k]);
   auto stack = [&](const ItemStack* s) { return NodeOrdinal(ship->items, s); };

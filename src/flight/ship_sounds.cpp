@@ -134,27 +134,11 @@ SoundSlot* ShipSoundChannel(ShipRecord* ship, uint32_t index) {
   return const_cast<SoundSlot*>(ShipSoundChannel(static_cast<const ShipRecord*>(ship), index));
 }
 
-void WriteShipSoundBlock(ByteWriter& w, const ShipRecord* ship) {
-  if (!ship) {
-    w.Zeros(kShipSoundBlockSize);
-    return;
-  }
-  for (uint32_t i = 0; i < kShipSoundChannelCount; ++i) {
-    const SoundSlot* c = ShipSoundChannel(ship, i);
-    w.U32(0);
-    w.U32(c->savedStatus);
-    w.U32(c->savedCursor);
-  }
-}
+void WriteShipSoundBlock(ByteWriter& w, const ShipRecord*) { w.Zeros(kShipSoundBlockSize); }
 
 bool ReadShipSoundBlock(ByteReader& r, ShipRecord* ship) {
   ByteReader block = r.Sub(kShipSoundBlockSize);
   if (!block.Ok() || !ship) return false;
-  for (uint32_t i = 0; i < kShipSoundChannelCount; ++i) {
-    SoundSlot* c = ShipSoundChannel(ship, i);
-    block.Skip(4);
-    c->savedStatus = block.U32();
-    c->savedCursor = block.U32();
-  }
-  return block.Ok();
+  for (uint32_t i = 0; i < kShipSoundChannelCount; ++i) *ShipSoundChannel(ship, i) = SoundSlot{};
+  return true;
 }

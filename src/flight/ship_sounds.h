@@ -35,11 +35,12 @@ SoundSlot* ShipSoundChannel(ShipRecord* ship, uint32_t index);
 const SoundSlot* ShipSoundChannel(const ShipRecord* ship, uint32_t index);
 
 // The 480-byte block of 40 channel images in the ship's saved image, at byte 0x3e0: per
-// channel a buffer word (written 0: a buffer never outlives the process), the saved status and
-// the saved play position.
+// channel a buffer word, the saved status and the saved play position. A loaded ship gets new
+// channels, restarted from its state, so the block is written as zeros: no address reaches a
+// file, and the same ship gives the same bytes however its sounds stood.
 constexpr size_t kShipSoundBlockOffset = 0x3e0;
 constexpr size_t kShipSoundBlockSize = 480;
 void WriteShipSoundBlock(ByteWriter& w, const ShipRecord* ship);
-// Reads the saved status and position of every channel; the buffers stay as they are (new
-// channels are made for a loaded ship). False when the block ran short.
+// Passes over the block: every channel is left empty (new channels are made for a loaded ship).
+// False when the block ran short.
 bool ReadShipSoundBlock(ByteReader& r, ShipRecord* ship);

@@ -22,10 +22,6 @@ uint32_t ListShipOrdinal(const ShipRecord* ship) {
   return i < 0 ? kNoOrdinal : static_cast<uint32_t>(i);
 }
 
-// The two link words are written as they stand; only their low bits fit, and the loader
-// rebuilds both anyway.
-uint32_t LinkWord(const ShotRecord* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-
 }  // namespace
 
 ShotImageRefs ShotImageRefsFor(const ShotRecord* shot, const SpriteNode* spriteList) {
@@ -36,8 +32,9 @@ ShotImageRefs ShotImageRefsFor(const ShotRecord* shot, const SpriteNode* spriteL
   refs.target = ListShipOrdinal(shot->target);
   refs.firer = ListShipOrdinal(shot->firer);
   refs.weapon = shot->weapon ? shot->weapon->id : 0;
-  refs.self = LinkWord(shot->self);
-  refs.next = LinkWord(shot->next);
+  // The loader rebuilds both links; an address must never reach a file, and the same shots
+  // must give the same bytes.
+  refs.self = refs.next = 0;
   return refs;
 }
 

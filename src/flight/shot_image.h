@@ -20,7 +20,7 @@ struct ShotImageRefs {
   uint32_t sprite, trail;       // positions in the main sprite list, -1 for none
   uint32_t target, firer;       // positions in gShipList, -1 for none
   uint32_t weapon;              // ItemDef.id, 0 for none
-  uint32_t self, next;          // kept as they stood; rebuilt on loading
+  uint32_t self, next;          // 0: rebuilt on loading
 };
 
 // The numbers a saved game stores for the shot's pointers, sprite positions counted in the

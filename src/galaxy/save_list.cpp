@@ -18,19 +18,20 @@ SaveSummary* gSaveList;
 uint32_t gSaveCount;
 
 namespace {
+// Only a slot that holds a grave names a career: an empty one (cause 0, id 0) names none.
 bool InGraveyard(uint32_t gameId) {
+  if (gameId == 0) return false;
   for (const GraveRecord& g : gGraveyard)
-    if (g.gameId == gameId) return true;
+    if (g.cause != 0 && g.gameId != 0 && g.gameId == gameId) return true;
   return false;
 }
 }  // namespace
 
 bool ParseSaveGameSummary(SaveSummary* s, const uint8_t* bytes, size_t size) {
-  s->gameId = 0;
-  s->questDisabled = 0;
-  s->character = 0;
-  std::memset(s->pilotName, 0, sizeof s->pilotName);
-  std::memset(&s->saveTime, 0, sizeof s->saveTime);
+  char path[sizeof s->path];
+  std::memcpy(path, s->path, sizeof path);
+  std::memset(s, 0, sizeof *s);
+  std::memcpy(s->path, path, sizeof path);
   ByteReader file(bytes, size);
   file.Skip(kSaveHeadBytes);
   // The player image, read by the player block's own reader; the summary keeps five fields.
@@ -44,12 +45,14 @@ bool ParseSaveGameSummary(SaveSummary* s, const uint8_t* bytes, size_t size) {
   return true;
 }
 
-void ReadSaveGameSummary(SaveSummary* s, const char* fileName) {
-  std::memset(s->path, 0, sizeof s->path);
-  std::snprintf(s->path, 256, "Games\\%s", fileName);
+bool ReadSaveGameSummary(SaveSummary* s, const char* fileName) {
+  std::memset(s, 0, sizeof *s);
+  const int length = std::snprintf(s->path, 256, "Games\\%s", fileName);
+  // A name that does not fit would name another file; a link may lead out of Games\.
+  if (length < 0 || length > 255 || GameFileLinksOutOfFolder(s->path)) return false;
   std::vector<uint8_t> bytes;
   if (ReadFilePrefix(s->path, bytes, kSaveSummaryBytes) != FileStatus::Ok) bytes.clear();
-  ParseSaveGameSummary(s, bytes.data(), bytes.size());
+  return ParseSaveGameSummary(s, bytes.data(), bytes.size());
 }
 
 void FreeSaveList() {
@@ -67,7 +70,9 @@ void ListSavesDeleting(bool (*doomed)(const SaveSummary& s)) {
   uint32_t count = 0;
   SaveSummary s;
   for (const std::string& name : names) {
-    ReadSaveGameSummary(&s, name.c_str());
+    // A file that is no save of this game (short, unreadable, a link out of the folder) is
+    // neither listed nor ever deleted.
+    if (!ReadSaveGameSummary(&s, name.c_str())) continue;
     if (doomed(s) && DeleteGameFile(s.path)) continue;
     ++count;
   }
@@ -76,15 +81,14 @@ void ListSavesDeleting(bool (*doomed)(const SaveSummary& s)) {
   if (!gSaveList) return;
   for (const std::string& name : FindGameFiles("Games\\*.dat")) {
     if (gSaveCount >= count) break;
-    ReadSaveGameSummary(&gSaveList[gSaveCount++], name.c_str());
+    if (ReadSaveGameSummary(&gSaveList[gSaveCount], name.c_str())) ++gSaveCount;
   }
+  if (gSaveCount == 0) FreeSaveList();
 }
 }  // namespace
 
 void ListSaveGames() {
-  // A save that cannot be read has no game id; it must never match an empty grave (id 0)
-  // and be deleted for it.
-  ListSavesDeleting([](const SaveSummary& s) { return s.gameId != 0 && InGraveyard(s.gameId); });
+  ListSavesDeleting([](const SaveSummary& s) { return InGraveyard(s.gameId); });
 }
 
 void DeleteGameSavesAndList(uint32_t gameId) {

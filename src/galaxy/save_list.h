@@ -22,11 +22,15 @@ extern uint32_t gSaveCount;
 constexpr size_t kSaveHeadBytes = 30;
 constexpr size_t kSaveSummaryBytes = kSaveHeadBytes + 432;
 
-// Fills the summary from the first bytes of a saved game; false when they are too few to
-// hold the player image (then only the path is set and the game id is 0).
+// Fills the summary from the first bytes of a saved game, every other field zeroed (the path
+// kept); false when they are too few to hold the player image (then the game id is 0).
 bool ParseSaveGameSummary(SaveSummary* summary, const uint8_t* bytes, size_t size);
-void ReadSaveGameSummary(SaveSummary* summary, const char* fileName);
-// Rebuilds the list, first deleting the saves of every career in the graveyard.
+// The summary of "Games\<fileName>"; false, when the name does not fit, the file is a link out
+// of Games\, or its first 462 bytes cannot be read whole: no save to list, or to delete.
+bool ReadSaveGameSummary(SaveSummary* summary, const char* fileName);
+// Rebuilds the list, first deleting the saves of every career in the graveyard (a slot with a
+// grave: cause and game id not 0). Folders, links out of Games\ and files that are not read
+// whole are neither listed nor deleted.
 void ListSaveGames();
 // Rebuilds the list, first deleting every save of the career of that game id (0 deletes none).
 void DeleteGameSavesAndList(uint32_t gameId);

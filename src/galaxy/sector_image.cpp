@@ -1,5 +1,7 @@
 #include "galaxy/sector_image.h"
 
+#include <cstring>
+
 #include <cmath>
 #include <vector>
 
@@ -59,6 +61,25 @@ bool WriteSectorGridImage(ByteWriter& w, const SectorRecord* grid) {
 }
 
 bool ReadSectorGridImage(ByteReader& r, SectorRecord* grid) {
+  // A grid never made (no cell placed on the map, as an arcade game keeps it) is the grid of
+  // that game, whatever flags its sectors took in play.
+  {
+    ByteReader peek = r;
+    std::vector<SectorRecord> raw(kSectorCount);
+    bool unplaced = true;
+    for (uint32_t i = 0; i < kSectorCount && unplaced; ++i) {
+      ImageIn io{peek};
+      SectorFields(io, raw[i]);
+      unplaced = io.Ok() && raw[i].jitterX == 0.0f && raw[i].jitterY == 0.0f && raw[i].mapX == 0.0f &&
+                 raw[i].mapY == 0.0f && !std::signbit(raw[i].jitterX) && !std::signbit(raw[i].jitterY) &&
+                 !std::signbit(raw[i].mapX) && !std::signbit(raw[i].mapY);
+    }
+    if (unplaced) {
+      r = peek;
+      for (uint32_t i = 0; i < kSectorCount; ++i) grid[i] = raw[i];
+      return true;
+    }
+  }
   std::vector<SectorRecord> read(kSectorCount);
   for (int32_t y = 0; y < kSectorColumns; ++y)
     for (int32_t x = 0; x < kSectorColumns; ++x) {

@@ -115,8 +115,10 @@ bool ReadMostWantedImage(ByteReader& r, const TrafficRecord* records, TrafficRec
   for (uint32_t& c : codes) c = r.U32();
   for (TrafficRecord*& slot : out) slot = &gWantedSentinel;
   if (!r.Ok() || !records) return false;
+  // The bounties are not checked: a listed record's bounty can change (or fall to 0) without
+  // the list being updated for it, and a save of any list the game keeps must load. What the
+  // list's own updates never make, a record twice or a gap before a listed one, is refused.
   bool sawEmpty = false;
-  uint32_t lastBounty = UINT32_MAX;
   for (uint32_t i = 0; i < kMostWantedCount; ++i) {
     if (codes[i] == kTrafficSentinelCode) {
       sawEmpty = true;
@@ -125,9 +127,6 @@ bool ReadMostWantedImage(ByteReader& r, const TrafficRecord* records, TrafficRec
     bool twice = false;
     for (uint32_t j = 0; j < i; ++j) twice |= codes[j] == codes[i];
     if (codes[i] >= kTrafficCount || sawEmpty || twice) return false;
-    const uint32_t bounty = records[codes[i]].bounty;
-    if (bounty == 0 || bounty > lastBounty) return false;
-    lastBounty = bounty;
   }
   for (uint32_t i = 0; i < kMostWantedCount; ++i)
     if (codes[i] != kTrafficSentinelCode) out[i] = &gTraffic[codes[i]];
@@ -145,12 +144,18 @@ bool WriteTrafficBlock(ByteWriter& w) {
 
 bool ReadTrafficBlock(ByteReader& r, TrafficBlock* out) {
   bool ok = true;
+  out->neverGenerated = false;
   for (TrafficRecord& rec : out->records) ok &= ReadTrafficImage(r, &rec);
   const uint32_t cursor = r.U32();
   out->cursorIndex = r.U32();
   for (uint32_t& index : out->order) index = r.U32();
   ok &= ReadMostWantedImage(r, out->records, out->mostWanted);
   if (!ok || !r.Ok()) return false;
+  // A table never generated (an arcade game's) keeps the cleared order: all zero, no cursor.
+  bool cleared = cursor == kTrafficNoneCode && out->cursorIndex == 0;
+  for (uint32_t i = 0; cleared && i < kTrafficCount; ++i) cleared = out->order[i] == 0;
+  out->neverGenerated = cleared;
+  if (cleared) return true;
   // The order must name every record exactly once, or some would never act and others twice.
   bool seen[kTrafficCount] = {};
   for (uint32_t index : out->order) {
@@ -165,7 +170,13 @@ void ApplyTrafficBlock(const TrafficBlock& block) {
   std::memcpy(gTrafficOrder, block.order, sizeof gTrafficOrder);
   gTrafficCursorIndex = block.cursorIndex < kTrafficCount ? block.cursorIndex : 0;
   const uint32_t index = gTrafficOrder[gTrafficCursorIndex];
-  gTrafficCursor = index < kTrafficCount ? &gTraffic[index] : nullptr;
+  gTrafficCursor = index < kTrafficCount && !block.neverGenerated ? &gTraffic[index] : nullptr;
   for (uint32_t i = 0; i < kMostWantedCount; ++i)
     gMostWanted[i] = block.mostWanted[i] ? block.mostWanted[i] : &gWantedSentinel;
+  // The group counter is not in the block: a record made later must not join a group the table
+  // already holds, so the counter goes past the highest group of its own (14 on).
+  constexpr uint32_t kFirstOwnGroup = 14;
+  uint32_t highest = 0;
+  for (const TrafficRecord& rec : gTraffic) highest = rec.group > highest ? rec.group : highest;
+  if (highest >= kFirstOwnGroup && highest != UINT32_MAX && gNextGroupId <= highest) gNextGroupId = highest + 1;
 }

@@ -33,11 +33,11 @@ bool ReadTrafficImage(ByteReader& r, TrafficRecord* rec);
 // The 60-byte saved image: 15 traffic indexes, the sentinel code for an empty slot.
 constexpr uint32_t kMostWantedImageBytes = kMostWantedCount * 4;
 bool WriteMostWantedImage(ByteWriter& w, TrafficRecord* const (&list)[kMostWantedCount]);
-// Decodes 15 slots into out, the records taken from gTraffic. `records` is the table whose
-// bounties the list must agree with (gTraffic itself, or a table still being read in its
-// place). False, with every slot of out empty, when the image is short or is no list the game
-// keeps: a code outside the table, a record twice, a record without bounty, bounties rising, or
-// an empty slot before a listed one.
+// Decodes 15 slots into out, the records taken from gTraffic. `records` is the table the list
+// is read with (gTraffic itself, or a table still being read in its place). False, with every
+// slot of out empty, when the image is short or is no list the game keeps: a code outside the
+// table, a record twice, or an empty slot before a listed one. Bounties are not compared: a
+// listed record's bounty may have changed since the list was last updated.
 bool ReadMostWantedImage(ByteReader& r, const TrafficRecord* records, TrafficRecord* (&out)[kMostWantedCount]);
 
 // The traffic block of a saved game: the 6000 records, the cursor as a reference code, the
@@ -49,11 +49,13 @@ struct TrafficBlock {
   uint32_t cursorIndex;
   uint32_t order[kTrafficCount];
   TrafficRecord* mostWanted[kMostWantedCount];
+  bool neverGenerated;   // the cleared order and no cursor, as an arcade game keeps them
 };
 bool WriteTrafficBlock(ByteWriter& w);
 // Reads a whole block into out without touching the game's tables. False when it is short, a
 // record or the most-wanted list is refused, the order is not a permutation of 0..5999, or the
 // cursor is not the record at the cursor index.
 bool ReadTrafficBlock(ByteReader& r, TrafficBlock* out);
-// Makes a block read whole the game's traffic: table, order, cursor and most-wanted list.
+// Makes a block read whole the game's traffic: table, order, cursor and most-wanted list; the
+// group counter moves past every group of its own that the table holds.
 void ApplyTrafficBlock(const TrafficBlock& block);

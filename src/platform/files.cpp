@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -235,6 +237,19 @@ std::string HostPath(const char* gamePath) {
   return dir;
 }
 
+bool GameFileLinksOutOfFolder(const char* gamePath) {
+  const std::string host = HostPath(gamePath);
+  if (host.empty()) return true;
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  const size_t cut = host.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? std::string(".") : host.substr(0, cut);
+  char target[PATH_MAX], base[PATH_MAX];
+  if (!::realpath(host.c_str(), target) || !::realpath(folder.c_str(), base)) return true;
+  const size_t n = std::strlen(base);
+  return std::strncmp(target, base, n) != 0 || target[n] != '/';
+}
+
 bool GameFileExists(const char* gamePath) {
   std::string host = HostPath(gamePath);
   return !host.empty() && Exists(host);
@@ -343,7 +358,11 @@ bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std
     }
     done += static_cast<size_t>(n);
   }
-  if (!what && ::fsync(fd) != 0) {
+  int injectedFlush = 0;
+  if (!what && NullBackendFlushFault(gamePath, &injectedFlush)) {
+    what = "writing it failed";
+    err = injectedFlush;
+  } else if (!what && ::fsync(fd) != 0) {
     what = "writing it failed";
     err = errno;
   }
@@ -351,7 +370,11 @@ bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std
     what = "writing it failed";
     err = errno;
   }
-  if (!what && ::rename(temp.c_str(), host.c_str()) != 0) {
+  int injectedRename = 0;
+  if (!what && NullBackendRenameFault(gamePath, &injectedRename)) {
+    what = "it could not be replaced";
+    err = injectedRename;
+  } else if (!what && ::rename(temp.c_str(), host.c_str()) != 0) {
     what = "it could not be replaced";
     err = errno;
   }

@@ -32,6 +32,9 @@ std::string ShownPath(const char* gamePath);
 std::string HostPath(const char* gamePath);
 
 bool GameFileExists(const char* gamePath);
+// True when the path is a symbolic link whose target lies outside the folder that holds the
+// link (or cannot be resolved): a game folder's listing must not reach through it.
+bool GameFileLinksOutOfFolder(const char* gamePath);
 // Size in bytes, or -1 when the file does not exist.
 int64_t GameFileSize(const char* gamePath);
 

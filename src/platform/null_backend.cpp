@@ -18,6 +18,8 @@ struct FileFault {
 std::mutex gFaultLock;
 std::vector<FileFault> gFileFaults;
 std::vector<FileFault> gWriteFaults;
+std::vector<FileFault> gFlushFaults;
+std::vector<FileFault> gRenameFaults;
 
 std::string FaultKey(const char* gamePath) {
   std::string k(gamePath ? gamePath : "");
@@ -56,10 +58,22 @@ void SetNullBackendWriteFault(const char* gamePath, int error, int64_t failAfter
   gWriteFaults.push_back({FaultKey(gamePath), error, failAfterBytes});
 }
 
+void SetNullBackendFlushFault(const char* gamePath, int error) {
+  std::lock_guard<std::mutex> hold(gFaultLock);
+  gFlushFaults.push_back({FaultKey(gamePath), error, -1});
+}
+
+void SetNullBackendRenameFault(const char* gamePath, int error) {
+  std::lock_guard<std::mutex> hold(gFaultLock);
+  gRenameFaults.push_back({FaultKey(gamePath), error, -1});
+}
+
 void ClearNullBackendFileFaults() {
   std::lock_guard<std::mutex> hold(gFaultLock);
   gFileFaults.clear();
   gWriteFaults.clear();
+  gFlushFaults.clear();
+  gRenameFaults.clear();
 }
 
 bool NullBackendFileFault(const char* gamePath, int* openError, int64_t* failAfterBytes) {
@@ -68,4 +82,14 @@ bool NullBackendFileFault(const char* gamePath, int* openError, int64_t* failAft
 
 bool NullBackendWriteFault(const char* gamePath, int* error, int64_t* failAfterBytes) {
   return FindFault(gWriteFaults, gamePath, error, failAfterBytes);
+}
+
+bool NullBackendFlushFault(const char* gamePath, int* error) {
+  int64_t unused = 0;
+  return FindFault(gFlushFaults, gamePath, error, &unused);
+}
+
+bool NullBackendRenameFault(const char* gamePath, int* error) {
+  int64_t unused = 0;
+  return FindFault(gRenameFaults, gamePath, error, &unused);
 }

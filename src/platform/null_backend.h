@@ -22,7 +22,13 @@ void SetNullBackendFileFault(const char* gamePath, int openError, int64_t failAf
 // with error (an errno value) once failAfterBytes bytes of it were written. Matched and cleared
 // as the read faults are.
 void SetNullBackendWriteFault(const char* gamePath, int error, int64_t failAfterBytes);
+// The later steps of a replacing write, as a failing disk gives them: every byte written, then
+// flushing the temporary file to the disk, or renaming it over the old file, fails with error.
+void SetNullBackendFlushFault(const char* gamePath, int error);
+void SetNullBackendRenameFault(const char* gamePath, int error);
 void ClearNullBackendFileFaults();
 // The fault set on the path, when the null backend runs; false when there is none.
 bool NullBackendFileFault(const char* gamePath, int* openError, int64_t* failAfterBytes);
 bool NullBackendWriteFault(const char* gamePath, int* error, int64_t* failAfterBytes);
+bool NullBackendFlushFault(const char* gamePath, int* error);
+bool NullBackendRenameFault(const char* gamePath, int* error);

@@ -152,8 +152,6 @@ void LaunchNewGame(UiSystem* ui) {
   StartFlight();
 }
 
-void LoadSavedGame(UiSystem*) {}
-
 void QuitGame(UiSystem*) {
   SleepMs(500);
   if (gUiHooks.requestQuit) gUiHooks.requestQuit();

@@ -33,8 +33,9 @@ void BeginKeyRebind(UiSystem* ui);
 // be read stays as it is), finds every cached section line again and opens the main menu.
 void ApplyLanguageSelection(UiSystem* ui);
 void LaunchNewGame(UiSystem* ui);
-// The load page's rows: the focused row's saved game. Saved games cannot be read back yet:
-// until they can, a row does nothing.
+// The load page's rows: the focused row's saved game, checked whole before it replaces the
+// world and resumed where it was saved; a file that is no saved game leaves everything as it
+// was and says so (load_game_action.cpp).
 void LoadSavedGame(UiSystem* ui);
 // Lets the menu sound finish, then ends the main loop after the current pass.
 void QuitGame(UiSystem* ui);

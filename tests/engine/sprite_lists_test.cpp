@@ -195,8 +195,18 @@ TEST_F(SpriteLists, SavedImageLayout) {
   EXPECT_EQ(back.particlesLeft, -1);
   EXPECT_EQ(numBack.model, 423u);
   EXPECT_EQ(back.model, nullptr);
-  // A damaged image's counts and countdowns below -1 read as -1 (endless, due, over), so the
-  // updates that count them down can never run past the bottom of their range.
+  // Counted down past -1, as emitters that are done and fading particles are: read as they
+  // were, or a loaded scene would not be the saved one.
+  const uint32_t counted = static_cast<uint32_t>(-5000);
+  std::memcpy(img + 0x44, &counted, 4);
+  std::memcpy(img + 0x74, &counted, 4);
+  std::memcpy(img + 0x78, &counted, 4);
+  read(&back, &numBack);
+  EXPECT_EQ(back.particlesLeft, -5000);
+  EXPECT_EQ(back.spawnCountdown, -5000);
+  EXPECT_EQ(back.life, -5000);
+  // A damaged image's counts and countdowns near the bottom of the range read as -1 (endless,
+  // due, over), so the updates that count them down can never run past it.
   const uint32_t lowest = 0x80000000u;
   std::memcpy(img + 0x44, &lowest, 4);
   std::memcpy(img + 0x74, &lowest, 4);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
@@ -76,9 +78,10 @@ TEST(ShipImage, FieldsSitAtTheirPublishedOffsets) {
   EXPECT_EQ(U32At(image, 0x320), 3u);
   EXPECT_EQ(U32At(image, 0x364), 3u);
   EXPECT_EQ(U32At(image, 0x3d4), 0x42100000u);   // 36.0f
-  EXPECT_EQ(U32At(image, 0x3e0), 0u);            // a channel's buffer is never stored
-  EXPECT_EQ(U32At(image, 0x3e4), 5u);
-  EXPECT_EQ(U32At(image, 0x5bc), 1234u);
+  // The sound channels are made anew for a loaded ship: buffer, status and place all 0.
+  EXPECT_EQ(U32At(image, 0x3e0), 0u);
+  EXPECT_EQ(U32At(image, 0x3e4), 0u);
+  EXPECT_EQ(U32At(image, 0x5bc), 0u);
   EXPECT_EQ(U32At(image, 0x5c0), 17u);
   EXPECT_EQ(U32At(image, 0x5f8), 21u);
   EXPECT_EQ(U32At(image, 0x5fc), 3010u);
@@ -107,7 +110,11 @@ TEST(ShipImage, RoundTripsEveryFieldAndLeavesPointersNull) {
   EXPECT_EQ(back.turretFireInput[7], -1);
   EXPECT_EQ(back.portAngle, 0xBEEF);
   EXPECT_EQ(back.targetDist[8], 2.5f);
-  EXPECT_EQ(back.turretShotSounds[7][1].savedCursor, 1234u);
+  // The channels are made anew for a loaded ship: nothing of them is kept.
+  EXPECT_EQ(back.turretShotSounds[7][1].savedCursor, 0u);
+  EXPECT_EQ(back.thrustSound.savedStatus, 0u);
+  EXPECT_TRUE(std::all_of(image.begin() + kShipImageSounds, image.begin() + kShipImageBody,
+                          [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(back.body, nullptr);
   EXPECT_EQ(back.hull, nullptr);
   EXPECT_EQ(back.self, nullptr);

@@ -207,7 +207,10 @@ TEST_F(ShipSounds, WithoutASoundSystemEveryChannelIsNull) {
   ResumeShipSoundChannels(ship);
 }
 
-TEST_F(ShipSounds, BlockImageRoundTripAtItsOffsets) {
+// A loaded ship gets new channels, restarted from its state: the block keeps nothing of the
+// old ones (no buffer address, and no status or place that would make the same ship's saves
+// differ with how its sounds happened to stand).
+TEST_F(ShipSounds, TheBlockImageIsZerosAndReadsBackAsEmptyChannels) {
   ShipRecord ship{};
   for (uint32_t i = 0; i < kShipSoundChannelCount; ++i) {
     ShipSoundChannel(&ship, i)->savedStatus = i + 1;
@@ -218,26 +221,20 @@ TEST_F(ShipSounds, BlockImageRoundTripAtItsOffsets) {
   ByteWriter w(bytes);
   WriteShipSoundBlock(w, &ship);
   ASSERT_EQ(bytes.size(), kShipSoundBlockSize);
-  auto word = [&](size_t imageOffset) {
-    ByteReader r(bytes.data() + (imageOffset - kShipSoundBlockOffset), 4);
-    return r.U32();
-  };
-  EXPECT_EQ(word(0x3e0), 0u) << "no buffer word reaches a file";
-  EXPECT_EQ(word(0x3e4), 1u);          // thrustSound status
-  EXPECT_EQ(word(0x404 + 4), 4u);      // sparkSound status
-  EXPECT_EQ(word(0x428 + 8), 1006u);   // shotSounds[0] cursor
-  EXPECT_EQ(word(0x4a0 + 4), 17u);     // turretStopSounds[0] status
-  EXPECT_EQ(word(0x5b4 + 8), 1039u);   // turretShotSounds[7][1] cursor
+  for (uint8_t b : bytes) ASSERT_EQ(b, 0);
 
+  std::vector<uint8_t> stale(kShipSoundBlockSize, 0x5A);   // a file of another make
   ShipRecord back{};
-  ByteReader r(bytes.data(), bytes.size());
+  back.sparkSound.savedStatus = 9;
+  ByteReader r(stale.data(), stale.size());
   ASSERT_TRUE(ReadShipSoundBlock(r, &back));
+  EXPECT_EQ(r.Offset(), kShipSoundBlockSize);
   for (uint32_t i = 0; i < kShipSoundChannelCount; ++i) {
-    EXPECT_EQ(ShipSoundChannel(&back, i)->savedStatus, i + 1);
-    EXPECT_EQ(ShipSoundChannel(&back, i)->savedCursor, 1000 + i);
+    EXPECT_EQ(ShipSoundChannel(&back, i)->savedStatus, 0u);
+    EXPECT_EQ(ShipSoundChannel(&back, i)->savedCursor, 0u);
     EXPECT_EQ(ShipSoundChannel(&back, i)->buffer, nullptr);
   }
-  ByteReader shortBlock(bytes.data(), bytes.size() - 1);
+  ByteReader shortBlock(stale.data(), stale.size() - 1);
   EXPECT_FALSE(ReadShipSoundBlock(shortBlock, &back));
 }
 

@@ -32,7 +32,9 @@ TEST_F(ShotImage, PointersBecomeSpritePlacesShipPlacesAndTheWeaponsId) {
   EXPECT_EQ(refs.target, 1u);
   EXPECT_EQ(refs.firer, 2u);
   EXPECT_EQ(refs.weapon, 914u);
-  EXPECT_EQ(refs.next, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(other)));
+  ASSERT_EQ(shot->next, other);   // linked in front of the other shot, yet no address is kept
+  EXPECT_EQ(refs.next, 0u);
+  EXPECT_EQ(refs.self, 0u);
 
   shot->firer = nullptr;   // a firer that left the sector
   shot->target = a;

@@ -171,7 +171,7 @@ TEST_F(TrafficImageTest, ReferenceCodes) {
   }
 }
 
-TEST_F(TrafficImageTest, AMostWantedListOutOfOrderOrWithStrangersIsRefused) {
+TEST_F(TrafficImageTest, AMostWantedListTheGameCanKeepLoadsAndNoOtherDoes) {
   gTraffic[1].bounty = 300;
   gTraffic[2].bounty = 300;
   gTraffic[3].bounty = 20;
@@ -184,9 +184,11 @@ TEST_F(TrafficImageTest, AMostWantedListOutOfOrderOrWithStrangersIsRefused) {
   const Case cases[] = {
       {"empty", {}, true},
       {"in order, equal bounties either way", {2, 1, 3}, true},
-      {"rising", {3, 1}, false},
+      // A listed record's bounty changes without the list being updated: still a list the
+      // game keeps, and its save must load.
+      {"rising", {3, 1}, true},
       {"twice", {1, 1}, false},
-      {"a record without bounty", {1, 4}, false},
+      {"a record without bounty", {1, 4}, true},
       {"a gap before a listed record", {1, S, 3}, false},
       {"an index past the table", {6000}, false},
       {"null", {0xFFFFFFFFu}, false},
@@ -248,7 +250,7 @@ TEST_F(TrafficImageTest, ABadOrderOrCursorRefusesTheWholeBlock) {
       {"no cursor", cursorAt, 0xFFFFFFFFu},
       {"the cursor index past the order", cursorAt + 4, 6000},
       {"a record with a bad state", 68 * 4321, 9},
-      {"a most-wanted slot with a stranger", kTrafficBlockBytes - 60 + 8, 4},
+      {"a most-wanted slot past the table", kTrafficBlockBytes - 60 + 8, 6000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -99,6 +99,18 @@ TEST(Files, ReplacingWritesWholeOrNotAtAll) {
   EXPECT_TRUE(WriteFileReplacing("Data\\keep.dat", big.data(), big.size()));
   EXPECT_EQ(dir.Read("Data/keep.dat"), big);
   ClearNullBackendFileFaults();
+  // Every byte written, then the flush to the disk or the rename over the old file fails: the
+  // old file stays and the temporary file goes.
+  SetNullBackendFlushFault("Data\\keep.dat", EIO);
+  EXPECT_FALSE(WriteFileReplacing("Data\\keep.dat", "late", 4, &why));
+  EXPECT_EQ(why, "writing it failed: Input/output error");
+  ClearNullBackendFileFaults();
+  SetNullBackendRenameFault("Data\\keep.dat", EACCES);
+  EXPECT_FALSE(WriteFileReplacing("Data\\keep.dat", "late", 4, &why));
+  EXPECT_EQ(why, "it could not be replaced: Permission denied");
+  EXPECT_EQ(dir.Read("Data/keep.dat"), big);
+  EXPECT_EQ(FindGameFiles("Data\\*").size(), 1u);
+  ClearNullBackendFileFaults();
   PlatformShutdown();
 }
 

@@ -62,14 +62,8 @@ class ShipScreensFlow : public WholeProgramTest {
   ShipRecord* station = nullptr;
 
   void StartInFlight() {
-    StartProgram("firstrun=false\r\nmsperframe=20\r\n");
-    ASSERT_TRUE(started);
-    StartStandardGalaxyGame(&gTitleUi);
-    gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = 0;
-    gTitleUi.windows[kTitleCharacterWindow].elements[kQuestChoiceElement].value = 0;
-    ConfirmCharacterSelection(&gTitleUi);
-    StartFlight();
-    Passes(5);
+    StartFirstCareerInFlight(5);
+    if (HasFatalFailure()) return;
     player = gPlayerState.playerShip;
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(gSystemFrameFn, &RunFlightFrame);

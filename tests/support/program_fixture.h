@@ -8,12 +8,16 @@
 #include <cstring>
 #include <string>
 
+#include "flight/flight_launch.h"
 #include "flight/flight_reset.h"
 #include "galaxy/career_reset.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
+#include "screens/new_game_pages.h"
+#include "screens/title_windows.h"
+#include "screens/ui_systems.h"
 #include "shell/app_shell.h"
 #include "support/test_support.h"
 
@@ -37,6 +41,18 @@ class WholeProgramTest : public ::testing::Test {
     StartUp();
     ASSERT_EQ(gQuitRequested, 0);
     started = true;
+  }
+  // A new standard galaxy with the first character, quests on, launched into flight and flown
+  // for the given passes.
+  void StartFirstCareerInFlight(int passes) {
+    StartProgram("firstrun=false\r\nmsperframe=20\r\n");
+    ASSERT_TRUE(started);
+    StartStandardGalaxyGame(&gTitleUi);
+    gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = 0;
+    gTitleUi.windows[kTitleCharacterWindow].elements[kQuestChoiceElement].value = 0;
+    ConfirmCharacterSelection(&gTitleUi);
+    StartFlight();
+    Passes(passes);
   }
   void TearDown() override {
     // Shut-down resets the flight and the career; a start-up that failed left them to us.

@@ -2,6 +2,7 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/ui/ui_windows.h"
+#include "screens/station/career_panels.h"
 #include "screens/station/info_panels.h"
 #include "screens/station/ship_panel.h"
 
@@ -30,8 +31,12 @@ void InstallScreenPanels() {
   for (UiCallback& routine : gUiPanelRoutines) routine = nullptr;
   gUiPanelRoutines[kUiPanelShip] = DrawShipInfoPanel;
   // Of the popups' panels only the buttons are set so far; their texts, and the panels of
-  // kinds 2 to 5, 7 and 10 to 23, come with the services they describe.
+  // kinds 2 to 5, 7 and 10 to 19, come with the services they describe.
   gUiPanelRoutines[kUiPanelCargo] = CargoPanel;
   gUiPanelRoutines[kUiPanelUpgrade] = UpgradePanel;
   gUiPanelRoutines[kUiPanelUpgradeDescription] = UpgradePanel;
+  gUiPanelRoutines[kUiPanelSaveQuit] = DrawSaveQuitInfoPanel;
+  gUiPanelRoutines[kUiPanelNewborn] = DrawNewbornInfoPanel;
+  gUiPanelRoutines[kUiPanelGrave] = DrawChosenGraveInfoPanel;
+  gUiPanelRoutines[kUiPanelLastGrave] = DrawLastGraveInfoPanel;
 }

@@ -26,4 +26,3 @@ void AcceptMission(UiSystem*) {}
 void TrackMostWanted(UiSystem*) {}
 void FinishMission(UiSystem*) {}
 void PayFines(UiSystem*) {}
-void SaveGame(UiSystem*) {}

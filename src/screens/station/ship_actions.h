@@ -38,7 +38,7 @@ void RepairUpgrade(UiSystem* ui);
 void BuyShip(UiSystem* ui);
 void BuyHangarCraft(UiSystem* ui);
 void SellHangarCraft(UiSystem* ui);
-// Missions, the most wanted, fines and saving.
+// Missions, the most wanted and fines; saving is in save_game_action.cpp.
 void AcceptMission(UiSystem* ui);
 void TrackMostWanted(UiSystem* ui);
 void FinishMission(UiSystem* ui);

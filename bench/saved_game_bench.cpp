@@ -1,0 +1,166 @@
+// Saving and loading a busy sector, docked at a trade station with its market: 40 ships, 500
+// shots in flight, the HUD and backdrops (goal under 10 ms each). The save is the file composed
+// in memory, without the write and its flush to the disk; the load is the file checked into its
+// stage and installed in place of the world. And listing 100 saves (goal under 10 ms).
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/effects.h"
+#include "engine/engine_record.h"
+#include "engine/game_globals.h"
+#include "engine/random.h"
+#include "flight/flight_reset.h"
+#include "flight/hud.h"
+#include "flight/sector_entry.h"
+#include "flight/ship_list.h"
+#include "flight/shots.h"
+#include "galaxy/career_reset.h"
+#include "galaxy/career_ship.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/player_state.h"
+#include "galaxy/save_list.h"
+#include "galaxy/save_loader.h"
+#include "galaxy/save_writer.h"
+#include "galaxy/traffic.h"
+#include "platform/files.h"
+#include "support/bench_world.h"
+#include "support/busy_sector.h"
+
+namespace {
+
+constexpr uint32_t kSavedShips = 40;
+
+struct BusyDock {
+  const ShipRecord* station = nullptr;
+  const ShipRecord* player = nullptr;
+};
+
+// A standard career in its first sector, filled up to 40 ships and 500 shots, the player's
+// ship docked at the sector's trade station.
+bool MakeBusyDock(BusyDock* dock) {
+  if (!LoadBenchFlightWorld(true)) return false;
+  static bool effects = false;
+  if (!effects) {
+    FindCachedSectionLines();
+    InitEffectDefinitions();
+    effects = true;
+  }
+  ResetFlight();
+  ResetCareer();
+  gPlayerState.gameMode = kGameModeStandard;
+  gPlayerState.gameId = 4321;
+  std::strcpy(gPlayerState.pilotName, "Bench Pilot");
+  GenerateGalaxy();
+  CreatePlayerShipForCareer(&gPlayerState, &gTraffic[0]);
+  ShipRecord* player = gPlayerState.playerShip;
+  if (!player) return false;
+  CreateHUD(&gPlayerState);
+  EnterSector(player->sectorX, player->sectorY);
+  ShipRecord* station = nullptr;
+  for (ShipRecord* s = gShipList; s && !station; s = s->next)
+    if (s->market && s->role == kRoleTradeStation) station = s;
+  if (!station) return false;
+  uint32_t seed = 77;
+  for (uint32_t i = 5000; CountShips(gShipList) < kSavedShips; ++i) AppendMixedTrafficShip(i, &seed);
+  gBenchWeapon = FindFirstItemOfType(kItemTurretWeapon);
+  TopUpBusyShots();
+  if (!MoveShipToHangar(player, station)) return false;
+  dock->station = station;
+  dock->player = player;
+  return true;
+}
+
+void Report(benchmark::State& state, size_t bytes) {
+  uint32_t shots = 0;
+  for (const ShotRecord* s = gShotList; s; s = s->next) ++shots;
+  uint32_t sprites = 0;
+  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) ++sprites;
+  state.counters["ships"] = static_cast<double>(CountShips(gShipList));
+  state.counters["shots"] = static_cast<double>(shots);
+  state.counters["sprites"] = static_cast<double>(sprites);
+  state.counters["file_kB"] = static_cast<double>(bytes) / 1024.0;
+  state.counters["goal_ms"] = 10.0;
+}
+
+void BM_SaveBusyDockedSector(benchmark::State& state) {
+  BusyDock dock;
+  if (!MakeBusyDock(&dock)) {
+    state.SkipWithError("the world did not load (build the game folder first)");
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  for (auto _ : state) {
+    ComposeSavedGame(dock.station, dock.player, gEngine.mainSprites, &bytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  Report(state, bytes.size());
+  ResetFlight();
+  ResetCareer();
+}
+BENCHMARK(BM_SaveBusyDockedSector)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBusyDockedSector(benchmark::State& state) {
+  BusyDock dock;
+  if (!MakeBusyDock(&dock)) {
+    state.SkipWithError("the world did not load (build the game folder first)");
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  ComposeSavedGame(dock.station, dock.player, gEngine.mainSprites, &bytes);
+  for (auto _ : state) {
+    StagedGame* staged = StageSavedGame(bytes.data(), bytes.size());
+    if (!staged) {
+      state.SkipWithError("the saved file was refused");
+      break;
+    }
+    ResetFlight();
+    ResetCareer();
+    InstallStagedGame(staged);
+  }
+  Report(state, bytes.size());
+  ResetFlight();
+  ResetCareer();
+}
+BENCHMARK(BM_LoadBusyDockedSector)->Unit(benchmark::kMillisecond);
+
+// 100 saves in Games\ of a scratch folder, each with its head and player block, listed whole.
+void BM_ListHundredSaves(benchmark::State& state) {
+  char dir[] = "/tmp/keldravin-saves-XXXXXX";
+  if (!::mkdtemp(dir)) {
+    state.SkipWithError("no scratch folder");
+    return;
+  }
+  const std::string root = dir;
+  if (::chdir(dir) != 0 || ::mkdir("Games", 0755) != 0) {
+    state.SkipWithError("no Games folder");
+    return;
+  }
+  std::vector<uint8_t> head(kSaveSummaryBytes + 4096, 0);
+  for (uint32_t i = 0; i < 100; ++i) {
+    char path[64];
+    std::snprintf(path, sizeof path, "Games\\Pilot-%03u-AAAAAAA.dat", i);
+    head[30 + 300] = static_cast<uint8_t>(i + 1);   // the game id
+    WriteFileReplacing(path, head.data(), head.size());
+  }
+  for (auto _ : state) {
+    ListSaveGames();
+    benchmark::DoNotOptimize(gSaveList);
+  }
+  state.counters["saves"] = static_cast<double>(gSaveCount);
+  state.counters["goal_ms"] = 10.0;
+  FreeSaveList();
+  std::error_code ec;
+  std::filesystem::current_path("/tmp", ec);
+  std::filesystem::remove_all(root, ec);
+}
+BENCHMARK(BM_ListHundredSaves)->Unit(benchmark::kMillisecond);
+
+}  // namespace

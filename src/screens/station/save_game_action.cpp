@@ -1,0 +1,40 @@
+// The ship screens' save button: the career written to its file in Games\, beside the old save
+// and renamed into place, and the outcome told in a message.
+#include "screens/station/ship_actions.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/engine_record.h"
+#include "engine/frame.h"
+#include "engine/messages.h"
+#include "engine/ui/ui_messages.h"
+#include "engine/ui/ui_windows.h"
+#include "galaxy/player_state.h"
+#include "galaxy/save_list.h"
+#include "galaxy/save_writer.h"
+#include "platform/clock.h"
+#include "screens/station/ship_screen_switch.h"
+
+void SaveGame(UiSystem* ui) {
+  // The flight scene waits parked while the ship screens show; the file holds that scene.
+  const SpriteNode* scene =
+      gSystemFrameFn == RunShipScreenFrame ? gEngine.parkedSprites : gEngine.mainSprites;
+  char path[256];
+  bool saved = SavedGamePathFor(ui->shownShip, path);
+  if (saved) {
+    // The save's time goes into the file; a save that fails leaves the career as it was.
+    const SystemTime before = gPlayerState.saveTime;
+    GetLocalTime(&gPlayerState.saveTime);
+    std::vector<uint8_t> bytes;
+    saved = ComposeSavedGame(ui->dockedStation, ui->shownShip, scene, &bytes) && WriteSavedGameFile(path, bytes);
+    if (!saved) gPlayerState.saveTime = before;
+  }
+  if (saved) ListSaveGames();
+  ClearCurrentWindowSprites(ui);
+  std::swap(ui->currentWindow, ui->previousWindow);
+  if (saved)
+    ShowMessage(ui, "[SAVE GAME]", 3, 0, 0);
+  else
+    ShowMessage(ui, "[SAVE GAME]", 1, 2, 0);
+}

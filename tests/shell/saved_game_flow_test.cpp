@@ -1,0 +1,275 @@
+// Saving and loading through the whole program on the null backend: the save button of the ship
+// screens, docked and in space, the load page of the title resuming the career where it was
+// (the same state, the same file when saved again), a save that fails at each step of its write
+// leaving the old save as it was, and a damaged file refused with the world and title untouched.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/engine_record.h"
+#include "engine/frame.h"
+#include "engine/music.h"
+#include "engine/ui/ui_messages.h"
+#include "engine/ui/ui_records.h"
+#include "flight/docking_ports.h"
+#include "flight/flight_frame.h"
+#include "flight/flight_launch.h"
+#include "flight/ship_list.h"
+#include "flight/ship_record.h"
+#include "galaxy/player_state.h"
+#include "galaxy/save_list.h"
+#include "platform/files.h"
+#include "platform/null_backend.h"
+#include "screens/new_game_pages.h"
+#include "screens/station/ship_actions.h"
+#include "screens/station/ship_screen_switch.h"
+#include "screens/station/ship_windows.h"
+#include "screens/title_actions.h"
+#include "screens/title_state.h"
+#include "screens/title_windows.h"
+#include "screens/ui_systems.h"
+#include "support/program_fixture.h"
+#include "support/replay.h"
+#include "support/test_support.h"
+
+namespace {
+
+// The parts of the replay hash that a saved game holds: a loaded game must hash as the saved.
+const char* const kSavedParts[] = {"ships", "shots", "traffic", "prices", "wanted", "sectors", "player"};
+
+std::vector<std::pair<std::string, uint64_t>> SavedStateHashes() {
+  std::vector<std::pair<std::string, uint64_t>> out;
+  for (const ReplayHasher& r : ReplayHashers())
+    for (const char* part : kSavedParts)
+      if (std::strcmp(r.name, part) == 0) {
+        StateHash h;
+        r.hash(&h);
+        out.push_back({r.name, h.value()});
+      }
+  return out;
+}
+
+class SavedGameFlow : public WholeProgramTest {
+ protected:
+  ShipRecord* player = nullptr;
+  ShipRecord* station = nullptr;
+
+  void StartInFlight() {
+    StartFirstCareerInFlight(40);
+    if (HasFatalFailure()) return;
+    player = gPlayerState.playerShip;
+    ASSERT_NE(player, nullptr);
+    for (ShipRecord* s = gShipList; s && !station; s = s->next)
+      if (s->market && s->role == kRoleTradeStation) station = s;
+    ASSERT_NE(station, nullptr) << "the first sector has no trade station";
+  }
+
+  // Docked as a flight ends at a station: the autopilot's last slide into the port.
+  void Dock() {
+    if (ShipRecord* holder = station->portOccupants[0]) ReleaseDockingPort(holder);
+    ASSERT_TRUE(AssignDockingPort(player, station));
+    player->controller = kControllerAutopilot;
+    player->aiState = kAiDockIn;
+    const float c = station->headingCos, s = station->headingSin;
+    player->body->x = station->body->x + player->portX * c - player->portY * s;
+    player->body->y = station->body->y + player->portX * s + player->portY * c;
+    for (int i = 0; i < 20 && gSystemFrameFn != &RunShipScreenFrame; ++i) Passes(1);
+    ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+  }
+
+  static void OpenScreensInSpace() {
+    RequestShipScreens(gPlayerState.playerShip, nullptr);
+    gDockRequested = 0;
+    EnterShipScreen();
+    ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+  }
+
+  // The save button of the save-and-quit popup, opened over the current page.
+  static void PressSave() {
+    gShipUi.previousWindow = gShipUi.currentWindow;
+    gShipUi.currentWindow = kSaveQuitPopup;
+    SaveGame(&gShipUi);
+  }
+
+  static std::string OnlySave() {
+    const std::vector<std::string> files = FindGameFiles("Games\\*.dat");
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? std::string() : "Games/" + files[0];
+  }
+
+  static void ExpectMessage(const UiSystem& ui, const char* key, uint32_t line1, uint32_t line2) {
+    EXPECT_EQ(ui.currentWindow, kTitleMessageWindow);
+    EXPECT_STREQ(ui.shownMessage.messageKey, key);
+    EXPECT_EQ(ui.shownMessage.messageLines[0], line1);
+    EXPECT_EQ(ui.shownMessage.messageLines[1], line2);
+  }
+
+  // From the ship screens to the title, its load page, and the first row pressed.
+  void LoadFirstSaveFromTheTitle() {
+    QuitToTitleFromShipScreen(&gShipUi);
+    ASSERT_EQ(gSystemFrameFn, &RunTitleFrame);
+    Passes(2);
+    ReplaceCurrentWindow(&gTitleUi, kTitleSavedGamesWindow);
+    UiWindow& page = gTitleUi.windows[kTitleSavedGamesWindow];
+    uint32_t row = kUiElementCount;
+    for (uint32_t e = 0; e < kUiElementCount && row == kUiElementCount; ++e)
+      if (page.elements[e].active && page.elements[e].listRow && page.elements[e].value == 0) row = e;
+    ASSERT_LT(row, kUiElementCount) << "the load page shows no row";
+    page.focus = row;
+    LoadSavedGame(&gTitleUi);
+  }
+};
+
+TEST_F(SavedGameFlow, ACareerSavedDockedResumesDockedAsItWasAndSavesTheSameFile) {
+  StartInFlight();
+  Dock();
+  PressSave();
+  ExpectMessage(gShipUi, "[SAVE GAME]", 3, 0);
+  const std::string file = OnlySave();
+  const std::string first = dir.Read(file.c_str());
+  ASSERT_GT(first.size(), 453954u);
+  ASSERT_EQ(gSaveCount, 1u);
+  EXPECT_EQ(gSaveList[0].saveTime.year, 2026);   // the save's local time is listed
+  const auto saved = SavedStateHashes();
+
+  LoadFirstSaveFromTheTitle();
+  ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+  ASSERT_NE(gShipUi.dockedStation, nullptr);
+  EXPECT_EQ(gShipUi.shownShip, gPlayerState.playerShip);
+  EXPECT_NE(ShipOrdinal(gShipUi.dockedStation->hangar, gPlayerState.playerShip), -1);
+  EXPECT_EQ(gShipUi.currentWindow, kStationPage);
+  EXPECT_EQ(SavedStateHashes(), saved);
+
+  PressSave();
+  EXPECT_EQ(dir.Read(file.c_str()), first);
+  // The resumed career plays on: out through the port into flight.
+  Passes(5);
+  EXPECT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+}
+
+TEST_F(SavedGameFlow, ACareerSavedInSpaceResumesInFlightWithoutASectorEntry) {
+  StartInFlight();
+  OpenScreensInSpace();
+  PressSave();
+  ExpectMessage(gShipUi, "[SAVE GAME]", 3, 0);
+  const std::string file = OnlySave();
+  const std::string first = dir.Read(file.c_str());
+  const auto saved = SavedStateHashes();
+  const uint32_t ships = CountShips(gShipList);
+
+  LoadFirstSaveFromTheTitle();
+  ASSERT_EQ(gSystemFrameFn, &RunFlightFrame);
+  EXPECT_EQ(gShipUi.dockedStation, nullptr);
+  EXPECT_EQ(CountShips(gShipList), ships);   // the saved scene, not a new sector's
+  EXPECT_EQ(gMusicPlayer.current, 4u + 1);
+  // Under the ship screens again, where the save was made, the state is the saved one.
+  OpenScreensInSpace();
+  EXPECT_EQ(SavedStateHashes(), saved);
+  PressSave();
+  EXPECT_EQ(dir.Read(file.c_str()), first);
+  ReturnToFlight();
+  Passes(20);
+  EXPECT_NE(gPlayerState.playerShip, nullptr);
+}
+
+TEST_F(SavedGameFlow, ASaveThatFailsAnywhereKeepsTheOldSaveAndSaysSo) {
+  StartInFlight();
+  Dock();
+  PressSave();
+  const std::string file = OnlySave();
+  const std::string old = dir.Read(file.c_str());
+  const SystemTime savedAt = gPlayerState.saveTime;
+  std::string gamePath = file;
+  gamePath[5] = '\\';
+  struct Case {
+    const char* what;
+    void (*fault)(const char* path);
+  };
+  const Case cases[] = {
+      {"the disk full at the first byte", [](const char* p) { SetNullBackendWriteFault(p, ENOSPC, 0); }},
+      {"the disk full part-way", [](const char* p) { SetNullBackendWriteFault(p, ENOSPC, 300000); }},
+      {"the flush failing", [](const char* p) { SetNullBackendFlushFault(p, EIO); }},
+      {"the rename failing", [](const char* p) { SetNullBackendRenameFault(p, EACCES); }},
+  };
+  gPlayerState.earnings += 1000;   // something new to save
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.fault(gamePath.c_str());
+    CloseCurrentWindow(&gShipUi);
+    PressSave();
+    ExpectMessage(gShipUi, "[SAVE GAME]", 1, 2);
+    EXPECT_EQ(dir.Read(file.c_str()), old);
+    EXPECT_EQ(FindGameFiles("Games\\*").size(), 1u) << "a temporary file was left";
+    EXPECT_EQ(std::memcmp(&gPlayerState.saveTime, &savedAt, sizeof savedAt), 0);
+    ClearNullBackendFileFaults();
+  }
+  // A folder named as the save cannot be replaced by a file: refused, nothing lost.
+  CloseCurrentWindow(&gShipUi);
+  ASSERT_EQ(std::remove(file.c_str()), 0);
+  ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
+  PressSave();
+  ExpectMessage(gShipUi, "[SAVE GAME]", 1, 2);
+  ASSERT_EQ(::rmdir(file.c_str()), 0);
+  // The save's name a link out of Games\: the file it points at is never written.
+  dir.Write("Outside.dat", "not a save");
+  ASSERT_EQ(::symlink("../Outside.dat", file.c_str()), 0);
+  CloseCurrentWindow(&gShipUi);
+  PressSave();
+  ExpectMessage(gShipUi, "[SAVE GAME]", 1, 2);
+  EXPECT_EQ(dir.Read("Outside.dat"), "not a save");
+  ASSERT_EQ(::unlink(file.c_str()), 0);
+  // Games\ itself missing: made for the save.
+  ASSERT_EQ(::rmdir("Games"), 0);
+  CloseCurrentWindow(&gShipUi);
+  PressSave();
+  ExpectMessage(gShipUi, "[SAVE GAME]", 3, 0);
+  EXPECT_TRUE(dir.Exists(file.c_str()));
+}
+
+TEST_F(SavedGameFlow, ADamagedSaveIsRefusedWithTheWorldAndTheTitleAsTheyWere) {
+  StartInFlight();
+  Dock();
+  PressSave();
+  const std::string file = OnlySave();
+  const std::string good = dir.Read(file.c_str());
+  QuitToTitleFromShipScreen(&gShipUi);
+  Passes(2);
+  const auto before = SavedStateHashes();
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::string badOrder = good;
+  std::memcpy(&badOrder[29 * 16 + 1226 + 841 * 24 + 6000 * 68 + 8 + 4], &badOrder[29 * 16 + 1226 + 841 * 24 + 6000 * 68 + 8], 4);
+  const Case cases[] = {
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"its head only", good.substr(0, 462)},
+      {"a byte more", good + '\0'},
+      {"a traffic order with a record twice", badOrder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write(file.c_str(), c.bytes);
+    ListSaveGames();
+    ReplaceCurrentWindow(&gTitleUi, kTitleSavedGamesWindow);
+    UiWindow& page = gTitleUi.windows[kTitleSavedGamesWindow];
+    for (uint32_t e = 0; e < kUiElementCount; ++e)
+      if (page.elements[e].active && page.elements[e].listRow && page.elements[e].value == 0) page.focus = e;
+    LoadSavedGame(&gTitleUi);
+    EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
+    ExpectMessage(gTitleUi, "[LOAD GAME]", 1, 2);
+    EXPECT_EQ(SavedStateHashes(), before);
+    CloseCurrentWindow(&gTitleUi);
+  }
+  Passes(3);
+  EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
+}
+
+}  // namespace

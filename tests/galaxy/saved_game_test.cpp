@@ -116,8 +116,8 @@ class SavedGame : public ShipTest {
     ASSERT_NE(AddPrisoner(player, 7654321), nullptr);
     ASSERT_NE(CreateHangarCraft(player, gHullList, 1, 0), nullptr);
     AddMission(&player->missions, kMissionDeliver, 17);
-    AddMission(&player->missions, kMissionKill, 900);
-    AddMission(&station->market->missionOffers, kMissionCapture, 1200);
+    AddMission(&player->missions, kMissionFreePrisoner, 900);
+    AddMission(&station->market->missionOffers, kMissionBringInPilot, 1200);
     // Guns fired just now: shots in flight, each a sprite of the scene.
     for (ShipRecord* s = gShipList; s; s = s->next)
       if (s->forwardWeaponSlot && s->body) {
@@ -148,7 +148,7 @@ class SavedGame : public ShipTest {
     if (kind == kMissionDeliver) m->cargo = FindFirstItemOfType(kItemMissionCargo);
     m->subject = 555 + kind;
     m->seed = 99;
-    m->target = kind >= kMissionKill ? &gTraffic[record] : nullptr;
+    m->target = kind >= kMissionFreePrisoner ? &gTraffic[record] : nullptr;
     m->destination = &gTraffic[1];
     std::strcpy(m->text, "AAA-01 Target, sector 3/4");
     m->reward = 1000;

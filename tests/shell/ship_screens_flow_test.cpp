@@ -17,6 +17,7 @@
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_records.h"
 #include "flight/docking_ports.h"
+#include "engine/settings.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
 #include "flight/flight_launch.h"
@@ -382,6 +383,21 @@ TEST_F(ShipScreensFlow, AFlightMapOpenWhenTheShipDocksIsClosedAndTheScreensMapWo
   EXPECT_NE(gHyperMap.open, 0u);
   EXPECT_NE(gEngine.mapSprites, nullptr);
   Passes(3);
+  // The legend key labels the marks, again takes the labels away, and the map stays open.
+  const auto mapTagged = [](uint32_t tag) {
+    uint32_t n = 0;
+    for (const SpriteNode* s = gEngine.mapSprites; s; s = s->next) n += s->tag == tag;
+    return n;
+  };
+  const uint32_t marks = mapTagged(kMapSymbolTag);
+  Press(static_cast<uint8_t>(gControlKeys[kActionMapLegend]));
+  EXPECT_NE(gHyperMap.legendShown, 0u);
+  EXPECT_NE(gHyperMap.open, 0u);
+  EXPECT_GT(mapTagged(kMapSymbolTag), marks);
+  Press(static_cast<uint8_t>(gControlKeys[kActionMapLegend]));
+  EXPECT_EQ(gHyperMap.legendShown, 0u);
+  EXPECT_EQ(mapTagged(kMapSymbolTag), marks);
+  EXPECT_EQ(gShipUi.inputState, kUiInputGalaxyMap);
   ToggleShipScreenHyperMap(&gShipUi);
   EXPECT_EQ(gHyperMap.open, 0u);
   EXPECT_EQ(gEngine.mapSprites, nullptr);

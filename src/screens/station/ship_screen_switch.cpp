@@ -196,3 +196,5 @@ void CloseShipScreenMap(UiSystem*) {
 }
 
 void UpdateShipScreenMap(UiSystem*) { UpdateHyperMapInput(&gHyperMap); }
+
+void ToggleShipScreenMapLegend(UiSystem*) { ToggleHyperMapLegend(&gHyperMap); }

@@ -51,6 +51,41 @@ void AppendToList(CrewMember** head, CrewMember* person) {
 
 }  // namespace
 
+PersonTraits PersonTraitsOf(uint32_t seed, uint32_t* after) {
+  const uint32_t h = StepGenerator(seed);
+  if (after) *after = h;
+  // The draws RandomBelow(3), RandomBelow(26) and RandomBelow(1000) of that one step.
+  return {(h % 21u) / 7u, (h % 182u) / 7u, (h % 7000u) / 7u};
+}
+
+bool IsFreeGuard(const ShipRecord* ship, const CrewMember* person) {
+  if (!ship || !person || person->state != kCrewOnDuty || (person->flags & kCrewWounded)) return false;
+  if (HoldsPost(ship, person)) return false;
+  return PersonTraitsOf(person->seed).speciality == kSpecialitySecurity;
+}
+
+GuardCount CountGuards(const ShipRecord* ship) {
+  GuardCount n{0, 0};
+  if (!ship) return n;
+  for (const CrewMember* p = ship->crew; p; p = p->next) {
+    n.prisoners += p->state == kCrewPrisoner;
+    n.freeGuards += IsFreeGuard(ship, p);
+  }
+  return n;
+}
+
+void KeepPrisonersGuarded(ShipRecord* ship, const CrewMember* leaving) {
+  if (!IsFreeGuard(ship, leaving)) return;
+  GuardCount n = CountGuards(ship);
+  while (n.prisoners > 0 && n.prisoners >= n.freeGuards) {
+    CrewMember* last = nullptr;
+    for (CrewMember* p = ship->crew; p; p = p->next)
+      if (p->state == kCrewPrisoner) last = p;
+    last->state = kCrewPassenger;
+    --n.prisoners;
+  }
+}
+
 CrewMember* AddCrewMember(ShipRecord* ship, uint32_t seed, uint8_t state) {
   if (!ship || ship->freeBerths <= 0) return nullptr;
   CrewMember* person = new (std::nothrow) CrewMember{seed, 0, state, 0, nullptr};

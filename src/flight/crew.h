@@ -28,6 +28,17 @@ struct CrewMember {
   CrewMember* next;
 };
 
+// What a person is, all from one step of the generator started at the seed, so it never
+// changes: speciality 0 security, 1 maintenance, 2 medical; level 0..25; toughness 0..999.
+constexpr uint32_t kSpecialitySecurity = 0;
+constexpr uint32_t kSpecialityMaintenance = 1;
+constexpr uint32_t kSpecialityMedical = 2;
+struct PersonTraits {
+  uint32_t speciality, level, toughness;
+};
+// Leaves gGenState alone; *after, when given, receives the generator state after the step.
+PersonTraits PersonTraitsOf(uint32_t seed, uint32_t* after = nullptr);
+
 // Appends a person in the given state with fine points 0, taking a berth; null, and nothing
 // changed, when no berth is free or memory ran out.
 CrewMember* AddCrewMember(ShipRecord* ship, uint32_t seed, uint8_t state);
@@ -42,6 +53,18 @@ uint16_t PassengerFinePoints(uint32_t seed);
 // handing the person over alive pays (x 25, else x 5, else x 50).
 int32_t PersonBounty(const CrewMember* person);
 int32_t PersonCaptureReward(const CrewMember* person);
+
+// The guard rule: every prisoner aboard needs a free guard, a person on duty, unwounded, of
+// security, in neither the pilot seat nor a gunner post.
+bool IsFreeGuard(const ShipRecord* ship, const CrewMember* person);
+struct GuardCount {
+  uint32_t prisoners, freeGuards;
+};
+GuardCount CountGuards(const ShipRecord* ship);
+// Before leaving (a person about to go or stand down): when that takes a free guard away, the
+// last prisoners become passengers until the guards left cover every prisoner. The counts are
+// taken afresh on every call, so a run of departures never leaves a prisoner unguarded.
+void KeepPrisonersGuarded(ShipRecord* ship, const CrewMember* leaving);
 
 // Takes the person off its post, out of the list, and deletes it. Nothing for a person who is
 // not aboard that ship.

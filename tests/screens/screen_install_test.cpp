@@ -48,8 +48,7 @@ std::vector<std::string> EmptyHookSlots() {
 
 void Quit() {}
 
-// The build leaves empty only the hooks of what is still to come: the market's cargo units and
-// the legend of the ship screens' galaxy map. The install replaces both tables whole, so nothing a test or an
+// The build leaves empty only the hooks of what is still to come: the market's cargo units. The install replaces both tables whole, so nothing a test or an
 // earlier start-up left in a slot survives it.
 TEST(ScreenInstall, TheHookTablesLeaveEmptyOnlyTheSlotsNothingOffersYet) {
   InitTitleUi();
@@ -60,7 +59,7 @@ TEST(ScreenInstall, TheHookTablesLeaveEmptyOnlyTheSlotsNothingOffersYet) {
   gUiHooks.buyCargoUnit = [](UiSystem*) {};
   gFlightHooks.forgetShip = nullptr;
   ASSERT_TRUE(CheckAndInstallScreens(Quit));
-  const std::vector<std::string> expected = {"buyCargoUnit", "sellCargoUnit", "toggleGalaxyMapLegend"};
+  const std::vector<std::string> expected = {"buyCargoUnit", "sellCargoUnit"};
   EXPECT_EQ(EmptyHookSlots(), expected);
   EXPECT_EQ(gUiHooks.requestQuit, &Quit);
   gUiHooks = uiBefore;

@@ -1,0 +1,51 @@
+#include "screens/station/service_messages.h"
+
+#include "engine/fonts.h"
+#include "engine/text_bank.h"
+#include "engine/text_format.h"
+#include "engine/ui/ui_messages.h"
+#include "engine/ui/ui_windows.h"
+#include "galaxy/person_names.h"
+#include "screens/station/info_panels.h"
+
+namespace {
+
+// The rows of the message box, as its own lines stand.
+constexpr float kRowY[3] = {0.125f, 0.1875f, 0.25f};
+
+}  // namespace
+
+void CloseServiceOverlay(UiSystem* ui) {
+  CloseCurrentWindow(ui);
+  ClearCurrentWindowSprites(ui);
+  DrawCurrentWindow(ui);
+}
+
+void RefuseService(UiSystem* ui, const char* key, uint32_t line1, uint32_t line2) {
+  CloseServiceOverlay(ui);
+  ShowMessage(ui, key, line1, line2, 0);
+}
+
+uint32_t ServiceSection(const UiSystem* ui, const char* key) { return FindInfoPanelSection(ui, key); }
+
+void OpenComposedMessage(UiSystem* ui) { ShowMessage(ui, nullptr, 0, 0, 0); }
+
+void DrawComposedRow(UiSystem* ui, uint32_t row) {
+  if (row >= 3) return;
+  const UiWindow& win = ui->windows[0];
+  if (win.font) gTextBank.font = win.font;
+  DrawScratchTextCentred(&gTextBank, UiPanelTag(0), win.originX + 0.5f, win.originY - kRowY[row]);
+  gTextBank.font = &gTahomaFont;
+}
+
+void AppendServiceLine(uint32_t section, uint32_t line) {
+  if (section != 0 && static_cast<uint64_t>(section) + line < gTextBank.lineCount)
+    AppendTextLine(&gTextBank, section + line);
+}
+
+void AppendPersonNameAndBlank(const CrewMember* person) {
+  char name[kPersonTextSize] = {};
+  MakePersonName(person, name);
+  AppendString(&gTextBank, name);
+  AppendSpace(&gTextBank);
+}

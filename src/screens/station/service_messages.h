@@ -1,0 +1,25 @@
+// How every docked service ends: its overlay closed onto the list page drawn afresh, a
+// refusal's lines in the message box, or a message composed at run time from names, lines of
+// the service's own section and amounts.
+#pragma once
+#include <cstdint>
+
+struct CrewMember;
+struct UiSystem;
+
+// The overlay's sprites go, the list page under it becomes current and is drawn again, so it
+// shows the list as the service left it.
+void CloseServiceOverlay(UiSystem* ui);
+// The overlay closed, then the message box with the key's lines (0 for none).
+void RefuseService(UiSystem* ui, const char* key, uint32_t line1, uint32_t line2 = 0);
+
+// The section line of a service's key, searched from the system's own section; 0 when missing.
+uint32_t ServiceSection(const UiSystem* ui, const char* key);
+// The message box opened over the current window with no lines of its own; rows follow.
+void OpenComposedMessage(UiSystem* ui);
+// The scratch string drawn centred on row 0, 1 or 2 of the open message box.
+void DrawComposedRow(UiSystem* ui, uint32_t row);
+// Scratch helpers: line n of a section (nothing when the section or line is missing), and a
+// person's name followed by a blank.
+void AppendServiceLine(uint32_t section, uint32_t line);
+void AppendPersonNameAndBlank(const CrewMember* person);

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "engine/game_globals.h"
+#include "flight/item_stacks.h"
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
@@ -485,6 +488,65 @@ TEST_F(CrewServices, ThePersonPanelSaysWhoTheyAreTheirTradeWageAndTreatment) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_FALSE(Shows(1));
   EXPECT_TRUE(Shows(3));
+}
+
+}  // namespace
+
+namespace {
+
+// The cargo popups: a stack of the ship's hold (its grade and damage), mission cargo, and a
+// commodity of the station's market beside what the ship paid for the same goods.
+TEST_F(CrewServices, TheCargoPanelsDescribeTheShipsStacksAndTheStationsCommodities) {
+  StartInFlight();
+  DockInFlight();
+  ItemDef* foods = FindItemById(4006);   // meat and fish: tier 2, four grades
+  ItemDef* parcel = FindFirstItemOfType(kItemMissionCargo);
+  ASSERT_NE(foods, nullptr);
+  ASSERT_NE(parcel, nullptr);
+  player->freeCargo += 10;
+  ItemStack* hold = AddItemUnit(player, foods);
+  ASSERT_NE(hold, nullptr);
+  AddItemUnit(player, foods);
+  hold->flags = static_cast<uint16_t>(kStackDamaged | (1u << 3) | (1u << 5));   // grades 2 and 4
+  hold->price = 321;
+  const std::string name = TextLine(&gTextBank, foods->textLine + 1);
+  const std::string grade = TextLine(&gTextBank, foods->textLine + 2 + 2);
+  const std::string damaged = TextLine(&gTextBank, gEquipmentDamagedTextLine + 1);
+  uint32_t entry = 0;
+  for (const ItemStack* s = player->items; s && s != hold; s = s->next)
+    entry += s->item && (s->item->type == kItemCommodity || s->item->type == kItemMissionCargo);
+  OpenPopup(kShipCargoWindow, kCargoPopup, entry);
+  const std::vector<std::string> cargo = Drawn(UiPanelTag(kCargoPopup), kCargoPopup);
+  const std::vector<std::string> expected = {
+      name + " (" + grade + ") " + damaged,
+      Line("[CARGO INFO]", 2),
+      Line("[CARGO INFO]", 8) + " " + std::to_string(hold->count),
+      Line("[CARGO INFO]", 15) + " $321",
+  };
+  EXPECT_EQ(cargo, expected);
+  EXPECT_FALSE(Shows(0)) << "no jettison while docked";
+  CloseCurrentWindow(ui);
+
+  // The station's commodity of the same goods, with the price paid in brackets.
+  const StationMarket* market = station->market;
+  ASSERT_NE(market, nullptr);
+  uint32_t goodsEntry = 0;
+  const ItemStack* offered = nullptr;
+  for (const ItemStack* s = market->goods; s && !offered; s = s->next) {
+    if (!s->item || s->item->type != kItemCommodity) continue;
+    if (s->item == foods) offered = s;
+    else ++goodsEntry;
+  }
+  if (!offered) GTEST_SKIP() << "the station sells no meat and fish";
+  OpenPopup(kGoodsMarketWindow, kGoodsPopup, goodsEntry);
+  const std::vector<std::string> goods = Drawn(UiPanelTag(kGoodsPopup), kGoodsPopup);
+  ASSERT_EQ(goods.size(), 6u);
+  EXPECT_EQ(goods[0], name);
+  EXPECT_EQ(goods[1], Line("[CARGO INFO]", 2));
+  EXPECT_EQ(goods[2], Line("[CARGO INFO]", 7) + " " + std::to_string(offered->count));
+  EXPECT_NE(goods[3].find("(" + Line("[CARGO INFO]", 16) + " $321)"), std::string::npos) << goods[3];
+  const uint32_t trend = foods->trend == 1 ? 12 : foods->trend == -1 ? 13 : 14;
+  EXPECT_EQ(goods[5], Line("[CARGO INFO]", trend));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "flight/ship_death.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_record.h"
+#include "screens/station/crew_wages.h"
 #include "screens/station/info_panels.h"
 #include "screens/station/service_messages.h"
 #include "screens/station/ship_actions.h"
@@ -21,9 +22,6 @@
 #include "screens/station/ship_windows.h"
 
 namespace {
-
-constexpr uint32_t kPercentDesertionRoll = 50;   // below: the crew grumbles and stays
-constexpr uint32_t kPercentDeserting = 25;       // below: this person leaves
 
 uint32_t Level(const CrewMember* p) { return PersonTraitsOf(p->seed).level; }
 bool Working(const CrewMember* p) { return p->state == kCrewOnDuty || p->state == kCrewOffDuty; }
@@ -41,13 +39,6 @@ uint32_t OnDuty(const ShipRecord* ship) {
 }
 
 int32_t CrewPosts(const ShipRecord* ship) { return ship->hull ? ship->hull->crewPosts : 0; }
-
-// Takes the wage from the credits unless it is more than what is left; false then.
-bool Pay(ShipRecord* ship, int32_t wage) {
-  if (wage > ship->credits) return false;
-  ship->credits -= wage;
-  return true;
-}
 
 void AddFinePoints(CrewMember* person, uint32_t points) {
   const uint32_t sum = uint32_t{person->finePoints} + points;
@@ -78,41 +69,8 @@ bool CraftTakesPost(const ShipRecord* craft) {
 
 }  // namespace
 
-int32_t ShipCrewWage(const CrewMember* person) { return person ? (static_cast<int32_t>(Level(person)) + 10) * 5 : 0; }
-int32_t CraftCrewWage(const CrewMember* person) { return person ? (static_cast<int32_t>(Level(person)) + 20) * 5 : 0; }
-int32_t TreatmentCost(const CrewMember* person) { return person ? (28 - static_cast<int32_t>(Level(person))) * 10 : 0; }
-
 ShipRecord* SelectedCraftAboard(const UiSystem* ui) {
   return InHangar(ui->shownShip, ui->selectedCraft) ? ui->selectedCraft : nullptr;
-}
-
-void PayCrewWagesOnDocking(UiSystem* ui) {
-  ShipRecord* ship = ui->shownShip;
-  if (!ship || !ui->dockedStation) return;
-  bool shortOfMoney = false;
-  for (const CrewMember* p = ship->crew; p && !shortOfMoney; p = p->next)
-    if (Working(p) && p != ship->captain) shortOfMoney = !Pay(ship, ShipCrewWage(p));
-  for (const ShipRecord* craft = ship->hangar; craft && !shortOfMoney; craft = craft->next)
-    for (const CrewMember* p = craft->crew; p && !shortOfMoney; p = p->next)
-      if (Working(p)) shortOfMoney = !Pay(ship, CraftCrewWage(p));
-  if (shortOfMoney) ship->credits = 0;
-  ClearWindowPanelSprites(ui);
-  DrawWindowPanel(ui);
-  if (!shortOfMoney) return;
-  if (RanmarBelow(100) < kPercentDesertionRoll) {
-    ShowMessage(ui, "[PAY CREW WAGES]", 1, 2, 0);
-    return;
-  }
-  bool someoneLeft = false;
-  CrewMember* next = nullptr;
-  for (CrewMember* p = ship->crew; p; p = next) {
-    next = p->next;
-    if (!Working(p) || p == ship->captain || RanmarBelow(100) >= kPercentDeserting) continue;
-    KeepPrisonersGuarded(ship, p);
-    RemoveCrewMember(ship, p);
-    someoneLeft = true;
-  }
-  ShowMessage(ui, "[PAY CREW WAGES]", 1, someoneLeft ? 4 : 3, 0);
 }
 
 void EjectPerson(UiSystem* ui) {

@@ -551,3 +551,32 @@ TEST_F(CrewServices, TheCargoPanelsDescribeTheShipsStacksAndTheStationsCommoditi
 }
 
 }  // namespace
+
+namespace {
+
+// The legal-status popup's pay button: only for a captain with fines, never without a captain.
+TEST_F(CrewServices, ThePayFinesButtonNeedsACaptainWithFines) {
+  StartInFlight();
+  DockInFlight();
+  CrewMember* pilot = player->captain;
+  ASSERT_NE(pilot, nullptr);
+  struct Case {
+    const char* name;
+    bool captain;
+    uint16_t fines;
+    bool shown;
+  } cases[] = {{"a captain with fines", true, 40, true}, {"a captain without", true, 0, false},
+               {"no captain", false, 40, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pilot->finePoints = c.fines;
+    player->captain = c.captain ? pilot : nullptr;
+    OpenWindow(ui, kLegalStatusPopup);
+    EXPECT_EQ(Shows(0), c.shown);
+    CloseCurrentWindow(ui);
+  }
+  player->captain = pilot;
+  pilot->finePoints = 0;
+}
+
+}  // namespace

@@ -483,6 +483,16 @@ TEST_F(CrewServices, ThePersonPanelSaysWhoTheyAreTheirTradeWageAndTreatment) {
   EXPECT_TRUE(Shows(4));
   EXPECT_FALSE(Shows(5));
   CloseCurrentWindow(ui);
+  // Someone for hire: no title, the trade straight under the name, the wage.
+  CrewMember*& hire = station->market->crewForHire;
+  hire = new CrewMember{SeedOfLevel(25), 0, kCrewOffDuty, 0, hire};
+  OpenPopup(kHireWindow, kHirePopup, 0);
+  rows = Drawn(UiPanelTag(kHirePopup), kHirePopup);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].rfind(Line("[CREW INFO]", 2) + " ", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[3], Line("[CREW INFO]", 3) + " $175");
+  EXPECT_TRUE(Shows(0));
+  CloseCurrentWindow(ui);
   // A prisoner: name and title only.
   OpenPerson(prisoner);
   rows = Drawn(UiPanelTag(kPersonPopup), kPersonPopup);
@@ -526,6 +536,17 @@ TEST_F(CrewServices, TheCargoPanelsDescribeTheShipsStacksAndTheStationsCommoditi
   };
   EXPECT_EQ(cargo, expected);
   EXPECT_FALSE(Shows(0)) << "no jettison while docked";
+  CloseCurrentWindow(ui);
+  // Mission cargo says so in place of a price.
+  ItemStack* mission = AddItemUnit(player, parcel);
+  ASSERT_NE(mission, nullptr);
+  uint32_t missionEntry = 0;
+  for (const ItemStack* s = player->items; s && s != mission; s = s->next)
+    missionEntry += s->item && (s->item->type == kItemCommodity || s->item->type == kItemMissionCargo);
+  OpenPopup(kShipCargoWindow, kCargoPopup, missionEntry);
+  const std::vector<std::string> parcelRows = Drawn(UiPanelTag(kCargoPopup), kCargoPopup);
+  ASSERT_EQ(parcelRows.size(), 4u);
+  EXPECT_EQ(parcelRows[3], Line("[CARGO INFO]", 9));
   CloseCurrentWindow(ui);
 
   // The station's commodity of the same goods, with the price paid in brackets.

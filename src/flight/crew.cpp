@@ -51,6 +51,41 @@ void AppendToList(CrewMember** head, CrewMember* person) {
 
 }  // namespace
 
+PersonTraits PersonTraitsOf(uint32_t seed, uint32_t* after) {
+  const uint32_t h = StepGenerator(seed);
+  if (after) *after = h;
+  // The draws RandomBelow(3), RandomBelow(26) and RandomBelow(1000) of that one step.
+  return {(h % 21u) / 7u, (h % 182u) / 7u, (h % 7000u) / 7u};
+}
+
+bool IsFreeGuard(const ShipRecord* ship, const CrewMember* person) {
+  if (!ship || !person || person->state != kCrewOnDuty || (person->flags & kCrewWounded)) return false;
+  if (HoldsPost(ship, person)) return false;
+  return PersonTraitsOf(person->seed).speciality == kSpecialitySecurity;
+}
+
+GuardCount CountGuards(const ShipRecord* ship) {
+  GuardCount n{0, 0};
+  if (!ship) return n;
+  for (const CrewMember* p = ship->crew; p; p = p->next) {
+    n.prisoners += p->state == kCrewPrisoner;
+    n.freeGuards += IsFreeGuard(ship, p);
+  }
+  return n;
+}
+
+void KeepPrisonersGuarded(ShipRecord* ship, const CrewMember* leaving) {
+  if (!IsFreeGuard(ship, leaving)) return;
+  GuardCount n = CountGuards(ship);
+  while (n.prisoners > 0 && n.prisoners >= n.freeGuards) {
+    CrewMember* last = nullptr;
+    for (CrewMember* p = ship->crew; p; p = p->next)
+      if (p->state == kCrewPrisoner) last = p;
+    last->state = kCrewPassenger;
+    --n.prisoners;
+  }
+}
+
 CrewMember* AddCrewMember(ShipRecord* ship, uint32_t seed, uint8_t state) {
   if (!ship || ship->freeBerths <= 0) return nullptr;
   CrewMember* person = new (std::nothrow) CrewMember{seed, 0, state, 0, nullptr};
@@ -71,12 +106,6 @@ uint32_t RecordCrewCount(uint32_t seed, const HullDef* hull) {
   return 1 + RandomBelow(&seed, static_cast<uint32_t>(hull->crewPosts));
 }
 
-PersonAttributes DerivePersonAttributes(uint32_t seed) {
-  gGenState = StepGenerator(seed);
-  const uint32_t h = gGenState;
-  return {(h % 21) / 7, (h % 182) / 7, (h % 7000) / 7};
-}
-
 PersonRewards PersonRewardsFor(uint32_t seed, uint16_t finePoints) {
   const int32_t f = finePoints;
   if (seed & 0x3) return {0, 25 * f, 10 * f};
@@ -90,28 +119,6 @@ int32_t PersonBounty(const CrewMember* person) {
 
 int32_t PersonCaptureReward(const CrewMember* person) {
   return person ? PersonRewardsFor(person->seed, person->finePoints).capture : 0;
-}
-
-bool IsFreeGuard(const ShipRecord* ship, const CrewMember* person) {
-  if (!ship || !person || person->state != kCrewOnDuty || (person->flags & kCrewWounded)) return false;
-  if (ship->captain == person) return false;
-  for (uint32_t i = 0; i < TurretCount(ship); ++i)
-    if (ship->gunners[i] == person) return false;
-  return DerivePersonAttributes(person->seed).speciality == kSpecialitySecurity;
-}
-
-GuardCount CountPrisonersAndGuards(const ShipRecord* ship) {
-  GuardCount n{0, 0, nullptr};
-  if (!ship) return n;
-  for (CrewMember* p = ship->crew; p; p = p->next) {
-    if (p->state == kCrewPrisoner) {
-      ++n.prisoners;
-      n.lastPrisoner = p;
-    } else if (IsFreeGuard(ship, p)) {
-      ++n.freeGuards;
-    }
-  }
-  return n;
 }
 
 CrewMember* AddPassenger(ShipRecord* ship, uint32_t seed) {

@@ -29,6 +29,17 @@ struct CrewMember {
   CrewMember* next;
 };
 
+// What a person is, all from one step of the generator started at the seed, so it never
+// changes: speciality 0 security, 1 maintenance, 2 medical; level 0..25; toughness 0..999.
+constexpr uint32_t kSpecialitySecurity = 0;
+constexpr uint32_t kSpecialityMaintenance = 1;
+constexpr uint32_t kSpecialityMedical = 2;
+struct PersonTraits {
+  uint32_t speciality, level, toughness;
+};
+// Leaves gGenState alone; *after, when given, receives the generator state after the step.
+PersonTraits PersonTraitsOf(uint32_t seed, uint32_t* after = nullptr);
+
 // Appends a person in the given state with fine points 0, taking a berth; null, and nothing
 // changed, when no berth is free or memory ran out.
 CrewMember* AddCrewMember(ShipRecord* ship, uint32_t seed, uint8_t state);
@@ -43,15 +54,6 @@ uint16_t PassengerFinePoints(uint32_t seed);
 // seed + 1 onward, the pilot first.
 uint32_t RecordCrewCount(uint32_t seed, const HullDef* hull);
 
-// What a person's seed makes of them, all from one step of gGenState loaded with the seed
-// (gGenState is left at that step): speciality 0 security, 1 maintenance, 2 medical; level
-// 0..25; toughness 0..999.
-struct PersonAttributes {
-  uint32_t speciality, level, toughness;
-};
-constexpr uint32_t kSpecialitySecurity = 0;
-PersonAttributes DerivePersonAttributes(uint32_t seed);
-
 // The reward class of a person, by the low bits of the seed (0: bit 0 or 1 set; 1: else bit 2
 // set; 2: none of them), and what it pays others for the person: handed over alive (fine
 // points x 25, x 5, x 50) and killed (x 10, x 25, nothing).
@@ -64,15 +66,17 @@ PersonRewards PersonRewardsFor(uint32_t seed, uint16_t finePoints);
 int32_t PersonBounty(const CrewMember* person);
 int32_t PersonCaptureReward(const CrewMember* person);
 
-// The prisoners aboard, the last of them, and the free guards: persons on duty, unwounded, of
-// the security speciality, neither the pilot nor in a gunner post. Every prisoner needs a free
-// guard of its own. Loads gGenState with each seed it looks at.
+// The guard rule: every prisoner aboard needs a free guard, a person on duty, unwounded, of
+// security, in neither the pilot seat nor a gunner post.
+bool IsFreeGuard(const ShipRecord* ship, const CrewMember* person);
 struct GuardCount {
   uint32_t prisoners, freeGuards;
-  CrewMember* lastPrisoner;
 };
-bool IsFreeGuard(const ShipRecord* ship, const CrewMember* person);
-GuardCount CountPrisonersAndGuards(const ShipRecord* ship);
+GuardCount CountGuards(const ShipRecord* ship);
+// Before leaving (a person about to go or stand down): when that takes a free guard away, the
+// last prisoners become passengers until the guards left cover every prisoner. The counts are
+// taken afresh on every call, so a run of departures never leaves a prisoner unguarded.
+void KeepPrisonersGuarded(ShipRecord* ship, const CrewMember* leaving);
 
 // Takes the person off its post, out of the list, and deletes it. Nothing for a person who is
 // not aboard that ship.

@@ -34,7 +34,6 @@ constexpr uint32_t kHitSound = 78;
 constexpr float kCosQuarter = 0.70710677f;
 constexpr float kNoRadarScanRangeSq = 36.0f;
 constexpr uint32_t kAlertBeforeBreach = 500;
-constexpr uint32_t kSecuritySpeciality = 0;
 // Lines of "[CREW MESSAGES]".
 constexpr uint32_t kLineDamaged = 9;
 constexpr uint32_t kLineKilledBounty = 17;
@@ -169,7 +168,7 @@ void PayBounty(ShipRecord* ship, CrewMember* victim, ShipRecord* attacker) {
 // A security specialist of the player's ship is wounded: when the prisoners now match the guards
 // left (plus one), the last prisoner gets free and counts as a passenger from now on.
 void MayFreePrisoner(ShipRecord* ship, CrewMember* wounded) {
-  if (!IsPlayer(ship) || CrewSpeciality(wounded) != kSecuritySpeciality) return;
+  if (!IsPlayer(ship) || CrewSpeciality(wounded) != kSpecialitySecurity) return;
   uint32_t prisoners = 0, guards = 1;
   CrewMember* last = nullptr;
   for (CrewMember* c = ship->crew; c; c = c->next) {
@@ -177,7 +176,7 @@ void MayFreePrisoner(ShipRecord* ship, CrewMember* wounded) {
       ++prisoners;
       last = c;
     } else if (c->state == kCrewOnDuty && !(c->flags & kCrewWounded) && c != ship->captain && !IsGunner(ship, c) &&
-               CrewSpeciality(c) == kSecuritySpeciality) {
+               CrewSpeciality(c) == kSpecialitySecurity) {
       ++guards;
     }
   }

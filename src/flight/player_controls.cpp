@@ -448,12 +448,6 @@ void RadioMenu(ShipRecord* ship) {
 
 // ---- the hyper map --------------------------------------------------------------------------
 
-void MarkJumpSector(const ShipRecord* ship) {
-  const int32_t x = ship->jumpSectorX, y = ship->jumpSectorY;
-  if (!SectorInGrid(x, y)) return;
-  gSectors[SectorIndex(x, y)].flags |= kMapMarkJumpTarget;
-}
-
 void MapMode(ShipRecord* ship) {
   UpdateHyperMapInput(&gHyperMap);
   if (Pressed(kActionIngameHelp)) ToggleKeyHelp(&gPlayerState);
@@ -461,14 +455,7 @@ void MapMode(ShipRecord* ship) {
     ToggleHyperMap(ship, gSectors);
     return;
   }
-  if (Pressed(kActionMapLegend)) {
-    gHyperMap.legendShown = gHyperMap.legendShown ? 0 : UINT32_MAX;
-    RemoveMapSpritesByTag(2);
-    RemoveSpritesByTag(5);
-    MarkJumpSector(ship);
-    DrawHyperMap(&gHyperMap);
-    if (gHyperMap.legendShown) DrawHyperMapLegend(&gHyperMap);
-  }
+  if (Pressed(kActionMapLegend)) ToggleHyperMapLegend(&gHyperMap);
 }
 
 // ---- carried fighters -----------------------------------------------------------------------

@@ -54,8 +54,6 @@ constexpr uint32_t kLineCulpritKilled = 4;
 constexpr uint32_t kLineMurdered = 5;
 constexpr uint32_t kLineDiedOfWounds = 6;
 
-constexpr uint32_t kSpecialityMaintenance = 1;
-constexpr uint32_t kSpecialityMedical = 2;
 
 // The pre-drawn angle under the cursor, the cursor moving on afterwards.
 uint16_t TakeCurrentAngle() { return gRandomAngleTable[gRandomAngleIndex++]; }
@@ -489,11 +487,7 @@ void CoolAnger(ShipRecord* ship) {
 
 // ---- crew events ----------------------------------------------------------------------------
 
-// The speciality follows from the seed alone; gGenState is left as it was.
-uint32_t Speciality(const CrewMember* person) {
-  uint32_t s = person->seed;
-  return RandomBelow(&s, 3);
-}
+uint32_t Speciality(const CrewMember* person) { return PersonTraitsOf(person->seed).speciality; }
 
 bool IsWounded(const CrewMember* p) { return (p->flags & kCrewWounded) != 0; }
 bool CanAssist(const CrewMember* p) { return p->state == kCrewOnDuty && !IsWounded(p); }

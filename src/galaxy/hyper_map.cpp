@@ -209,6 +209,17 @@ void DrawHyperMap(HyperMapState* map) {
   }
 }
 
+void ToggleHyperMapLegend(HyperMapState* map) {
+  if (!map || !map->open || !map->ship || !map->sectors) return;
+  map->legendShown = map->legendShown ? 0 : UINT32_MAX;
+  RemoveMapSpritesByTag(kMapSymbolTag);
+  RemoveSpritesByTag(kMapTextTag);
+  const ShipRecord* ship = map->ship;
+  if (SectorRecord* s = SectorAt(map->sectors, ship->jumpSectorX, ship->jumpSectorY)) s->flags |= kMapMarkJumpTarget;
+  DrawHyperMap(map);
+  if (map->legendShown) DrawHyperMapLegend(map);
+}
+
 void DrawHyperMapLegend(HyperMapState* map) {
   if (!map || !map->sectors) return;
   uint32_t labelled = 0;

@@ -68,6 +68,8 @@ void OpenHyperMap(HyperMapState* map, ShipRecord* ship, SectorRecord* grid);
 void DrawHyperMap(HyperMapState* map);
 // One label for each kind of mark on the map, at the first cell that shows it.
 void DrawHyperMapLegend(HyperMapState* map);
+// The map-legend key while the map is open: the legend shown or hidden, the map redrawn.
+void ToggleHyperMapLegend(HyperMapState* map);
 // One input step while the map is open: the mouse and the four map keys move the jump target.
 void UpdateHyperMapInput(HyperMapState* map);
 

@@ -191,8 +191,7 @@ uint32_t MakeCrewMemberName(const CrewMember* person, char* out) {
 }
 
 uint32_t CrewSpeciality(const CrewMember* person) {
-  gGenState = person ? person->seed : 0;
-  return RandomBelow(&gGenState, 3);
+  return PersonTraitsOf(person ? person->seed : 0, &gGenState).speciality;
 }
 
 uint32_t MakeCrewPositionTitle(const CrewMember* person, char* out, const ShipRecord* ship) {

@@ -53,7 +53,7 @@ bool CheckAndInstallScreens(void (*requestQuit)()) {
       .openGalaxyMap = OpenShipScreenMap,
       .closeGalaxyMap = CloseShipScreenMap,
       .updateGalaxyMap = UpdateShipScreenMap,
-      .toggleGalaxyMapLegend = nullptr,
+      .toggleGalaxyMapLegend = ToggleShipScreenMapLegend,
   };
   gFlightHooks = FlightHooks{
       .enterShipScreen = EnterShipScreen,

@@ -9,6 +9,8 @@
 #include "flight/crew_image.h"
 #include "flight/flight_fixture.h"
 #include "flight/item_stacks.h"
+#include "engine/random.h"
+#include "galaxy/person_names.h"
 #include "platform/byte_image.h"
 
 namespace {
@@ -179,7 +181,7 @@ TEST_F(Crew, APersonsAttributesAllComeFromTheFirstStepOfTheSeed) {
   uint32_t seen[3] = {};
   for (uint32_t seed = 1; seed < 400; ++seed) {
     gGenState = 99;
-    const PersonAttributes a = DerivePersonAttributes(seed);
+    const PersonTraits a = PersonTraitsOf(seed, &gGenState);
     EXPECT_EQ(gGenState, StepGenerator(seed)) << "left at that step";
     uint32_t g = seed;
     EXPECT_EQ(a.speciality, RandomBelow(&g, 3));
@@ -188,7 +190,7 @@ TEST_F(Crew, APersonsAttributesAllComeFromTheFirstStepOfTheSeed) {
     g = seed;
     EXPECT_EQ(a.toughness, RandomBelow(&g, 1000));
     ++seen[a.speciality];
-    const PersonAttributes again = DerivePersonAttributes(seed);
+    const PersonTraits again = PersonTraitsOf(seed);
     EXPECT_EQ(again.level, a.level);
   }
   for (uint32_t n : seen) EXPECT_GT(n, 0u);
@@ -230,6 +232,75 @@ TEST_F(Crew, ImageRoundTripAtItsOffsets) {
   CrewMember untouched{1, 2, 3, 0, nullptr};
   EXPECT_FALSE(ReadCrewMemberImage(shortImage, &untouched));
   EXPECT_EQ(untouched.seed, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A seed whose person has the speciality asked for.
+uint32_t SeedOf(uint32_t speciality, uint32_t from = 1) {
+  while (PersonTraitsOf(from).speciality != speciality) ++from;
+  return from;
+}
+
+TEST(PersonTraits, AllThreeComeFromTheSameFirstDrawOfTheSeed) {
+  for (uint32_t seed : {0u, 1u, 7u, 123456789u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(seed);
+    uint32_t s = seed, after = 0;
+    const PersonTraits t = PersonTraitsOf(seed, &after);
+    uint32_t a = seed, b = seed, c = seed;
+    EXPECT_EQ(t.speciality, RandomBelow(&a, 3));
+    EXPECT_EQ(t.level, RandomBelow(&b, 26));
+    EXPECT_EQ(t.toughness, RandomBelow(&c, 1000));
+    RandomBelow(&s, 1);
+    EXPECT_EQ(after, s) << "the state after the one step";
+  }
+  // The name texts' speciality is the same one, and leaves the generator where it stepped.
+  const CrewMember p{987654u, 0, kCrewOnDuty, 0, nullptr};
+  gGenState = 5;
+  EXPECT_EQ(CrewSpeciality(&p), PersonTraitsOf(p.seed).speciality);
+  EXPECT_EQ(gGenState, StepGenerator(p.seed));
+}
+
+TEST_F(Crew, EveryPrisonerKeepsAFreeGuardThroughARunOfDepartures) {
+  // The pilot and a gunner hold posts; two free guards watch two prisoners.
+  CrewMember* pilot = OnDuty(SeedOf(kSpecialitySecurity));
+  CrewMember* gunner = OnDuty(SeedOf(kSpecialitySecurity, pilot->seed + 1));
+  AssignCrewToPost(ship, pilot);
+  AssignCrewToPost(ship, gunner);
+  CrewMember* guardA = OnDuty(SeedOf(kSpecialitySecurity, gunner->seed + 1));
+  CrewMember* guardB = OnDuty(SeedOf(kSpecialitySecurity, guardA->seed + 1));
+  CrewMember* medic = OnDuty(SeedOf(kSpecialityMedical));
+  CrewMember* first = AddPrisoner(ship, 11);
+  CrewMember* last = AddPrisoner(ship, 12);
+  ASSERT_NE(last, nullptr);
+  EXPECT_FALSE(IsFreeGuard(ship, pilot));
+  EXPECT_FALSE(IsFreeGuard(ship, gunner));
+  EXPECT_FALSE(IsFreeGuard(ship, medic));
+  GuardCount n = CountGuards(ship);
+  EXPECT_EQ(n.prisoners, 2u);
+  EXPECT_EQ(n.freeGuards, 2u);
+
+  // Nobody who guards nothing changes anything when leaving.
+  KeepPrisonersGuarded(ship, medic);
+  KeepPrisonersGuarded(ship, gunner);
+  EXPECT_EQ(last->state, kCrewPrisoner);
+  // The first guard to go frees the last prisoner; the second, the other one: the counts are
+  // taken again each time.
+  KeepPrisonersGuarded(ship, guardA);
+  RemoveCrewMember(ship, guardA);
+  EXPECT_EQ(last->state, kCrewPassenger);
+  EXPECT_EQ(first->state, kCrewPrisoner);
+  const uint32_t afterB = guardB->seed + 1;
+  KeepPrisonersGuarded(ship, guardB);
+  RemoveCrewMember(ship, guardB);
+  EXPECT_EQ(first->state, kCrewPassenger);
+  n = CountGuards(ship);
+  EXPECT_EQ(n.prisoners, 0u);
+  // A wounded guard guards nobody.
+  guardA = OnDuty(SeedOf(kSpecialitySecurity, afterB), kCrewWounded);
+  EXPECT_FALSE(IsFreeGuard(ship, guardA));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 // The first seed from `from` on whose person has the speciality and, when asked, the level.
 uint32_t SeedOf(uint32_t speciality, int32_t level = -1, uint32_t from = 1000) {
   for (uint32_t s = from;; ++s) {
-    const PersonAttributes a = DerivePersonAttributes(s);
+    const PersonTraits a = PersonTraitsOf(s);
     if (a.speciality == speciality && (level < 0 || a.level == static_cast<uint32_t>(level))) return s;
   }
 }
@@ -149,7 +149,7 @@ TEST_F(PassengerServices, LockingUpNeedsAFreeGuardForEveryPrisonerAndOneMore) {
     for (uint32_t i = 0; i < c.guards; ++i) Person(guardSeed, kCrewOnDuty);
     Person(7001, kCrewPrisoner);
     Person(7002, kCrewPrisoner);
-    EXPECT_EQ(CountPrisonersAndGuards(ship).freeGuards, c.guards);
+    EXPECT_EQ(CountGuards(ship).freeGuards, c.guards);
 
     OpenOverlayFor(passenger);
     ImprisonPassenger(&gShipUi);

@@ -49,8 +49,7 @@ std::vector<std::string> EmptyHookSlots() {
 
 void Quit() {}
 
-// The build leaves empty only the hooks of what is still to come: the market's cargo units and
-// the legend of the ship screens' galaxy map. The install replaces both tables whole, so nothing a test or an
+// The build leaves empty only the hooks of what is still to come: the market's cargo units. The install replaces both tables whole, so nothing a test or an
 // earlier start-up left in a slot survives it.
 TEST(ScreenInstall, TheHookTablesLeaveEmptyOnlyTheSlotsNothingOffersYet) {
   InitTitleUi();
@@ -61,7 +60,7 @@ TEST(ScreenInstall, TheHookTablesLeaveEmptyOnlyTheSlotsNothingOffersYet) {
   gUiHooks.buyCargoUnit = [](UiSystem*) {};
   gFlightHooks.forgetShip = nullptr;
   ASSERT_TRUE(CheckAndInstallScreens(Quit));
-  const std::vector<std::string> expected = {"toggleGalaxyMapLegend"};
+  const std::vector<std::string> expected = {};
   EXPECT_EQ(EmptyHookSlots(), expected);
   EXPECT_EQ(gUiHooks.requestQuit, &Quit);
   // The market's held button trades through the rows' own callbacks.

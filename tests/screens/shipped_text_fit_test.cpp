@@ -333,4 +333,55 @@ TEST_F(ShippedTextFit, ThePassengerServicesRowsFitTheMessageBoxAfterTheWidestNam
   }
 }
 
+// The docked services' messages fit the message box, names and amounts included, and the
+// popups' labels leave room for their values before the buttons at column 13.5.
+TEST_F(ShippedTextFit, TheCrewAndCargoTextsFitTheMessageBoxAndTheirPopups) {
+  const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
+  ASSERT_NE(system, 0u);
+  gTextBank.font = &gSubTahomaFont;   // popups and message boxes draw in the small font
+  auto line = [&](const char* key, uint32_t n) {
+    const uint32_t at = FindTextSection(&gTextBank, key, system);
+    EXPECT_NE(at, 0u) << key;
+    return std::string(at ? TextLine(&gTextBank, at + n) : "");
+  };
+  auto width = [](const std::string& text) { return MeasureDrawnText(&gTextBank, text.c_str()); };
+  const std::string name = "Maximilian Oppenheimer ";   // a long name and its blank
+  const float box = 1.0f - 2 * kBoxPadding;
+  const std::pair<const char*, std::vector<uint32_t>> messages[] = {
+      {"[EXIT SHIP DISPLAY]", {1}},         {"[EXECUTE LAUNCH SEQUENCE]", {1, 2, 3, 4}},
+      {"[PAY CREW WAGES]", {1, 2, 3, 4}},   {"[DISMISS CREW]", {1, 2, 3}},
+      {"[ASSIGN CREW]", {1, 2}},            {"[RELIEVE CREW]", {1}},
+      {"[HEAL CREW]", {1}},                 {"[HIRE CREW]", {1, 2}},
+      {"[ASSIGN FIGHTER CREW]", {1, 2}},    {"[TRANSFER TO FIGHTER CREW]", {1, 2, 3}},
+  };
+  for (const auto& [key, lines] : messages)
+    for (uint32_t n : lines) EXPECT_LE(width(line(key, n)), box) << key << " " << n;
+  for (uint32_t n = 4; n <= 10; ++n) EXPECT_LE(width(name + line("[DISMISS CREW]", n)), box) << n;
+  EXPECT_LE(width("$448 " + line("[DISMISS CREW]", 11)), box);
+  for (uint32_t n : {2u, 3u}) EXPECT_LE(width(name + line("[HEAL CREW]", n)), box) << n;
+
+  const float room = 13.5f / 16 - 1.0f / 32 - 2 * kBoxPadding;
+  const std::pair<std::string, std::string> rows[] = {
+      {line("[CREW INFO]", 1), "Chief Medical Officer"},
+      {line("[CREW INFO]", 2), "Maintenance Engineer"},
+      {line("[CREW INFO]", 3), "$175 " + line("[CREW INFO]", 4)},
+      {line("[CREW INFO]", 5), "$280"},
+      {line("[CARGO INFO]", 7), "65535"},
+      {line("[CARGO INFO]", 8), "65535"},
+      {line("[CARGO INFO]", 9), ""},
+      {line("[CARGO INFO]", 10), "$99,999 (" + line("[CARGO INFO]", 16) + " $99,999)"},
+      {line("[CARGO INFO]", 11), "$99,999"},
+      {line("[CARGO INFO]", 15), "$99,999"},
+      {line("[FIGHTER INFO]", 1), "Longest Hull Name"},
+      {line("[FIGHTER INFO]", 2), "Morphius Artillery"},
+      {line("[FIGHTER INFO]", 2), line("[FIGHTER INFO]", 3)},
+      {line("[FIGHTER INFO]", 4), "99/99"},
+      {line("[FIGHTER INFO]", 5), name},
+  };
+  for (const auto& [label, value] : rows) EXPECT_LE(width(label + " " + value), room) << label << " " << value;
+  for (uint32_t n = 1; n <= 6; ++n) EXPECT_LE(width(line("[CARGO INFO]", n)), room) << n;
+  for (uint32_t n = 12; n <= 14; ++n) EXPECT_LE(width(line("[CARGO INFO]", n)), room) << n;
+  gTextBank.font = &gTahomaFont;
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_records.h"
 #include "flight/docking_ports.h"
+#include "engine/settings.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
 #include "flight/flight_launch.h"
@@ -36,6 +37,7 @@
 #include "screens/title_state.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
+#include "shell/ship_screens_fixture.h"
 #include "support/program_fixture.h"
 #include "support/replay.h"
 #include "support/test_support.h"
@@ -50,48 +52,6 @@ uint32_t Count(const SpriteNode* list) {
   return n;
 }
 
-bool InList(const ShipRecord* list, const ShipRecord* ship) {
-  for (; list; list = list->next)
-    if (list == ship) return true;
-  return false;
-}
-
-class ShipScreensFlow : public WholeProgramTest {
- protected:
-  ShipRecord* player = nullptr;
-  ShipRecord* station = nullptr;
-
-  void StartInFlight() {
-    StartFirstCareerInFlight(5);
-    if (HasFatalFailure()) return;
-    player = gPlayerState.playerShip;
-    ASSERT_NE(player, nullptr);
-    ASSERT_EQ(gSystemFrameFn, &RunFlightFrame);
-    // A station of the sector, its first port given to the player's ship (a trader holding
-    // it gives it back).
-    for (ShipRecord* s = gShipList; s && !station; s = s->next)
-      if (s->market && s->role >= kRoleTradeStation && s->role <= kRolePirateBase) station = s;
-    ASSERT_NE(station, nullptr) << "the first sector has no station";
-    if (ShipRecord* holder = station->portOccupants[0]) ReleaseDockingPort(holder);
-    ASSERT_TRUE(AssignDockingPort(player, station));
-  }
-
-  // The player's ship put at its port of the station under the autopilot's docking slide:
-  // the next update docks it as a flight ends at a station.
-  void DockInFlight() {
-    player->controller = kControllerAutopilot;
-    player->aiState = kAiDockIn;
-    const float c = station->headingCos, s = station->headingSin;
-    player->body->x = station->body->x + player->portX * c - player->portY * s;
-    player->body->y = station->body->y + player->portX * s + player->portY * c;
-    for (int i = 0; i < 20 && gSystemFrameFn != &RunShipScreenFrame; ++i) Passes(1);
-    ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
-    ASSERT_TRUE(InList(station->hangar, player));
-  }
-
-  static const UiElement& E(uint32_t w, uint32_t e) { return gShipUi.windows[w].elements[e]; }
-  static bool Shown(uint32_t w, uint32_t e) { return E(w, e).inUse != 0 && E(w, e).focusable != 0; }
-};
 
 TEST_F(ShipScreensFlow, DockedAtEitherKindOfStationOrInSpaceTheScreensShowTheirOwnPages) {
   StartInFlight();
@@ -376,6 +336,21 @@ TEST_F(ShipScreensFlow, AFlightMapOpenWhenTheShipDocksIsClosedAndTheScreensMapWo
   EXPECT_NE(gHyperMap.open, 0u);
   EXPECT_NE(gEngine.mapSprites, nullptr);
   Passes(3);
+  // The legend key labels the marks, again takes the labels away, and the map stays open.
+  const auto mapTagged = [](uint32_t tag) {
+    uint32_t n = 0;
+    for (const SpriteNode* s = gEngine.mapSprites; s; s = s->next) n += s->tag == tag;
+    return n;
+  };
+  const uint32_t marks = mapTagged(kMapSymbolTag);
+  Press(static_cast<uint8_t>(gControlKeys[kActionMapLegend]));
+  EXPECT_NE(gHyperMap.legendShown, 0u);
+  EXPECT_NE(gHyperMap.open, 0u);
+  EXPECT_GT(mapTagged(kMapSymbolTag), marks);
+  Press(static_cast<uint8_t>(gControlKeys[kActionMapLegend]));
+  EXPECT_EQ(gHyperMap.legendShown, 0u);
+  EXPECT_EQ(mapTagged(kMapSymbolTag), marks);
+  EXPECT_EQ(gShipUi.inputState, kUiInputGalaxyMap);
   ToggleShipScreenHyperMap(&gShipUi);
   EXPECT_EQ(gHyperMap.open, 0u);
   EXPECT_EQ(gEngine.mapSprites, nullptr);

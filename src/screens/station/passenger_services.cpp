@@ -39,39 +39,28 @@ bool Carried(const CrewMember* p) { return p->state == kCrewPassenger || p->stat
 
 bool DockedAt(const UiSystem* ui, uint32_t role) { return ui->dockedStation && ui->dockedStation->role == role; }
 
-// Rows start with the person's name and a blank.
-void BeginNamedRow(const CrewMember& person) {
-  char name[kPersonTextSize];
-  MakePersonName(&person, name);
+// The rows of the message box, each composed in the scratch string and drawn on its row.
+void NamedRow(UiSystem* ui, uint32_t row, const CrewMember& person, uint32_t section, uint32_t line) {
   ResetScratch(&gTextBank);
-  AppendString(&gTextBank, name);
-  AppendSpace(&gTextBank);
+  AppendPersonNameAndBlank(&person);
+  AppendServiceLine(section, line);
+  DrawComposedRow(ui, row);
 }
 
-void AppendSectionLine(uint32_t section, uint32_t line) {
-  if (section) AppendTextLine(&gTextBank, section + line);
-}
-
-void NamedRow(ComposedMessage* m, const CrewMember& person, uint32_t section, uint32_t line) {
-  BeginNamedRow(person);
-  AppendSectionLine(section, line);
-  AddComposedRow(m);
-}
-
-void PlainRow(ComposedMessage* m, uint32_t section, uint32_t line) {
+void PlainRow(UiSystem* ui, uint32_t row, uint32_t section, uint32_t line) {
   ResetScratch(&gTextBank);
-  AppendSectionLine(section, line);
-  AddComposedRow(m);
+  AppendServiceLine(section, line);
+  DrawComposedRow(ui, row);
 }
 
 // "<line> $amount."
-void AmountRow(ComposedMessage* m, uint32_t section, uint32_t line, int32_t amount) {
+void AmountRow(UiSystem* ui, uint32_t row, uint32_t section, uint32_t line, int32_t amount) {
   ResetScratch(&gTextBank);
-  AppendSectionLine(section, line);
+  AppendServiceLine(section, line);
   AppendSpace(&gTextBank);
   AppendMoney(&gTextBank, amount);
   AppendDot(&gTextBank);
-  AddComposedRow(m);
+  DrawComposedRow(ui, row);
 }
 
 // The player's missions about a person handed over end without reward or word. A delivery's
@@ -100,12 +89,11 @@ void Pay(ShipRecord* ship, int32_t amount) {
 // A passenger locked up or a prisoner let out: "<name> <line 1>", then line 2.
 void ChangeStateAndTell(UiSystem* ui, CrewMember* person, uint8_t state, const char* key) {
   person->state = state;
-  const uint32_t section = ServiceSectionLine(ui, key);
-  ComposedMessage m{};
-  NamedRow(&m, *person, section, 1);
-  PlainRow(&m, section, 2);
+  const uint32_t section = ServiceSection(ui, key);
   CloseServiceOverlay(ui);
-  ShowComposedMessage(ui, m);
+  OpenComposedMessage(ui);
+  NamedRow(ui, 0, *person, section, 1);
+  PlainRow(ui, 1, section, 2);
 }
 
 }  // namespace
@@ -114,7 +102,7 @@ void ImprisonPassenger(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
   CrewMember* person = ship ? ChosenPassenger(ui) : nullptr;
   if (!person || person->state != kCrewPassenger) return;
-  const GuardCount n = CountPrisonersAndGuards(ship);
+  const GuardCount n = CountGuards(ship);
   if (n.prisoners >= n.freeGuards) {
     RefuseService(ui, kImprisonKey, 3, 4);
     return;
@@ -136,18 +124,17 @@ void SurrenderPassengerToPolice(UiSystem* ui) {
   const CrewMember person = *chosen;   // for the message: the record itself is deleted
   const int32_t reward = PersonRewardsFor(person.seed, person.finePoints).capture;
   HandOver(ship, chosen);
-  const uint32_t section = ServiceSectionLine(ui, kPoliceKey);
-  ComposedMessage m{};
-  if (person.finePoints > 0) {
-    Pay(ship, reward);
-    NamedRow(&m, person, section, 1);
-    AmountRow(&m, section, 2, reward);
-  } else {
-    NamedRow(&m, person, section, 4);
-    NamedRow(&m, person, section, 5);
-  }
+  if (person.finePoints > 0) Pay(ship, reward);
+  const uint32_t section = ServiceSection(ui, kPoliceKey);
   CloseServiceOverlay(ui);
-  ShowComposedMessage(ui, m);
+  OpenComposedMessage(ui);
+  if (person.finePoints > 0) {
+    NamedRow(ui, 0, person, section, 1);
+    AmountRow(ui, 1, section, 2, reward);
+  } else {
+    NamedRow(ui, 0, person, section, 4);
+    NamedRow(ui, 1, person, section, 5);
+  }
 }
 
 void SurrenderPassengerToPirates(UiSystem* ui) {
@@ -156,16 +143,16 @@ void SurrenderPassengerToPirates(UiSystem* ui) {
   if (!chosen || !Carried(chosen) || !DockedAt(ui, kRolePirateBase)) return;
   const CrewMember person = *chosen;
   const bool wounded = (person.flags & kCrewWounded) != 0;
-  const int32_t level = static_cast<int32_t>(DerivePersonAttributes(person.seed).level);
+  const int32_t level = static_cast<int32_t>(PersonTraitsOf(person.seed).level);
   const int32_t ransom = (level + 10) * (wounded ? kWoundedRansomRate : kHealthyRansomRate);
   HandOver(ship, chosen);
   Pay(ship, ransom);
   if (ship->captain) ship->captain->finePoints = AddFinePoints(ship->captain->finePoints, kRansomFinePoints);
-  const uint32_t section = ServiceSectionLine(ui, kPiratesKey);
-  ComposedMessage m{};
-  NamedRow(&m, person, section, 1);
-  PlainRow(&m, section, wounded ? 3 : 4 + RandomBelow(&gRandState, kPirateRemarkCount));
-  AmountRow(&m, section, 2, ransom);
+  const uint32_t remark = wounded ? 3 : 4 + RandomBelow(&gRandState, kPirateRemarkCount);
+  const uint32_t section = ServiceSection(ui, kPiratesKey);
   CloseServiceOverlay(ui);
-  ShowComposedMessage(ui, m);
+  OpenComposedMessage(ui);
+  NamedRow(ui, 0, person, section, 1);
+  PlainRow(ui, 1, section, remark);
+  AmountRow(ui, 2, section, 2, ransom);
 }

@@ -2,7 +2,10 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/ui/ui_windows.h"
+#include "flight/crew.h"
+#include "flight/ship_record.h"
 #include "screens/station/career_panels.h"
+#include "screens/station/crew_cargo_panels.h"
 #include "screens/station/info_panels.h"
 #include "screens/station/ship_panel.h"
 
@@ -15,8 +18,55 @@ void Enable(UiElement& e, bool on) {
 
 // The ship's cargo: no jettison while docked, nor of mission cargo.
 void CargoPanel(UiSystem* ui) {
-  const ItemStack* s = ChosenStack(ui, kUiListCargo);
+  const ItemStack* s = DrawCargoInfoPanel(ui, kCargoPanelShip);
   Enable(CurrentUiWindow(ui).elements[0], !ui->dockedStation && !(s && s->item && s->item->type == 2));
+}
+
+void StationGoodsPanel(UiSystem* ui) { DrawCargoInfoPanel(ui, kCargoPanelStation); }
+
+// The person popup's buttons: eject in space (never from a life pod), dismiss and heal while
+// docked, the hand-overs by the station's kind, and one of the four duty buttons by state.
+void PersonPanel(UiSystem* ui) {
+  enum { kEject, kDismiss, kImprison, kLiberate, kAssign, kRelieve, kHeal, kToPolice, kToPirates };
+  const CrewMember* p = DrawCrewInfoPanel(ui, kCrewPanelShownShip);
+  UiElement* e = CurrentUiWindow(ui).elements;
+  const bool docked = ui->dockedStation != nullptr;
+  const bool working = p && (p->state == kCrewOnDuty || p->state == kCrewOffDuty);
+  const bool aboard = p && (p->state == kCrewPassenger || p->state == kCrewPrisoner);
+  const uint32_t role = docked ? ui->dockedStation->role : 0;
+  Enable(e[kEject], p && !docked && !(ui->shownShip && ui->shownShip->role == kRoleLifePod));
+  Enable(e[kDismiss], docked && working);
+  Enable(e[kHeal], docked && p && (p->flags & kCrewWounded));
+  Enable(e[kToPolice], aboard && role == kRolePoliceStation);
+  Enable(e[kToPirates], aboard && role == kRolePirateBase);
+  Enable(e[kRelieve], p && p->state == kCrewOnDuty);
+  Enable(e[kAssign], p && p->state == kCrewOffDuty);
+  Enable(e[kImprison], p && p->state == kCrewPassenger);
+  Enable(e[kLiberate], p && p->state == kCrewPrisoner);
+}
+
+// A craft's person: on duty, only the relief; anyone else, the post and the move aboard.
+void CraftPersonPanel(UiSystem* ui) {
+  enum { kAssign, kRelieve, kToMotherShip };
+  const CrewMember* p = DrawCrewInfoPanel(ui, kCrewPanelSelectedCraft);
+  UiElement* e = CurrentUiWindow(ui).elements;
+  const bool onDuty = p && p->state == kCrewOnDuty;
+  Enable(e[kRelieve], onDuty);
+  Enable(e[kAssign], p && !onDuty);
+  Enable(e[kToMotherShip], p && !onDuty);
+}
+
+// The legal-status popup's pay button: only for a captain with fines to pay. Without a captain
+// it is hidden too, so no key reaches it with nobody to pay for. (The panel's text comes with
+// the legal standing.)
+void LegalStatusButtons(UiSystem* ui) {
+  const CrewMember* captain = ui->shownShip ? ui->shownShip->captain : nullptr;
+  Enable(CurrentUiWindow(ui).elements[0], captain && captain->finePoints > 0);
+}
+
+void HirePanel(UiSystem* ui) {
+  const CrewMember* p = DrawCrewInfoPanel(ui, kCrewPanelForHire);
+  Enable(CurrentUiWindow(ui).elements[0], p != nullptr);
 }
 
 // A fitted item: repair only while docked and only when it is damaged.
@@ -30,9 +80,15 @@ void UpgradePanel(UiSystem* ui) {
 void InstallScreenPanels() {
   for (UiCallback& routine : gUiPanelRoutines) routine = nullptr;
   gUiPanelRoutines[kUiPanelShip] = DrawShipInfoPanel;
-  // Of the popups' panels only the buttons are set so far; their texts, and the panels of
-  // kinds 2 to 5, 7 and 10 to 19, come with the services they describe.
+  gUiPanelRoutines[kUiPanelFighter] = DrawFighterInfoPanel;
+  gUiPanelRoutines[kUiPanelCrew] = PersonPanel;
+  gUiPanelRoutines[kUiPanelCraftCrew] = CraftPersonPanel;
+  gUiPanelRoutines[kUiPanelCrewForHire] = HirePanel;
   gUiPanelRoutines[kUiPanelCargo] = CargoPanel;
+  gUiPanelRoutines[kUiPanelStationGoods] = StationGoodsPanel;
+  gUiPanelRoutines[kUiPanelLegalStatus] = LegalStatusButtons;
+  // Of the upgrade popups only the buttons are set so far; their texts, and the panels of
+  // kinds 10 to 19, come with the services they describe.
   gUiPanelRoutines[kUiPanelUpgrade] = UpgradePanel;
   gUiPanelRoutines[kUiPanelUpgradeDescription] = UpgradePanel;
   gUiPanelRoutines[kUiPanelSaveQuit] = DrawSaveQuitInfoPanel;

@@ -1,15 +1,18 @@
 #include "screens/station/service_messages.h"
 
-#include <cstring>
-
 #include "engine/fonts.h"
 #include "engine/text_bank.h"
+#include "engine/text_format.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
+#include "galaxy/person_names.h"
+#include "screens/station/info_panels.h"
 
 namespace {
-// The rows of the message window, as ShowMessage places its lines.
-constexpr float kRowY[kComposedRowCount] = {0.125f, 0.1875f, 0.25f};
+
+// The rows of the message box, as its own lines stand.
+constexpr float kRowY[3] = {0.125f, 0.1875f, 0.25f};
+
 }  // namespace
 
 void CloseServiceOverlay(UiSystem* ui) {
@@ -23,24 +26,26 @@ void RefuseService(UiSystem* ui, const char* key, uint32_t line1, uint32_t line2
   ShowMessage(ui, key, line1, line2, 0);
 }
 
-uint32_t ServiceSectionLine(const UiSystem* ui, const char* key) {
-  return FindTextSection(&gTextBank, key, ui->sectionLine);
-}
+uint32_t ServiceSection(const UiSystem* ui, const char* key) { return FindInfoPanelSection(ui, key); }
 
-void AddComposedRow(ComposedMessage* message) {
-  if (message->count >= kComposedRowCount) return;
-  char* row = message->rows[message->count++];
-  std::strncpy(row, gTextBank.scratch, kComposedRowBytes - 1);
-  row[kComposedRowBytes - 1] = 0;
-}
+void OpenComposedMessage(UiSystem* ui) { ShowMessage(ui, nullptr, 0, 0, 0); }
 
-void ShowComposedMessage(UiSystem* ui, const ComposedMessage& message) {
-  ShowMessage(ui, nullptr, 0, 0, 0);
+void DrawComposedRow(UiSystem* ui, uint32_t row) {
+  if (row >= 3) return;
   const UiWindow& win = ui->windows[0];
-  FontGlyphTable* font = gTextBank.font;
   if (win.font) gTextBank.font = win.font;
-  for (uint32_t i = 0; i < message.count && i < kComposedRowCount; ++i)
-    if (message.rows[i][0])
-      DrawTextStringCentred(&gTextBank, UiPanelTag(0), message.rows[i], win.originX + 0.5f, win.originY - kRowY[i]);
-  gTextBank.font = font;
+  DrawScratchTextCentred(&gTextBank, UiPanelTag(0), win.originX + 0.5f, win.originY - kRowY[row]);
+  gTextBank.font = &gTahomaFont;
+}
+
+void AppendServiceLine(uint32_t section, uint32_t line) {
+  if (section != 0 && static_cast<uint64_t>(section) + line < gTextBank.lineCount)
+    AppendTextLine(&gTextBank, section + line);
+}
+
+void AppendPersonNameAndBlank(const CrewMember* person) {
+  char name[kPersonTextSize] = {};
+  MakePersonName(person, name);
+  AppendString(&gTextBank, name);
+  AppendSpace(&gTextBank);
 }

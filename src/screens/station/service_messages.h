@@ -1,29 +1,25 @@
-// How a docked service ends: the overlay it was run from closes over a redrawn list page, and
-// its result is told in the message window, either as lines of its own section or as rows
-// composed at run time (a person's name, an amount).
+// How every docked service ends: its overlay closed onto the list page drawn afresh, a
+// refusal's lines in the message box, or a message composed at run time from names, lines of
+// the service's own section and amounts.
 #pragma once
 #include <cstdint>
 
-#include "engine/ui/ui_records.h"
+struct CrewMember;
+struct UiSystem;
 
-constexpr uint32_t kComposedRowCount = 3;
-constexpr uint32_t kComposedRowBytes = 256;
-
-// Up to three rows, each at most 255 characters and terminated.
-struct ComposedMessage {
-  char rows[kComposedRowCount][kComposedRowBytes];
-  uint32_t count;
-};
-
-// The overlay's sprites go, the window under it becomes current again and its list page is
-// drawn afresh (a row may have gone).
+// The overlay's sprites go, the list page under it becomes current and is drawn again, so it
+// shows the list as the service left it.
 void CloseServiceOverlay(UiSystem* ui);
-// A refusal: the overlay closes and the lines of the section are shown.
-void RefuseService(UiSystem* ui, const char* key, uint32_t line1, uint32_t line2);
+// The overlay closed, then the message box with the key's lines (0 for none).
+void RefuseService(UiSystem* ui, const char* key, uint32_t line1, uint32_t line2 = 0);
 
-// The line of the service's own section (searched from the system's key), 0 when it is missing.
-uint32_t ServiceSectionLine(const UiSystem* ui, const char* key);
-// The scratch string of gTextBank taken as the message's next row (a fourth is dropped).
-void AddComposedRow(ComposedMessage* message);
-// Opens the message window over the current window with the rows centred in its font.
-void ShowComposedMessage(UiSystem* ui, const ComposedMessage& message);
+// The section line of a service's key, searched from the system's own section; 0 when missing.
+uint32_t ServiceSection(const UiSystem* ui, const char* key);
+// The message box opened over the current window with no lines of its own; rows follow.
+void OpenComposedMessage(UiSystem* ui);
+// The scratch string drawn centred on row 0, 1 or 2 of the open message box.
+void DrawComposedRow(UiSystem* ui, uint32_t row);
+// Scratch helpers: line n of a section (nothing when the section or line is missing), and a
+// person's name followed by a blank.
+void AppendServiceLine(uint32_t section, uint32_t line);
+void AppendPersonNameAndBlank(const CrewMember* person);

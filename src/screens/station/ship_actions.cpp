@@ -1,19 +1,8 @@
 #include "screens/station/ship_actions.h"
 
 // Stand-ins until the docked services arrive (see the header); the ways out of the screens
-// are in ship_screen_exits.cpp, the cargo trade in cargo_trade.cpp,
-// the passengers and prisoners in passenger_services.cpp.
-void EjectPerson(UiSystem*) {}
-void DismissCrewMember(UiSystem*) {}
-void AssignCrewMember(UiSystem*) {}
-void RelieveCrewMember(UiSystem*) {}
-void HealCrewMember(UiSystem*) {}
-void SelectHangarCraft(UiSystem*) {}
-void AssignHangarCraftCrew(UiSystem*) {}
-void RelieveHangarCraftCrew(UiSystem*) {}
-void MoveCrewToMotherShip(UiSystem*) {}
-void TransferCrewToHangarCraft(UiSystem*) {}
-void HireCrewMember(UiSystem*) {}
+// are in ship_screen_exits.cpp, the crew's in crew_services.cpp, the cargo trade in
+// cargo_trade.cpp, the passengers and prisoners in passenger_services.cpp.
 void FitUpgradeFromList(UiSystem*) {}
 void RemoveUpgradeFromList(UiSystem*) {}
 void FitUpgrade(UiSystem*) {}

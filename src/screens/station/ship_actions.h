@@ -1,5 +1,5 @@
-// The callbacks of the ship screens' buttons, each given gShipUi. The ways out of the screens
-// and the map button are built; the docked services still do nothing.
+// The callbacks of the ship screens' buttons, each given gShipUi. The ways out of the screens,
+// the map button and the crew services are built; the other docked services still do nothing.
 #pragma once
 
 struct UiSystem;

@@ -26,6 +26,7 @@
 #include "galaxy/sector_grid.h"
 #include "platform/graphics_device.h"
 #include "platform/graphics_types.h"
+#include "screens/station/crew_wages.h"
 #include "screens/station/ship_windows.h"
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
@@ -84,6 +85,7 @@ void ChoosePages(UiSystem* ui) {
     for (uint32_t w = kMostWantedWindow; w <= kMissionBoardWindow; ++w) RewindListRows(ui, w);
   }
   DrawCurrentWindow(ui);
+  if (docked) PayCrewWagesOnDocking(ui);
 }
 
 void PauseAllSound() {
@@ -196,3 +198,5 @@ void CloseShipScreenMap(UiSystem*) {
 }
 
 void UpdateShipScreenMap(UiSystem*) { UpdateHyperMapInput(&gHyperMap); }
+
+void ToggleShipScreenMapLegend(UiSystem*) { ToggleHyperMapLegend(&gHyperMap); }

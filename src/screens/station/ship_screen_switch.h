@@ -19,3 +19,4 @@ ShipRecord* FirstCraftWithoutPilot(const ShipRecord* ship);
 void OpenShipScreenMap(UiSystem* ui);
 void CloseShipScreenMap(UiSystem* ui);
 void UpdateShipScreenMap(UiSystem* ui);
+void ToggleShipScreenMapLegend(UiSystem* ui);

@@ -1,0 +1,242 @@
+#include "screens/station/crew_services.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "catalogues/hull_defs.h"
+#include "engine/random.h"
+#include "engine/sprite_lists.h"
+#include "engine/text_bank.h"
+#include "engine/text_format.h"
+#include "engine/ui/ui_messages.h"
+#include "engine/ui/ui_windows.h"
+#include "flight/crew.h"
+#include "flight/ship_death.h"
+#include "flight/ship_instantiation.h"
+#include "flight/ship_record.h"
+#include "screens/station/crew_wages.h"
+#include "screens/station/info_panels.h"
+#include "screens/station/service_messages.h"
+#include "screens/station/ship_actions.h"
+#include "screens/station/ship_screen_switch.h"
+#include "screens/station/ship_windows.h"
+
+namespace {
+
+uint32_t Level(const CrewMember* p) { return PersonTraitsOf(p->seed).level; }
+bool Working(const CrewMember* p) { return p->state == kCrewOnDuty || p->state == kCrewOffDuty; }
+bool Wounded(const CrewMember* p) { return (p->flags & kCrewWounded) != 0; }
+
+// The chosen person of a list; the lists are the game's own records, the resolver only finds.
+CrewMember* Chosen(const UiSystem* ui, uint32_t listKind) {
+  return const_cast<CrewMember*>(ChosenPerson(ui, listKind));
+}
+
+uint32_t OnDuty(const ShipRecord* ship) {
+  uint32_t n = 0;
+  for (const CrewMember* p = ship->crew; p; p = p->next) n += p->state == kCrewOnDuty;
+  return n;
+}
+
+int32_t CrewPosts(const ShipRecord* ship) { return ship->hull ? ship->hull->crewPosts : 0; }
+
+void AddFinePoints(CrewMember* person, uint32_t points) {
+  const uint32_t sum = uint32_t{person->finePoints} + points;
+  person->finePoints = static_cast<uint16_t>(std::min<uint32_t>(sum, std::numeric_limits<uint16_t>::max()));
+}
+
+void DeleteFromHireList(CrewMember** head, CrewMember* person) {
+  for (CrewMember** at = head; *at; at = &(*at)->next)
+    if (*at == person) {
+      *at = person->next;
+      delete person;
+      return;
+    }
+}
+
+bool InHangar(const ShipRecord* ship, const ShipRecord* craft) {
+  if (!ship || !craft) return false;
+  for (const ShipRecord* s = ship->hangar; s; s = s->next)
+    if (s == craft) return true;
+  return false;
+}
+
+// A craft without a pilot always takes one, whatever its on-duty count says: a craft left
+// without a pilot must be crewable again, or the screens could never be left.
+bool CraftTakesPost(const ShipRecord* craft) {
+  return !craft->captain || OnDuty(craft) < static_cast<uint32_t>(std::max(CrewPosts(craft), 0));
+}
+
+}  // namespace
+
+ShipRecord* SelectedCraftAboard(const UiSystem* ui) {
+  return InHangar(ui->shownShip, ui->selectedCraft) ? ui->selectedCraft : nullptr;
+}
+
+void EjectPerson(UiSystem* ui) {
+  ShipRecord* ship = ui->shownShip;
+  CrewMember* person = Chosen(ui, kUiListCrew);
+  // Only in space, and never out of a life pod.
+  if (!ship || !person || ui->dockedStation || ship->role == kRoleLifePod) return;
+  if (person == ship->captain) {
+    // The pilot leaves the screens for good: the next opening starts on a clean page.
+    ui->currentWindow = ui->previousWindow = kShipPage;
+    ResetUiWindowStack(ui);
+    ui->selectedCraft = nullptr;
+    ReturnToFlight();
+    BailOutInLifePod(ship, person);
+    return;
+  }
+  if (ship->captain) AddFinePoints(ship->captain, 25u * gPoliceArrived);
+  KeepPrisonersGuarded(ship, person);
+  // The pod joins the parked flight scene.
+  SwapParkedSprites();
+  BailOutInLifePod(ship, person);
+  SwapParkedSprites();
+  CloseServiceOverlay(ui);
+}
+
+void DismissCrewMember(UiSystem* ui) {
+  ShipRecord* ship = ui->shownShip;
+  CrewMember* person = Chosen(ui, kUiListCrew);
+  if (!ship || !person || !ui->dockedStation || !Working(person)) return;
+  if (person == ship->captain) return RefuseService(ui, "[DISMISS CREW]", 1, 2);
+  KeepPrisonersGuarded(ship, person);
+  const bool wounded = Wounded(person);
+  int32_t paid = 0;
+  if (wounded) {
+    const int32_t owed = 2 * (28 - static_cast<int32_t>(Level(person))) * (static_cast<int32_t>(RandomBelow(&gRandState, 8)) + 1);
+    paid = std::clamp(ship->credits, 0, owed);
+    ship->credits -= paid;
+  }
+  CrewMember leaving = *person;
+  leaving.next = nullptr;
+  RemoveCrewMember(ship, person);
+  CloseServiceOverlay(ui);
+
+  const uint32_t section = ServiceSection(ui, "[DISMISS CREW]");
+  OpenComposedMessage(ui);
+  ResetScratch(&gTextBank);
+  AppendServiceLine(section, 3);
+  DrawComposedRow(ui, 0);
+  ResetScratch(&gTextBank);
+  AppendPersonNameAndBlank(&leaving);
+  if (!wounded) {
+    // Drawn on from where the name left the generator: the same person, the same farewell.
+    AppendServiceLine(section, 4 + RandomBelow(&gGenState, 6));
+    DrawComposedRow(ui, 1);
+    return;
+  }
+  AppendServiceLine(section, 10);
+  DrawComposedRow(ui, 1);
+  ResetScratch(&gTextBank);
+  AppendMoney(&gTextBank, paid);
+  AppendSpace(&gTextBank);
+  AppendServiceLine(section, 11);
+  DrawComposedRow(ui, 2);
+}
+
+void AssignCrewMember(UiSystem* ui) {
+  ShipRecord* ship = ui->shownShip;
+  CrewMember* person = Chosen(ui, kUiListCrew);
+  if (!ship || !person || person->state != kCrewOffDuty) return;
+  if (static_cast<int64_t>(OnDuty(ship)) >= CrewPosts(ship)) return RefuseService(ui, "[ASSIGN CREW]", 1, 2);
+  person->state = kCrewOnDuty;
+  AssignCrewToPost(ship, person);
+  CloseServiceOverlay(ui);
+}
+
+void RelieveCrewMember(UiSystem* ui) {
+  ShipRecord* ship = ui->shownShip;
+  CrewMember* person = Chosen(ui, kUiListCrew);
+  if (!ship || !person || person->state != kCrewOnDuty) return;
+  if (person == ship->captain) return RefuseService(ui, "[RELIEVE CREW]", 1);
+  KeepPrisonersGuarded(ship, person);
+  UnassignCrew(ship, person);
+  person->state = kCrewOffDuty;
+  CloseServiceOverlay(ui);
+}
+
+void HealCrewMember(UiSystem* ui) {
+  ShipRecord* ship = ui->shownShip;
+  CrewMember* person = Chosen(ui, kUiListCrew);
+  if (!ship || !person || !ui->dockedStation || !Wounded(person)) return;
+  const int32_t cost = TreatmentCost(person);
+  if (cost > ship->credits) return RefuseService(ui, "[HEAL CREW]", 1);
+  ship->credits -= cost;
+  const bool cured = RandomBelow(&gRandState, 1500) > PersonTraitsOf(person->seed).toughness;
+  if (cured) person->flags &= static_cast<uint8_t>(~kCrewWounded);
+  CloseServiceOverlay(ui);
+  const uint32_t section = ServiceSection(ui, "[HEAL CREW]");
+  OpenComposedMessage(ui);
+  ResetScratch(&gTextBank);
+  AppendPersonNameAndBlank(person);
+  AppendServiceLine(section, cured ? 2 : 3);
+  DrawComposedRow(ui, 0);
+}
+
+void HireCrewMember(UiSystem* ui) {
+  ShipRecord* ship = ui->shownShip;
+  StationMarket* market = ui->dockedStation ? ui->dockedStation->market : nullptr;
+  CrewMember* person = Chosen(ui, kUiListCrewForHire);
+  if (!ship || !market || !person) return;
+  if (ship->freeBerths <= 0) return RefuseService(ui, "[HIRE CREW]", 1, 2);
+  CrewMember* hired = AddCrewMember(ship, person->seed, person->state);
+  if (!hired) return CloseServiceOverlay(ui);
+  hired->finePoints = person->finePoints;
+  hired->flags = person->flags;
+  DeleteFromHireList(&market->crewForHire, person);
+  CloseServiceOverlay(ui);
+}
+
+void SelectHangarCraft(UiSystem* ui) {
+  ShipRecord* craft = const_cast<ShipRecord*>(ChosenShip(ui, kUiListHangar));
+  if (!craft) return;
+  ui->selectedCraft = craft;
+  CloseCurrentWindow(ui);
+  ReplaceCurrentWindow(ui, kCraftCrewWindow);
+}
+
+void AssignHangarCraftCrew(UiSystem* ui) {
+  ShipRecord* craft = SelectedCraftAboard(ui);
+  CrewMember* person = craft ? Chosen(ui, kUiListCraftCrew) : nullptr;
+  if (!person || person->state == kCrewOnDuty) return;
+  if (!CraftTakesPost(craft)) return RefuseService(ui, "[ASSIGN FIGHTER CREW]", 1, 2);
+  person->state = kCrewOnDuty;
+  AssignCrewToPost(craft, person);
+  CloseServiceOverlay(ui);
+}
+
+void RelieveHangarCraftCrew(UiSystem* ui) {
+  ShipRecord* craft = SelectedCraftAboard(ui);
+  CrewMember* person = craft ? Chosen(ui, kUiListCraftCrew) : nullptr;
+  if (!person || person->state != kCrewOnDuty) return;
+  UnassignCrew(craft, person);
+  person->state = kCrewOffDuty;
+  CloseServiceOverlay(ui);
+}
+
+void MoveCrewToMotherShip(UiSystem* ui) {
+  ShipRecord* craft = SelectedCraftAboard(ui);
+  CrewMember* person = craft ? Chosen(ui, kUiListCraftCrew) : nullptr;
+  if (!person || person->state == kCrewOnDuty) return;
+  TransferCrewMember(ui->shownShip, craft, person);   // nothing without a free berth
+  CloseServiceOverlay(ui);
+}
+
+void TransferCrewToHangarCraft(UiSystem* ui) {
+  ShipRecord* ship = ui->shownShip;
+  ShipRecord* craft = SelectedCraftAboard(ui);
+  if (!ship || !craft) return;
+  if (craft->freeBerths <= 0) return ShowMessage(ui, "[TRANSFER TO FIGHTER CREW]", 3, 0, 0);
+  CrewMember* person = ship->crew;
+  while (person && person->state != kCrewOffDuty) person = person->next;
+  if (!person) return ShowMessage(ui, "[TRANSFER TO FIGHTER CREW]", 1, 2, 0);
+  if (!TransferCrewMember(craft, ship, person)) return;
+  if (CraftTakesPost(craft)) {
+    person->state = kCrewOnDuty;
+    AssignCrewToPost(craft, person);
+  }
+  ClearCurrentWindowSprites(ui);
+  DrawCurrentWindow(ui);
+}

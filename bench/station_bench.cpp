@@ -13,9 +13,12 @@
 #include "flight/ship_list.h"
 #include "flight/ship_outfit.h"
 #include "galaxy/docking_service.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/missions.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
+#include "galaxy/traffic.h"
 
 namespace {
 
@@ -25,15 +28,30 @@ constexpr uint32_t kPlayerHull = 3047;     // a fighter with a full outfit
 ShipRecord* gStation;
 ShipRecord* gPlayer;
 
-// A trade station with its economy chosen and the player's outfitted ship docked in it.
+// A trade station of the standard galaxy with its economy chosen and the player's outfitted
+// ship docked in it: its board draws on the whole traffic table, as at a real docking.
 bool SetUpStation() {
   if (gStation) return true;
   if (!LoadBenchFlightWorld(false)) return false;
+  ClearPlayerState(&gPlayerState);
+  gPlayerState.gameMode = 1;
+  gPlayerState.gameId = 1234;
+  GenerateGalaxy();
+  TrafficRecord* home = nullptr;
+  for (TrafficRecord& rec : gTraffic)
+    if (rec.kind == kRoleTradeStation && rec.hull && rec.hull->id == kStationHull) {
+      home = &rec;
+      break;
+    }
+  if (!home) return false;
   gRandState = 20260;
   gStation = AppendNewShip();
   gStation->role = kRoleTradeStation;
-  gStation->hull = FindHullById(kStationHull);
-  gStation->seed = 31337;
+  gStation->hull = home->hull;
+  gStation->seed = home->seed;
+  gStation->sectorX = home->sectorX;
+  gStation->sectorY = home->sectorY;
+  gStation->traffic = home;
   gStation->market = new (std::nothrow) StationMarket{};
   gPlayer = AppendNewShip();
   gPlayer->hull = FindHullById(kPlayerHull);
@@ -95,6 +113,9 @@ void ServicingThePlayerAtATradeStation(benchmark::State& state) {
     benchmark::DoNotOptimize(gStation->market->goods);
   }
   gDockRequested = 0;
+  uint32_t offers = 0;
+  for (const MissionRecord* m = gStation->market->missionOffers; m; m = m->next) ++offers;
+  state.counters["offers_last_board"] = offers;
   state.counters["goal_ms"] = 1.0;
   state.SetLabel("armour patched, the board made anew and the goods priced");
 }

@@ -85,12 +85,21 @@ fill_fuzz_seeds() {
   done
   # Saved games the game itself writes (in space, docked with missions, craft and shots, and in
   # arcade play): the round-trip tests of the build tree keep their files here when asked.
+  # The worlds are made on a hand-set clock, so a file is replaced only when the game writes it
+  # otherwise (and an unchanged corpus is not replayed again).
   dir="build/fuzz/seeds/saved_game"
+  local fresh="build/fuzz/saved_game_new" f
   mkdir -p "$dir"
+  rm -rf "$fresh" && mkdir -p "$fresh"
   if [ -x "$1/tests/galaxy_tests" ]; then
-    KELDRAVIN_SAVE_SEED_DIR="$PWD/$dir" "$1/tests/galaxy_tests" --gtest_filter='SavedGame.*SameBytes' \
+    KELDRAVIN_SAVE_SEED_DIR="$PWD/$fresh" "$1/tests/galaxy_tests" --gtest_filter='SavedGame.*SameBytes' \
       > build/fuzz/saved_game_seeds.log 2>&1 || true
   fi
+  for f in "$fresh"/*.dat; do
+    [ -e "$f" ] || continue
+    cmp -s "$f" "$dir/${f##*/}" || cp "$f" "$dir/"
+  done
+  rm -rf "$fresh"
 }
 
 # Runs every fuzz target once over its seeds (a regression run of seconds), all at once.

@@ -10,7 +10,8 @@ Usage: check_flight_shots.py SCREEN SHOT.ppm   exit 0 when the shot shows the sc
          newgame    the galaxy choice: three buttons where the main menu has five
          character  the new pilot page with its pilot name focused
          continue   the same page with its Continue button focused
-         pilot      the page that shows the pilot made, its summary and its Continue button only
+         pilot      the page that shows the pilot made: its lines and Continue button, no name
+                    field
          flight     flight: the HUD's green radar ring, no popup's box, nothing of the title
        check_flight_shots.py moved BEFORE.ppm AFTER.ppm   exit 0 when the view around the
                     ship (the middle of the picture) changed between the two shots
@@ -98,10 +99,9 @@ def shows(screen, shot):
         # The focused box is drawn brighter than the others.
         return name > cont + 20 if screen == "character" else cont > name + 30
     if screen == "pilot":
-        # The pilot's summary stands where the character page has its boxes; their right ends,
-        # past the summary's longest line, stay unlit.
-        ends = [mean(shot, 21, r + 0.1, 22, r + 0.9) for r in (5, 7.5, 10)]
-        return sky < 40 and not any(lit(v) for v in ends) and cont > sky + 30
+        # The pilot's lines stand where the character page has its first boxes; where it has
+        # the name field (the third row) the page is dark.
+        return sky < 40 and dark(rows[2]) and cont > sky + 30
     if screen == "flight":
         r, g, b = colour(shot, *RING)
         return g > r + 20 and g > b + 10 and mean(shot, *POPUP) < 20

@@ -90,6 +90,19 @@ class SavedGame : public ShipTest {
   ShipRecord* player = nullptr;
   ShipRecord* station = nullptr;
 
+  // The galaxy's clock seeding on a hand-set calendar: the same world, and the same files, at
+  // every run.
+  void SetUp() override {
+    ShipTest::SetUp();
+    const SystemTime t{2026, 12, 3, 16, 10, 4, 5, 0};
+    SetHandSystemTime(&t);
+    SeedRanmar(1802, 9373);
+  }
+  void TearDown() override {
+    SetHandSystemTime(nullptr);
+    ShipTest::TearDown();
+  }
+
   // A standard career flown a while in its first sector: ships about, guns fired, a passenger,
   // a prisoner, two missions aboard and a craft in the hangar.
   void FlyCareer(uint32_t updates = 120) {

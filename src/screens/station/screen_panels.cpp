@@ -2,8 +2,10 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/ui/ui_windows.h"
+#include "screens/station/hull_panels.h"
 #include "screens/station/info_panels.h"
 #include "screens/station/ship_panel.h"
+#include "screens/station/upgrade_panels.h"
 
 namespace {
 
@@ -19,19 +21,33 @@ void CargoPanel(UiSystem* ui) {
 }
 
 // A fitted item: repair only while docked and only when it is damaged.
-void UpgradePanel(UiSystem* ui) {
-  const ItemStack* s = ChosenStack(ui, kUiListEquipment);
+void ShowRepairButton(UiSystem* ui, const ItemStack* s) {
   if (s) Enable(CurrentUiWindow(ui).elements[1], ui->dockedStation && (s->flags & kStackDamaged));
 }
+void UpgradePanel(UiSystem* ui) { ShowRepairButton(ui, DrawUpgradeInfoPanel(ui, kUpgradeFitted)); }
+void UpgradeDescriptionPanel(UiSystem* ui) { ShowRepairButton(ui, DrawUpgradeDescriptionPanel(ui, kUpgradeFitted)); }
+// Fitting and removing are always offered: the callbacks word their own refusals.
+void UpgradeForSalePanel(UiSystem* ui) { DrawUpgradeInfoPanel(ui, kUpgradeForSale); }
+void UpgradeForSaleDescriptionPanel(UiSystem* ui) { DrawUpgradeDescriptionPanel(ui, kUpgradeForSale); }
+void HullPanel(UiSystem* ui) { DrawHullInfoPanel(ui, kHullEveryShip); }
+void HullEquipmentPanel(UiSystem* ui) { DrawHullEquipmentPanel(ui, kHullEveryShip); }
+void CraftHullPanel(UiSystem* ui) { DrawHullInfoPanel(ui, kHullForHangar); }
+void CraftHullEquipmentPanel(UiSystem* ui) { DrawHullEquipmentPanel(ui, kHullForHangar); }
 
 }  // namespace
 
 void InstallScreenPanels() {
   for (UiCallback& routine : gUiPanelRoutines) routine = nullptr;
   gUiPanelRoutines[kUiPanelShip] = DrawShipInfoPanel;
-  // Of the popups' panels only the buttons are set so far; their texts, and the panels of
-  // kinds 2 to 5, 7 and 10 to 23, come with the services they describe.
+  // Of the cargo popup only the buttons are set so far; its texts, and the panels of kinds 2
+  // to 5, 7, 12 to 14 and 19 to 23, come with the services they describe.
   gUiPanelRoutines[kUiPanelCargo] = CargoPanel;
   gUiPanelRoutines[kUiPanelUpgrade] = UpgradePanel;
-  gUiPanelRoutines[kUiPanelUpgradeDescription] = UpgradePanel;
+  gUiPanelRoutines[kUiPanelUpgradeDescription] = UpgradeDescriptionPanel;
+  gUiPanelRoutines[kUiPanelUpgradeForSale] = UpgradeForSalePanel;
+  gUiPanelRoutines[kUiPanelUpgradeForSaleDescription] = UpgradeForSaleDescriptionPanel;
+  gUiPanelRoutines[kUiPanelHull] = HullPanel;
+  gUiPanelRoutines[kUiPanelHullEquipment] = HullEquipmentPanel;
+  gUiPanelRoutines[kUiPanelCraftHull] = CraftHullPanel;
+  gUiPanelRoutines[kUiPanelCraftHullEquipment] = CraftHullEquipmentPanel;
 }

@@ -1,7 +1,8 @@
 #include "screens/station/ship_actions.h"
 
 // Stand-ins until the docked services arrive (see the header); the ways out of the screens
-// are in ship_screen_exits.cpp, the cargo trade in cargo_trade.cpp.
+// are in ship_screen_exits.cpp, the cargo trade in cargo_trade.cpp, outfitting in
+// outfitting.cpp, ships and hangar craft in ship_purchase.cpp.
 void EjectPerson(UiSystem*) {}
 void DismissCrewMember(UiSystem*) {}
 void AssignCrewMember(UiSystem*) {}
@@ -17,14 +18,6 @@ void ImprisonPassenger(UiSystem*) {}
 void LiberatePassenger(UiSystem*) {}
 void SurrenderPassengerToPolice(UiSystem*) {}
 void SurrenderPassengerToPirates(UiSystem*) {}
-void FitUpgradeFromList(UiSystem*) {}
-void RemoveUpgradeFromList(UiSystem*) {}
-void FitUpgrade(UiSystem*) {}
-void RemoveUpgrade(UiSystem*) {}
-void RepairUpgrade(UiSystem*) {}
-void BuyShip(UiSystem*) {}
-void BuyHangarCraft(UiSystem*) {}
-void SellHangarCraft(UiSystem*) {}
 void AcceptMission(UiSystem*) {}
 void TrackMostWanted(UiSystem*) {}
 void FinishMission(UiSystem*) {}

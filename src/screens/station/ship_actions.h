@@ -1,5 +1,6 @@
 // The callbacks of the ship screens' buttons, each given gShipUi. The ways out of the screens
-// and the map button are built; the docked services still do nothing.
+// and the map button, the cargo trade, outfitting and ship purchase are built; the other docked
+// services still do nothing.
 #pragma once
 
 struct UiSystem;

@@ -26,6 +26,13 @@ uint32_t Tonnes(int32_t v) { return v < 0 ? 0u : static_cast<uint32_t>(v); }
 
 }  // namespace
 
+int32_t PriceAfterTradeIn(const ShipRecord* forSale, const ShipRecord* tradedIn) {
+  if (!tradedIn) return ComputeShipPrice(forSale, nullptr);
+  ShipRecord withoutCraft = *tradedIn;
+  withoutCraft.hangar = nullptr;
+  return ComputeShipPrice(forSale, &withoutCraft);
+}
+
 void DrawHullInfoPanel(UiSystem* ui, int32_t mode) {
   const ShipRecord* ship = ShownShipForSale(ui, mode);
   if (!ship) return;
@@ -61,9 +68,8 @@ void DrawHullInfoPanel(UiSystem* ui, int32_t mode) {
     BeginLabelledValue(section, 7);
     AppendInt(&gTextBank, h->maxDockSize);
     DrawPanelScratchRow(ui, 6);
-    // What the player pays after trading in the shown ship; below 0 the yard pays the player.
     BeginLabelledValue(section, 8);
-    AppendMoney(&gTextBank, ComputeShipPrice(ship, ui->shownShip));
+    AppendMoney(&gTextBank, PriceAfterTradeIn(ship, ui->shownShip));
     DrawPanelScratchRow(ui, 7);
   }
   gTextBank.font = &gTahomaFont;

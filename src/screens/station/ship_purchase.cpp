@@ -16,6 +16,7 @@
 #include "galaxy/accounts.h"
 #include "galaxy/person_names.h"
 #include "galaxy/traffic_record.h"
+#include "screens/station/hull_panels.h"
 #include "screens/station/info_panels.h"
 #include "screens/station/service_steps.h"
 #include "screens/station/ship_actions.h"
@@ -146,7 +147,7 @@ void BuyShip(UiSystem* ui) {
   ShipRecord* bought = const_cast<ShipRecord*>(ChosenShip(ui, kUiListShipsForSale));
   if (!bought || !bought->hull) return;
   HullDef* hull = bought->hull;
-  const int32_t price = ComputeShipPrice(bought, player);
+  const int32_t price = PriceAfterTradeIn(bought, player);
   if (player->credits < price) return RefuseInOverlay(ui, kBuyShipSection, 1);
   if (player->hull->berths - player->freeBerths > hull->berths) return RefuseInOverlay(ui, kBuyShipSection, 2, 3);
   if (CarriesCargo(player)) return RefuseInOverlay(ui, kBuyShipSection, 4, 5);

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <new>
 
-#include "support/bench_world.h"
-#include "support/headless_ship_screens.h"
+#include "support/docked_player.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
@@ -32,26 +31,8 @@ constexpr uint32_t kFirstRow = 3;
 bool SetUpEquipmentPage() {
   static bool ready = false;
   if (ready) return true;
-  if (!LoadBenchFlightWorld(false)) return false;
-  SetUpHeadlessShipScreens();
-  ShipRecord* station = AppendNewShip();
-  station->role = kRoleTradeStation;
-  station->hull = FindHullById(1004);
-  station->seed = 31337;
-  station->contentsSeed = 4242;
-  station->market = new (std::nothrow) StationMarket{};
-  ShipRecord* player = AppendNewShip();
-  player->hull = FindHullById(3047);
-  player->seed = 4711;
-  player->role = kRoleTrader;
-  if (!station->hull || !station->market || !player->hull) return false;
-  OutfitShipForRole(player);
-  player->freeCargo = 100000;
-  player->credits = 2000000000;
-  gPlayerState.playerShip = player;
-  gGenState = station->seed;
-  ChooseStationEconomy(station->market);
-  StockTradeStation(station);
+  ShipRecord* station = DockAtStockedTradeStation(2000000000, 100000);
+  if (!station) return false;
   uint32_t row = 0, robotRow = UINT32_MAX;
   for (ItemStack* s = station->market->goods; s; s = s->next) {
     if (s->item->type == kItemCommodity || s->item->type == kItemMissionCargo) continue;
@@ -68,8 +49,6 @@ bool SetUpEquipmentPage() {
     station->market->goods = new (std::nothrow) ItemStack{60000, 0, robot->price, robot, station->market->goods};
     robotRow = 0;
   }
-  gShipUi.shownShip = player;
-  gShipUi.dockedStation = station;
   ResetUiWindowStack(&gShipUi);
   gShipUi.currentWindow = gShipUi.previousWindow = kEquipmentForSaleWindow;
   gShipUi.windows[kEquipmentForSaleWindow].focus = kFirstRow + robotRow;

@@ -75,17 +75,8 @@ class Outfitting : public ShipTest {
     AddGoodsToMarket(station->market, FindFirstItemOfType(kItemCommodity), 5);
     return AddGoodsToMarket(station->market, item, count);
   }
-  // A list page drawn with the focus on a row, and the row's popup opened over it.
-  void Overlay(uint32_t page, uint32_t row, uint32_t popup) {
-    ResetUiWindowStack(ui);
-    ui->currentWindow = ui->previousWindow = page;
-    ui->windows[page].focus = kFirstRow + row;
-    ClearSpriteLists();
-    DrawCurrentWindow(ui);
-    OpenWindow(ui, popup);
-  }
-  void OverSaleRow(uint32_t row) { Overlay(kEquipmentForSaleWindow, row, kEquipmentForSalePopup); }
-  void OverFittedRow(uint32_t row) { Overlay(kShipEquipmentWindow, row, kEquipmentPopup); }
+  void OverSaleRow(uint32_t row) { OpenRowPopup(ui, kEquipmentForSaleWindow, row, kEquipmentForSalePopup); }
+  void OverFittedRow(uint32_t row) { OpenRowPopup(ui, kShipEquipmentWindow, row, kEquipmentPopup); }
 
   ItemStack* Held(const ItemDef* item) const {
     for (ItemStack* s = player->items; s; s = s->next)

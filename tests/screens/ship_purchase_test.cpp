@@ -103,14 +103,6 @@ class ShipPurchase : public ShipTest {
     return s;
   }
   uint32_t ForSaleCount() const { return CountShips(station->market->shipsForSale); }
-  void Overlay(uint32_t page, uint32_t row, uint32_t popup) {
-    ResetUiWindowStack(ui);
-    ui->currentWindow = ui->previousWindow = page;
-    ui->windows[page].focus = kFirstRow + row;
-    ClearSpriteLists();
-    DrawCurrentWindow(ui);
-    OpenWindow(ui, popup);
-  }
   bool Shows(const char* key, uint32_t l1, uint32_t l2 = 0) const {
     const UiWindowStackEntry& m = ui->shownMessage;
     return ui->currentWindow == kShipMessageWindow && std::string(m.messageKey) == key && m.messageLines[0] == l1 &&
@@ -177,7 +169,7 @@ TEST_F(ShipPurchase, ATradeInIsRefusedForTheFirstReasonAndNothingChanges) {
     const std::vector<uint32_t> items = ItemIds(player);
     char name[kShipNameBytes];
     std::memcpy(name, player->name, sizeof name);
-    Overlay(kShipsForSaleWindow, ForSaleCount() - 1, kShipForSalePopup);
+    OpenRowPopup(ui, kShipsForSaleWindow, ForSaleCount() - 1, kShipForSalePopup);
     BuyShip(ui);
     EXPECT_TRUE(Shows("[BUY SHIP]", c.l1, c.l2)) << ui->shownMessage.messageKey << " " << ui->shownMessage.messageLines[0];
     EXPECT_NE(player->hull, smallHull);
@@ -243,7 +235,7 @@ TEST_F(ShipPurchase, TheNewShipTakesTheHullSeedAndEquipmentAndThePlayerKeepsTheR
   AddGoodsToMarket(other->market, stocked, 2);
   AddGoodsToMarket(other->market, fuel, 0);
 
-  Overlay(kShipsForSaleWindow, 0, kShipForSalePopup);
+  OpenRowPopup(ui, kShipsForSaleWindow, 0, kShipForSalePopup);
   BuyShip(ui);
 
   EXPECT_EQ(player->credits, kRich - price);
@@ -310,7 +302,7 @@ TEST_F(ShipPurchase, APoliceHullMakesAPoliceShipAndATradeInWorthMorePaysThePlaye
   police->hangarCapacity = 10;
   police->maxDockSize = 1000;
   ForSale(police, 5, kRolePolice);
-  Overlay(kShipsForSaleWindow, 0, kShipForSalePopup);
+  OpenRowPopup(ui, kShipsForSaleWindow, 0, kShipForSalePopup);
   BuyShip(ui);
   ASSERT_EQ(player->hull, police);
   EXPECT_EQ(player->role, static_cast<uint32_t>(kRolePolice));
@@ -326,7 +318,7 @@ TEST_F(ShipPurchase, APoliceHullMakesAPoliceShipAndATradeInWorthMorePaysThePlaye
   ASSERT_LT(PriceAfterTradeIn(forSale, player), 0);
   player->credits = INT_MAX - 10;
   CloseCurrentWindow(ui);
-  Overlay(kShipsForSaleWindow, 0, kShipForSalePopup);
+  OpenRowPopup(ui, kShipsForSaleWindow, 0, kShipForSalePopup);
   BuyShip(ui);
   EXPECT_EQ(player->hull, cheap);
   EXPECT_EQ(player->role, static_cast<uint32_t>(kRoleTrader));
@@ -338,7 +330,7 @@ TEST_F(ShipPurchase, APoliceHullMakesAPoliceShipAndATradeInWorthMorePaysThePlaye
   hulless->hull = nullptr;
   const int32_t credits = player->credits;
   for (uint32_t row : {0u, 3u}) {
-    Overlay(kShipsForSaleWindow, row, kShipForSalePopup);
+    OpenRowPopup(ui, kShipsForSaleWindow, row, kShipForSalePopup);
     BuyShip(ui);
     EXPECT_EQ(player->hull, cheap);
     EXPECT_EQ(player->credits, credits);
@@ -381,7 +373,7 @@ TEST_F(ShipPurchase, ACraftIsBoughtWithoutCrewForTheHangarAndSoldBackToTheYard) 
     hull->portCount = c.ports;
     hull->hangarCapacity = c.capacity;
     player->credits = c.credits;
-    Overlay(kCraftForSaleWindow, c.row, kCraftForSalePopup);
+    OpenRowPopup(ui, kCraftForSaleWindow, c.row, kCraftForSalePopup);
     BuyHangarCraft(ui);
     EXPECT_TRUE(Shows("[BUY FIGHTER]", c.l1, c.l2));
     EXPECT_EQ(player->hangar, nullptr);
@@ -391,7 +383,7 @@ TEST_F(ShipPurchase, ACraftIsBoughtWithoutCrewForTheHangarAndSoldBackToTheYard) 
   hull->portCount = ports;
   hull->hangarCapacity = 4;
   player->credits = price;
-  Overlay(kCraftForSaleWindow, 0, kCraftForSalePopup);
+  OpenRowPopup(ui, kCraftForSaleWindow, 0, kCraftForSalePopup);
   BuyHangarCraft(ui);
   ShipRecord* craft = player->hangar;
   ASSERT_NE(craft, nullptr);
@@ -414,14 +406,14 @@ TEST_F(ShipPurchase, ACraftIsBoughtWithoutCrewForTheHangarAndSoldBackToTheYard) 
 
   // In space the sell button does nothing, even when something calls it.
   ui->dockedStation = nullptr;
-  Overlay(kShipHangarWindow, 0, kHangarCraftPopup);
+  OpenRowPopup(ui, kShipHangarWindow, 0, kHangarCraftPopup);
   SellHangarCraft(ui);
   EXPECT_EQ(player->hangar, craft);
   // Docked: the crew leave the game, the trade-in is paid, and the craft is offered last.
   ui->dockedStation = station;
   ui->selectedCraft = craft;
   const int32_t value = ComputeShipTradeInValue(craft);
-  Overlay(kShipHangarWindow, 0, kHangarCraftPopup);
+  OpenRowPopup(ui, kShipHangarWindow, 0, kHangarCraftPopup);
   SellHangarCraft(ui);
   EXPECT_EQ(player->hangar, nullptr);
   EXPECT_EQ(player->credits, value);
@@ -434,7 +426,7 @@ TEST_F(ShipPurchase, ACraftIsBoughtWithoutCrewForTheHangarAndSoldBackToTheYard) 
   EXPECT_EQ(ui->selectedCraft, nullptr);
   EXPECT_EQ(ui->currentWindow, kShipHangarWindow);
   // A row past the hangar sells nothing.
-  Overlay(kShipHangarWindow, 0, kHangarCraftPopup);
+  OpenRowPopup(ui, kShipHangarWindow, 0, kHangarCraftPopup);
   SellHangarCraft(ui);
   EXPECT_EQ(player->credits, value);
 }

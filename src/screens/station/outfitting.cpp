@@ -11,7 +11,6 @@
 #include "flight/ship_record.h"
 #include "galaxy/accounts.h"
 #include "galaxy/missions.h"
-#include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic_record.h"
@@ -30,9 +29,9 @@ constexpr const char* kFitSection = "[FIT UPGRADE]";
 constexpr const char* kRemoveSection = "[REMOVE UPGRADE]";
 constexpr const char* kRepairSection = "[REPAIR UPGRADE]";
 
+// The lines of a refusal; line1 0 for none.
 struct Refusal {
   uint32_t line1 = 0, line2 = 0, line3 = 0;
-  bool Refused() const { return line1 != 0; }
 };
 
 bool Docked(const UiSystem* ui) { return ui->shownShip && ui->dockedStation && ui->dockedStation->market; }
@@ -144,7 +143,7 @@ void FitUpgrade(UiSystem* ui) {
   if (ship->freeCargo < item->size) return RefuseInOverlay(ui, kFitSection, 1);
   if (ship->credits < item->price) return RefuseInOverlay(ui, kFitSection, 2);
   const Refusal slot = CheckSlot(ship, item);
-  if (slot.Refused()) return RefuseInOverlay(ui, kFitSection, slot.line1, slot.line2, slot.line3);
+  if (slot.line1 != 0) return RefuseInOverlay(ui, kFitSection, slot.line1, slot.line2, slot.line3);
   // A stack already at the most it counts takes no more: as good as a full hold.
   if (!AddItemUnit(ship, item)) return RefuseInOverlay(ui, kFitSection, 1);
   ship->credits = AddCredits(ship->credits, -int64_t{item->price});

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <new>
 
-#include "support/bench_world.h"
-#include "support/headless_ship_screens.h"
+#include "support/docked_player.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
@@ -32,27 +31,9 @@ constexpr uint32_t kFirstRow = 3;
 bool SetUpGoodsPage() {
   static bool ready = false;
   if (ready) return true;
-  if (!LoadBenchFlightWorld(false)) return false;
-  SetUpHeadlessShipScreens();
-  ShipRecord* station = AppendNewShip();
-  station->role = kRoleTradeStation;
-  station->hull = FindHullById(1004);
-  station->seed = 31337;
-  station->contentsSeed = 4242;
-  station->market = new (std::nothrow) StationMarket{};
-  ShipRecord* player = AppendNewShip();
-  player->hull = FindHullById(3047);
-  player->seed = 4711;
-  player->role = kRoleTrader;
-  if (!station->hull || !station->market || !player->hull) return false;
-  OutfitShipForRole(player);
-  player->role = 0;
-  player->freeCargo = 1000;
-  player->credits = 1000000;
-  gPlayerState.playerShip = player;
-  gGenState = station->seed;
-  ChooseStationEconomy(station->market);
-  StockTradeStation(station);
+  ShipRecord* station = DockAtStockedTradeStation(1000000, 1000);
+  if (!station) return false;
+  gShipUi.shownShip->role = 0;
   // Plenty of the first commodity, so the stream of units never runs dry.
   for (ItemStack* s = station->market->goods; s; s = s->next)
     if (s->item->type == kItemCommodity) {
@@ -60,8 +41,6 @@ bool SetUpGoodsPage() {
       break;
     }
   PriceMarketGoods(station->market);
-  gShipUi.shownShip = player;
-  gShipUi.dockedStation = station;
   gShipUi.currentWindow = gShipUi.previousWindow = kGoodsMarketWindow;
   gShipUi.windows[kGoodsMarketWindow].focus = kFirstRow;
   DrawCurrentWindow(&gShipUi);

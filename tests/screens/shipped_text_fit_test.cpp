@@ -253,6 +253,66 @@ TEST_F(ShippedTextFit, TheMarketsRefusalsFitTheMessageBox) {
     EXPECT_LE(gTextBank.lineWidths[section + line], 1.0f - 2 * kBoxPadding) << TextLine(&gTextBank, section + line);
 }
 
+// The shipyard's popups write their rows from 1/32 inside the popup's left edge up to its
+// buttons at column 13.5; their refusals are centred in the message box.
+TEST_F(ShippedTextFit, TheShipyardsPopupsAndRefusalsFitTheirRoom) {
+  const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
+  ASSERT_NE(system, 0u);
+  auto width = [](const char* s) { return MeasureDrawnText(&gTextBank, s); };
+  const float room = 13.5f / 16 - 1.0f / 32 - kBoxPadding;
+  auto section = [system](const char* key) {
+    const uint32_t at = FindTextSection(&gTextBank, key, system);
+    EXPECT_NE(at, 0u) << key;
+    return at;
+  };
+  auto line = [](uint32_t at, uint32_t n) {
+    const char* text = TextLine(&gTextBank, at + n);
+    EXPECT_NE(text[0], '[') << "line " << n << " is a section key: the section is short";
+    return text;
+  };
+  // The widest item and hull names, and every item's description lines.
+  float itemName = 0.0f, hullName = 0.0f;
+  for (uint32_t l = 0; l + 1 < gTextBank.lineCount; ++l) {
+    const std::string key = TextLine(&gTextBank, l);
+    if (key.rfind("[HULL ", 0) == 0 && key != "[HULL INFO]" && key != "[HULL EQUIPMENT FITTED]")
+      hullName = std::max(hullName, gTextBank.lineWidths[l + 1]);
+    if (key.rfind("[ITEM ", 0) != 0) continue;
+    itemName = std::max(itemName, gTextBank.lineWidths[l + 1]);
+    for (uint32_t n = 2; n <= 9 && l + n < gTextBank.lineCount; ++n)
+      EXPECT_LE(gTextBank.lineWidths[l + n], room) << key << " line " << n << ": " << TextLine(&gTextBank, l + n);
+  }
+  const float blank = width(" ");
+  FindCachedSectionLines();
+  ASSERT_NE(gEquipmentDamagedTextLine, 0u);
+  const uint32_t info = section("[UPGRADE INFO]");
+  const std::pair<uint32_t, const char*> figures[] = {
+      {1, "1000t"}, {2, "65535"}, {3, "99999"}, {4, "9999"}, {5, "60000"}, {6, "99999"}, {7, "99999"}, {8, "9999"},
+      {9, "99999MN"}, {10, "4"}, {11, "9999"}, {12, "1000t"}, {14, "9999"}, {15, "1500"}, {16, "99999"},
+      {20, "9999"}, {21, "99999"}, {22, "999Kq"}, {25, "$2,500,000"}, {26, "$1,250,000"}, {27, "$625,000"},
+      {28, "100%"}, {34, "65535"}};
+  for (const auto& [n, value] : figures)
+    EXPECT_LE(width(line(info, n)) + blank + width(value), room) << line(info, n) << " " << value;
+  for (uint32_t n : {13u, 17u, 18u, 19u, 23u, 24u, 29u, 30u, 31u, 32u, 33u}) EXPECT_LE(width(line(info, n)), room) << n;
+  EXPECT_LE(itemName + blank + gTextBank.lineWidths[gEquipmentDamagedTextLine + 1], room);
+  EXPECT_LE(width(line(section("[UPGRADE DESCRIPTION]"), 1)), room);
+  const uint32_t hull = section("[HULL INFO]");
+  EXPECT_LE(width(line(hull, 1)) + blank + hullName, room);
+  const std::pair<uint32_t, const char*> hullFigures[] = {{2, "1000t"}, {3, "9999"}, {4, "99/99"}, {5, "8"}, {6, "99/4"},
+                                                          {7, "1000"}, {8, "-$99,999,999"}, {9, "$99,999,999"}};
+  for (const auto& [n, value] : hullFigures)
+    EXPECT_LE(width(line(hull, n)) + blank + width(value), room) << line(hull, n) << " " << value;
+  const uint32_t fitted = section("[HULL EQUIPMENT FITTED]");
+  for (uint32_t n = 2; n <= 9; ++n)
+    EXPECT_LE(width(line(fitted, n)) + blank + std::max(itemName, width(line(fitted, 1))), room) << line(fitted, n);
+
+  const std::pair<const char*, uint32_t> refusals[] = {
+      {"[FIT UPGRADE]", 31}, {"[REMOVE UPGRADE]", 2}, {"[REPAIR UPGRADE]", 2}, {"[BUY SHIP]", 10}, {"[BUY FIGHTER]", 4}};
+  for (const auto& [key, lines] : refusals) {
+    const uint32_t at = section(key);
+    for (uint32_t n = 1; n <= lines; ++n) EXPECT_LE(width(line(at, n)), 1.0f - 2 * kBoxPadding) << key << " " << n;
+  }
+}
+
 }  // namespace
 
 namespace {

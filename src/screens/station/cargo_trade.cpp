@@ -17,6 +17,7 @@
 #include "galaxy/player_state.h"
 #include "screens/screen_lists.h"
 #include "screens/station/info_panels.h"
+#include "screens/station/service_messages.h"
 #include "screens/station/ship_actions.h"
 
 namespace {
@@ -50,13 +51,6 @@ void RedrawTradedRow(UiSystem* ui) {
   RemoveElementSprites(ui, row);
   DrawUiElement(ui, row);
   DrawWindowPanel(ui);
-}
-
-// The overlay closes and the page under it is drawn anew from the changed list.
-void CloseOverlayOverRebuiltPage(UiSystem* ui) {
-  CloseCurrentWindow(ui);
-  ClearCurrentWindowSprites(ui);
-  DrawCurrentWindow(ui);
 }
 
 }  // namespace
@@ -117,5 +111,5 @@ void JettisonCargo(UiSystem* ui) {
   if (!pod) return;   // nothing thrown out, nothing to fine
   if (ship->captain)
     ship->captain->finePoints = AddFinePoints(ship->captain->finePoints, kJettisonFine * gPoliceArrived);
-  CloseOverlayOverRebuiltPage(ui);
+  CloseServiceOverlay(ui);
 }

@@ -6,8 +6,10 @@
 #include "flight/ship_record.h"
 #include "screens/station/career_panels.h"
 #include "screens/station/crew_cargo_panels.h"
+#include "screens/station/hull_panels.h"
 #include "screens/station/info_panels.h"
 #include "screens/station/ship_panel.h"
+#include "screens/station/upgrade_panels.h"
 
 namespace {
 
@@ -70,10 +72,18 @@ void HirePanel(UiSystem* ui) {
 }
 
 // A fitted item: repair only while docked and only when it is damaged.
-void UpgradePanel(UiSystem* ui) {
-  const ItemStack* s = ChosenStack(ui, kUiListEquipment);
+void ShowRepairButton(UiSystem* ui, const ItemStack* s) {
   if (s) Enable(CurrentUiWindow(ui).elements[1], ui->dockedStation && (s->flags & kStackDamaged));
 }
+void UpgradePanel(UiSystem* ui) { ShowRepairButton(ui, DrawUpgradeInfoPanel(ui, kUpgradeFitted)); }
+void UpgradeDescriptionPanel(UiSystem* ui) { ShowRepairButton(ui, DrawUpgradeDescriptionPanel(ui, kUpgradeFitted)); }
+// Fitting and removing are always offered: the callbacks word their own refusals.
+void UpgradeForSalePanel(UiSystem* ui) { DrawUpgradeInfoPanel(ui, kUpgradeForSale); }
+void UpgradeForSaleDescriptionPanel(UiSystem* ui) { DrawUpgradeDescriptionPanel(ui, kUpgradeForSale); }
+void HullPanel(UiSystem* ui) { DrawHullInfoPanel(ui, kHullEveryShip); }
+void HullEquipmentPanel(UiSystem* ui) { DrawHullEquipmentPanel(ui, kHullEveryShip); }
+void CraftHullPanel(UiSystem* ui) { DrawHullInfoPanel(ui, kHullForHangar); }
+void CraftHullEquipmentPanel(UiSystem* ui) { DrawHullEquipmentPanel(ui, kHullForHangar); }
 
 }  // namespace
 
@@ -86,11 +96,17 @@ void InstallScreenPanels() {
   gUiPanelRoutines[kUiPanelCrewForHire] = HirePanel;
   gUiPanelRoutines[kUiPanelCargo] = CargoPanel;
   gUiPanelRoutines[kUiPanelStationGoods] = StationGoodsPanel;
+  // Of the legal-status popup only the button is set so far; its text, and the mission and
+  // most-wanted panels (kinds 12 to 14), come with the services they describe.
   gUiPanelRoutines[kUiPanelLegalStatus] = LegalStatusButtons;
-  // Of the upgrade popups only the buttons are set so far; their texts, and the panels of
-  // kinds 10 to 19, come with the services they describe.
   gUiPanelRoutines[kUiPanelUpgrade] = UpgradePanel;
-  gUiPanelRoutines[kUiPanelUpgradeDescription] = UpgradePanel;
+  gUiPanelRoutines[kUiPanelUpgradeDescription] = UpgradeDescriptionPanel;
+  gUiPanelRoutines[kUiPanelUpgradeForSale] = UpgradeForSalePanel;
+  gUiPanelRoutines[kUiPanelUpgradeForSaleDescription] = UpgradeForSaleDescriptionPanel;
+  gUiPanelRoutines[kUiPanelHull] = HullPanel;
+  gUiPanelRoutines[kUiPanelHullEquipment] = HullEquipmentPanel;
+  gUiPanelRoutines[kUiPanelCraftHull] = CraftHullPanel;
+  gUiPanelRoutines[kUiPanelCraftHullEquipment] = CraftHullEquipmentPanel;
   gUiPanelRoutines[kUiPanelSaveQuit] = DrawSaveQuitInfoPanel;
   gUiPanelRoutines[kUiPanelNewborn] = DrawNewbornInfoPanel;
   gUiPanelRoutines[kUiPanelGrave] = DrawChosenGraveInfoPanel;

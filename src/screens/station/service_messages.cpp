@@ -21,9 +21,9 @@ void CloseServiceOverlay(UiSystem* ui) {
   DrawCurrentWindow(ui);
 }
 
-void RefuseService(UiSystem* ui, const char* key, uint32_t line1, uint32_t line2) {
+void RefuseService(UiSystem* ui, const char* key, uint32_t line1, uint32_t line2, uint32_t line3) {
   CloseServiceOverlay(ui);
-  ShowMessage(ui, key, line1, line2, 0);
+  ShowMessage(ui, key, line1, line2, line3);
 }
 
 uint32_t ServiceSection(const UiSystem* ui, const char* key) { return FindInfoPanelSection(ui, key); }

@@ -11,7 +11,7 @@ struct UiSystem;
 // shows the list as the service left it.
 void CloseServiceOverlay(UiSystem* ui);
 // The overlay closed, then the message box with the key's lines (0 for none).
-void RefuseService(UiSystem* ui, const char* key, uint32_t line1, uint32_t line2 = 0);
+void RefuseService(UiSystem* ui, const char* key, uint32_t line1, uint32_t line2 = 0, uint32_t line3 = 0);
 
 // The section line of a service's key, searched from the system's own section; 0 when missing.
 uint32_t ServiceSection(const UiSystem* ui, const char* key);

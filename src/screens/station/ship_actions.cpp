@@ -2,15 +2,8 @@
 
 // Stand-ins until the docked services arrive (see the header); the ways out of the screens
 // are in ship_screen_exits.cpp, the crew's in crew_services.cpp, the cargo trade in
-// cargo_trade.cpp, the passengers and prisoners in passenger_services.cpp.
-void FitUpgradeFromList(UiSystem*) {}
-void RemoveUpgradeFromList(UiSystem*) {}
-void FitUpgrade(UiSystem*) {}
-void RemoveUpgrade(UiSystem*) {}
-void RepairUpgrade(UiSystem*) {}
-void BuyShip(UiSystem*) {}
-void BuyHangarCraft(UiSystem*) {}
-void SellHangarCraft(UiSystem*) {}
+// cargo_trade.cpp, the passengers and prisoners in passenger_services.cpp, outfitting in
+// outfitting.cpp, ships and hangar craft in ship_purchase.cpp.
 void AcceptMission(UiSystem*) {}
 void TrackMostWanted(UiSystem*) {}
 void FinishMission(UiSystem*) {}

@@ -1,5 +1,6 @@
 // The callbacks of the ship screens' buttons, each given gShipUi. The ways out of the screens,
-// the map button and the crew services are built; the other docked services still do nothing.
+// the map button, the crew, passengers and cargo trade, outfitting, ship purchase and saving
+// are built; the missions, the most wanted and fines still do nothing.
 #pragma once
 
 struct UiSystem;

@@ -1,0 +1,11 @@
+#include "screens/station/parked_radar.h"
+
+#include "engine/sprite_lists.h"
+#include "flight/hud.h"
+#include "galaxy/player_state.h"
+
+void RefreshParkedRadar() {
+  SwapParkedSprites();
+  RefreshRadarDisplay(&gPlayerState);
+  SwapParkedSprites();
+}

@@ -2,7 +2,8 @@
 
 // Stand-ins until the docked services arrive (see the header); the ways out of the screens
 // are in ship_screen_exits.cpp, the cargo trade in cargo_trade.cpp,
-// the passengers and prisoners in passenger_services.cpp.
+// the passengers and prisoners in passenger_services.cpp, the missions and the most wanted in
+// mission_services.cpp, the fines in fine_payment.cpp.
 void EjectPerson(UiSystem*) {}
 void DismissCrewMember(UiSystem*) {}
 void AssignCrewMember(UiSystem*) {}
@@ -22,8 +23,4 @@ void RepairUpgrade(UiSystem*) {}
 void BuyShip(UiSystem*) {}
 void BuyHangarCraft(UiSystem*) {}
 void SellHangarCraft(UiSystem*) {}
-void AcceptMission(UiSystem*) {}
-void TrackMostWanted(UiSystem*) {}
-void FinishMission(UiSystem*) {}
-void PayFines(UiSystem*) {}
 void SaveGame(UiSystem*) {}

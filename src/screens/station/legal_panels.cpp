@@ -84,10 +84,12 @@ void DrawWantedInfoPanel(UiSystem* ui) {
   TextRow(ui, section, 1, 0, text);
   MakeTrafficCallsign(rec, text);
   TextRow(ui, section, 2, 1, text);
-  BeginLabelledValue(section, 3);
-  if (rec->hull && rec->hull->textLine != 0 && rec->hull->textLine + 1u < gTextBank.lineCount)
+  // A record without its hull leaves the row out rather than say nothing after the label.
+  if (rec->hull && rec->hull->textLine != 0 && rec->hull->textLine + 1u < gTextBank.lineCount) {
+    BeginLabelledValue(section, 3);
     AppendTextLine(&gTextBank, rec->hull->textLine + 1);
-  DrawPanelScratchRow(ui, 2);
+    DrawPanelScratchRow(ui, 2);
+  }
   BeginLabelledValue(section, 4);
   AppendSectorPlace(rec->sectorX, rec->sectorY);
   DrawPanelScratchRow(ui, 3);

@@ -386,3 +386,77 @@ TEST_F(MissionPanel, AnUnknownKindOrALostRecordLeavesItsRowsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts of a list row as drawn on its page, top line first.
+Rows RowTexts(uint32_t window, uint32_t element) {
+  Rows rows;
+  for (const DrawnLine& l : DrawnLines(gEngine.mainSprites, UiElementTag(window, element))) rows.push_back(l.text);
+  return rows;
+}
+
+void DrawPage(uint32_t window) {
+  FreeAllSprites();
+  ClearSpriteLists();
+  ResetUiWindowStack(&gShipUi);
+  gShipUi.currentWindow = window;
+  gShipUi.previousWindow = kStationPage;
+  DrawCurrentWindow(&gShipUi);
+}
+
+const char* const kIcons = "[MISSION ICONS]";
+
+TEST_F(MissionPanel, TheBoardsRowsNameTheClientTheRewardAndTheTask) {
+  const uint32_t kinds[] = {kMissionDeliver, kMissionFreePrisoner, kMissionBringInPilot, 9};
+  for (uint32_t kind : kinds) Add(&station->market->missionOffers, kind);
+  DrawPage(kMissionBoardWindow);
+  const std::string lineA = Name(0x4242) + " " + L(kIcons, 1) + " $1,250";
+  const ItemDef* monument = FindItemById(3215);
+  EXPECT_EQ(RowTexts(kMissionBoardWindow, 3),
+            (Rows{lineA, std::string(TextLine(&gTextBank, monument->textLine + 2)) + " " + L(kIcons, 3) + " [3,4]."}));
+  EXPECT_EQ(RowTexts(kMissionBoardWindow, 4), (Rows{lineA, L(kIcons, 7) + " " + Name(0x7777) + "."}));
+  EXPECT_EQ(RowTexts(kMissionBoardWindow, 5), (Rows{lineA, L(kIcons, 8) + " " + Name(0x7777) + "."}));
+  EXPECT_EQ(RowTexts(kMissionBoardWindow, 6), Rows{lineA}) << "a kind the game does not know";
+  EXPECT_EQ(RowTexts(kMissionBoardWindow, 7), Rows{}) << "past the board";
+  EXPECT_NE(gShipUi.windows[kMissionBoardWindow].elements[6].focusable, 0);
+  EXPECT_EQ(gShipUi.windows[kMissionBoardWindow].elements[7].focusable, 0);
+
+  // The ship's own missions, the passenger's variant as its panel draws it, and a lost
+  // destination leaving line B out.
+  Add(&ship->missions, kMissionPassenger);
+  Add(&ship->missions, kMissionDeliver)->destination = nullptr;
+  DrawPage(kShipMissionsWindow);
+  const Rows passenger = RowTexts(kShipMissionsWindow, 3);
+  ASSERT_EQ(passenger.size(), 2u);
+  const std::set<std::string> variants = {L(kIcons, 4) + " [3,4].", L(kIcons, 5) + " [3,4].", L(kIcons, 6) + " [3,4]."};
+  EXPECT_EQ(variants.count(passenger[1]), 1u) << passenger[1];
+  EXPECT_EQ(RowTexts(kShipMissionsWindow, 4), Rows{lineA});
+  DrawPage(kShipMissionsWindow);
+  EXPECT_EQ(RowTexts(kShipMissionsWindow, 3), passenger) << "the same every time";
+}
+
+TEST_F(LawPanels, TheMostWantedRowsShowThePilotAndTheLargerReward) {
+  TrafficRecord* recs[3] = {&gTraffic[40], &gTraffic[41], &gTraffic[42]};
+  const uint32_t classes[3] = {2, 1, 0};
+  const char* rewards[3] = {"$2,000", "$1,000", "$1,000"};
+  for (int i = 0; i < 3; ++i) {
+    *recs[i] = TrafficRecord{};
+    recs[i]->hull = HullForRole(kRolePirate);
+    recs[i]->seed = SeedOfClass(classes[i], 100 + 50 * static_cast<uint32_t>(i));
+    recs[i]->bounty = 40;
+    gMostWanted[i] = recs[i];
+  }
+  // The player's own entry shows the captain.
+  ship->traffic = recs[2];
+  captain->finePoints = 40;
+  DrawPage(kMostWantedWindow);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const CrewMember pilot = i == 2 ? *captain : CrewMember{StepGenerator(recs[i]->seed), 40, 0, 0, nullptr};
+    EXPECT_EQ(RowTexts(kMostWantedWindow, 3 + static_cast<uint32_t>(i)), (Rows{Named(pilot, true), rewards[i]}));
+  }
+  EXPECT_EQ(RowTexts(kMostWantedWindow, 6), Rows{}) << "the list ends at its first empty slot";
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
+#include "screens/board_lists.h"
 #include "screens/station/info_panels.h"
 
 namespace {
@@ -69,16 +70,7 @@ void DrawWantedInfoPanel(UiSystem* ui) {
   BindWindowFont(ui);
   const uint32_t section = FindInfoPanelSection(ui, "[WANTED INFO]");
   // The player on the board is shown as the player, fines and all.
-  const ShipRecord* player = gPlayerState.playerShip;
-  CrewMember person{};
-  if (player && player->captain && player->traffic == rec) {
-    person = *player->captain;
-    person.next = nullptr;
-  } else {
-    gGenState = StepGenerator(rec->seed);
-    person.seed = gGenState;
-    person.finePoints = rec->bounty;
-  }
+  const CrewMember person = WantedPilot(rec);
   char text[kPersonTextSize];
   MakePersonNameWithNickname(&person, text);
   TextRow(ui, section, 1, 0, text);

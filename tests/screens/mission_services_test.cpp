@@ -198,6 +198,17 @@ TEST_F(LawServices, AnOfferIsTakenOrRefusedByTheFirstRuleItBreaks) {
        [](LawServices&) {
          return Rows{Line(kAccept, 1), Line(kAccept, 2) + " " + ItemName(FindItemById(3215)) + "."};
        }},
+      {"a delivery whose stack aboard counts all it can", kMissionDeliver,
+       [](LawServices& t) {
+         ItemStack* held = AddItemUnit(t.ship, FindItemById(3215));
+         ASSERT_NE(held, nullptr);
+         held->count = kMaxStackCount;
+         t.ship->freeCargo = 20;
+       },
+       false,
+       [](LawServices&) {
+         return Rows{Line(kAccept, 1), Line(kAccept, 2) + " " + ItemName(FindItemById(3215)) + "."};
+       }},
       {"a delivery to docks one tonne too small", kMissionDeliver,
        [](LawServices& t) { t.stationHull.maxDockSize = t.hull.size - 1; }, false, tooBig},
       {"a passenger for a pilot of 150 fine points", kMissionPassenger,

@@ -449,6 +449,13 @@ TEST_F(LawServices, AWantedPilotIsTrackedWithATrackingScannerOnly) {
     EXPECT_EQ(wanted->reveal, c.after);
     EXPECT_EQ(Said(), c.said);
   }
+  // Only at the police, where the board hangs.
+  wanted->reveal = 0;
+  OpenOver(kMostWantedWindow, kStationPage, 0, kMostWantedPopup);
+  station->role = kRoleTradeStation;
+  TrackMostWanted(&gShipUi);
+  EXPECT_EQ(wanted->reveal, 0);
+  EXPECT_EQ(gShipUi.currentWindow, kMostWantedPopup);
   ClearMostWantedList();
 }
 

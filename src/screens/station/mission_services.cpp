@@ -243,7 +243,8 @@ void FinishMission(UiSystem* ui) {
 
 void TrackMostWanted(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
-  if (!ship || !ui->dockedStation) return;
+  // The board hangs at police stations only.
+  if (!ship || !ui->dockedStation || ui->dockedStation->role != kRolePoliceStation) return;
   // The board lists the galaxy's own records, whose mark on the map this sets.
   TrafficRecord* rec = const_cast<TrafficRecord*>(ChosenWanted(ui));
   if (!rec) return;

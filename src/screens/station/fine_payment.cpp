@@ -8,6 +8,7 @@
 #include "flight/crew.h"
 #include "flight/ship_record.h"
 #include "galaxy/player_state.h"
+#include "screens/station/legal_panels.h"
 #include "screens/station/service_messages.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr const char* kPayFinesKey = "[PAY FINES]";
-constexpr int64_t kCreditsPerFinePoint = 15;
 // Each payment raises the arrest chance by one in a thousand, up to this.
 constexpr int32_t kMostFinePayments = 25;
 constexpr uint32_t kArrestRollRange = 1000;
@@ -47,7 +47,7 @@ void PayFines(UiSystem* ui) {
   if (gPlayerState.finePayments < kMostFinePayments) gPlayerState.finePayments += 1;
 
   const int64_t credits = ship->credits;
-  const int64_t cost = int64_t{pilot->finePoints} * kCreditsPerFinePoint;
+  const int64_t cost = int64_t{pilot->finePoints} * int64_t{kCreditsPerFinePoint};
   if (credits < cost) {
     // What is left below a whole fine point is taken too.
     pilot->finePoints = static_cast<uint16_t>(pilot->finePoints - credits / kCreditsPerFinePoint);

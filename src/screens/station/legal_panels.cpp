@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kCreditsPerFinePoint = 15;
-
 void MoneyRow(UiSystem* ui, uint32_t section, uint32_t line, uint32_t row, int32_t amount) {
   BeginLabelledValue(section, line);
   AppendMoney(&gTextBank, amount);

@@ -1,5 +1,7 @@
 #include "screens/screen_lists.h"
 
+#include "screens/board_lists.h"
+
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "engine/fonts.h"
@@ -292,4 +294,5 @@ void InstallScreenListSources() {
   gUiListSources[kUiListShipsForSale] = {CountShipList<kUiListShipsForSale>, DrawShipListCell<kUiListShipsForSale>};
   gUiListSources[kUiListGraveyard] = {CountGraves, DrawGraveCell};
   gUiListSources[kUiListSavedGames] = {CountSaves, DrawSaveCell};
+  InstallBoardListSources();
 }

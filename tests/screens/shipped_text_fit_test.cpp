@@ -445,3 +445,94 @@ TEST_F(ShippedTextFit, TheCrewAndCargoTextsFitTheMessageBoxAndTheirPopups) {
 }
 
 }  // namespace
+
+namespace {
+
+// The widest person name any culture gives, with the nickname when asked.
+std::string WidestPersonName(bool nickname) {
+  std::string first, last;
+  float firstWidth = -1, lastWidth = -1;
+  for (int c = 1; c <= 8; ++c) {
+    const std::string f = WidestListLine(("[FIRSTNAME" + std::to_string(c) + "]").c_str());
+    const std::string s = WidestListLine(("[LASTNAME" + std::to_string(c) + "]").c_str());
+    if (MeasureDrawnText(&gTextBank, f.c_str()) > firstWidth) firstWidth = MeasureDrawnText(&gTextBank, (first = f).c_str());
+    if (MeasureDrawnText(&gTextBank, s.c_str()) > lastWidth) lastWidth = MeasureDrawnText(&gTextBank, (last = s).c_str());
+  }
+  return nickname ? first + " '" + WidestListLine("[NICKNAMES]") + "' " + last : first + " " + last;
+}
+
+// The widest of the hulls' names, or of the mission cargo's.
+std::string WidestSectionName(const char* prefix, uint32_t nameLine) {
+  std::string widest;
+  for (uint32_t l = 0; l + nameLine < gTextBank.lineCount; ++l)
+    if (std::strncmp(TextLine(&gTextBank, l), prefix, std::strlen(prefix)) == 0) {
+      const char* name = TextLine(&gTextBank, l + nameLine);
+      if (MeasureDrawnText(&gTextBank, name) > MeasureDrawnText(&gTextBank, widest.c_str())) widest = name;
+    }
+  return widest;
+}
+
+// The missions, the most-wanted board and the fines: the panels' rows fit their popup left of
+// its buttons, and the services' messages fit the message box, with the widest names, hulls,
+// callsigns, sectors and amounts that can stand in them.
+TEST_F(ShippedTextFit, TheMissionAndLawTextsFitWithTheWidestNamesInThem) {
+  const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
+  auto line = [&](const char* key, uint32_t n) -> std::string {
+    const uint32_t section = FindTextSection(&gTextBank, key, system);
+    EXPECT_NE(section, 0u) << key;
+    const char* text = section ? TextLine(&gTextBank, section + n) : "";
+    EXPECT_FALSE(text[0] == '\0' || text[0] == '[') << key << " has no line " << n;
+    return text;
+  };
+  const std::string name = WidestPersonName(false), nicknamed = WidestPersonName(true);
+  const std::string hull = WidestSectionName("[HULL ", 1);
+  const std::string callsign = "WWW-88 " + WidestListLine("[SHIPNAMES]");
+  const std::string sector = "[28,28]";
+  // Popup rows start 1/32 in from the edge of the popup (18 columns wide) and keep as much
+  // clear of its right edge; the first row stands beside the action button and must end before
+  // the button's column.
+  const float buttonRowRoom = 13.5f / 16 - 1.0f / 32 - kBoxPadding;
+  const float popupRoom = 18.0f / 16 - 2.0f / 32 - kBoxPadding;
+  const char* legal = "[LEGAL STATUS]";
+  const char* wanted = "[WANTED INFO]";
+  const char* info = "[MISSION INFO]";
+  for (const std::string& row : {line(legal, 1) + " " + nicknamed, line(wanted, 1) + " " + nicknamed,
+                                 name + " " + line(info, 1) + " $999,999"})
+    EXPECT_LE(MeasureDrawnText(&gTextBank, row.c_str()), buttonRowRoom) << row;
+  const std::vector<std::string> panelRows = {
+      line(legal, 2) + " " + callsign, line(legal, 3) + " $983,025",
+      line(legal, 4) + " $3,276,750", line(legal, 5) + " $1,638,375", line(legal, 6),
+      line(wanted, 2) + " " + callsign, line(wanted, 3) + " " + hull,
+      line(wanted, 4) + " " + sector, line(wanted, 5) + " $3,276,750", line(wanted, 6) + " $1,638,375",
+      line(wanted, 7), line(wanted, 8), line(wanted, 9),
+      line(info, 4) + " " + hull + ",", callsign + " " + sector + ".", line(info, 3) + " 100t.",
+      line(info, 5) + " " + sector + ".", line(info, 6) + " " + sector + ".", line(info, 7) + " " + sector + ".",
+      name + " " + line(info, 13), line(info, 14) + " " + hull + ",", callsign + ".",
+      line(info, 8) + " " + name + ".", line(info, 9) + " " + name + ".", line(info, 10) + " " + name + ".",
+      line(info, 11) + " " + name + ".", line(info, 12) + " " + name + ".", name + " " + line(info, 15),
+      line(info, 16) + " " + hull + ", " + line(info, 2), callsign + " " + sector + ".",
+      line(info, 17) + " " + name + " " + line(info, 18), line(info, 19),
+      line(info, 20) + " " + name + " " + line(info, 21), callsign + " " + sector + " " + line(info, 22),
+      line(info, 23), line(info, 24) + " " + callsign + " " + sector + ".", line(info, 25),
+  };
+  for (const std::string& row : panelRows)
+    EXPECT_LE(MeasureDrawnText(&gTextBank, row.c_str()), popupRoom) << row;
+
+  const float messageRoom = 1.0f - 2 * kBoxPadding;
+  const char* accept = "[ACCEPT MISSION]";
+  const char* finish = "[FINISH MISSION]";
+  std::vector<std::string> messageRows = {
+      line(accept, 1), line(accept, 2) + " " + WidestSectionName("[ITEM DOCUMENT", 1) + ".",
+      line(accept, 4), line(accept, 5) + " " + name + ".", name + " " + line(accept, 9),
+      line(finish, 1) + " " + callsign, line(finish, 2), name + " " + line(finish, 3), line(finish, 4),
+      line(finish, 5), name + " " + line(finish, 6), line(finish, 7),
+  };
+  for (uint32_t n : {3u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u})
+    messageRows.push_back(line(accept, n));
+  for (uint32_t n = 1; n <= 6; ++n) messageRows.push_back(line("[TRACK MOST WANTED]", n));
+  for (uint32_t n = 1; n <= 4; ++n) messageRows.push_back(line("[PAY FINES]", n));
+  for (const std::string& row : messageRows)
+    EXPECT_LE(MeasureDrawnText(&gTextBank, row.c_str()), messageRoom) << row;
+}
+
+}  // namespace

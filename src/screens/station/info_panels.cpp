@@ -10,6 +10,7 @@
 #include "galaxy/graveyard.h"
 #include "galaxy/missions.h"
 #include "galaxy/most_wanted.h"
+#include "galaxy/person_names.h"
 #include "galaxy/save_list.h"
 #include "screens/screen_lists.h"
 
@@ -51,6 +52,19 @@ void AppendPair(int32_t a, int32_t b) {
   AppendInt(&gTextBank, a);
   AppendChar(&gTextBank, '/');
   AppendInt(&gTextBank, b);
+}
+
+void AppendSectorPlace(int32_t x, int32_t y) {
+  AppendChar(&gTextBank, '[');
+  AppendInt(&gTextBank, x);
+  AppendChar(&gTextBank, ',');
+  AppendInt(&gTextBank, y);
+  AppendChar(&gTextBank, ']');
+}
+
+uint32_t MakeSeedPersonName(uint32_t seed, char* out) {
+  const CrewMember person{seed, 0, 0, 0, nullptr};
+  return MakePersonName(&person, out);
 }
 
 void DrawPanelScratchRow(UiSystem* ui, uint32_t row) {

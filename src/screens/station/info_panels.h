@@ -29,6 +29,11 @@ void DrawPanelLine(UiSystem* ui, uint32_t section, uint32_t line, uint32_t row);
 void BeginLabelledValue(uint32_t section, uint32_t line);
 // Appends a pair a/b in the integer format.
 void AppendPair(int32_t a, int32_t b);
+// Appends a sector as "[x,y]".
+void AppendSectorPlace(int32_t x, int32_t y);
+// The name of a person known only by a seed (fine points, state and flags 0), into out
+// (kPersonTextSize bytes); gGenState is left where the name's draws end.
+uint32_t MakeSeedPersonName(uint32_t seed, char* out);
 // The scratch string drawn at a popup row.
 void DrawPanelScratchRow(UiSystem* ui, uint32_t row);
 

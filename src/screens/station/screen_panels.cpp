@@ -8,6 +8,8 @@
 #include "screens/station/crew_cargo_panels.h"
 #include "screens/station/hull_panels.h"
 #include "screens/station/info_panels.h"
+#include "screens/station/legal_panels.h"
+#include "screens/station/mission_panel.h"
 #include "screens/station/ship_panel.h"
 #include "screens/station/upgrade_panels.h"
 
@@ -58,14 +60,6 @@ void CraftPersonPanel(UiSystem* ui) {
   Enable(e[kToMotherShip], p && !onDuty);
 }
 
-// The legal-status popup's pay button: only for a captain with fines to pay. Without a captain
-// it is hidden too, so no key reaches it with nobody to pay for. (The panel's text comes with
-// the legal standing.)
-void LegalStatusButtons(UiSystem* ui) {
-  const CrewMember* captain = ui->shownShip ? ui->shownShip->captain : nullptr;
-  Enable(CurrentUiWindow(ui).elements[0], captain && captain->finePoints > 0);
-}
-
 void HirePanel(UiSystem* ui) {
   const CrewMember* p = DrawCrewInfoPanel(ui, kCrewPanelForHire);
   Enable(CurrentUiWindow(ui).elements[0], p != nullptr);
@@ -85,6 +79,16 @@ void HullEquipmentPanel(UiSystem* ui) { DrawHullEquipmentPanel(ui, kHullEveryShi
 void CraftHullPanel(UiSystem* ui) { DrawHullInfoPanel(ui, kHullForHangar); }
 void CraftHullEquipmentPanel(UiSystem* ui) { DrawHullEquipmentPanel(ui, kHullForHangar); }
 
+void MissionOfferPanel(UiSystem* ui) { DrawMissionInfoPanel(ui, kMissionPanelOffers); }
+void AcceptedMissionPanel(UiSystem* ui) { DrawMissionInfoPanel(ui, kMissionPanelAccepted); }
+
+// Fines are paid only by a captain who has some.
+void LegalStatusPanel(UiSystem* ui) {
+  const CrewMember* captain = ui->shownShip ? ui->shownShip->captain : nullptr;
+  if (captain) DrawLegalStatusPanel(ui);
+  Enable(CurrentUiWindow(ui).elements[0], captain && captain->finePoints > 0);
+}
+
 }  // namespace
 
 void InstallScreenPanels() {
@@ -96,9 +100,6 @@ void InstallScreenPanels() {
   gUiPanelRoutines[kUiPanelCrewForHire] = HirePanel;
   gUiPanelRoutines[kUiPanelCargo] = CargoPanel;
   gUiPanelRoutines[kUiPanelStationGoods] = StationGoodsPanel;
-  // Of the legal-status popup only the button is set so far; its text, and the mission and
-  // most-wanted panels (kinds 12 to 14), come with the services they describe.
-  gUiPanelRoutines[kUiPanelLegalStatus] = LegalStatusButtons;
   gUiPanelRoutines[kUiPanelUpgrade] = UpgradePanel;
   gUiPanelRoutines[kUiPanelUpgradeDescription] = UpgradeDescriptionPanel;
   gUiPanelRoutines[kUiPanelUpgradeForSale] = UpgradeForSalePanel;
@@ -111,4 +112,8 @@ void InstallScreenPanels() {
   gUiPanelRoutines[kUiPanelNewborn] = DrawNewbornInfoPanel;
   gUiPanelRoutines[kUiPanelGrave] = DrawChosenGraveInfoPanel;
   gUiPanelRoutines[kUiPanelLastGrave] = DrawLastGraveInfoPanel;
+  gUiPanelRoutines[kUiPanelMissionOffer] = MissionOfferPanel;
+  gUiPanelRoutines[kUiPanelMission] = AcceptedMissionPanel;
+  gUiPanelRoutines[kUiPanelWanted] = DrawWantedInfoPanel;
+  gUiPanelRoutines[kUiPanelLegalStatus] = LegalStatusPanel;
 }

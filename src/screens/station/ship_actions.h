@@ -1,6 +1,6 @@
-// The callbacks of the ship screens' buttons, each given gShipUi. The ways out of the screens,
-// the map button, the crew, passengers and cargo trade, outfitting, ship purchase and saving
-// are built; the missions, the most wanted and fines still do nothing.
+// The callbacks of the ship screens' buttons, each given gShipUi; each lives in the file of
+// the service it belongs to (ship_screen_exits, crew_services, cargo_trade, passenger_services,
+// outfitting, ship_purchase, mission_services, fine_payment, save_game_action).
 #pragma once
 
 struct UiSystem;

@@ -1,0 +1,262 @@
+// The missions service of the docked ship screens: an offer taken from the station's board
+// (its cargo loaded or its passenger brought aboard, its target tracked), a mission finished
+// at its destination, and a pilot of the most-wanted board tracked on the hyper map. The
+// callbacks are declared with the other ship-screen buttons.
+#include <cstdint>
+#include <cstring>
+
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "engine/text_bank.h"
+#include "engine/text_format.h"
+#include "engine/ui/ui_messages.h"
+#include "flight/crew.h"
+#include "flight/item_stacks.h"
+#include "flight/ship_record.h"
+#include "galaxy/missions.h"
+#include "galaxy/person_names.h"
+#include "galaxy/traffic_record.h"
+#include "screens/screen_lists.h"
+#include "screens/station/info_panels.h"
+#include "screens/station/service_messages.h"
+#include "screens/station/ship_actions.h"
+
+namespace {
+
+constexpr const char* kAcceptKey = "[ACCEPT MISSION]";
+constexpr const char* kFinishKey = "[FINISH MISSION]";
+constexpr const char* kTrackKey = "[TRACK MOST WANTED]";
+
+constexpr uint32_t kMostMissionsHeld = 6;
+// A wanted pilot above this takes no passengers.
+constexpr uint16_t kMostFinePointsForPassengers = 150;
+
+constexpr int32_t kRevealHidden = 0;
+constexpr int32_t kRevealTracked = -2;
+
+uint32_t MissionCount(const ShipRecord* ship) {
+  uint32_t n = 0;
+  for (const MissionRecord* m = ship->missions; m; m = m->next) ++n;
+  return n;
+}
+
+bool HasTrackingScanner(const ShipRecord* ship) {
+  const ItemStack* scanner = ship->scannerSlot;
+  return scanner && scanner->item && (scanner->item->scanFlags & kScanTracking);
+}
+
+// The destination station's docks take a ship no bigger than its hull allows; a destination
+// that is gone takes nobody.
+bool DestinationTakes(const TrafficRecord* destination, const ShipRecord* ship) {
+  if (!destination || !destination->hull) return false;
+  const int32_t size = ship->hull ? ship->hull->size : 0;
+  return size <= destination->hull->maxDockSize;
+}
+
+// The rows of a result, each built in the scratch string and kept, then shown together once
+// the overlay has closed (closing draws the page afresh, scratch string and all).
+struct Composer {
+  uint32_t section;
+  char rows[3][sizeof(TextBank::scratch)] = {};
+  uint32_t count = 0;
+
+  Composer& Start() {
+    ResetScratch(&gTextBank);
+    return *this;
+  }
+  Composer& Line(uint32_t n) {
+    AppendServiceLine(section, n);
+    return *this;
+  }
+  Composer& Text(const char* t) {
+    AppendString(&gTextBank, t);
+    return *this;
+  }
+  Composer& Blank() {
+    AppendSpace(&gTextBank);
+    return *this;
+  }
+  Composer& Dot() {
+    AppendDot(&gTextBank);
+    return *this;
+  }
+  Composer& End() {
+    if (count < 3) {
+      std::strncpy(rows[count], gTextBank.scratch, sizeof rows[count] - 1);
+      ++count;
+    }
+    return *this;
+  }
+  void Show(UiSystem* ui) {
+    CloseServiceOverlay(ui);
+    OpenComposedMessage(ui);
+    for (uint32_t i = 0; i < count; ++i) {
+      ResetScratch(&gTextBank);
+      AppendString(&gTextBank, rows[i]);
+      DrawComposedRow(ui, i);
+    }
+  }
+};
+
+Composer ComposerFor(const UiSystem* ui, const char* key) { return Composer{ServiceSection(ui, key)}; }
+
+// "No room in the hold / for the <item>."
+void RefuseForRoom(UiSystem* ui, const ItemDef* cargo) {
+  Composer c = ComposerFor(ui, kAcceptKey);
+  c.Start().Line(1).End();
+  c.Start().Line(2).Blank();
+  if (cargo->textLine != 0 && cargo->textLine + 1u < gTextBank.lineCount) AppendTextLine(&gTextBank, cargo->textLine + 1);
+  c.Dot().End().Show(ui);
+}
+
+void RefuseForBerth(UiSystem* ui, const char* passenger) {
+  Composer c = ComposerFor(ui, kAcceptKey);
+  c.Start().Line(4).End();
+  c.Start().Line(5).Blank().Text(passenger).Dot().End().Show(ui);
+}
+
+// Loads what the offer asks to carry; false, with the refusal shown and nothing changed, when
+// the ship cannot take the mission.
+bool TakeAboard(UiSystem* ui, ShipRecord* ship, const MissionRecord* m) {
+  switch (m->kind) {
+    case kMissionDeliver: {
+      ItemDef* cargo = m->cargo;
+      if (!cargo) return false;   // an offer whose cargo is unknown is no offer
+      if (ship->freeCargo < cargo->size) {
+        RefuseForRoom(ui, cargo);
+        return false;
+      }
+      if (!DestinationTakes(m->destination, ship)) {
+        RefuseService(ui, kAcceptKey, 19, 20);
+        return false;
+      }
+      // A stack already at the most it can count takes no more: as good as a full hold.
+      if (!AddItemUnit(ship, cargo)) {
+        RefuseForRoom(ui, cargo);
+        return false;
+      }
+      return true;
+    }
+    case kMissionPassenger: {
+      char passenger[kPersonTextSize];
+      MakeSeedPersonName(m->subject, passenger);
+      if (ship->captain && ship->captain->finePoints > kMostFinePointsForPassengers) {
+        Composer c = ComposerFor(ui, kAcceptKey);
+        c.Start().Text(passenger).Blank().Line(9).End();
+        c.Start().Line(10).End().Show(ui);
+        return false;
+      }
+      if (ship->freeBerths <= 0) {
+        RefuseForBerth(ui, passenger);
+        return false;
+      }
+      if (!DestinationTakes(m->destination, ship)) {
+        RefuseService(ui, kAcceptKey, 19, 20);
+        return false;
+      }
+      if (!AddPassenger(ship, m->subject)) {
+        RefuseForBerth(ui, passenger);
+        return false;
+      }
+      return true;
+    }
+    case kMissionKillCrew:
+      if (ship->role == kRolePolice) {
+        RefuseService(ui, kAcceptKey, 14, 15, 16);
+        return false;
+      }
+      return true;
+    default: return true;
+  }
+}
+
+MissionRecord** LinkTo(MissionRecord** head, const MissionRecord* m) {
+  for (MissionRecord** at = head; *at; at = &(*at)->next)
+    if (*at == m) return at;
+  return nullptr;
+}
+
+// The offer leaves the board for the tail of the ship's missions.
+void MoveToShip(StationMarket* market, MissionRecord* offer, ShipRecord* ship) {
+  MissionRecord** from = LinkTo(&market->missionOffers, offer);
+  if (!from) return;
+  *from = offer->next;
+  offer->next = nullptr;
+  MissionRecord** to = &ship->missions;
+  while (*to) to = &(*to)->next;
+  *to = offer;
+}
+
+}  // namespace
+
+void AcceptMission(UiSystem* ui) {
+  ShipRecord* ship = ui ? ui->shownShip : nullptr;
+  ShipRecord* station = ui ? ui->dockedStation : nullptr;
+  if (!ship || !station || !station->market) return;
+  // Six missions are the most a ship holds, whatever the offer.
+  if (MissionCount(ship) >= kMostMissionsHeld) {
+    RefuseService(ui, kAcceptKey, 17, 18);
+    return;
+  }
+  // The board is the station's own list, which taking an offer changes.
+  MissionRecord* m = const_cast<MissionRecord*>(ChosenMission(ui, kUiListMissionOffers));
+  if (!m || !TakeAboard(ui, ship, m)) return;
+  // The record itself moves: it is the copy the ship keeps, and the board holds it no more.
+  MoveToShip(station->market, m, ship);
+  CloseServiceOverlay(ui);
+
+  if (m->kind < kMissionFreePrisoner || m->kind > kMissionKillCrew || !m->target || !HasTrackingScanner(ship)) {
+    ShowMessage(ui, kAcceptKey, 3, 0, 0);
+  } else if (m->target->reveal == kRevealHidden) {
+    m->target->reveal = kRevealTracked;
+    ShowMessage(ui, kAcceptKey, 6, 7, 8);
+  } else {
+    ShowMessage(ui, kAcceptKey, 11, 12, 13);
+  }
+}
+
+void FinishMission(UiSystem* ui) {
+  ShipRecord* ship = ui ? ui->shownShip : nullptr;
+  if (!ship) return;
+  // The list is the ship's own, which finishing a mission changes.
+  MissionRecord* m = const_cast<MissionRecord*>(ChosenMission(ui, kUiListMissions));
+  if (!m) return;
+  const ShipRecord* station = ui->dockedStation;
+  if (!station || !m->destination || station->traffic != m->destination) {
+    char where[kPersonTextSize] = {};
+    MakeTrafficCallsign(m->destination, where);
+    Composer c = ComposerFor(ui, kFinishKey);
+    c.Start().Line(1).Blank().Text(where).End();
+    c.Start().Line(2).End().Show(ui);
+    return;
+  }
+  if (!CheckMissionDone(m, ship, station)) {
+    RefuseService(ui, kFinishKey, 5, 0);
+    return;
+  }
+  char client[kPersonTextSize];
+  MakeSeedPersonName(m->seed, client);
+  const bool cut = CompleteMission(m, ship) == 1;
+  Composer c = ComposerFor(ui, kFinishKey);
+  c.Start().Text(client).Blank().Line(cut ? 6 : 3).End();
+  c.Start().Line(cut ? 7 : 4).End().Show(ui);
+}
+
+void TrackMostWanted(UiSystem* ui) {
+  ShipRecord* ship = ui ? ui->shownShip : nullptr;
+  // The board hangs at police stations only.
+  if (!ship || !ui->dockedStation || ui->dockedStation->role != kRolePoliceStation) return;
+  // The board lists the galaxy's own records, whose mark on the map this sets.
+  TrafficRecord* rec = const_cast<TrafficRecord*>(ChosenWanted(ui));
+  if (!rec) return;
+  if (!HasTrackingScanner(ship)) {
+    RefuseService(ui, kTrackKey, 1, 2);
+    return;
+  }
+  if (rec->reveal == kRevealHidden) {
+    rec->reveal = kRevealTracked;
+    RefuseService(ui, kTrackKey, 3, 4);
+  } else {
+    RefuseService(ui, kTrackKey, 5, 6);
+  }
+}

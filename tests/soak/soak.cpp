@@ -503,10 +503,13 @@ std::string SaveRoundTrip() {
   ResetFlight();
   ResetCareer();
   const LoadedPlace place = InstallStagedGame(staged);
-  RestartSavedSoundEffects();
   gShipUi.dockedStation = place.dockedStation;
   gShipUi.shownShip = place.playerShip;
+  // Compared as the load leaves the world, before the game resumes: the sounds' restart and the
+  // screens' opening (which pays the crew's wages again) are the resumed game's.
   const auto after = CareerHashes();
+  const bool composed = place.playerShip && ComposeSavedGame(place.dockedStation, place.playerShip, gEngine.mainSprites, &second);
+  RestartSavedSoundEffects();
   if (docked) EnterShipScreen();
   else UpdateCameraFromPlayerShip();
   std::string changed;
@@ -514,8 +517,7 @@ std::string SaveRoundTrip() {
     if (before[i].second != after[i].second) changed += " " + before[i].first;
   if (!changed.empty()) return "a saved game loaded back changed the world:" + changed;
   if (!place.playerShip) return "a saved game loaded back has no player ship";
-  if (!ComposeSavedGame(place.dockedStation, place.playerShip, docked ? gEngine.parkedSprites : gEngine.mainSprites, &second))
-    return "a loaded saved game could not be saved again";
+  if (!composed) return "a loaded saved game could not be saved again";
   if (second != first) {
     size_t at = 0;
     while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;

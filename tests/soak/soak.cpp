@@ -135,7 +135,8 @@ struct Soak {
   bool docking = false;                // a spell of flying to a station's port and docking
   uint32_t radioStep = 0;              // the port's request on the radio: 0 none, 1 open, 2 calls
   uint64_t radioAt = 0;                // the step the request was last begun
-  int32_t lastCargo = 0;               // the player's free cargo space, for the trades
+  int32_t lastCargo = 0;               // the player's free cargo space and credits, for the trades
+  int32_t lastCredits = 0;
   bool saveShown = false;              // the save button's "saved" message showed the step before
   bool fromLoadPage = false;           // the step before was on the title's load page
   bool failed = false;
@@ -564,8 +565,10 @@ bool AfterPass(uint32_t, void* ctx) {
   s.stepsInScreens = f == Frame::Ship ? s.stepsInScreens + 1 : 0;
   if (f == Frame::Ship) ++r.stepsByShipWindow[gShipUi.currentWindow];
   const ShipRecord* me = gPlayerState.playerShip;
-  if (f == Frame::Ship && s.previous == Frame::Ship && me && me->freeCargo != s.lastCargo) ++r.trades;
+  // A unit bought or sold moves both the hold and the account (a jettison only the hold).
+  if (f == Frame::Ship && s.previous == Frame::Ship && me && me->freeCargo != s.lastCargo && me->credits != s.lastCredits) ++r.trades;
   s.lastCargo = me ? me->freeCargo : 0;
+  s.lastCredits = me ? me->credits : 0;
   const bool saveShown = f == Frame::Ship && gShipUi.currentWindow == kShipMessageWindow &&
                          std::strcmp(gShipUi.shownMessage.messageKey, "[SAVE GAME]") == 0 && gShipUi.shownMessage.messageLines[0] == 3;
   if (saveShown && !s.saveShown) ++r.saves;

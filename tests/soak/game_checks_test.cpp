@@ -242,6 +242,24 @@ TEST(GameChecks, EachPlantedCareerFaultIsNamed) {
       {"a berth taken by nobody", [](World& w) { w.ships[1]->freeBerths = 3; }, "0 persons aboard and 3 free berths"},
       {"free cargo space past the hull's", [](World& w) { w.ships[1]->freeCargo = 7; }, "7 t free cargo space of the hull's 6"},
       {"free cargo space below nothing", [](World& w) { w.ships[1]->freeCargo = -2; }, "-2 t free cargo space"},
+      {"a craft past the player's hull's hangar",
+       [](World& w) {
+         Career& c = static_cast<Career&>(w);
+         c.hull.hangarCapacity = 1;
+         w.ships[2]->hull = &c.hull;
+         w.ships[2]->freeBerths = 4;
+         w.ships[3]->owner = w.ships[2];
+         w.ships[2]->hangar = w.ships[3];
+         ASSERT_EQ(FirstBrokenInvariant(), "") << "a craft within the hangar";
+         c.hull.hangarCapacity = 0;
+       },
+       "carries 1 craft, its hull takes 0"},
+      {"a craft of the player's owned by another",
+       [](World& w) {
+         w.ships[3]->owner = w.ships[1];
+         w.ships[2]->hangar = w.ships[3];
+       },
+       "owned by another"},
       {"the player's credits below nothing", [](World& w) { w.ships[2]->credits = -5; }, "holds -5 credits"},
       {"a prisoner of the player's without a guard",
        [](World& w) {

@@ -1,5 +1,6 @@
 #include "support/game_checks.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -588,13 +589,20 @@ bool Checker::Docked() {
   return true;
 }
 
-// The player's account: credits never below nothing (an account saturates, never wraps); and
-// the guard rule aboard the player's ship: every prisoner has a free guard (the galaxy's own
-// ships carry theirs as they are generated, unguarded).
+// The player's account: credits never below nothing (an account saturates, never wraps); the
+// hangar within the hull's capacity; and the guard rule aboard the player's ship: every
+// prisoner has a free guard (the galaxy's own ships carry theirs as generated, unguarded).
 bool Checker::PlayerFields() {
   const ShipRecord* ship = gPlayerState.playerShip;
   if (!ship || gPlayerState.gameMode == kGameModeArcade) return true;
   if (ship->credits < 0) return Fail("the player's %s holds %d credits", Name(ship), ship->credits);
+  // The player's hangar: no more craft than the hull takes, each of them the ship's own.
+  uint32_t craft = 0;
+  for (const ShipRecord* c = ship->hangar; c; c = c->next, ++craft)
+    if (c->owner != ship) return Fail("the player's %s carries %s, owned by another", Name(ship), Name(c, 1));
+  const int32_t capacity = ship->hull ? std::max(ship->hull->hangarCapacity, 0) : 0;
+  if (ship->hull && craft > static_cast<uint32_t>(capacity))
+    return Fail("the player's %s carries %u craft, its hull takes %d", Name(ship), craft, capacity);
   const GuardCount g = CountGuards(ship);
   if (g.prisoners > g.freeGuards) return Fail("the player's %s: %u prisoners and %u free guards", Name(ship), g.prisoners, g.freeGuards);
   return true;

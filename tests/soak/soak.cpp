@@ -16,6 +16,7 @@
 #include "catalogues/hull_defs.h"
 #include "engine/engine_record.h"
 #include "engine/frame.h"
+#include "engine/sound.h"
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_input.h"
@@ -36,7 +37,7 @@
 #include "galaxy/save_loader.h"
 #include "galaxy/save_writer.h"
 #include "galaxy/sector_grid.h"
-#include "platform/clock.h"
+#include "platform/audio_device.h"
 #include "platform/graphics_device.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
@@ -487,7 +488,7 @@ std::vector<std::pair<std::string, uint64_t>> CareerHashes() {
 // The soak's own save of the career where it stands, loaded back the way the load page loads
 // one: the world before and after must hash alike, and a second save must be the first's bytes.
 // Empty when the round trip changed nothing, else what changed.
-std::string SaveRoundTrip() {
+std::string SaveRoundTrip(uint32_t plantedFault) {
   const bool docked = gSystemFrameFn == &RunShipScreenFrame;
   ShipRecord* const station = docked ? gShipUi.dockedStation : nullptr;
   ShipRecord* const shown = docked ? gShipUi.shownShip : gPlayerState.playerShip;
@@ -504,6 +505,8 @@ std::string SaveRoundTrip() {
   ResetFlight();
   ResetCareer();
   const LoadedPlace place = InstallStagedGame(staged);
+  if (plantedFault == 1 && place.playerShip) place.playerShip->credits += 1;
+  if (plantedFault == 2) gSoundSlots[0].savedStatus ^= kAudioStatusLooping;
   gShipUi.dockedStation = place.dockedStation;
   gShipUi.shownShip = place.playerShip;
   // Compared as the load leaves the world, before the game resumes: the sounds' restart and the
@@ -600,7 +603,7 @@ bool AfterPass(uint32_t, void* ctx) {
     }
   }
   if (RoundTripDue(s, f)) {
-    const std::string changed = SaveRoundTrip();
+    const std::string changed = SaveRoundTrip(s.options->plantedLoadFault);
     ++r.roundTrips;
     if (!changed.empty()) {
       char at[96];

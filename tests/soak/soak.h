@@ -19,6 +19,8 @@ struct SoakOptions {
   uint32_t progressEvery = 0;   // a progress line to stderr every so many steps (0: none)
   bool hostile = false;         // each program run starts on a Config.cfg of out-of-range and odd
                                 // values for every key and a graveyard of garbage records
+  uint32_t plantedLoadFault = 0;   // for the soak's own tests: what each save round trip's load
+                                   // gets wrong (1 the player's credits, 2 a sound's saved state)
 };
 
 struct SoakReport {

@@ -269,14 +269,6 @@ bool Checker::ShipFault(const ShipRecord* p, const char* holder, const char* fie
               static_cast<const void*>(p));
 }
 
-template <typename T>
-bool WalkEnds(const T* head) {
-  uint32_t n = 0;
-  for (const T* p = head; p; p = p->next)
-    if (++n > kWalkLimit) return false;
-  return true;
-}
-
 bool Checker::ShipFields(const ShipRecord* s) {
   if (s->self != s) return Fail("%s: self points elsewhere", Name(s));
   if (s->targetsEnd) return Fail("%s: the target list's end marker is set", Name(s));
@@ -310,6 +302,7 @@ bool Checker::ShipFields(const ShipRecord* s) {
   for (const ItemStack* st = s->items; st; st = st->next) {
     if (parts.Add(st, 1, s)) return Fail("%s: its item list runs in a cycle or shares stack %p", Name(s), static_cast<const void*>(st));
     if (++n > kWalkLimit) return Fail("%s: its item list does not end", Name(s));
+    if (!items.Find(st->item)) return Fail("%s: a stack of its items holds no item of the catalogue", Name(s));
   }
   auto inItems = [&](const ItemStack* st, const char* f) {
     if (!st) return true;
@@ -344,8 +337,6 @@ bool Checker::ShipFields(const ShipRecord* s) {
   for (const CrewMember* g : s->gunners)
     if (!inCrew(g, "a gunner post")) return false;
 
-  for (const ItemStack* st = s->items; st; st = st->next)
-    if (!items.Find(st->item)) return Fail("%s: a stack of its items holds no item of the catalogue", Name(s));
   if (!Missions(s, s->missions, "mission list")) return false;
   if (s->market && !Market(s, s->market)) return false;
   return Aboard(s);

@@ -1,8 +1,9 @@
 // Whole play on the null backend: the soak's seeded random input driving the real program
-// (title, new games, flight, arcade, the extro) for a few thousand update steps. The figure is
-// simulated update steps per second of the loop passes alone (start-up and shut-down left
-// out), beside real time's 50 steps a second (x_realtime); the soak's list checks after every
-// step are timed apart, with them on.
+// (title, new games, flight, docking and the ship screens, arcade, the extro) for a few thousand
+// update steps. The figure is simulated update steps per second of the loop passes alone
+// (start-up, shut-down and the soak's own save round trips left out), beside real time's 50
+// steps a second (x_realtime); the soak's list checks after every step are timed apart, with
+// them on.
 #include <benchmark/benchmark.h>
 
 #include "soak/soak.h"

@@ -561,5 +561,10 @@ LoadedPlace InstallStagedGame(StagedGame* g) {
 }
 
 void RestartSavedSoundEffects() {
-  for (SoundSlot& slot : gSoundSlots) ResumeSoundSlot(&slot);
+  // A sound still playing from before the load (a menu's click) is no sound of the saved game:
+  // left on, the ship screens would pause it as one and the next save would hold it.
+  for (SoundSlot& slot : gSoundSlots) {
+    StopSoundSlot(&slot);
+    ResumeSoundSlot(&slot);
+  }
 }

@@ -32,5 +32,6 @@ struct LoadedPlace {
 // channels. The stage is used up (freed). The global sound effects wait for
 // RestartSavedSoundEffects; the caller resumes the game.
 LoadedPlace InstallStagedGame(StagedGame* game);
-// Plays every global sound effect that was playing when the game was saved, from where it was.
+// Plays every global sound effect that was playing when the game was saved, from where it was;
+// every other one is stopped.
 void RestartSavedSoundEffects();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine_record.h"
+#include "engine/sound.h"
 #include "engine/frame.h"
 #include "engine/music.h"
 #include "engine/ui/ui_messages.h"
@@ -25,6 +26,8 @@
 #include "flight/ship_record.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
+#include "galaxy/save_writer.h"
+#include "platform/audio_device.h"
 #include "platform/files.h"
 #include "platform/null_backend.h"
 #include "screens/new_game_pages.h"
@@ -152,6 +155,39 @@ TEST_F(SavedGameFlow, ACareerSavedDockedResumesDockedAsItWasAndSavesTheSameFile)
   // The resumed career plays on: out through the port into flight.
   Passes(5);
   EXPECT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+}
+
+// A sound the title still plays as the save is loaded (a menu's click) is no sound of the saved
+// game: the screens must not pause it as one, and a save straight after the load is the file.
+TEST_F(SavedGameFlow, ASoundPlayingAtTheLoadIsNotTakenIntoTheResumedCareer) {
+  StartInFlight();
+  Dock();
+  PressSave();
+  const std::string file = OnlySave();
+  const std::string first = dir.Read(file.c_str());
+  ASSERT_GT(first.size(), kSaveSoundBlockAt + 8 * kSoundSlotCount);
+  // A slot the file holds as silent.
+  uint32_t quiet = kSoundSlotCount;
+  for (uint32_t k = 0; k < kSoundSlotCount && quiet == kSoundSlotCount; ++k) {
+    uint32_t status;
+    std::memcpy(&status, first.data() + kSaveSoundBlockAt + 8 * k, 4);
+    if (status == 0 && gSoundSlots[k].buffer) quiet = k;
+  }
+  ASSERT_LT(quiet, kSoundSlotCount);
+
+  QuitToTitleFromShipScreen(&gShipUi);
+  Passes(2);
+  PlaySoundOnce(&gSoundSlots[quiet]);
+  ASSERT_NE(AudioGetStatus(gSoundSlots[quiet].buffer) & kAudioStatusPlaying, 0u);
+  ReplaceCurrentWindow(&gTitleUi, kTitleSavedGamesWindow);
+  UiWindow& page = gTitleUi.windows[kTitleSavedGamesWindow];
+  for (uint32_t e = 0; e < kUiElementCount; ++e)
+    if (page.elements[e].active && page.elements[e].listRow && page.elements[e].value == 0) page.focus = e;
+  LoadSavedGame(&gTitleUi);
+  ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+  EXPECT_EQ(AudioGetStatus(gSoundSlots[quiet].buffer) & kAudioStatusPlaying, 0u);
+  PressSave();
+  EXPECT_EQ(dir.Read(file.c_str()), first);
 }
 
 TEST_F(SavedGameFlow, ACareerSavedInSpaceResumesInFlightWithoutASectorEntry) {

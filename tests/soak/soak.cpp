@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <chrono>
@@ -12,20 +13,36 @@
 #include <cstring>
 #include <vector>
 
+#include "catalogues/hull_defs.h"
+#include "engine/engine_record.h"
 #include "engine/frame.h"
+#include "engine/sound.h"
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_records.h"
+#include "flight/flight_frame.h"
+#include "flight/flight_globals.h"
+#include "flight/flight_reset.h"
 #include "flight/game_over.h"
+#include "flight/sector_entry.h"
+#include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"
 #include "galaxy/career.h"
+#include "galaxy/career_reset.h"
 #include "galaxy/graveyard.h"
+#include "galaxy/hyper_map.h"
 #include "galaxy/player_state.h"
+#include "galaxy/save_list.h"
+#include "galaxy/save_loader.h"
+#include "galaxy/save_writer.h"
 #include "galaxy/sector_grid.h"
+#include "platform/audio_device.h"
 #include "platform/graphics_device.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
+#include "screens/station/ship_screen_switch.h"
+#include "screens/station/ship_windows.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
@@ -86,7 +103,7 @@ void OnHang(int) {
   _exit(3);
 }
 
-enum class Frame { None, Intro, Title, Extro, Flight, Popup, Arcade, Other };
+enum class Frame { None, Intro, Title, Extro, Flight, Popup, Arcade, Ship, Other };
 Frame CurrentFrame(const std::string& name) {
   if (name == "none") return Frame::None;
   if (name == "intro") return Frame::Intro;
@@ -95,9 +112,10 @@ Frame CurrentFrame(const std::string& name) {
   if (name == "flight") return Frame::Flight;
   if (name == "popup") return Frame::Popup;
   if (name == "arcade") return Frame::Arcade;
+  if (name == "ship screens") return Frame::Ship;
   return Frame::Other;
 }
-bool InGame(Frame f) { return f == Frame::Flight || f == Frame::Popup || f == Frame::Arcade; }
+bool InGame(Frame f) { return f == Frame::Flight || f == Frame::Popup || f == Frame::Arcade || f == Frame::Ship; }
 
 // What one program run of the soak keeps between its passes.
 struct Soak {
@@ -112,8 +130,16 @@ struct Soak {
   uint32_t gameOverSeen = 0;
   int32_t sectorX = -1, sectorY = -1;
   uint64_t stepsInTitle = 0;           // in a row, since the last game
-  uint32_t wantedMode = 0;
-  bool hunting = false;             // the new-game page's entry the drive to a game takes
+  uint64_t stepsInScreens = 0;         // in a row, on the ship screens
+  uint32_t wantedMode = 0;             // the new-game page's entry the drive to a game takes; 3 a save
+  bool hunting = false;                // a spell of closing in on the first target
+  bool docking = false;                // a spell of flying to a station's port and docking
+  uint32_t radioStep = 0;              // the port's request on the radio: 0 none, 1 open, 2 calls
+  uint64_t radioAt = 0;                // the step the request was last begun
+  int32_t lastCargo = 0;               // the player's free cargo space and credits, for the trades
+  int32_t lastCredits = 0;
+  bool saveShown = false;              // the save button's "saved" message showed the step before
+  bool fromLoadPage = false;           // the step before was on the title's load page
   bool failed = false;
   bool trace = std::getenv("KELDRAVIN_SOAK_TRACE") != nullptr;   // frame and window changes to stderr
   uint32_t traceWindow = 0;
@@ -194,11 +220,53 @@ void PlayModeInput(Soak& s) {
   const uint32_t focus = ui.windows[ui.currentWindow < kUiWindowCount ? ui.currentWindow : 0].focus;
   if (ui.inputState == kUiInputKeyCapture) return Key(s, kLetters[s.rng.Below(std::size(kLetters))], hold);
   if (ui.inputState == kUiInputTextEntry) return Key(s, s.rng.Chance(300) ? kLetters[s.rng.Below(std::size(kLetters))] : kEnter, hold);
+  if (s.wantedMode == 3) {
+    // A saved game: the main menu's second entry, then a row of the load page.
+    if (ui.currentWindow == kTitleMainMenu) return Key(s, focus == 1 ? kEnter : focus < 1 ? kDown : kUp, hold);
+    if (ui.currentWindow == kTitleSavedGamesWindow) return Key(s, s.rng.Chance(400) ? kDown : kEnter, hold);
+  }
   if (ui.currentWindow == kTitleMainMenu) return Key(s, focus == 0 ? kEnter : kUp, hold);
   if (ui.currentWindow == kTitleNewGameMenu)
     return Key(s, focus == s.wantedMode ? kEnter : focus < s.wantedMode ? kDown : kUp, hold);
   const uint32_t r = s.rng.Below(100);
   Key(s, r < 45 ? kEnter : r < 90 ? kDown : r < 97 ? kUp : kEsc, hold);
+}
+
+// The ship screens: the pages' buttons and rows walked with the arrows and taken with Enter,
+// the popups' services, clicks, the map keys, and now and then the ways out (Esc launches from
+// the station page, the ship status key returns to flight in space). The ways out are kept rare
+// so a stay visits the pages; a run of steps in the screens makes them likelier, so a stay ends.
+void ShipScreenInput(Soak& s) {
+  if (!s.rng.Chance(200)) return;
+  const UiSystem& ui = gShipUi;
+  const uint32_t hold = static_cast<uint32_t>(s.rng.Between(2, 4));
+  if (ui.inputState == kUiInputTextEntry) return Key(s, s.rng.Chance(300) ? kLetters[s.rng.Below(std::size(kLetters))] : kEnter, hold);
+  if (ui.inputState == kUiInputGalaxyMap) {
+    static const ControlAction kMapKeys[] = {kActionMap, kActionMapUp, kActionMapRight, kActionMapDown, kActionMapLeft, kActionMapLegend};
+    return Key(s, s.rng.Chance(200) ? kEsc : gControlKeys[kMapKeys[s.rng.Below(std::size(kMapKeys))]], hold);
+  }
+  const bool onPage = ui.currentWindow == kStationPage || (ui.currentWindow == kShipPage && !ui.dockedStation);
+  const uint32_t leave = std::min<uint32_t>(60, 2 + static_cast<uint32_t>(s.stepsInScreens / 2000));
+  // On the goods market the arrows buy and sell a unit of the focused row.
+  const uint32_t arrows = ui.currentWindow == kGoodsMarketWindow ? 30 : 4;
+  enum { kDoEnter, kDoDown, kDoUp, kDoEsc, kDoLeft, kDoRight, kDoMouse, kDoClick, kDoMap, kDoStatus, kDoLetter };
+  const Weighted table[] = {{36, kDoEnter},    {26, kDoDown},     {12, kDoUp},   {onPage ? leave : 14, kDoEsc},
+                            {arrows, kDoLeft}, {arrows, kDoRight}, {6, kDoMouse}, {4, kDoClick},
+                            {1, kDoMap},    {leave / 2 + 1, kDoStatus},    {1, kDoLetter}};
+  switch (Pick(s.rng, table, std::size(table))) {
+    case kDoEnter: Key(s, kEnter, hold); break;
+    case kDoDown: Key(s, kDown, hold); break;
+    case kDoUp: Key(s, kUp, hold); break;
+    case kDoEsc: Key(s, kEsc, hold); break;
+    case kDoLeft: Key(s, kLeft, hold); break;
+    case kDoRight: Key(s, kRight, hold); break;
+    case kDoMouse: MouseMotion(s, 60); break;
+    case kDoClick: Key(s, kFirstMouseCode + s.rng.Below(2), hold); break;
+    case kDoMap: Key(s, gControlKeys[kActionMap], hold); break;
+    case kDoStatus: Key(s, gControlKeys[kActionShipStatus], hold); break;
+    case kDoLetter: Key(s, kLetters[s.rng.Below(std::size(kLetters))], hold); break;
+    default: break;
+  }
 }
 
 // Menus: the title pages, the flight popup, the intro and extro. Keys are held two to four
@@ -213,6 +281,7 @@ void MenuInput(Soak& s, Frame f) {
   // what the policy saw when it pressed (the focus, the cursor) still holds then.
   if (AnyHeld(s)) return;
   if (f == Frame::Title && s.stepsInTitle > kTitleBrowsing) return PlayModeInput(s);
+  if (f == Frame::Ship) return ShipScreenInput(s);
   if (!s.rng.Chance(150)) return;
   enum { kDoEnter, kDoDown, kDoUp, kDoEsc, kDoLeft, kDoRight, kDoSpace, kDoLetter, kDoBackspace, kDoTab, kDoMouse, kDoClick, kDoJoy };
   const Weighted table[] = {{34, kDoEnter}, {22, kDoDown},  {12, kDoUp},      {10, kDoEsc},    {6, kDoLeft},
@@ -269,9 +338,71 @@ void HuntInput(Soak& s) {
   if (dot > 0.9f * std::sqrt(dist2)) Key(s, gControlKeys[s.rng.Chance(900) ? kActionFire : kActionMissileFire], 2);
 }
 
+// Turns the ship towards a point and thrusts while it points there.
+void SteerTowards(Soak& s, const ShipRecord* me, float dx, float dy, bool thrust) {
+  const float fx = -me->headingSin, fy = me->headingCos;   // the way the ship points
+  const float cross = fx * dy - fy * dx, dot = fx * dx + fy * dy;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  if (cross > 0.05f * len) Key(s, gControlKeys[kActionRotateLeft], 2);
+  else if (cross < -0.05f * len) Key(s, gControlKeys[kActionRotateRight], 2);
+  if (thrust && dot > 0.9f * len) Key(s, gControlKeys[kActionThrust], 2);
+}
+
+bool IsStation(const ShipRecord* t) { return t && t->market && IsStationRole(t->role); }
+
+// Spells of docking, as a player docks: the station targeted, flown to, a port asked for on
+// the radio (R, 2 the calls to the target, 1 a port) once near, the ship brought to the port's
+// approach point at a walking pace and the docking key pressed there.
+void DockInput(Soak& s) {
+  ShipRecord* me = gPlayerState.playerShip;
+  if (!me || !me->body || me->controller != kControllerPlayer) return;
+  if (me->inputMode == kInputRadio) {
+    // The radio's numbered calls: 2 then 1, one key at a time, each let go before the next.
+    if (AnyHeld(s)) return;
+    if (s.radioStep == 1) Key(s, kDigit1 + 1, 2), s.radioStep = 2;
+    else if (s.radioStep == 2) Key(s, kDigit1, 2), s.radioStep = 0;
+    else Key(s, gControlKeys[kActionRadio], 2);   // a radio the policy did not open
+    return;
+  }
+  if (me->inputMode != kInputFlight) return;
+  ShipRecord* station = me->portStation ? me->portStation : me->targets[0];
+  if (!IsStation(station) || !station->body) {
+    if (s.rng.Chance(40)) Key(s, gControlKeys[kActionTargetBase], 2);
+    return;
+  }
+  const float rs = station->hull ? station->hull->radius : 1.0f, rm = me->hull ? me->hull->radius : 0.2f;
+  float gx = station->body->x, gy = station->body->y;
+  if (me->portStation == station) {
+    const float c = station->headingCos, sn = station->headingSin;
+    gx += me->approachX * c - me->approachY * sn;
+    gy += me->approachX * sn + me->approachY * c;
+  }
+  const float dx = gx - me->body->x, dy = gy - me->body->y;
+  const float dist = std::sqrt(dx * dx + dy * dy);
+  if (me->portStation != station && dist < 3.0f * (rs + rm) && s.report->steps > s.radioAt + 150) {
+    s.radioAt = s.report->steps;
+    s.radioStep = 1;
+    Key(s, gControlKeys[kActionRadio], 2);
+    return;
+  }
+  if (me->portStation == station && dist < 0.3f) {
+    if (s.rng.Chance(200)) Key(s, gControlKeys[kActionInitiateDockingSequence], 2);
+    return;
+  }
+  // The velocity wanted: towards the goal, slower the nearer; thrust along what is missing.
+  const float left = me->portStation == station ? dist : std::max(0.0f, dist - 2.0f * (rs + rm));
+  const float want = std::min(0.12f, 0.03f * left);
+  const float ex = dx / (dist > 0 ? dist : 1) * want - me->body->vx, ey = dy / (dist > 0 ? dist : 1) * want - me->body->vy;
+  if (ex * ex + ey * ey > 0.004f * 0.004f) SteerTowards(s, me, ex, ey, true);
+}
+
 void FlightInput(Soak& s) {
-  if (s.hunting) HuntInput(s);
-  if (s.rng.Chance(1)) s.hunting = !s.hunting;   // spells of a thousand steps or so
+  if (s.docking) DockInput(s);
+  else if (s.hunting) HuntInput(s);
+  // Spells of a thousand steps or so; the docking ones longer, so most of them get there.
+  if (s.rng.Chance(1)) s.hunting = !s.hunting;
+  if (s.docking ? s.rng.Below(5000) == 0 : s.rng.Chance(1)) s.docking = !s.docking;
+  if (s.docking && !s.rng.Chance(30)) return;   // docking wants a steady hand
   if (!s.rng.Chance(120)) return;
   enum { kDoThrust, kDoTurn, kDoFire, kDoTap, kDoRadio, kDoMap, kDoMouse, kDoJoy, kDoEsc, kDoRare };
   const Weighted table[] = {{16, kDoThrust}, {18, kDoTurn}, {14, kDoFire}, {22, kDoTap}, {8, kDoRadio},
@@ -291,7 +422,7 @@ void FlightInput(Soak& s) {
           kActionScan,                    kActionTargetNearestShip, kActionTargetNearestAggressor,
           kActionTargetBase,              kActionNextTarget,  kActionPrevTarget,      kActionClearTargets,
           kActionTurretsToPrimary,        kActionLaunchFighters, kActionRedAlert,     kActionIngameHelp,
-          kActionMapLegend};
+          kActionMapLegend,               kActionShipStatus};
       Key(s, gControlKeys[kTaps[s.rng.Below(std::size(kTaps))]], static_cast<uint32_t>(s.rng.Between(2, 5)));
       break;
     }
@@ -334,6 +465,86 @@ void InputForPass(uint32_t, void* ctx) {
   else MenuInput(s, f);
 }
 
+// The state a saved game holds, as the replay hashers see it: the ships with all they carry,
+// the shots, the galaxy, the prices, the most wanted, the sectors, the player and the flight's
+// clock and events. (The flight hasher's other parts - the closed hyper map's last view, which
+// of two explosion sounds comes next - are no part of a career, and a load starts them afresh.)
+std::vector<std::pair<std::string, uint64_t>> CareerHashes() {
+  static const char* const kParts[] = {"sprites", "ships", "shots", "traffic", "prices", "wanted", "sectors", "player"};
+  std::vector<std::pair<std::string, uint64_t>> out;
+  StateHash flight;
+  for (uint32_t v : {gGameTick, uint32_t{gPoliceArrived}, gPiratesAttack, gPiratesSearchSector, gHyperMap.open}) flight.U32(v);
+  out.emplace_back("flight", flight.value());
+  for (const ReplayHasher& r : ReplayHashers())
+    for (const char* part : kParts)
+      if (std::strcmp(r.name, part) == 0) {
+        StateHash h;
+        r.hash(&h);
+        out.emplace_back(r.name, h.value());
+      }
+  return out;
+}
+
+// The soak's own save of the career where it stands, loaded back the way the load page loads
+// one: the world before and after must hash alike, and a second save must be the first's bytes.
+// Empty when the round trip changed nothing, else what changed.
+std::string SaveRoundTrip(uint32_t plantedFault) {
+  const bool docked = gSystemFrameFn == &RunShipScreenFrame;
+  ShipRecord* const station = docked ? gShipUi.dockedStation : nullptr;
+  ShipRecord* const shown = docked ? gShipUi.shownShip : gPlayerState.playerShip;
+  const SpriteNode* scene = docked ? gEngine.parkedSprites : gEngine.mainSprites;
+  std::vector<uint8_t> first, second;
+  if (!ComposeSavedGame(station, shown, scene, &first)) return "the career could not be put in a saved game";
+  std::string why;
+  StagedGame* staged = StageSavedGame(first.data(), first.size(), &why);
+  if (!staged) return "the game refused its own saved game: " + why;
+  // The flight scene back in the main list, as it stands after a load and before the screens
+  // park it again.
+  if (docked) ReturnToFlight();
+  const auto before = CareerHashes();
+  ResetFlight();
+  ResetCareer();
+  const LoadedPlace place = InstallStagedGame(staged);
+  if (plantedFault == 1 && place.playerShip) place.playerShip->credits += 1;
+  if (plantedFault == 2) gSoundSlots[0].savedStatus ^= kAudioStatusLooping;
+  gShipUi.dockedStation = place.dockedStation;
+  gShipUi.shownShip = place.playerShip;
+  // Compared as the load leaves the world, before the game resumes: the sounds' restart and the
+  // screens' opening (which pays the crew's wages again) are the resumed game's.
+  const auto after = CareerHashes();
+  const bool composed = place.playerShip && ComposeSavedGame(place.dockedStation, place.playerShip, gEngine.mainSprites, &second);
+  RestartSavedSoundEffects();
+  if (docked) EnterShipScreen();
+  else UpdateCameraFromPlayerShip();
+  std::string changed;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (before[i].second != after[i].second) changed += " " + before[i].first;
+  if (!changed.empty()) return "a saved game loaded back changed the world:" + changed;
+  if (!place.playerShip) return "a saved game loaded back has no player ship";
+  if (!composed) return "a loaded saved game could not be saved again";
+  if (second != first) {
+    size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+    char m[160];
+    std::snprintf(m, sizeof m, "a loaded saved game saved again differs from the first save at byte %zu (%zu and %zu bytes)", at,
+                  first.size(), second.size());
+    return m;
+  }
+  return "";
+}
+
+// Where a career may be saved and loaded back between two steps: docked on the ship screens'
+// menus, or flying a standard or custom game with the player at the controls.
+bool RoundTripDue(Soak& s, Frame f) {
+  const ShipRecord* me = gPlayerState.playerShip;
+  if (!me || gPlayerState.gameMode == kGameModeArcade || gGameOverTimer != 0) return false;
+  if (f == Frame::Ship) return gShipUi.dockedStation && gShipUi.inputState == kUiInputMenus && s.rng.Below(400) == 0;
+  if (f == Frame::Flight)
+    return me->controller == kControllerPlayer && me->inputMode == kInputFlight && me->deathCountdown == 0 && !gHyperMap.open &&
+           s.rng.Below(4000) == 0;
+  return false;
+}
+
 bool AfterPass(uint32_t, void* ctx) {
   Soak& s = *static_cast<Soak*>(ctx);
   SoakReport& r = *s.report;
@@ -342,17 +553,36 @@ bool AfterPass(uint32_t, void* ctx) {
   const std::string name = FrameStateName();
   ++r.stepsByState[name.empty() ? "unknown" : name];
   const Frame f = CurrentFrame(name);
-  if (InGame(f) && !InGame(s.previous) && gPlayerState.gameMode < 4) ++r.gamesStarted[gPlayerState.gameMode];
+  if (InGame(f) && !InGame(s.previous) && !s.fromLoadPage && gPlayerState.gameMode < 4) ++r.gamesStarted[gPlayerState.gameMode];
   if (gGameOverTimer != 0 && s.gameOverSeen == 0) ++r.gameOvers;
   s.gameOverSeen = gGameOverTimer;
   if (InGame(f) && InGame(s.previous) && (gCurrentSectorX != s.sectorX || gCurrentSectorY != s.sectorY)) ++r.hyperJumps;
+  if (f == Frame::Ship && s.previous != Frame::Ship) {
+    if (s.fromLoadPage) ++r.loads;
+    else if (gShipUi.dockedStation) ++r.docks;
+    else ++r.shipStatusViews;
+  } else if (InGame(f) && s.fromLoadPage) {
+    ++r.loads;
+  }
+  s.fromLoadPage = f == Frame::Title && gTitleUi.currentWindow == kTitleSavedGamesWindow;
+  s.stepsInScreens = f == Frame::Ship ? s.stepsInScreens + 1 : 0;
+  if (f == Frame::Ship) ++r.stepsByShipWindow[gShipUi.currentWindow];
+  const ShipRecord* me = gPlayerState.playerShip;
+  // A unit bought or sold moves both the hold and the account (a jettison only the hold).
+  if (f == Frame::Ship && s.previous == Frame::Ship && me && me->freeCargo != s.lastCargo && me->credits != s.lastCredits) ++r.trades;
+  s.lastCargo = me ? me->freeCargo : 0;
+  s.lastCredits = me ? me->credits : 0;
+  const bool saveShown = f == Frame::Ship && gShipUi.currentWindow == kShipMessageWindow &&
+                         std::strcmp(gShipUi.shownMessage.messageKey, "[SAVE GAME]") == 0 && gShipUi.shownMessage.messageLines[0] == 3;
+  if (saveShown && !s.saveShown) ++r.saves;
+  s.saveShown = saveShown;
   s.sectorX = gCurrentSectorX;
   s.sectorY = gCurrentSectorY;
   s.stepsInTitle = f == Frame::Title ? s.stepsInTitle + 1 : 0;
   if (s.stepsInTitle == kTitleBrowsing) {
-    // Standard games most, then custom, then arcade.
+    // Standard games most, then custom, then arcade; a saved game when there is one.
     const uint32_t pick = s.rng.Below(100);
-    s.wantedMode = pick < 50 ? 0 : pick < 75 ? 1 : 2;
+    s.wantedMode = pick < 40 ? 0 : pick < 60 ? 1 : pick < 75 ? 2 : gSaveCount ? 3 : 0;
   }
   if (s.trace && (f != s.previous || gTitleUi.currentWindow != s.traceWindow)) {
     std::fprintf(stderr, "soak trace: step %" PRIu64 " %s window %u\n", r.steps, name.c_str(), gTitleUi.currentWindow);
@@ -368,6 +598,17 @@ bool AfterPass(uint32_t, void* ctx) {
       char at[96];
       std::snprintf(at, sizeof at, "step %" PRIu64 " (%s): ", r.steps, name.c_str());
       r.failure = at + broken;
+      s.failed = true;
+      return false;
+    }
+  }
+  if (RoundTripDue(s, f)) {
+    const std::string changed = SaveRoundTrip(s.options->plantedLoadFault);
+    ++r.roundTrips;
+    if (!changed.empty()) {
+      char at[96];
+      std::snprintf(at, sizeof at, "step %" PRIu64 " (%s): ", r.steps, name.c_str());
+      r.failure = at + changed;
       s.failed = true;
       return false;
     }
@@ -535,10 +776,22 @@ std::string FormatSoakReport(const SoakOptions& options, const SoakReport& r, do
     out += line;
   }
   out += "\n";
+  if (!r.stepsByShipWindow.empty()) {
+    out += "  ship screens' steps by window:";
+    for (const auto& [window, n] : r.stepsByShipWindow) {
+      std::snprintf(line, sizeof line, " %u: %" PRIu64, window, n);
+      out += line;
+    }
+    out += "\n";
+  }
   std::snprintf(line, sizeof line,
                 "  program runs %u (quits %u); games started: standard %u, custom %u, arcade %u; game overs %u; "
                 "sector changes %u\n",
                 r.programRuns, r.quits, r.gamesStarted[1], r.gamesStarted[2], r.gamesStarted[3], r.gameOvers, r.hyperJumps);
+  out += line;
+  std::snprintf(line, sizeof line,
+                "  docks %u, ship screens in space %u, trades %u, saves %u, loads %u, save round trips %u\n", r.docks,
+                r.shipStatusViews, r.trades, r.saves, r.loads, r.roundTrips);
   out += line;
   out += r.failure.empty() ? "  every check held after every step\n" : "  FAILED at " + r.failure + "\n";
   return out;

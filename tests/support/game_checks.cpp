@@ -1,5 +1,6 @@
 #include "support/game_checks.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/engine_record.h"
+#include "engine/frame.h"
 #include "engine/loading_screen.h"
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_records.h"
@@ -23,6 +25,7 @@
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 #include "screens/intro.h"
+#include "screens/station/ship_screen_switch.h"
 #include "screens/ui_systems.h"
 
 namespace {
@@ -95,7 +98,7 @@ const char* const kSpriteListNames[] = {"", "main", "map", "parked", "free"};
 enum ShipHolder : uint8_t { kInSpace = 1, kInHangar, kForSale };
 
 struct Checker {
-  AddressMap sprites, ships, shots, parts, hulls;
+  AddressMap sprites, ships, shots, parts, hulls, items;
   std::string error;
   char buf[512];
   // The tick order last found a permutation, and the stamps of the walk that finds it one.
@@ -158,6 +161,11 @@ struct Checker {
   bool TrafficOrder();
   bool TrafficAndWanted();
   bool Ui(const UiSystem& ui, const char* name);
+  bool Missions(const ShipRecord* s, const MissionRecord* head, const char* list);
+  bool Market(const ShipRecord* s, const StationMarket* mk);
+  bool Aboard(const ShipRecord* s);
+  bool Docked();
+  bool PlayerFields();
   bool Run();
 };
 
@@ -261,14 +269,6 @@ bool Checker::ShipFault(const ShipRecord* p, const char* holder, const char* fie
               static_cast<const void*>(p));
 }
 
-template <typename T>
-bool WalkEnds(const T* head) {
-  uint32_t n = 0;
-  for (const T* p = head; p; p = p->next)
-    if (++n > kWalkLimit) return false;
-  return true;
-}
-
 bool Checker::ShipFields(const ShipRecord* s) {
   if (s->self != s) return Fail("%s: self points elsewhere", Name(s));
   if (s->targetsEnd) return Fail("%s: the target list's end marker is set", Name(s));
@@ -302,6 +302,7 @@ bool Checker::ShipFields(const ShipRecord* s) {
   for (const ItemStack* st = s->items; st; st = st->next) {
     if (parts.Add(st, 1, s)) return Fail("%s: its item list runs in a cycle or shares stack %p", Name(s), static_cast<const void*>(st));
     if (++n > kWalkLimit) return Fail("%s: its item list does not end", Name(s));
+    if (!items.Find(st->item)) return Fail("%s: a stack of its items holds no item of the catalogue", Name(s));
   }
   auto inItems = [&](const ItemStack* st, const char* f) {
     if (!st) return true;
@@ -336,17 +337,62 @@ bool Checker::ShipFields(const ShipRecord* s) {
   for (const CrewMember* g : s->gunners)
     if (!inCrew(g, "a gunner post")) return false;
 
-  n = 0;
-  for (const MissionRecord* m = s->missions; m; m = m->next) {
-    if (parts.Add(m, 3, s)) return Fail("%s: its mission list runs in a cycle or shares a mission", Name(s));
-    if (++n > kWalkLimit) return Fail("%s: its mission list does not end", Name(s));
+  if (!Missions(s, s->missions, "mission list")) return false;
+  if (s->market && !Market(s, s->market)) return false;
+  return Aboard(s);
+}
+
+// A list of missions, carried or offered: it ends, shares no record, and each is of a kind the
+// game has and names records of the traffic table.
+bool Checker::Missions(const ShipRecord* s, const MissionRecord* head, const char* list) {
+  uint32_t n = 0;
+  for (const MissionRecord* m = head; m; m = m->next) {
+    if (parts.Add(m, 3, s)) return Fail("%s: its %s runs in a cycle or shares a mission", Name(s), list);
+    if (++n > kWalkLimit) return Fail("%s: its %s does not end", Name(s), list);
+    if (m->kind < 1 || m->kind > 5) return Fail("%s: mission %u of its %s is of kind %u", Name(s), n, list, m->kind);
     if ((m->target && TrafficIndex(m->target) >= kTrafficCount) ||
         (m->destination && TrafficIndex(m->destination) >= kTrafficCount))
-      return Fail("%s: a mission names a traffic record outside the table", Name(s));
+      return Fail("%s: a mission of its %s names a traffic record outside the table", Name(s), list);
+    if (m->kind == kMissionDeliver && m->cargo && !items.Find(m->cargo))
+      return Fail("%s: a delivery of its %s carries no item of the catalogue", Name(s), list);
   }
-  if (const StationMarket* mk = s->market) {
-    if (!WalkEnds(mk->goods) || !WalkEnds(mk->crewForHire) || !WalkEnds(mk->missionOffers))
-      return Fail("%s: a market list does not end", Name(s));
+  return true;
+}
+
+// A station's market: the goods are stacks of catalogue items, the board holds no more offers
+// than a board makes, the people for hire are off duty.
+bool Checker::Market(const ShipRecord* s, const StationMarket* mk) {
+  uint32_t n = 0;
+  for (const ItemStack* st = mk->goods; st; st = st->next) {
+    if (parts.Add(st, 4, s)) return Fail("%s: its goods run in a cycle or share stack %p", Name(s), static_cast<const void*>(st));
+    if (++n > kWalkLimit) return Fail("%s: its goods do not end", Name(s));
+    if (!items.Find(st->item)) return Fail("%s: goods stack %u holds no item of the catalogue", Name(s), n);
+  }
+  n = 0;
+  for (const CrewMember* c = mk->crewForHire; c; c = c->next) {
+    if (parts.Add(c, 5, s)) return Fail("%s: its people for hire run in a cycle or share a person", Name(s));
+    if (++n > kWalkLimit) return Fail("%s: its people for hire do not end", Name(s));
+    if (c->state != kCrewOffDuty) return Fail("%s: person %u for hire is in state %u", Name(s), n, c->state);
+  }
+  if (!Missions(s, mk->missionOffers, "board of missions")) return false;
+  n = 0;
+  for (const MissionRecord* m = mk->missionOffers; m; m = m->next) ++n;
+  if (n > kMissionMostOffers) return Fail("%s: its board holds %u offers, more than %u", Name(s), n, kMissionMostOffers);
+  return true;
+}
+
+// The people aboard and the room they take: berths and cargo space never below nothing nor
+// past the hull's, every berth not free taken by a person.
+bool Checker::Aboard(const ShipRecord* s) {
+  if (const HullDef* h = s->hull) {
+    if (s->freeBerths < 0 || s->freeBerths > h->berths)
+      return Fail("%s: %d free berths of the hull's %d", Name(s), s->freeBerths, h->berths);
+    if (s->freeCargo < 0 || s->freeCargo > h->size - h->hullTonnage)
+      return Fail("%s: %d t free cargo space of the hull's %d", Name(s), s->freeCargo, h->size - h->hullTonnage);
+    int32_t persons = 0;
+    for (const CrewMember* c = s->crew; c; c = c->next) ++persons;
+    if (persons + s->freeBerths != h->berths)
+      return Fail("%s: %d persons aboard and %d free berths, the hull has %d", Name(s), persons, s->freeBerths, h->berths);
   }
   return true;
 }
@@ -516,14 +562,55 @@ bool Checker::Ui(const UiSystem& ui, const char* name) {
   return true;
 }
 
+// The ship screens and the station agree: the ship they show docked is the player's, in the
+// station's hangar and owned by it.
+bool Checker::Docked() {
+  const char* me = "the ship screens";
+  if (gSystemFrameFn != &RunShipScreenFrame) return true;
+  const ShipRecord* ship = gShipUi.shownShip;
+  if (!ship) return Fail("%s show no ship", me);
+  const ShipRecord* station = gShipUi.dockedStation;
+  if (!station) return true;
+  if (ship != gPlayerState.playerShip) return Fail("%s show %s docked, the player flies %s", me, Name(ship), Name(gPlayerState.playerShip, 1));
+  const AddressMap::Entry* e = ships.Find(ship);
+  if (!e || e->kind != kInHangar || e->owner != station)
+    return Fail("%s show %s docked at %s, but it is not in the station's hangar", me, Name(ship), Name(station, 1));
+  if (ship->owner != station) return Fail("%s show %s docked at %s, its owner is another", me, Name(ship), Name(station, 1));
+  if (!station->market) return Fail("%s show %s docked at %s, which has no market", me, Name(ship), Name(station, 1));
+  return true;
+}
+
+// The player's account: credits never below nothing (an account saturates, never wraps); the
+// hangar within the hull's capacity; and the guard rule aboard the player's ship: every
+// prisoner has a free guard (the galaxy's own ships carry theirs as generated, unguarded).
+bool Checker::PlayerFields() {
+  const ShipRecord* ship = gPlayerState.playerShip;
+  if (!ship || gPlayerState.gameMode == kGameModeArcade) return true;
+  if (ship->credits < 0) return Fail("the player's %s holds %d credits", Name(ship), ship->credits);
+  // The player's hangar: no more craft than the hull takes, each of them the ship's own.
+  uint32_t craft = 0;
+  for (const ShipRecord* c = ship->hangar; c; c = c->next, ++craft)
+    if (c->owner != ship) return Fail("the player's %s carries %s, owned by another", Name(ship), Name(c, 1));
+  const int32_t capacity = ship->hull ? std::max(ship->hull->hangarCapacity, 0) : 0;
+  if (ship->hull && craft > static_cast<uint32_t>(capacity))
+    return Fail("the player's %s carries %u craft, its hull takes %d", Name(ship), craft, capacity);
+  const GuardCount g = CountGuards(ship);
+  if (g.prisoners > g.freeGuards) return Fail("the player's %s: %u prisoners and %u free guards", Name(ship), g.prisoners, g.freeGuards);
+  return true;
+}
+
 bool Checker::Run() {
   sprites.Clear();
   ships.Clear();
   shots.Clear();
   parts.Clear();
   hulls.Clear();
+  items.Clear();
   if (!Sprites()) return false;
   uint32_t n = 0;
+  for (const ItemDef* d = gItemList; d; d = d->next)
+    if (items.Add(d, 1, nullptr) || ++n > kWalkLimit) return Fail("the item list runs in a cycle");
+  n = 0;
   for (const HullDef* h = gHullList; h; h = h->next)
     if (hulls.Add(h, 1, nullptr) || ++n > kWalkLimit) return Fail("the hull list runs in a cycle");
   if (!ShipList(gShipList, kInSpace, nullptr)) return false;
@@ -539,6 +626,7 @@ bool Checker::Run() {
     return false;
   if (!Ui(gTitleUi, "the title screens") || !Ui(gShipUi, "the ship screens") || !Ui(gGameloopUi, "the flight popup"))
     return false;
+  if (!Docked() || !PlayerFields()) return false;
   if (!SpriteAlive(gProgressBarSprite, "the loading screen", "the progress bar") ||
       !SpriteAlive(gIntroTitleSprite, "the intro", "the title model"))
     return false;

@@ -50,6 +50,13 @@ constexpr uint32_t kLastFlightMode = kFlightArrested;
 constexpr uint32_t kLastController = kControllerAutopilot;
 constexpr uint32_t kLastInputMode = kInputHyperMap;
 constexpr uint32_t kLastTier = 5;
+// The price walk keeps a factor within a step of 0.25 and 1.75, and the smoothed sum near 128
+// times it. A file far outside was never written by the game: a factor of 0 or below would price
+// its goods at nothing, or pay their buyer, for ever, and one near the float's end would walk
+// into infinity and make the game's own next save unreadable.
+constexpr float kLowestSavedFactor = 0.2f;
+constexpr float kHighestSavedFactor = 2.0f;
+constexpr float kHighestSavedSmoothed = 128.0f * 4;
 
 struct StagedShip {
   ShipRecord* ship;
@@ -351,6 +358,9 @@ bool ReadPrices(Stage& st) {
     p.factor = st.r.F32();
     p.smoothed = st.r.F32();
     if (!std::isfinite(p.factor) || !std::isfinite(p.smoothed)) return st.Fail("a price factor that is no number");
+    if (p.factor < kLowestSavedFactor || p.factor > kHighestSavedFactor || p.smoothed <= 0.0f ||
+        p.smoothed > kHighestSavedSmoothed)
+      return st.Fail("a price factor the price walk never reaches");
     // A commodity this catalogue does not hold is passed over; the blocks after it stay in place.
     for (ItemDef* item = gItemList; item; item = item->next)
       if (item->type == kItemCommodity && item->id == id) {

@@ -439,6 +439,13 @@ TEST_F(SavedGame, ADamagedFileIsRefusedAndTheWorldStaysAsItWas) {
   patched("a player ship past the hangar", 30 + kPlayerImageShip, 1000);
   patched("a HUD sprite past the scene", 30 + kPlayerImageSprites, spriteCount);
   patched("a price factor that is no number", 1226 + 8, 0x7FC00000u);
+  // A factor the walk never reaches: at 0 or below the goods would cost nothing, or pay their
+  // buyer, for ever.
+  patched("a negative price factor", 1226 + 8, 0xBF800000u);   // -1.0
+  patched("a price factor of 0", 1226 + 8, 0);
+  patched("a price factor far past the walk", 1226 + 8, 0x7149F2CAu);   // 1e30
+  patched("a smoothed factor far past the walk", 1226 + 12, 0x7149F2CAu);
+  patched("a negative smoothed factor", 1226 + 12, 0xBF800000u);
   patched("a cursor not at its place", at.cursor, (U32At(good, at.cursor) + 1) % 6000);
   patched("the order twice one record", at.order + 4, U32At(good, at.order));
   patched("the order past the table", at.order, 6000);

@@ -35,6 +35,7 @@
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic_image.h"
+#include "galaxy/traffic_record.h"
 #include "platform/byte_image.h"
 
 namespace {
@@ -407,6 +408,24 @@ bool ReadShots(Stage& st) {
   return true;
 }
 
+// Each traffic record stands for one ship at most, and a ship in space holds its record live:
+// the game never writes otherwise, and a file that does would leave a record acting in two
+// places, or moving through the galaxy while its ship flies on in this sector.
+bool CheckTrafficHolders(Stage& st) {
+  const StagedGame& g = *st.g;
+  std::vector<bool> held(kTrafficCount, false);
+  for (const StagedShip& s : g.allShips) {
+    if (!s.ship->traffic) continue;
+    const uint32_t i = TrafficIndex(s.ship->traffic);
+    if (held[i]) return st.Fail("two ships of one traffic record");
+    held[i] = true;
+  }
+  for (const ShipRecord* s : g.topShips)
+    if (s->traffic && g.traffic->records[TrafficIndex(s->traffic)].state != kTrafficLive)
+      return st.Fail("a ship in space whose traffic record is not live");
+  return true;
+}
+
 // The player's ship stands where the head says: in the docked station's hangar, or in space.
 bool FindPlayer(Stage& st) {
   StagedGame& g = *st.g;
@@ -476,7 +495,7 @@ StagedGame* StageSavedGame(const uint8_t* bytes, size_t size, std::string* why) 
   }
   ok = ok && ReadSprites(st) &&
        st.Count(&st.shipCount, kShipImageSize, kMaxListEntries, "a ship count past the file") &&
-       ReadShipEntries(st, &g->ships, st.shipCount, 0) && ReadShots(st) && FindPlayer(st);
+       ReadShipEntries(st, &g->ships, st.shipCount, 0) && ReadShots(st) && CheckTrafficHolders(st) && FindPlayer(st);
   if (ok && st.r.Remaining() != 0) ok = st.Fail("bytes left over after the last block");
   if (!ok) {
     if (why) *why = st.fault.empty() ? "the file ends early" : st.fault;

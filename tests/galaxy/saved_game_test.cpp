@@ -460,6 +460,16 @@ TEST_F(SavedGame, ADamagedFileIsRefusedAndTheWorldStaysAsItWas) {
   patched("a ship of hull 0", firstShip + kShipImageHull, 0);
   patched("a ship of no traffic record", firstShip + 0x600, 6000);
   patched("an owner past the list", firstShip + 0x31c, shipCount);
+  {
+    // The first ship of the sector stands for a traffic record; the docked player's ship holds
+    // record 0. One record for two ships, or a ship in space whose record is not live, would
+    // leave a record acting in two places.
+    const uint32_t held = U32At(good, firstShip + 0x600);
+    ASSERT_LT(held, 6000u) << "the first ship of the sector holds no traffic record";
+    ASSERT_NE(held, 0u);
+    patched("two ships of one traffic record", firstShip + 0x600, 0);
+    patched("a ship in space whose traffic record is not live", at.traffic + 68 * held, 3);
+  }
   patched("a target past the list", firstShip + kShipImageTargets, shipCount + 5);
   patched("a body past the scene", firstShip + kShipImageBody, spriteCount);
   patched("a hangar word neither 0 nor -1", firstShip + kShipImageHangar, 5);

@@ -314,18 +314,26 @@ int64_t TradeInOf(const ShipRecord* ship) {
   return v;
 }
 
-}  // namespace
-
-int32_t ComputeShipPrice(const ShipRecord* ship, const ShipRecord* tradeIn) {
-  if (!ship) return 0;
+int64_t SalePriceOf(const ShipRecord* ship) {
   int64_t p = HullPrice(ship);
   // The ship's own damaged stacks count in full here; a carried craft's lose a quarter.
   for (const ItemStack* s = ship->items; s; s = s->next)
     if (Valued(s)) p += int64_t{s->item->price} * s->count;
   for (const ShipRecord* craft = ship->hangar; craft; craft = craft->next)
     if (craft->role == kRoleCraft) p += CraftSalePrice(craft);
-  if (tradeIn) p -= ComputeShipTradeInValue(tradeIn);
-  return Clamp32(p);
+  return p;
+}
+
+}  // namespace
+
+int32_t ComputeShipPrice(const ShipRecord* ship, const ShipRecord* tradeIn) {
+  if (!ship) return 0;
+  return Clamp32(SalePriceOf(ship) - (tradeIn ? ComputeShipTradeInValue(tradeIn) : 0));
+}
+
+int32_t PriceAfterTradeIn(const ShipRecord* forSale, const ShipRecord* tradedIn) {
+  if (!forSale) return 0;
+  return Clamp32(SalePriceOf(forSale) - (tradedIn ? Clamp32(TradeInOf(tradedIn)) : 0));
 }
 
 int32_t ComputeShipTradeInValue(const ShipRecord* ship) {

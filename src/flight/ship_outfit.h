@@ -18,3 +18,7 @@ void StripShip(ShipRecord* ship);
 // tradeIn when given; may be negative. Sums are taken wide and kept within 32 bits.
 int32_t ComputeShipPrice(const ShipRecord* ship, const ShipRecord* tradeIn);
 int32_t ComputeShipTradeInValue(const ShipRecord* ship);
+// What a ship pays for a ship for sale when it trades itself in: the sale price less the
+// trade-in value of its hull and equipment. The craft it carries stay with it, so they are not
+// paid for. Below 0 the yard pays the player. The yard's list and the purchase both use it.
+int32_t PriceAfterTradeIn(const ShipRecord* forSale, const ShipRecord* tradedIn);

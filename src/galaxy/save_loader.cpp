@@ -35,6 +35,7 @@
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic_image.h"
+#include "galaxy/traffic_record.h"
 #include "platform/byte_image.h"
 
 namespace {
@@ -50,6 +51,13 @@ constexpr uint32_t kLastFlightMode = kFlightArrested;
 constexpr uint32_t kLastController = kControllerAutopilot;
 constexpr uint32_t kLastInputMode = kInputHyperMap;
 constexpr uint32_t kLastTier = 5;
+// The price walk keeps a factor within a step of 0.25 and 1.75, and the smoothed sum near 128
+// times it. A file far outside was never written by the game: a factor of 0 or below would price
+// its goods at nothing, or pay their buyer, for ever, and one near the float's end would walk
+// into infinity and make the game's own next save unreadable.
+constexpr float kLowestSavedFactor = 0.2f;
+constexpr float kHighestSavedFactor = 2.0f;
+constexpr float kHighestSavedSmoothed = 128.0f * 4;
 
 struct StagedShip {
   ShipRecord* ship;
@@ -351,6 +359,9 @@ bool ReadPrices(Stage& st) {
     p.factor = st.r.F32();
     p.smoothed = st.r.F32();
     if (!std::isfinite(p.factor) || !std::isfinite(p.smoothed)) return st.Fail("a price factor that is no number");
+    if (p.factor < kLowestSavedFactor || p.factor > kHighestSavedFactor || p.smoothed <= 0.0f ||
+        p.smoothed > kHighestSavedSmoothed)
+      return st.Fail("a price factor the price walk never reaches");
     // A commodity this catalogue does not hold is passed over; the blocks after it stay in place.
     for (ItemDef* item = gItemList; item; item = item->next)
       if (item->type == kItemCommodity && item->id == id) {
@@ -394,6 +405,24 @@ bool ReadShots(Stage& st) {
       if (!g.shots[i].weapon) return st.Fail("a shot of no weapon");
     }
   }
+  return true;
+}
+
+// Each traffic record stands for one ship at most, and a ship in space holds its record live:
+// the game never writes otherwise, and a file that does would leave a record acting in two
+// places, or moving through the galaxy while its ship flies on in this sector.
+bool CheckTrafficHolders(Stage& st) {
+  const StagedGame& g = *st.g;
+  std::vector<bool> held(kTrafficCount, false);
+  for (const StagedShip& s : g.allShips) {
+    if (!s.ship->traffic) continue;
+    const uint32_t i = TrafficIndex(s.ship->traffic);
+    if (held[i]) return st.Fail("two ships of one traffic record");
+    held[i] = true;
+  }
+  for (const ShipRecord* s : g.topShips)
+    if (s->traffic && g.traffic->records[TrafficIndex(s->traffic)].state != kTrafficLive)
+      return st.Fail("a ship in space whose traffic record is not live");
   return true;
 }
 
@@ -466,7 +495,7 @@ StagedGame* StageSavedGame(const uint8_t* bytes, size_t size, std::string* why) 
   }
   ok = ok && ReadSprites(st) &&
        st.Count(&st.shipCount, kShipImageSize, kMaxListEntries, "a ship count past the file") &&
-       ReadShipEntries(st, &g->ships, st.shipCount, 0) && ReadShots(st) && FindPlayer(st);
+       ReadShipEntries(st, &g->ships, st.shipCount, 0) && ReadShots(st) && CheckTrafficHolders(st) && FindPlayer(st);
   if (ok && st.r.Remaining() != 0) ok = st.Fail("bytes left over after the last block");
   if (!ok) {
     if (why) *why = st.fault.empty() ? "the file ends early" : st.fault;

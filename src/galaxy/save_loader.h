@@ -15,9 +15,10 @@ constexpr size_t kMaxSavedGameBytes = size_t{64} << 20;
 
 // Phase one. Null, with nothing of the game changed, when the bytes are no saved game the game
 // can have written: a block short or left over, a count past the bytes left or a sane cap, an
-// ordinal, index, id, sector, effect or model out of range, hangars nested deeper than the file
-// holds, the traffic order no permutation, or no player ship where the head says. why (when
-// given) names the first fault, for the log.
+// ordinal, index, id, sector, effect or model out of range, a price factor the walk never
+// reaches, hangars nested deeper than the file holds, the traffic order no permutation, a traffic
+// record held by two ships or by a ship in space while not live, or no player ship where the
+// head says. why (when given) names the first fault, for the log.
 StagedGame* StageSavedGame(const uint8_t* bytes, size_t size, std::string* why = nullptr);
 void FreeStagedGame(StagedGame* game);
 

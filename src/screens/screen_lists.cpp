@@ -218,7 +218,7 @@ void DrawShipListCell(UiSystem* ui, uint32_t entry, uint32_t column, float x, fl
   if (column == 2 && kKind != kUiListHangar) {
     // Craft for the hangar are bought outright; a new ship takes the shown one in trade.
     ResetScratch(&gTextBank);
-    AppendMoney(&gTextBank, ComputeShipPrice(ship, kKind == kUiListShipsForSale ? ui->shownShip : nullptr));
+    AppendMoney(&gTextBank, PriceAfterTradeIn(ship, kKind == kUiListShipsForSale ? ui->shownShip : nullptr));
     DrawScratchTextCentred(&gTextBank, tag, x, y);
     return;
   }

@@ -15,9 +15,7 @@
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/docking_ports.h"
 #include "flight/flight_frame.h"
-#include "flight/ship_list.h"
 #include "flight/ship_record.h"
 #include "galaxy/player_state.h"
 #include "platform/clock.h"
@@ -30,6 +28,7 @@
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
 #include "support/bring_up.h"
+#include "support/port_slide.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -97,18 +96,11 @@ TEST(RealProgram, DockingShowsTheStationPageWithTheShipPanelAndThePersonPopup) {
 
   ShipRecord* player = gPlayerState.playerShip;
   ASSERT_NE(player, nullptr);
-  ShipRecord* station = nullptr;
-  for (ShipRecord* s = gShipList; s && !station; s = s->next)
-    if (s->market && s->role >= kRoleTradeStation && s->role <= kRolePirateBase) station = s;
+  ShipRecord* station = FirstMarketStation(false);
   ASSERT_NE(station, nullptr) << "the first sector has no station";
-  if (ShipRecord* holder = station->portOccupants[0]) ReleaseDockingPort(holder);
-  ASSERT_TRUE(AssignDockingPort(player, station));
+  ASSERT_TRUE(TakeFirstPort(player, station));
   // At the port under the autopilot's docking slide: the next update docks the ship.
-  player->controller = kControllerAutopilot;
-  player->aiState = kAiDockIn;
-  const float c = station->headingCos, s = station->headingSin;
-  player->body->x = station->body->x + player->portX * c - player->portY * s;
-  player->body->y = station->body->y + player->portX * s + player->portY * c;
+  PutUnderDockingSlide(player, station);
   for (int i = 0; i < 20 && gSystemFrameFn != &RunShipScreenFrame; ++i) Passes(1);
   ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
   ASSERT_EQ(gShipUi.currentWindow, kStationPage);

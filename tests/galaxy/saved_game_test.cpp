@@ -439,6 +439,13 @@ TEST_F(SavedGame, ADamagedFileIsRefusedAndTheWorldStaysAsItWas) {
   patched("a player ship past the hangar", 30 + kPlayerImageShip, 1000);
   patched("a HUD sprite past the scene", 30 + kPlayerImageSprites, spriteCount);
   patched("a price factor that is no number", 1226 + 8, 0x7FC00000u);
+  // A factor the walk never reaches: at 0 or below the goods would cost nothing, or pay their
+  // buyer, for ever.
+  patched("a negative price factor", 1226 + 8, 0xBF800000u);   // -1.0
+  patched("a price factor of 0", 1226 + 8, 0);
+  patched("a price factor far past the walk", 1226 + 8, 0x7149F2CAu);   // 1e30
+  patched("a smoothed factor far past the walk", 1226 + 12, 0x7149F2CAu);
+  patched("a negative smoothed factor", 1226 + 12, 0xBF800000u);
   patched("a cursor not at its place", at.cursor, (U32At(good, at.cursor) + 1) % 6000);
   patched("the order twice one record", at.order + 4, U32At(good, at.order));
   patched("the order past the table", at.order, 6000);
@@ -453,6 +460,16 @@ TEST_F(SavedGame, ADamagedFileIsRefusedAndTheWorldStaysAsItWas) {
   patched("a ship of hull 0", firstShip + kShipImageHull, 0);
   patched("a ship of no traffic record", firstShip + 0x600, 6000);
   patched("an owner past the list", firstShip + 0x31c, shipCount);
+  {
+    // The first ship of the sector stands for a traffic record; the docked player's ship holds
+    // record 0. One record for two ships, or a ship in space whose record is not live, would
+    // leave a record acting in two places.
+    const uint32_t held = U32At(good, firstShip + 0x600);
+    ASSERT_LT(held, 6000u) << "the first ship of the sector holds no traffic record";
+    ASSERT_NE(held, 0u);
+    patched("two ships of one traffic record", firstShip + 0x600, 0);
+    patched("a ship in space whose traffic record is not live", at.traffic + 68 * held, 3);
+  }
   patched("a target past the list", firstShip + kShipImageTargets, shipCount + 5);
   patched("a body past the scene", firstShip + kShipImageBody, spriteCount);
   patched("a hangar word neither 0 nor -1", firstShip + kShipImageHangar, 5);

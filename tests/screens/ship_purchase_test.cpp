@@ -14,6 +14,8 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/sprite_lists.h"
+#include "engine/text_bank.h"
+#include "engine/text_format.h"
 #include "engine/ui/ui_list_sources.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
@@ -28,10 +30,10 @@
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 #include "galaxy/traffic_record.h"
-#include "screens/station/hull_panels.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 #include "screens/ui_systems.h"
+#include "support/drawn_text.h"
 #include "support/headless_ship_screens.h"
 
 namespace {
@@ -336,6 +338,34 @@ TEST_F(ShipPurchase, APoliceHullMakesAPoliceShipAndATradeInWorthMorePaysThePlaye
     EXPECT_EQ(player->credits, credits);
     EXPECT_EQ(ui->currentWindow, kShipForSalePopup);
   }
+}
+
+// The yard's list prices a ship as the purchase takes it: the craft aboard stay with the
+// player, so their worth is not taken off the price shown either.
+TEST_F(ShipPurchase, TheYardsListShowsThePriceThePurchaseTakes) {
+  HullDef* newHull = NonPoliceHull({player->hull});
+  newHull->berths = 10;
+  newHull->hangarCapacity = 4;
+  newHull->maxDockSize = 1000;
+  ForSale(newHull, 123456);
+  ASSERT_NE(CreateHangarCraft(player, OtherHull(kRoleTrader, {}), 0, 0), nullptr);
+  const int32_t price = PriceAfterTradeIn(station->market->shipsForSale, player);
+  ASSERT_NE(price, ComputeShipPrice(station->market->shipsForSale, player)) << "the craft are worth nothing";
+  ResetScratch(&gTextBank);
+  AppendMoney(&gTextBank, price);
+  const std::string shown = gTextBank.scratch;
+
+  constexpr uint32_t kPriceTag = 4242;
+  ClearSpriteLists();
+  gUiListSources[kUiListShipsForSale].drawCell(ui, 0, 2, 0.5f, 0.5f, kPriceTag);
+  EXPECT_EQ(DrawnTexts(gEngine.mainSprites, kPriceTag), std::vector<std::string>{shown});
+
+  // Exactly the price shown buys the ship, and leaves nothing.
+  player->credits = price;
+  OpenRowPopup(ui, kShipsForSaleWindow, 0, kShipForSalePopup);
+  BuyShip(ui);
+  EXPECT_EQ(player->hull, newHull);
+  EXPECT_EQ(player->credits, 0);
 }
 
 TEST_F(ShipPurchase, ACraftIsBoughtWithoutCrewForTheHangarAndSoldBackToTheYard) {

@@ -19,7 +19,6 @@
 #include "engine/music.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_records.h"
-#include "flight/docking_ports.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_launch.h"
 #include "flight/ship_list.h"
@@ -38,6 +37,7 @@
 #include "screens/title_state.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
+#include "support/port_slide.h"
 #include "support/program_fixture.h"
 #include "support/replay.h"
 #include "support/test_support.h"
@@ -69,20 +69,14 @@ class SavedGameFlow : public WholeProgramTest {
     if (HasFatalFailure()) return;
     player = gPlayerState.playerShip;
     ASSERT_NE(player, nullptr);
-    for (ShipRecord* s = gShipList; s && !station; s = s->next)
-      if (s->market && s->role == kRoleTradeStation) station = s;
+    station = FirstMarketStation(true);
     ASSERT_NE(station, nullptr) << "the first sector has no trade station";
   }
 
   // Docked as a flight ends at a station: the autopilot's last slide into the port.
   void Dock() {
-    if (ShipRecord* holder = station->portOccupants[0]) ReleaseDockingPort(holder);
-    ASSERT_TRUE(AssignDockingPort(player, station));
-    player->controller = kControllerAutopilot;
-    player->aiState = kAiDockIn;
-    const float c = station->headingCos, s = station->headingSin;
-    player->body->x = station->body->x + player->portX * c - player->portY * s;
-    player->body->y = station->body->y + player->portX * s + player->portY * c;
+    ASSERT_TRUE(TakeFirstPort(player, station));
+    PutUnderDockingSlide(player, station);
     for (int i = 0; i < 20 && gSystemFrameFn != &RunShipScreenFrame; ++i) Passes(1);
     ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
   }

@@ -6,16 +6,15 @@
 
 #include "engine/frame.h"
 #include "engine/ui/ui_records.h"
-#include "flight/docking_ports.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_launch.h"
-#include "flight/ship_list.h"
 #include "flight/ship_record.h"
 #include "galaxy/player_state.h"
 #include "screens/new_game_pages.h"
 #include "screens/station/ship_screen_switch.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
+#include "support/port_slide.h"
 #include "support/program_fixture.h"
 
 inline bool InList(const ShipRecord* list, const ShipRecord* ship) {
@@ -35,23 +34,16 @@ class ShipScreensFlow : public WholeProgramTest {
     player = gPlayerState.playerShip;
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(gSystemFrameFn, &RunFlightFrame);
-    // A station of the sector, its first port given to the player's ship (a trader holding
-    // it gives it back).
-    for (ShipRecord* s = gShipList; s && !station; s = s->next)
-      if (s->market && s->role >= kRoleTradeStation && s->role <= kRolePirateBase) station = s;
+    // A station of the sector, its first port given to the player's ship.
+    station = FirstMarketStation(false);
     ASSERT_NE(station, nullptr) << "the first sector has no station";
-    if (ShipRecord* holder = station->portOccupants[0]) ReleaseDockingPort(holder);
-    ASSERT_TRUE(AssignDockingPort(player, station));
+    ASSERT_TRUE(TakeFirstPort(player, station));
   }
 
   // The player's ship put at its port of the station under the autopilot's docking slide:
   // the next update docks it as a flight ends at a station.
   void DockInFlight() {
-    player->controller = kControllerAutopilot;
-    player->aiState = kAiDockIn;
-    const float c = station->headingCos, s = station->headingSin;
-    player->body->x = station->body->x + player->portX * c - player->portY * s;
-    player->body->y = station->body->y + player->portX * s + player->portY * c;
+    PutUnderDockingSlide(player, station);
     for (int i = 0; i < 20 && gSystemFrameFn != &RunShipScreenFrame; ++i) Passes(1);
     ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
     ASSERT_TRUE(InList(station->hangar, player));

@@ -26,13 +26,6 @@ uint32_t Tonnes(int32_t v) { return v < 0 ? 0u : static_cast<uint32_t>(v); }
 
 }  // namespace
 
-int32_t PriceAfterTradeIn(const ShipRecord* forSale, const ShipRecord* tradedIn) {
-  if (!tradedIn) return ComputeShipPrice(forSale, nullptr);
-  ShipRecord withoutCraft = *tradedIn;
-  withoutCraft.hangar = nullptr;
-  return ComputeShipPrice(forSale, &withoutCraft);
-}
-
 void DrawHullInfoPanel(UiSystem* ui, int32_t mode) {
   const ShipRecord* ship = ShownShipForSale(ui, mode);
   if (!ship) return;

@@ -16,7 +16,6 @@
 #include "galaxy/accounts.h"
 #include "galaxy/person_names.h"
 #include "galaxy/traffic_record.h"
-#include "screens/station/hull_panels.h"
 #include "screens/station/info_panels.h"
 #include "screens/station/service_messages.h"
 #include "screens/station/parked_radar.h"

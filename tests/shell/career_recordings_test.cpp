@@ -1,0 +1,145 @@
+// The career recordings replayed with a look after every pass: that each travels the road its
+// comment tells (a hash alone would pass a script that went astray as well as one that did not).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "catalogues/item_defs.h"
+#include "engine/frame.h"
+#include "flight/flight_frame.h"
+#include "flight/ship_list.h"
+#include "flight/ship_record.h"
+#include "galaxy/missions.h"
+#include "galaxy/player_state.h"
+#include "galaxy/traffic_record.h"
+#include "screens/station/ship_screen_switch.h"
+#include "screens/ui_systems.h"
+#include "support/replay.h"
+#include "support/test_support.h"
+
+namespace {
+
+ReplayScript LoadRecording(const std::string& name) {
+  ReplayScript script;
+  std::string error;
+  EXPECT_TRUE(ParseRecording(ReadHostFile(std::string(KELDRAVIN_RECORDINGS) + "/" + name + ".txt"), &script, &error))
+      << error;
+  return script;
+}
+
+bool IsEquipment(const ItemDef* item) {
+  return item && item->type != kItemCommodity && item->type != kItemMissionCargo;
+}
+
+std::vector<uint32_t> EquipmentIds(const ShipRecord* ship) {
+  std::vector<uint32_t> ids;
+  for (const ItemStack* i = ship ? ship->items : nullptr; i; i = i->next)
+    if (IsEquipment(i->item)) ids.push_back(i->item->id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+uint32_t MissionCargoUnits(const ShipRecord* ship) {
+  uint32_t n = 0;
+  for (const ItemStack* i = ship ? ship->items : nullptr; i; i = i->next)
+    if (i->item && i->item->type == kItemMissionCargo) n += i->count;
+  return n;
+}
+
+// What the delivery recording did, as seen between passes.
+struct DeliveryRoad {
+  // The first docking: the station, the equipment at the docking, and at each change of it.
+  const TrafficRecord* firstStation = nullptr;
+  int32_t firstSectorX = -1, firstSectorY = -1;
+  std::vector<uint32_t> equipment;
+  bool equipmentRemoved = false, equipmentFitted = false;
+  // The mission as accepted.
+  bool accepted = false;
+  uint32_t kind = 0;
+  const TrafficRecord* destination = nullptr;
+  int32_t reward = 0;
+  uint32_t cargoAboard = 0;
+  bool launched = false;
+  // The docking at the destination and the finish there.
+  bool dockedThere = false;
+  int32_t destSectorX = -1, destSectorY = -1;
+  int32_t creditsBefore = 0, creditsAfter = 0;
+  bool finished = false;
+  uint32_t cargoLeft = 0;
+};
+
+bool AfterDeliveryPass(uint32_t, void* ctx) {
+  DeliveryRoad& r = *static_cast<DeliveryRoad*>(ctx);
+  const ShipRecord* p = gPlayerState.playerShip;
+  const bool inScreens = gSystemFrameFn == &RunShipScreenFrame;
+  const ShipRecord* docked = inScreens ? gShipUi.dockedStation : nullptr;
+  if (!p) return true;
+  if (!r.firstStation) {
+    if (docked && docked->traffic) {
+      r.firstStation = docked->traffic;
+      r.firstSectorX = p->sectorX;
+      r.firstSectorY = p->sectorY;
+      r.equipment = EquipmentIds(p);
+    }
+    return true;
+  }
+  if (!r.launched) {
+    const std::vector<uint32_t> now = EquipmentIds(p);
+    if (now.size() < r.equipment.size()) r.equipmentRemoved = true;
+    if (now.size() > r.equipment.size()) r.equipmentFitted = true;
+    r.equipment = now;
+    if (!r.accepted && p->missions) {
+      r.accepted = true;
+      r.kind = p->missions->kind;
+      r.destination = p->missions->destination;
+      r.reward = p->missions->reward;
+      r.cargoAboard = MissionCargoUnits(p);
+    }
+    if (gSystemFrameFn == &RunFlightFrame) r.launched = true;
+    return true;
+  }
+  if (!r.dockedThere) {
+    if (docked && docked->traffic == r.destination) {
+      r.dockedThere = true;
+      r.destSectorX = p->sectorX;
+      r.destSectorY = p->sectorY;
+      r.creditsBefore = p->credits;
+    }
+    return true;
+  }
+  if (!r.finished && docked && !p->missions) {
+    r.finished = true;
+    r.creditsAfter = p->credits;
+    r.cargoLeft = MissionCargoUnits(p);
+  }
+  return true;
+}
+
+TEST(CareerRecordingRoad, TheDeliveryIsOutfittedForAcceptedFlownToAnotherSectorAndFinished) {
+  const ReplayScript script = LoadRecording("delivery_mission_flown");
+  DeliveryRoad road;
+  ReplayHooks hooks;
+  hooks.afterPass = AfterDeliveryPass;
+  hooks.ctx = &road;
+  const ReplayResult run = Replay(script, hooks);
+  ASSERT_EQ(run.error, "");
+  ASSERT_NE(road.firstStation, nullptr) << "never docked";
+  EXPECT_TRUE(road.equipmentRemoved) << "no equipment sold back";
+  EXPECT_TRUE(road.equipmentFitted) << "no equipment fitted";
+  ASSERT_TRUE(road.accepted) << "no mission accepted";
+  EXPECT_EQ(road.kind, kMissionDeliver);
+  EXPECT_EQ(road.cargoAboard, 1u) << "the delivery's cargo is not aboard";
+  EXPECT_GT(road.reward, 0);
+  ASSERT_TRUE(road.launched);
+  ASSERT_TRUE(road.dockedThere) << "never docked at the destination";
+  EXPECT_NE(road.destination, road.firstStation);
+  EXPECT_TRUE(road.destSectorX != road.firstSectorX || road.destSectorY != road.firstSectorY)
+      << "the destination is in the sector of the start";
+  ASSERT_TRUE(road.finished) << "the mission was not finished";
+  EXPECT_EQ(road.creditsAfter, road.creditsBefore + road.reward);
+  EXPECT_EQ(road.cargoLeft, 0u);
+}
+
+}  // namespace

@@ -9,12 +9,14 @@
 #include "catalogues/item_defs.h"
 #include "engine/frame.h"
 #include "flight/flight_frame.h"
+#include "flight/game_over.h"
 #include "flight/ship_list.h"
 #include "flight/ship_record.h"
 #include "galaxy/missions.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 #include "screens/station/ship_screen_switch.h"
+#include "screens/title_windows.h"
 #include "screens/ui_systems.h"
 #include "support/replay.h"
 #include "support/test_support.h"
@@ -117,14 +119,8 @@ bool AfterDeliveryPass(uint32_t, void* ctx) {
   return true;
 }
 
-TEST(CareerRecordingRoad, TheDeliveryIsOutfittedForAcceptedFlownToAnotherSectorAndFinished) {
-  const ReplayScript script = LoadRecording("delivery_mission_flown");
-  DeliveryRoad road;
-  ReplayHooks hooks;
-  hooks.afterPass = AfterDeliveryPass;
-  hooks.ctx = &road;
-  const ReplayResult run = Replay(script, hooks);
-  ASSERT_EQ(run.error, "");
+// The delivery's checks, shared by the two recordings that fly it.
+void ExpectTheDelivery(const DeliveryRoad& road) {
   ASSERT_NE(road.firstStation, nullptr) << "never docked";
   EXPECT_TRUE(road.equipmentRemoved) << "no equipment sold back";
   EXPECT_TRUE(road.equipmentFitted) << "no equipment fitted";
@@ -141,5 +137,119 @@ TEST(CareerRecordingRoad, TheDeliveryIsOutfittedForAcceptedFlownToAnotherSectorA
   EXPECT_EQ(road.creditsAfter, road.creditsBefore + road.reward);
   EXPECT_EQ(road.cargoLeft, 0u);
 }
+
+// Named among the recordings' own tests, so that each runs in a process of its own.
+class DeliveryRecordingRoad : public testing::TestWithParam<std::string> {};
+
+TEST_P(DeliveryRecordingRoad, IsOutfittedForAcceptedFlownToAnotherSectorAndFinished) {
+  const ReplayScript script = LoadRecording(GetParam());
+  DeliveryRoad road;
+  ReplayHooks hooks;
+  hooks.afterPass = AfterDeliveryPass;
+  hooks.ctx = &road;
+  const ReplayResult run = Replay(script, hooks);
+  ASSERT_EQ(run.error, "");
+  ExpectTheDelivery(road);
+}
+
+std::string RoadName(const testing::TestParamInfo<std::string>& param) { return param.param; }
+
+INSTANTIATE_TEST_SUITE_P(Recordings, DeliveryRecordingRoad, testing::Values("delivery_mission_flown"), RoadName);
+
+// The whole career: the delivery, then a trade at another station, the career saved there and
+// quit to the title, loaded back, and the ship lost.
+struct CareerRoad {
+  DeliveryRoad delivery;
+  const TrafficRecord* tradeStation = nullptr;
+  uint32_t oreAtDocking = 0, oreAtQuit = 0;
+  int32_t creditsAtDocking = 0, creditsAtQuit = 0;
+  bool traded = false;
+  bool titleAfterQuit = false;
+  bool resumed = false, resumedAtTheStation = false;
+  uint32_t resumedOre = 0;
+  int32_t resumedCredits = 0;
+  bool flightAfterLoad = false, gameOver = false, titleAfterDeath = false;
+  uint32_t windowAfterDeath = 0;
+};
+
+uint32_t CommodityUnits(const ShipRecord* ship) {
+  uint32_t n = 0;
+  for (const ItemStack* i = ship ? ship->items : nullptr; i; i = i->next)
+    if (i->item && i->item->type == kItemCommodity) n += i->count;
+  return n;
+}
+
+bool AfterCareerPass(uint32_t pass, void* ctx) {
+  CareerRoad& r = *static_cast<CareerRoad*>(ctx);
+  if (!r.delivery.finished) return AfterDeliveryPass(pass, &r.delivery);
+  const std::string state = FrameStateName();
+  const ShipRecord* p = gPlayerState.playerShip;
+  const bool inScreens = gSystemFrameFn == &RunShipScreenFrame;
+  const ShipRecord* docked = inScreens ? gShipUi.dockedStation : nullptr;
+  if (!r.tradeStation) {
+    if (docked && docked->traffic && docked->traffic != r.delivery.destination) {
+      r.tradeStation = docked->traffic;
+      r.oreAtDocking = CommodityUnits(p);
+      r.creditsAtDocking = p->credits;
+    }
+    return true;
+  }
+  if (!r.titleAfterQuit) {
+    if (state == "title") {
+      r.titleAfterQuit = true;
+      return true;
+    }
+    if (!p) return true;
+    r.oreAtQuit = CommodityUnits(p);
+    r.creditsAtQuit = p->credits;
+    r.traded |= r.oreAtQuit != r.oreAtDocking && r.creditsAtQuit != r.creditsAtDocking;
+    return true;
+  }
+  if (!r.resumed) {
+    if (docked) {
+      r.resumed = true;
+      r.resumedAtTheStation = docked->traffic == r.tradeStation;
+      r.resumedOre = CommodityUnits(p);
+      r.resumedCredits = p ? p->credits : 0;
+    }
+    return true;
+  }
+  if (!r.gameOver) {
+    r.flightAfterLoad |= state == "flight";
+    r.gameOver = r.flightAfterLoad && gGameOverTimer != 0;
+    return true;
+  }
+  if (!r.titleAfterDeath && state == "title") {
+    r.titleAfterDeath = true;
+    r.windowAfterDeath = gTitleUi.previousWindow;
+  }
+  return true;
+}
+
+class CareerRecordingRoad : public testing::TestWithParam<std::string> {};
+
+TEST_P(CareerRecordingRoad, DeliversTradesSavesQuitsLoadsAndIsLost) {
+  const ReplayScript script = LoadRecording(GetParam());
+  CareerRoad road;
+  ReplayHooks hooks;
+  hooks.afterPass = AfterCareerPass;
+  hooks.ctx = &road;
+  const ReplayResult run = Replay(script, hooks);
+  ASSERT_EQ(run.error, "");
+  ExpectTheDelivery(road.delivery);
+  ASSERT_NE(road.tradeStation, nullptr) << "never docked at a third station";
+  EXPECT_TRUE(road.traded) << "no goods bought or sold there";
+  ASSERT_TRUE(road.titleAfterQuit) << "never quit to the title";
+  ASSERT_TRUE(road.resumed) << "the saved career was not resumed";
+  EXPECT_TRUE(road.resumedAtTheStation);
+  EXPECT_EQ(road.resumedOre, road.oreAtQuit);
+  EXPECT_EQ(road.resumedCredits, road.creditsAtQuit);
+  EXPECT_TRUE(road.flightAfterLoad);
+  ASSERT_TRUE(road.gameOver) << "the ship was not lost";
+  EXPECT_TRUE(road.titleAfterDeath);
+  EXPECT_EQ(road.windowAfterDeath, kTitleGraveyardWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, CareerRecordingRoad, testing::Values("career_saved_loaded_lost"), RoadName);
 
 }  // namespace

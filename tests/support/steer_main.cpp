@@ -3,12 +3,14 @@
 // player's ship by simulated key presses to a station and docks there, then prints the script
 // lines ("at N key K down") that reproduce the flight, to paste into the recording.
 //
-//   keldravin_steer RECORDING [--passes N] [--dock-from P] [--station mission|ID] [--show P]...
+//   keldravin_steer RECORDING [--passes N] [--dock-from P] [--attack-from P] [--station mission|nearest|ID] [--via X,Y] [--show P]...
 //
 // --dock-from P steers from pass P: the station (the first mission's destination, or the ship
 // of that id in the sector) is targeted with the base key, flown to, asked for a port on the
 // radio, its approach point reached and the docking key pressed; the steering stops once the
-// ship screens open. --show P prints the game's state after pass P (the ships of the sector,
+// ship screens open; --via X,Y makes the first hyperspace jump to that sector (in the drive's
+// reach). --attack-from P flies to the station (--station nearest: the nearest one) and fires on it
+// until the ship is lost. --show P prints the game's state after pass P (the ships of the sector,
 // the player's ship, credits, cargo, missions and the ship screens' window), --show-every K
 // a line of it after every K-th pass. Nothing is written; the script lines go to standard output.
 #include <climits>
@@ -42,12 +44,16 @@ namespace {
 
 constexpr int kKeyOne = 2, kKeyTwo = 3, kKeyR = 19, kKeyD = 32, kKeyH = 35, kKeyB = 48, kKeySpace = 57;
 constexpr int kKeyUp = 200, kKeyLeft = 203, kKeyRight = 205, kKeyDown = 208;
-constexpr int kThrustButton = 1;   // the second mouse button thrusts in the default controls
+constexpr int kFireButton = 0, kThrustButton = 1;   // the mouse buttons in the default controls
 constexpr float kPi = 3.14159265f;
 
 struct Steering {
   uint32_t from = 0;          // 0: no steering
   std::string station = "mission";
+  bool attack = false;         // fire on the station in place of docking
+  bool fire = false;
+  bool started = false;        // in flight since the steering began
+  int32_t viaX = -1, viaY = -1;   // a sector to hop through first; -1 the steering's own choice
   std::set<uint32_t> show;
   uint32_t showEvery = 0;
   bool done = false;
@@ -77,6 +83,16 @@ ShipRecord* WantedStation(const Steering& s) {
     for (ShipRecord* t = gShipList; t; t = t->next)
       if (dest && t->traffic == dest) return t;
     return nullptr;
+  }
+  if (s.station == "nearest") {
+    ShipRecord* best = nullptr;
+    float nearest = 0;
+    for (ShipRecord* t = gShipList; t; t = t->next) {
+      if (!IsStationRole(t->role) || !t->body || !p->body) continue;
+      const float dx = t->body->x - p->body->x, dy = t->body->y - p->body->y;
+      if (!best || dx * dx + dy * dy < nearest) best = t, nearest = dx * dx + dy * dy;
+    }
+    return best;
   }
   const uint32_t id = static_cast<uint32_t>(std::strtoul(s.station.c_str(), nullptr, 10));
   for (ShipRecord* t = gShipList; t; t = t->next)
@@ -177,7 +193,22 @@ bool Jumping(Steering* s, uint32_t pass, ShipRecord* ship) {
     if (gHyperMap.open) Tap(s, {kKeySpace});
     return gHyperMap.open;
   }
-  // Coast while turning nothing: the jump leaps the ship forward from where it is.
+  // While the drive cools down, away from the nearest pirate (keeping energy for the jump);
+  // else coast, turning nothing.
+  if (ship->hyperdriveCooldown != 0 && !gHyperMap.open && ship->energy > ship->energyMax / 2) {
+    const ShipRecord* pirate = nullptr;
+    float nearest = 12.0f * 12.0f;
+    for (const ShipRecord* t = gShipList; t; t = t->next) {
+      if (t->role != kRolePirate || !t->body) continue;
+      const float dx = t->body->x - ship->body->x, dy = t->body->y - ship->body->y;
+      if (dx * dx + dy * dy < nearest) nearest = dx * dx + dy * dy, pirate = t;
+    }
+    if (pirate) {
+      const float dx = ship->body->x - pirate->body->x, dy = ship->body->y - pirate->body->y;
+      FlyTo(s, pass, ship, ship->body->x + dx * 10.0f, ship->body->y + dy * 10.0f, 10.0f);
+      return true;
+    }
+  }
   ReleaseAll(s, pass);
   if (ship->hyperdriveCooldown != 0 || pass < s->nextTap) return true;
   // Beyond the drive's reach, a hop first: the sector in reach nearest the destination.
@@ -189,6 +220,11 @@ bool Jumping(Steering* s, uint32_t pass, ShipRecord* ship) {
       const int32_t left = SectorDistance(gSectors, x, y, dest->sectorX, dest->sectorY);
       if (left < best) best = left, tx = x, ty = y;
     }
+  if (ship->sectorX == s->viaX && ship->sectorY == s->viaY) s->viaX = s->viaY = -1;   // passed through
+  if (s->viaX >= 0) {
+    tx = s->viaX;
+    ty = s->viaY;
+  }
   const bool there = ship->jumpSectorX == tx && ship->jumpSectorY == ty;
   if (!gHyperMap.open) {
     Tap(s, {there ? kKeyH : kKeySpace});
@@ -211,7 +247,15 @@ void SteerPass(uint32_t pass, void* ctx) {
     return;
   }
   ShipRecord* ship = gPlayerState.playerShip;
+  if (s->attack && s->started && (gSystemFrameFn != &RunFlightFrame || !ship || ship->deathCountdown != 0)) {
+    ReleaseAll(s, pass);
+    SetHeld(s, pass, &s->fire, "button", kFireButton, false);
+    s->done = true;
+    std::fprintf(stderr, "the ship is lost at pass %u\n", pass);
+    return;
+  }
   if (gSystemFrameFn != &RunFlightFrame || !ship || !ship->body) return;
+  s->started = true;
   if (Tapping(s, pass)) return;
   if (ship->aiState == kAiDockIn || ship->controller != kControllerPlayer) return;   // the autopilot has it
   if (Jumping(s, pass, ship)) return;
@@ -223,6 +267,28 @@ void SteerPass(uint32_t pass, void* ctx) {
   }
   const float sx = BodyX(station) - ship->body->x, sy = BodyY(station) - ship->body->y;
   const float sd = std::sqrt(sx * sx + sy * sy);
+  if (s->attack) {
+    const float reach = (station->hull ? station->hull->radius : 0) + 3.0f;
+    if (sd > reach + 1.0f) {
+      SetHeld(s, pass, &s->fire, "button", kFireButton, false);
+      FlyTo(s, pass, ship, BodyX(station) - sx / sd * reach, BodyY(station) - sy / sd * reach, 0.25f);
+      return;
+    }
+    // Close enough: stop, face the station and fire.
+    const SpriteNode* b = ship->body;
+    const float speed = std::sqrt(b->vx * b->vx + b->vy * b->vy);
+    if (speed > 0.02f) {
+      FlyTo(s, pass, ship, b->x, b->y, 0.0f);
+      return;
+    }
+    SetHeld(s, pass, &s->thrust, "button", kThrustButton, false);
+    const uint16_t goal = HeadingOf(sx, sy);
+    const int16_t steer = AngleBetween(gPlayerState.heading, goal);
+    SetHeld(s, pass, &s->left, "key", kKeyLeft, steer > 600);
+    SetHeld(s, pass, &s->right, "key", kKeyRight, steer < -600);
+    SetHeld(s, pass, &s->fire, "button", kFireButton, std::abs(AngleBetween(b->angleZ, goal)) < 1500);
+    return;
+  }
   if (ship->portStation != station) {
     const float reach = 3.2f * ((ship->hull ? ship->hull->radius : 0) + (station->hull ? station->hull->radius : 0));
     if (sd < reach && pass >= s->nextTap + 40) {
@@ -256,8 +322,7 @@ void Show(uint32_t pass) {
   std::printf("-- pass %u: state %s\n", pass, FrameStateName().c_str());
   const ShipRecord* p = gPlayerState.playerShip;
   for (const ShipRecord* t = gShipList; t; t = t->next)
-    if (IsStationRole(t->role) || t == p)
-      std::printf("   ship %u %s '%s' at %.2f %.2f r %.2f traffic %ld sector %d,%d\n", t->id, Kind(t->role), t->name,
+    std::printf("   ship %u %s '%s' at %.2f %.2f r %.2f traffic %ld sector %d,%d\n", t->id, Kind(t->role), t->name,
                   BodyX(t), BodyY(t), t->hull ? t->hull->radius : 0.0f,
                   t->traffic ? static_cast<long>(t->traffic - gTraffic) : -1L, t->sectorX, t->sectorY);
   if (p && p->hyperdriveSlot && p->hull)
@@ -281,10 +346,16 @@ void Show(uint32_t pass) {
     const UiWindow& w = gShipUi.windows[gShipUi.currentWindow];
     std::printf("   screens window %u focus %u list %u length %u\n", gShipUi.currentWindow, w.focus, w.listKind, w.listLength);
     if (const ShipRecord* st = gShipUi.dockedStation; st && st->market)
+      for (const ItemStack* g = st->market->goods; g; g = g->next)
+        std::printf("   goods id %u x%u price %d\n", g->item ? g->item->id : 0, g->count, g->price);
+    if (const ShipRecord* st = gShipUi.dockedStation; st && st->market)
       for (const MissionRecord* m = st->market->missionOffers; m; m = m->next)
-        std::printf("   offer kind %u reward %d size %d dest traffic %ld sector %d,%d\n", m->kind, m->reward,
+        std::printf("   offer kind %u reward %d size %d dest traffic %ld sector %d,%d distance %d\n", m->kind, m->reward,
                     m->cargo ? m->cargo->size : 0, m->destination ? static_cast<long>(m->destination - gTraffic) : -1L,
-                    m->destination ? m->destination->sectorX : -1, m->destination ? m->destination->sectorY : -1);
+                    m->destination ? m->destination->sectorX : -1, m->destination ? m->destination->sectorY : -1,
+                    m->destination && p ? SectorDistance(gSectors, p->sectorX, p->sectorY, m->destination->sectorX,
+                                                         m->destination->sectorY)
+                                        : -1);
   }
 }
 
@@ -297,10 +368,11 @@ void Brief(uint32_t pass) {
   for (const ItemStack* i = p ? p->items : nullptr; i; i = i->next) ++items;
   for (const MissionRecord* m = p ? p->missions : nullptr; m; m = m->next) ++missions;
   const bool screens = gSystemFrameFn == &RunShipScreenFrame;
-  std::printf("%u %s window %d focus %d credits %d cargo %d items %u missions %u sector %d,%d\n", pass,
+  std::printf("%u %s window %d focus %d credits %d cargo %d items %u missions %u sector %d,%d energy %d shield %d armour %d %d %d %d\n", pass,
               FrameStateName().c_str(), screens ? static_cast<int>(gShipUi.currentWindow) : -1,
               screens ? static_cast<int>(gShipUi.windows[gShipUi.currentWindow].focus) : -1, p ? p->credits : 0,
-              p ? p->freeCargo : 0, items, missions, p ? p->sectorX : -1, p ? p->sectorY : -1);
+              p ? p->freeCargo : 0, items, missions, p ? p->sectorX : -1, p ? p->sectorY : -1, p ? p->energy : 0,
+              p ? p->shield : 0, p ? p->armour[0] : 0, p ? p->armour[1] : 0, p ? p->armour[2] : 0, p ? p->armour[3] : 0);
   if (screens && gShipUi.currentWindow == 0)
     std::printf("   message %s line %u\n", gShipUi.shownMessage.messageKey, gShipUi.shownMessage.messageLines[0]);
 }
@@ -316,7 +388,7 @@ bool AfterPass(uint32_t pass, void*) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: keldravin_steer RECORDING [--passes N] [--dock-from P] [--station mission|ID] [--show P]... [--show-every K]\n");
+    std::fprintf(stderr, "usage: keldravin_steer RECORDING [--passes N] [--dock-from P] [--attack-from P] [--station mission|nearest|ID] [--via X,Y] [--show P]... [--show-every K]\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -335,6 +407,8 @@ int main(int argc, char** argv) {
     if (a == "--passes") script.passes = v;
     else if (a == "--dock-from") s.from = v;
     else if (a == "--station") s.station = argv[i + 1];
+    else if (a == "--attack-from") s.from = v, s.attack = true;
+    else if (a == "--via") std::sscanf(argv[i + 1], "%d,%d", &s.viaX, &s.viaY);
     else if (a == "--show") s.show.insert(v);
     else if (a == "--show-every") s.showEvery = v;
     else {

@@ -156,17 +156,18 @@ std::string RoadName(const testing::TestParamInfo<std::string>& param) { return 
 
 INSTANTIATE_TEST_SUITE_P(Recordings, DeliveryRecordingRoad, testing::Values("delivery_mission_flown"), RoadName);
 
-// The whole career: the delivery, then a trade at another station, the career saved there and
-// quit to the title, loaded back, and the ship lost.
+// The whole career: a trade at the first station before its outfitting, the delivery, the
+// career saved at its destination and quit to the title, loaded back, and the ship lost.
 struct CareerRoad {
   DeliveryRoad delivery;
-  const TrafficRecord* tradeStation = nullptr;
-  uint32_t oreAtDocking = 0, oreAtQuit = 0;
-  int32_t creditsAtDocking = 0, creditsAtQuit = 0;
-  bool traded = false;
+  uint32_t units = 0;
+  int32_t credits = 0;
+  bool sold = false, bought = false;
+  uint32_t unitsAtQuit = 0;
+  int32_t creditsAtQuit = 0;
   bool titleAfterQuit = false;
-  bool resumed = false, resumedAtTheStation = false;
-  uint32_t resumedOre = 0;
+  bool resumed = false, resumedAtTheDestination = false;
+  uint32_t resumedUnits = 0;
   int32_t resumedCredits = 0;
   bool flightAfterLoad = false, gameOver = false, titleAfterDeath = false;
   uint32_t windowAfterDeath = 0;
@@ -181,36 +182,32 @@ uint32_t CommodityUnits(const ShipRecord* ship) {
 
 bool AfterCareerPass(uint32_t pass, void* ctx) {
   CareerRoad& r = *static_cast<CareerRoad*>(ctx);
-  if (!r.delivery.finished) return AfterDeliveryPass(pass, &r.delivery);
   const std::string state = FrameStateName();
   const ShipRecord* p = gPlayerState.playerShip;
-  const bool inScreens = gSystemFrameFn == &RunShipScreenFrame;
-  const ShipRecord* docked = inScreens ? gShipUi.dockedStation : nullptr;
-  if (!r.tradeStation) {
-    if (docked && docked->traffic && docked->traffic != r.delivery.destination) {
-      r.tradeStation = docked->traffic;
-      r.oreAtDocking = CommodityUnits(p);
-      r.creditsAtDocking = p->credits;
+  const ShipRecord* docked = gSystemFrameFn == &RunShipScreenFrame ? gShipUi.dockedStation : nullptr;
+  if (!r.delivery.finished) {
+    const bool before = r.delivery.firstStation != nullptr;
+    AfterDeliveryPass(pass, &r.delivery);
+    // At the first station, before the outfitting began: a unit of goods each way.
+    if (before && p && !r.delivery.launched && !r.delivery.equipmentRemoved) {
+      const uint32_t units = CommodityUnits(p);
+      r.sold |= units < r.units && p->credits > r.credits;
+      r.bought |= units > r.units && p->credits < r.credits;
     }
+    if (p) r.units = CommodityUnits(p), r.credits = p->credits;
     return true;
   }
   if (!r.titleAfterQuit) {
-    if (state == "title") {
-      r.titleAfterQuit = true;
-      return true;
-    }
-    if (!p) return true;
-    r.oreAtQuit = CommodityUnits(p);
-    r.creditsAtQuit = p->credits;
-    r.traded |= r.oreAtQuit != r.oreAtDocking && r.creditsAtQuit != r.creditsAtDocking;
+    if (state == "title") r.titleAfterQuit = true;
+    else if (p) r.unitsAtQuit = CommodityUnits(p), r.creditsAtQuit = p->credits;
     return true;
   }
   if (!r.resumed) {
-    if (docked) {
+    if (docked && p) {
       r.resumed = true;
-      r.resumedAtTheStation = docked->traffic == r.tradeStation;
-      r.resumedOre = CommodityUnits(p);
-      r.resumedCredits = p ? p->credits : 0;
+      r.resumedAtTheDestination = docked->traffic == r.delivery.destination;
+      r.resumedUnits = CommodityUnits(p);
+      r.resumedCredits = p->credits;
     }
     return true;
   }
@@ -228,7 +225,7 @@ bool AfterCareerPass(uint32_t pass, void* ctx) {
 
 class CareerRecordingRoad : public testing::TestWithParam<std::string> {};
 
-TEST_P(CareerRecordingRoad, DeliversTradesSavesQuitsLoadsAndIsLost) {
+TEST_P(CareerRecordingRoad, TradesOutfitsDeliversSavesQuitsLoadsAndIsLost) {
   const ReplayScript script = LoadRecording(GetParam());
   CareerRoad road;
   ReplayHooks hooks;
@@ -236,13 +233,13 @@ TEST_P(CareerRecordingRoad, DeliversTradesSavesQuitsLoadsAndIsLost) {
   hooks.ctx = &road;
   const ReplayResult run = Replay(script, hooks);
   ASSERT_EQ(run.error, "");
+  EXPECT_TRUE(road.sold) << "no goods sold at the first station";
+  EXPECT_TRUE(road.bought) << "no goods bought at the first station";
   ExpectTheDelivery(road.delivery);
-  ASSERT_NE(road.tradeStation, nullptr) << "never docked at a third station";
-  EXPECT_TRUE(road.traded) << "no goods bought or sold there";
   ASSERT_TRUE(road.titleAfterQuit) << "never quit to the title";
   ASSERT_TRUE(road.resumed) << "the saved career was not resumed";
-  EXPECT_TRUE(road.resumedAtTheStation);
-  EXPECT_EQ(road.resumedOre, road.oreAtQuit);
+  EXPECT_TRUE(road.resumedAtTheDestination);
+  EXPECT_EQ(road.resumedUnits, road.unitsAtQuit);
   EXPECT_EQ(road.resumedCredits, road.creditsAtQuit);
   EXPECT_TRUE(road.flightAfterLoad);
   ASSERT_TRUE(road.gameOver) << "the ship was not lost";

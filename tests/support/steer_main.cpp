@@ -3,7 +3,8 @@
 // player's ship by simulated key presses to a station and docks there, then prints the script
 // lines ("at N key K down") that reproduce the flight, to paste into the recording.
 //
-//   keldravin_steer RECORDING [--passes N] [--dock-from P] [--attack-from P] [--station mission|nearest|ID] [--via X,Y] [--show P]...
+//   keldravin_steer RECORDING [--passes N] [--dock-from P | --attack-from P]
+//                   [--station mission|nearest|ID] [--via X,Y] [--show P]... [--show-every K]
 //
 // --dock-from P steers from pass P: the station (the first mission's destination, or the ship
 // of that id in the sector) is targeted with the base key, flown to, asked for a port on the
@@ -61,7 +62,7 @@ struct Steering {
   bool left = false, right = false, thrust = false;
   uint32_t thrustUpAt = 0;   // the pass the thrust last changed
   uint32_t nextTap = 0;       // taps (B, the radio's R 2 1, D) wait for this pass
-  std::vector<std::string> tapQueue;   // keys of a tap sequence still to press
+  std::vector<int> tapQueue;  // keys of a tap sequence still to press
   bool tapDown = false;
   int tapKey = 0;
   std::vector<std::string> lines;
@@ -156,7 +157,7 @@ void ReleaseAll(Steering* s, uint32_t pass) {
 }
 
 void Tap(Steering* s, std::initializer_list<int> keys) {
-  for (int k : keys) s->tapQueue.push_back(std::to_string(k));
+  s->tapQueue.insert(s->tapQueue.end(), keys);
 }
 
 // Taps go one key a pass: down, then up the next pass, and a pass between keys.
@@ -168,7 +169,7 @@ bool Tapping(Steering* s, uint32_t pass) {
     return true;
   }
   if (s->tapQueue.empty() || pass < s->nextTap) return !s->tapQueue.empty();
-  s->tapKey = std::atoi(s->tapQueue.front().c_str());
+  s->tapKey = s->tapQueue.front();
   s->tapQueue.erase(s->tapQueue.begin());
   const char* note = nullptr;
   switch (s->tapKey) {
@@ -212,7 +213,8 @@ bool Jumping(Steering* s, uint32_t pass, ShipRecord* ship) {
   ReleaseAll(s, pass);
   if (ship->hyperdriveCooldown != 0 || pass < s->nextTap) return true;
   // Beyond the drive's reach, a hop first: the sector in reach nearest the destination.
-  const int32_t range = ship->hyperdriveSlot && ship->hull ? HyperdriveRange(ship->hyperdriveSlot->item, ship->hull->mass) : 0;
+  const int32_t range =
+      ship->hyperdriveSlot && ship->hull ? HyperdriveRange(ship->hyperdriveSlot->item, ship->hull->mass) : 0;
   int32_t tx = dest->sectorX, ty = dest->sectorY, best = INT32_MAX;
   for (int32_t y = ship->sectorY - 3; y <= ship->sectorY + 3; ++y)
     for (int32_t x = ship->sectorX - 3; x <= ship->sectorX + 3; ++x) {
@@ -326,31 +328,38 @@ void Show(uint32_t pass) {
                   BodyX(t), BodyY(t), t->hull ? t->hull->radius : 0.0f,
                   t->traffic ? static_cast<long>(t->traffic - gTraffic) : -1L, t->sectorX, t->sectorY);
   if (p && p->hyperdriveSlot && p->hull)
-    std::printf("   hyperdrive range %d cooldown %d jump sector %d,%d\n", HyperdriveRange(p->hyperdriveSlot->item, p->hull->mass),
+    std::printf("   hyperdrive range %d cooldown %d jump sector %d,%d\n",
+                HyperdriveRange(p->hyperdriveSlot->item, p->hull->mass),
                 p->hyperdriveCooldown, p->jumpSectorX, p->jumpSectorY);
   if (p) {
-    std::printf("   player credits %d freeCargo %d freeBerths %d energy %d heading %u body %u v %.3f %.3f acc %.4f port %u\n",
+    std::printf("   player credits %d freeCargo %d freeBerths %d energy %d heading %u body %u v %.3f %.3f"
+                " acc %.4f port %u\n",
                 p->credits, p->freeCargo, p->freeBerths, p->energy, gPlayerState.heading,
                 p->body ? p->body->angleZ : 0, p->body ? p->body->vx : 0, p->body ? p->body->vy : 0, p->acceleration,
                 p->portStation ? p->portStation->id : 0);
     for (const ItemStack* i = p->items; i; i = i->next)
-      std::printf("   item id %u type %u x%u price %d size %d\n", i->item ? i->item->id : 0, i->item ? i->item->type : 0,
+      std::printf("   item id %u type %u x%u price %d size %d\n", i->item ? i->item->id : 0,
+                  i->item ? i->item->type : 0,
                   i->count, i->price, i->item ? i->item->size : 0);
     for (const MissionRecord* m = p->missions; m; m = m->next)
       std::printf("   mission kind %u reward %d dest traffic %ld sector %d,%d distance %d\n", m->kind, m->reward,
                   m->destination ? static_cast<long>(m->destination - gTraffic) : -1L,
                   m->destination ? m->destination->sectorX : -1, m->destination ? m->destination->sectorY : -1,
-                  m->destination ? SectorDistance(gSectors, p->sectorX, p->sectorY, m->destination->sectorX, m->destination->sectorY) : -1);
+                  m->destination ? SectorDistance(gSectors, p->sectorX, p->sectorY, m->destination->sectorX,
+                                                  m->destination->sectorY)
+                                 : -1);
   }
   if (gSystemFrameFn == &RunShipScreenFrame) {
     const UiWindow& w = gShipUi.windows[gShipUi.currentWindow];
-    std::printf("   screens window %u focus %u list %u length %u\n", gShipUi.currentWindow, w.focus, w.listKind, w.listLength);
+    std::printf("   screens window %u focus %u list %u length %u\n", gShipUi.currentWindow, w.focus, w.listKind,
+                w.listLength);
     if (const ShipRecord* st = gShipUi.dockedStation; st && st->market)
       for (const ItemStack* g = st->market->goods; g; g = g->next)
         std::printf("   goods id %u x%u price %d\n", g->item ? g->item->id : 0, g->count, g->price);
     if (const ShipRecord* st = gShipUi.dockedStation; st && st->market)
       for (const MissionRecord* m = st->market->missionOffers; m; m = m->next)
-        std::printf("   offer kind %u reward %d size %d dest traffic %ld sector %d,%d distance %d\n", m->kind, m->reward,
+        std::printf("   offer kind %u reward %d size %d dest traffic %ld sector %d,%d distance %d\n", m->kind,
+                    m->reward,
                     m->cargo ? m->cargo->size : 0, m->destination ? static_cast<long>(m->destination - gTraffic) : -1L,
                     m->destination ? m->destination->sectorX : -1, m->destination ? m->destination->sectorY : -1,
                     m->destination && p ? SectorDistance(gSectors, p->sectorX, p->sectorY, m->destination->sectorX,
@@ -368,11 +377,14 @@ void Brief(uint32_t pass) {
   for (const ItemStack* i = p ? p->items : nullptr; i; i = i->next) ++items;
   for (const MissionRecord* m = p ? p->missions : nullptr; m; m = m->next) ++missions;
   const bool screens = gSystemFrameFn == &RunShipScreenFrame;
-  std::printf("%u %s window %d focus %d credits %d cargo %d items %u missions %u sector %d,%d energy %d shield %d armour %d %d %d %d\n", pass,
+  std::printf("%u %s window %d focus %d credits %d cargo %d items %u missions %u sector %d,%d energy %d shield %d"
+              " armour %d %d %d %d\n",
+              pass,
               FrameStateName().c_str(), screens ? static_cast<int>(gShipUi.currentWindow) : -1,
               screens ? static_cast<int>(gShipUi.windows[gShipUi.currentWindow].focus) : -1, p ? p->credits : 0,
               p ? p->freeCargo : 0, items, missions, p ? p->sectorX : -1, p ? p->sectorY : -1, p ? p->energy : 0,
-              p ? p->shield : 0, p ? p->armour[0] : 0, p ? p->armour[1] : 0, p ? p->armour[2] : 0, p ? p->armour[3] : 0);
+              p ? p->shield : 0, p ? p->armour[0] : 0, p ? p->armour[1] : 0, p ? p->armour[2] : 0,
+              p ? p->armour[3] : 0);
   if (screens && gShipUi.currentWindow == 0)
     std::printf("   message %s line %u\n", gShipUi.shownMessage.messageKey, gShipUi.shownMessage.messageLines[0]);
 }
@@ -388,7 +400,9 @@ bool AfterPass(uint32_t pass, void*) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: keldravin_steer RECORDING [--passes N] [--dock-from P] [--attack-from P] [--station mission|nearest|ID] [--via X,Y] [--show P]... [--show-every K]\n");
+    std::fprintf(stderr,
+                 "usage: keldravin_steer RECORDING [--passes N] [--dock-from P | --attack-from P]\n"
+                 "       [--station mission|nearest|ID] [--via X,Y] [--show P]... [--show-every K]\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);

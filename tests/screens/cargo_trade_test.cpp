@@ -26,6 +26,7 @@
 #include "flight/ship_sprites.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
+#include "screens/docked_service_fixture.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 #include "screens/ui_systems.h"
@@ -36,39 +37,23 @@ namespace {
 constexpr uint32_t kFirstRow = 3;   // the rows of a list page are its elements 3 to 12
 constexpr uint32_t kFuel = 4000, kOre = 4001;
 
-class CargoTrade : public ShipTest {
+class CargoTrade : public DockedServiceTest {
  protected:
   void SetUp() override {
     ShipTest::SetUp();
-    SetUpHeadlessShipScreens();
     savedHooks_ = gUiHooks;
-    ui = &gShipUi;
-
-    player = AppendNewShip();
-    player->hull = HullForRole(kRoleTrader);
+    DockPlayer(HullForRole(kRoleTrader), 4);
     player->freeCargo = 50;
-    player->freeBerths = 4;
     player->credits = 1000;
-    CrewMember* pilot = AddCrewMember(player, 11, kCrewOnDuty);
-    AssignCrewToPost(player, pilot);
-    gPlayerState.playerShip = player;
-    station = AppendNewShip();
-    station->role = kRoleTradeStation;
-    station->hull = FindHullById(1004);
-    station->market = new StationMarket{};
     // Equipment first: the goods rows count only the commodities.
     AddGoodsToMarket(station->market, FindFirstItemOfType(kItemForwardWeapon), 2)->price = 5000;
     Goods(kFuel)->count = 3;
     Goods(kFuel)->price = 100;
     AddGoodsToMarket(station->market, FindItemById(kOre), 0)->price = 50;
-    ui->shownShip = player;
-    ui->dockedStation = station;
   }
   void TearDown() override {
     gUiHooks = savedHooks_;
-    for (uint32_t k = 1; k < kUiListKindCount; ++k)
-      if (k != kUiListControls) gUiListSources[k] = {};
-    ShipTest::TearDown();
+    DockedServiceTest::TearDown();
   }
 
   ItemStack* Goods(uint32_t id) {
@@ -116,9 +101,6 @@ class CargoTrade : public ShipTest {
            ui->shownMessage.messageLines[0] == line;
   }
 
-  UiSystem* ui = nullptr;
-  ShipRecord* player = nullptr;
-  ShipRecord* station = nullptr;
   UiHooks savedHooks_{};
 };
 
@@ -325,7 +307,6 @@ TEST_F(Jettison, CargoGoesOverboardIntoTheFlightSceneAndThePoliceFineIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (uint32_t i = 0; i < 12; ++i) ASSERT_TRUE(AddItemUnit(player, FindItemById(kOre)));
-    CrewMember* pilot = player->crew;
     if (!c.captain) UnassignCrew(player, pilot);
     pilot->finePoints = c.finesBefore;
     gPoliceArrived = c.police;

@@ -25,6 +25,7 @@
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic_record.h"
+#include "screens/docked_service_fixture.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 #include "screens/ui_systems.h"
@@ -35,31 +36,13 @@ namespace {
 constexpr uint32_t kFirstRow = 3;   // the rows of a list page are its elements 3 to 12
 constexpr int32_t kRich = 50000000;
 
-class Outfitting : public ShipTest {
+class Outfitting : public DockedServiceTest {
  protected:
   void SetUp() override {
     ShipTest::SetUp();
-    SetUpHeadlessShipScreens();
-    ui = &gShipUi;
-    player = AppendNewShip();
-    player->hull = HullForRole(kRoleTrader);
-    player->freeBerths = 4;
-    CrewMember* pilot = AddCrewMember(player, 11, kCrewOnDuty);
-    AssignCrewToPost(player, pilot);
-    gPlayerState.playerShip = player;
-    station = AppendNewShip();
-    station->role = kRoleTradeStation;
-    station->hull = FindHullById(1004);
+    DockPlayer(HullForRole(kRoleTrader), 4);
     station->seed = 9001;
-    station->market = new StationMarket{};
-    ui->shownShip = player;
-    ui->dockedStation = station;
     Refit();
-  }
-  void TearDown() override {
-    for (uint32_t k = 1; k < kUiListKindCount; ++k)
-      if (k != kUiListControls) gUiListSources[k] = {};
-    ShipTest::TearDown();
   }
 
   // An empty ship with room and money to spare.
@@ -96,9 +79,6 @@ class Outfitting : public ShipTest {
     std::abort();
   }
 
-  UiSystem* ui = nullptr;
-  ShipRecord* player = nullptr;
-  ShipRecord* station = nullptr;
 };
 
 TEST_F(Outfitting, EachKindOfEquipmentNeedsItsSlotAndTheFirstReasonIsTheOneGiven) {

@@ -30,6 +30,7 @@
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 #include "galaxy/traffic_record.h"
+#include "screens/docked_service_fixture.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 #include "screens/ui_systems.h"
@@ -41,34 +42,17 @@ namespace {
 constexpr uint32_t kFirstRow = 3;
 constexpr int32_t kRich = 100000000;
 
-class ShipPurchase : public ShipTest {
+class ShipPurchase : public DockedServiceTest {
  protected:
   void SetUp() override {
     ShipTest::SetUp();
-    SetUpHeadlessShipScreens();
-    ui = &gShipUi;
-    player = AppendNewShip();
-    player->hull = HullForRole(kRoleTrader, true);
+    HullDef* hull = HullForRole(kRoleTrader, true);
+    DockPlayer(hull, hull->berths);
     player->role = kRoleTrader;
     player->seed = 4711;
     OutfitShipForRole(player);
-    player->freeBerths = player->hull->berths;
     player->credits = kRich;
-    pilot = AddCrewMember(player, 11, kCrewOnDuty);
-    AssignCrewToPost(player, pilot);
     pilot->flags |= kCrewIsPlayer;
-    gPlayerState.playerShip = player;
-    station = AppendNewShip();
-    station->role = kRoleTradeStation;
-    station->hull = FindHullById(1004);
-    station->market = new StationMarket{};
-    ui->shownShip = player;
-    ui->dockedStation = station;
-  }
-  void TearDown() override {
-    for (uint32_t k = 1; k < kUiListKindCount; ++k)
-      if (k != kUiListControls) gUiListSources[k] = {};
-    ShipTest::TearDown();
   }
 
   // A hull other than the ones given, that traffic of the role flies.
@@ -125,10 +109,6 @@ class ShipPurchase : public ShipTest {
     return v;
   }
 
-  UiSystem* ui = nullptr;
-  ShipRecord* player = nullptr;
-  ShipRecord* station = nullptr;
-  CrewMember* pilot = nullptr;
 };
 
 TEST_F(ShipPurchase, ATradeInIsRefusedForTheFirstReasonAndNothingChanges) {

@@ -489,10 +489,12 @@ std::vector<std::pair<std::string, uint64_t>> CareerHashes() {
 // one: the world before and after must hash alike, and a second save must be the first's bytes.
 // Empty when the round trip changed nothing, else what changed.
 std::string SaveRoundTrip(uint32_t plantedFault) {
-  const bool docked = gSystemFrameFn == &RunShipScreenFrame;
-  ShipRecord* const station = docked ? gShipUi.dockedStation : nullptr;
-  ShipRecord* const shown = docked ? gShipUi.shownShip : gPlayerState.playerShip;
-  const SpriteNode* scene = docked ? gEngine.parkedSprites : gEngine.mainSprites;
+  // On the ship screens (docked, or in space as the save button saves there) the flight scene
+  // waits parked.
+  const bool screens = gSystemFrameFn == &RunShipScreenFrame;
+  ShipRecord* const station = screens ? gShipUi.dockedStation : nullptr;
+  ShipRecord* const shown = screens ? gShipUi.shownShip : gPlayerState.playerShip;
+  const SpriteNode* scene = screens ? gEngine.parkedSprites : gEngine.mainSprites;
   std::vector<uint8_t> first, second;
   if (!ComposeSavedGame(station, shown, scene, &first)) return "the career could not be put in a saved game";
   std::string why;
@@ -500,7 +502,7 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   if (!staged) return "the game refused its own saved game: " + why;
   // The flight scene back in the main list, as it stands after a load and before the screens
   // park it again.
-  if (docked) ReturnToFlight();
+  if (screens) ReturnToFlight();
   const auto before = CareerHashes();
   ResetFlight();
   ResetCareer();
@@ -514,7 +516,8 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   const auto after = CareerHashes();
   const bool composed = place.playerShip && ComposeSavedGame(place.dockedStation, place.playerShip, gEngine.mainSprites, &second);
   RestartSavedSoundEffects();
-  if (docked) EnterShipScreen();
+  // As the load page resumes: docked on the screens, else in flight.
+  if (place.dockedStation) EnterShipScreen();
   else UpdateCameraFromPlayerShip();
   std::string changed;
   for (size_t i = 0; i < before.size() && i < after.size(); ++i)
@@ -533,12 +536,12 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   return "";
 }
 
-// Where a career may be saved and loaded back between two steps: docked on the ship screens'
-// menus, or flying a standard or custom game with the player at the controls.
+// Where a career may be saved and loaded back between two steps: on the ship screens' menus,
+// or flying a standard or custom game with the player at the controls.
 bool RoundTripDue(Soak& s, Frame f) {
   const ShipRecord* me = gPlayerState.playerShip;
   if (!me || gPlayerState.gameMode == kGameModeArcade || gGameOverTimer != 0) return false;
-  if (f == Frame::Ship) return gShipUi.dockedStation && gShipUi.inputState == kUiInputMenus && s.rng.Below(400) == 0;
+  if (f == Frame::Ship) return gShipUi.inputState == kUiInputMenus && s.rng.Below(gShipUi.dockedStation ? 400 : 1000) == 0;
   if (f == Frame::Flight)
     return me->controller == kControllerPlayer && me->inputMode == kInputFlight && me->deathCountdown == 0 && !gHyperMap.open &&
            s.rng.Below(4000) == 0;

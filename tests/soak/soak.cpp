@@ -21,6 +21,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_records.h"
+#include "flight/docking_autopilot.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
 #include "flight/flight_reset.h"
@@ -37,6 +38,7 @@
 #include "galaxy/save_loader.h"
 #include "galaxy/save_writer.h"
 #include "galaxy/sector_grid.h"
+#include "galaxy/traffic_record.h"
 #include "platform/audio_device.h"
 #include "platform/graphics_device.h"
 #include "platform/input_devices.h"
@@ -136,6 +138,8 @@ struct Soak {
   bool docking = false;                // a spell of flying to a station's port and docking
   uint32_t radioStep = 0;              // the port's request on the radio: 0 none, 1 open, 2 calls
   uint64_t radioAt = 0;                // the step the request was last begun
+  int32_t goalX = -1, goalY = -1;      // a sector with a station to jump to, when none is here
+  uint64_t goalAt = 0;                 // the step it was chosen
   int32_t lastCargo = 0;               // the player's free cargo space and credits, for the trades
   int32_t lastCredits = 0;
   bool saveShown = false;              // the save button's "saved" message showed the step before
@@ -350,6 +354,39 @@ void SteerTowards(Soak& s, const ShipRecord* me, float dx, float dy, bool thrust
 
 bool IsStation(const ShipRecord* t) { return t && t->market && IsStationRole(t->role); }
 
+// A sector without a station: the nearest sector with one in the hyperdrive's reach is made the
+// jump target on the hyper map (its arrow keys, one press at a time), the map closed and the
+// hyperdrive started. Nothing when no station is in reach.
+void TravelInput(Soak& s, ShipRecord* me) {
+  if (AnyHeld(s) || gPlayerState.gameMode == kGameModeArcade) return;   // an arcade game's waves have no galaxy
+  if (s.report->steps >= s.goalAt + 500 || !SectorInGrid(s.goalX, s.goalY)) {
+    s.goalAt = s.report->steps;
+    s.goalX = s.goalY = -1;
+    const int32_t range = ShipJumpRange(me);
+    int32_t best = kSectorDistanceUnreachable;
+    for (const TrafficRecord& r : gTraffic) {
+      if (!IsStationRole(r.kind) || (r.sectorX == me->sectorX && r.sectorY == me->sectorY)) continue;
+      const int32_t d = SectorDistance(gSectors, me->sectorX, me->sectorY, r.sectorX, r.sectorY);
+      if (d <= range && d < best) best = d, s.goalX = r.sectorX, s.goalY = r.sectorY;
+    }
+  }
+  const bool mapOpen = me->inputMode == kInputHyperMap;
+  if (!SectorInGrid(s.goalX, s.goalY)) {
+    if (mapOpen) Key(s, gControlKeys[kActionMap], 2);
+    return;
+  }
+  if (me->jumpSectorX != s.goalX || me->jumpSectorY != s.goalY) {
+    if (!mapOpen) return Key(s, gControlKeys[kActionMap], 2);
+    const ControlAction step = me->jumpSectorX < s.goalX   ? kActionMapRight
+                               : me->jumpSectorX > s.goalX ? kActionMapLeft
+                               : me->jumpSectorY < s.goalY ? kActionMapDown
+                                                           : kActionMapUp;
+    return Key(s, gControlKeys[step], 2);
+  }
+  if (mapOpen) return Key(s, gControlKeys[kActionMap], 2);
+  if (s.rng.Chance(20)) Key(s, gControlKeys[kActionHyperdrive], 2);
+}
+
 // Spells of docking, as a player docks: the station targeted, flown to, a port asked for on
 // the radio (R, 2 the calls to the target, 1 a port) once near, the ship brought to the port's
 // approach point at a walking pace and the docking key pressed there.
@@ -364,9 +401,13 @@ void DockInput(Soak& s) {
     else Key(s, gControlKeys[kActionRadio], 2);   // a radio the policy did not open
     return;
   }
+  if (me->inputMode == kInputHyperMap) return TravelInput(s, me);
   if (me->inputMode != kInputFlight) return;
   ShipRecord* station = me->portStation ? me->portStation : me->targets[0];
   if (!IsStation(station) || !station->body) {
+    bool here = false;
+    for (const ShipRecord* x = gShipList; x && !here; x = x->next) here = IsStation(x);
+    if (!here) return TravelInput(s, me);
     if (s.rng.Chance(40)) Key(s, gControlKeys[kActionTargetBase], 2);
     return;
   }

@@ -21,6 +21,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_records.h"
+#include "flight/docking_autopilot.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
 #include "flight/flight_reset.h"
@@ -37,6 +38,7 @@
 #include "galaxy/save_loader.h"
 #include "galaxy/save_writer.h"
 #include "galaxy/sector_grid.h"
+#include "galaxy/traffic_record.h"
 #include "platform/audio_device.h"
 #include "platform/graphics_device.h"
 #include "platform/input_devices.h"
@@ -136,6 +138,8 @@ struct Soak {
   bool docking = false;                // a spell of flying to a station's port and docking
   uint32_t radioStep = 0;              // the port's request on the radio: 0 none, 1 open, 2 calls
   uint64_t radioAt = 0;                // the step the request was last begun
+  int32_t goalX = -1, goalY = -1;      // a sector with a station to jump to, when none is here
+  uint64_t goalAt = 0;                 // the step it was chosen
   int32_t lastCargo = 0;               // the player's free cargo space and credits, for the trades
   int32_t lastCredits = 0;
   bool saveShown = false;              // the save button's "saved" message showed the step before
@@ -350,6 +354,39 @@ void SteerTowards(Soak& s, const ShipRecord* me, float dx, float dy, bool thrust
 
 bool IsStation(const ShipRecord* t) { return t && t->market && IsStationRole(t->role); }
 
+// A sector without a station: the nearest sector with one in the hyperdrive's reach is made the
+// jump target on the hyper map (its arrow keys, one press at a time), the map closed and the
+// hyperdrive started. Nothing when no station is in reach.
+void TravelInput(Soak& s, ShipRecord* me) {
+  if (AnyHeld(s) || gPlayerState.gameMode == kGameModeArcade) return;   // an arcade game's waves have no galaxy
+  if (s.report->steps >= s.goalAt + 500 || !SectorInGrid(s.goalX, s.goalY)) {
+    s.goalAt = s.report->steps;
+    s.goalX = s.goalY = -1;
+    const int32_t range = ShipJumpRange(me);
+    int32_t best = kSectorDistanceUnreachable;
+    for (const TrafficRecord& r : gTraffic) {
+      if (!IsStationRole(r.kind) || (r.sectorX == me->sectorX && r.sectorY == me->sectorY)) continue;
+      const int32_t d = SectorDistance(gSectors, me->sectorX, me->sectorY, r.sectorX, r.sectorY);
+      if (d <= range && d < best) best = d, s.goalX = r.sectorX, s.goalY = r.sectorY;
+    }
+  }
+  const bool mapOpen = me->inputMode == kInputHyperMap;
+  if (!SectorInGrid(s.goalX, s.goalY)) {
+    if (mapOpen) Key(s, gControlKeys[kActionMap], 2);
+    return;
+  }
+  if (me->jumpSectorX != s.goalX || me->jumpSectorY != s.goalY) {
+    if (!mapOpen) return Key(s, gControlKeys[kActionMap], 2);
+    const ControlAction step = me->jumpSectorX < s.goalX   ? kActionMapRight
+                               : me->jumpSectorX > s.goalX ? kActionMapLeft
+                               : me->jumpSectorY < s.goalY ? kActionMapDown
+                                                           : kActionMapUp;
+    return Key(s, gControlKeys[step], 2);
+  }
+  if (mapOpen) return Key(s, gControlKeys[kActionMap], 2);
+  if (s.rng.Chance(20)) Key(s, gControlKeys[kActionHyperdrive], 2);
+}
+
 // Spells of docking, as a player docks: the station targeted, flown to, a port asked for on
 // the radio (R, 2 the calls to the target, 1 a port) once near, the ship brought to the port's
 // approach point at a walking pace and the docking key pressed there.
@@ -364,9 +401,13 @@ void DockInput(Soak& s) {
     else Key(s, gControlKeys[kActionRadio], 2);   // a radio the policy did not open
     return;
   }
+  if (me->inputMode == kInputHyperMap) return TravelInput(s, me);
   if (me->inputMode != kInputFlight) return;
   ShipRecord* station = me->portStation ? me->portStation : me->targets[0];
   if (!IsStation(station) || !station->body) {
+    bool here = false;
+    for (const ShipRecord* x = gShipList; x && !here; x = x->next) here = IsStation(x);
+    if (!here) return TravelInput(s, me);
     if (s.rng.Chance(40)) Key(s, gControlKeys[kActionTargetBase], 2);
     return;
   }
@@ -489,10 +530,12 @@ std::vector<std::pair<std::string, uint64_t>> CareerHashes() {
 // one: the world before and after must hash alike, and a second save must be the first's bytes.
 // Empty when the round trip changed nothing, else what changed.
 std::string SaveRoundTrip(uint32_t plantedFault) {
-  const bool docked = gSystemFrameFn == &RunShipScreenFrame;
-  ShipRecord* const station = docked ? gShipUi.dockedStation : nullptr;
-  ShipRecord* const shown = docked ? gShipUi.shownShip : gPlayerState.playerShip;
-  const SpriteNode* scene = docked ? gEngine.parkedSprites : gEngine.mainSprites;
+  // On the ship screens (docked, or in space as the save button saves there) the flight scene
+  // waits parked.
+  const bool screens = gSystemFrameFn == &RunShipScreenFrame;
+  ShipRecord* const station = screens ? gShipUi.dockedStation : nullptr;
+  ShipRecord* const shown = screens ? gShipUi.shownShip : gPlayerState.playerShip;
+  const SpriteNode* scene = screens ? gEngine.parkedSprites : gEngine.mainSprites;
   std::vector<uint8_t> first, second;
   if (!ComposeSavedGame(station, shown, scene, &first)) return "the career could not be put in a saved game";
   std::string why;
@@ -500,7 +543,7 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   if (!staged) return "the game refused its own saved game: " + why;
   // The flight scene back in the main list, as it stands after a load and before the screens
   // park it again.
-  if (docked) ReturnToFlight();
+  if (screens) ReturnToFlight();
   const auto before = CareerHashes();
   ResetFlight();
   ResetCareer();
@@ -514,7 +557,8 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   const auto after = CareerHashes();
   const bool composed = place.playerShip && ComposeSavedGame(place.dockedStation, place.playerShip, gEngine.mainSprites, &second);
   RestartSavedSoundEffects();
-  if (docked) EnterShipScreen();
+  // As the load page resumes: docked on the screens, else in flight.
+  if (place.dockedStation) EnterShipScreen();
   else UpdateCameraFromPlayerShip();
   std::string changed;
   for (size_t i = 0; i < before.size() && i < after.size(); ++i)
@@ -533,12 +577,12 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   return "";
 }
 
-// Where a career may be saved and loaded back between two steps: docked on the ship screens'
-// menus, or flying a standard or custom game with the player at the controls.
+// Where a career may be saved and loaded back between two steps: on the ship screens' menus,
+// or flying a standard or custom game with the player at the controls.
 bool RoundTripDue(Soak& s, Frame f) {
   const ShipRecord* me = gPlayerState.playerShip;
   if (!me || gPlayerState.gameMode == kGameModeArcade || gGameOverTimer != 0) return false;
-  if (f == Frame::Ship) return gShipUi.dockedStation && gShipUi.inputState == kUiInputMenus && s.rng.Below(400) == 0;
+  if (f == Frame::Ship) return gShipUi.inputState == kUiInputMenus && s.rng.Below(gShipUi.dockedStation ? 400 : 1000) == 0;
   if (f == Frame::Flight)
     return me->controller == kControllerPlayer && me->inputMode == kInputFlight && me->deathCountdown == 0 && !gHyperMap.open &&
            s.rng.Below(4000) == 0;

@@ -6,6 +6,8 @@
 // them on.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "soak/soak.h"
 
 namespace {
@@ -17,6 +19,7 @@ void BM_SoakPlay(benchmark::State& state) {
   uint64_t steps = 0;
   double passSeconds = 0, checkSeconds = 0;
   uint32_t seed = 1;
+  uint64_t flightResident = 0, dockedResident = 0;
   for (auto _ : state) {
     SoakOptions options;
     options.steps = kSteps;
@@ -30,11 +33,16 @@ void BM_SoakPlay(benchmark::State& state) {
     steps += report.steps;
     passSeconds += report.passSeconds;
     checkSeconds += report.checkSeconds;
+    flightResident = std::max(flightResident, report.flightResidentBytes);
+    dockedResident = std::max(dockedResident, report.dockedResidentBytes);
     state.SetIterationTime(report.passSeconds + report.checkSeconds);
   }
   const double perSecond = passSeconds > 0 ? static_cast<double>(steps) / passSeconds : 0;
   state.counters["steps_per_s"] = perSecond;
   state.counters["x_realtime"] = perSecond / 50.0;
+  // The null device holds no textures: these are the game's own memory, not the driver's.
+  state.counters["rss_flight_mb"] = static_cast<double>(flightResident) / (1024.0 * 1024.0);
+  state.counters["rss_docked_mb"] = static_cast<double>(dockedResident) / (1024.0 * 1024.0);
   if (checks) {
     state.counters["check_us_per_step"] = steps ? checkSeconds * 1e6 / static_cast<double>(steps) : 0;
     state.counters["with_checks_steps_per_s"] =

@@ -598,13 +598,18 @@ bool AfterPass(uint32_t, void* ctx) {
   ++r.stepsByState[name.empty() ? "unknown" : name];
   const Frame f = CurrentFrame(name);
   if (InGame(f) && !InGame(s.previous) && !s.fromLoadPage && gPlayerState.gameMode < 4) ++r.gamesStarted[gPlayerState.gameMode];
+  if (InGame(f) && !InGame(s.previous)) r.flightResidentBytes = std::max(r.flightResidentBytes, PlatformResidentBytes());
   if (gGameOverTimer != 0 && s.gameOverSeen == 0) ++r.gameOvers;
   s.gameOverSeen = gGameOverTimer;
   if (InGame(f) && InGame(s.previous) && (gCurrentSectorX != s.sectorX || gCurrentSectorY != s.sectorY)) ++r.hyperJumps;
   if (f == Frame::Ship && s.previous != Frame::Ship) {
     if (s.fromLoadPage) ++r.loads;
-    else if (gShipUi.dockedStation) ++r.docks;
-    else ++r.shipStatusViews;
+    else if (gShipUi.dockedStation) {
+      ++r.docks;
+      r.dockedResidentBytes = std::max(r.dockedResidentBytes, PlatformResidentBytes());
+    } else {
+      ++r.shipStatusViews;
+    }
   } else if (InGame(f) && s.fromLoadPage) {
     ++r.loads;
   }
@@ -836,6 +841,10 @@ std::string FormatSoakReport(const SoakOptions& options, const SoakReport& r, do
   std::snprintf(line, sizeof line,
                 "  docks %u, ship screens in space %u, trades %u, saves %u, loads %u, save round trips %u\n", r.docks,
                 r.shipStatusViews, r.trades, r.saves, r.loads, r.roundTrips);
+  out += line;
+  std::snprintf(line, sizeof line, "  resident memory at most %.1f MB entering flight, %.1f MB docked\n",
+                static_cast<double>(r.flightResidentBytes) / (1024.0 * 1024.0),
+                static_cast<double>(r.dockedResidentBytes) / (1024.0 * 1024.0));
   out += line;
   out += r.failure.empty() ? "  every check held after every step\n" : "  FAILED at " + r.failure + "\n";
   return out;

@@ -38,6 +38,8 @@ struct SoakReport {
   uint32_t saves = 0;                               // careers saved by the save button
   uint32_t loads = 0;                               // saved games resumed from the title's load page
   uint32_t roundTrips = 0;                          // the soak's own saves loaded back and compared
+  uint64_t flightResidentBytes = 0;                 // the process's resident memory, the most seen
+  uint64_t dockedResidentBytes = 0;                 //   as a flight began and as a docking ended
   std::string failure;                              // the first broken check, with its step
   double checkSeconds = 0;                          // time spent in the checks
   double passSeconds = 0;                           // in the loop passes (input, audio, the frame)

@@ -3,6 +3,5 @@
 // beside: which of the popup's buttons apply to the entry shown.
 #pragma once
 
-// Fills the framework's panel table, kinds 1 to 23. Kinds whose panels are still to come
-// draw nothing.
+// Fills the framework's panel table, every kind from 1 to 23.
 void InstallScreenPanels();

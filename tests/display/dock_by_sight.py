@@ -16,8 +16,8 @@ arrow. What the picture tells, in window pixels (the flight view is 640x480):
   - once a port is granted, the blue docking ring at the approach point.
 The steps: B targets the nearest station; facing the diamond, thrust is held with the heading
 kept on it while the radio asks for a port (R, 2, 1) every few seconds, until the reply changes
-from the refusal; then short pushes towards the ring (sideways round the station while its
-body fills the view near the ship and no ring shows), each push sized by how far the last
+from the refusal; then short pushes towards the ring (round the station, edging out, while its
+body is near the ship and no ring shows), each push sized by how far the last
 one carried, until the ship stops on the ring; D hands it to the docking autopilot.
 """
 import math
@@ -148,7 +148,7 @@ def lit_cells_near(shot, ship, radius):
             for y in range(cy, cy + 16, 4):
                 for x in range(cx, cx + 16, 4):
                     i = (y * w + x) * 3
-                    lit += px[i] + px[i + 1] + px[i + 2] > 150
+                    lit += px[i] + px[i + 1] + px[i + 2] > 300   # nebulae stay below
             count += lit >= 12
     return count
 
@@ -253,12 +253,14 @@ def reach_the_ring(game, until):
         ship = seen[0]
         ring = docking_ring(shot)
         if not ring:
-            # Round the station while its body is near, else on towards it.
-            side = lit_cells_near(shot, ship, 230) > 6
-            game.say("no ring in sight%s" % (", the station close: sideways" if side else ""))
-            face(game, (lambda d: wrap(d + 90)) if side else (lambda d: d), 5.0)
+            # On towards the station until its body comes near, then round it, edging out while
+            # it fills the view near the ship: the approach point lies outside its rim.
+            body = lit_cells_near(shot, ship, 230)
+            bearing = 120 if body > 12 else 90 if body > 0 else 0
+            game.say("no ring in sight, %d cells of the station near: %d degrees off it" % (body, bearing))
+            face(game, lambda d: wrap(d + bearing), 5.0)
             game.drive("sleep:300")
-            push(game, 250 if side else 300)
+            push(game, 300)
             last = None
             continue
         dx, dy = ring[0] - ship[0], ship[1] - ring[1]

@@ -471,7 +471,8 @@ void LaunchFighters(ShipRecord* ship) {
   }
   for (ShipRecord* craft = ship->hangar; craft;) {
     ShipRecord* next = craft->next;   // the launch takes the craft out of the hangar
-    if (craft->role == kRoleCraft) {
+    // A craft left with nobody at its helm stays in the hangar.
+    if (craft->role == kRoleCraft && craft->captain) {
       if (!AssignDockingPort(craft, ship)) {
         ship->aiTimer = kPlayerFighterPortWait;
         return;

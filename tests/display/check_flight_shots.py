@@ -13,6 +13,8 @@ Usage: check_flight_shots.py SCREEN SHOT.ppm   exit 0 when the shot shows the sc
          pilot      the page that shows the pilot made: its lines and Continue button, no name
                     field
          flight     flight: the HUD's green radar ring, no popup's box, nothing of the title
+         station    a station's first ship page: its heading, its five service buttons, the
+                    ship panel on the left, no flight HUD
        check_flight_shots.py moved BEFORE.ppm AFTER.ppm   exit 0 when the view around the
                     ship (the middle of the picture) changed between the two shots
        check_flight_shots.py flown BEFORE.ppm AFTER.ppm   the last flight pictures checked,
@@ -28,11 +30,16 @@ import sys
 def read_ppm(path):
     with open(path, "rb") as f:
         data = f.read()
-    parts = data.split(maxsplit=4)
-    if len(parts) < 5 or parts[0] != b"P6" or int(parts[3]) != 255:
+    # The header is four words and one blank; the pixels start right after it, even when the
+    # first of them reads as a blank itself (a dark corner).
+    parts = data.split(maxsplit=3)
+    if len(parts) < 4 or parts[0] != b"P6":
+        raise SystemExit(f"{path}: not a binary PPM")
+    depth, _, _ = parts[3].partition(b"\n")
+    if depth.strip() != b"255":
         raise SystemExit(f"{path}: not a binary PPM")
     w, h = int(parts[1]), int(parts[2])
-    px = parts[4]
+    px = parts[3][len(depth) + 1:]
     if len(px) < w * h * 3:
         raise SystemExit(f"{path}: short picture")
     return w, h, px
@@ -79,6 +86,10 @@ RING = (27.8, 20.8, 29.8, 22.8)     # the radar ring of the flight HUD, bottom r
 POPUP = (11.2, 4.8, 20.8, 7.9)      # where a popup's box stands in flight, inside its frame
 MIDDLE = (8, 6, 24, 18)             # around the ship, which the view keeps in the middle
 MOVED = 4                           # places changed: the ship's sprite turned a little
+HEADING = (12.5, 1.6, 19.5, 2.6)    # the ship screens' page heading
+STATION_BUTTONS = (5.1, 6.6, 8.1, 9.6, 11.1)   # the station page's service buttons
+BELOW_BUTTONS = (10, 12.6, 22, 14)  # the unlit band under them
+SHIP_PANEL = (0.5, 3.5, 7.5, 20)    # the ship panel's rows, left of the page
 
 
 def shows(screen, shot):
@@ -102,6 +113,13 @@ def shows(screen, shot):
         # The pilot's lines stand where the character page has its first boxes; where it has
         # the name field (the third row) the page is dark.
         return sky < 40 and dark(rows[2]) and cont > sky + 30
+    if screen == "station":
+        # The station's first page: its heading, its five service buttons lit over the unlit
+        # band below them, the ship panel's column of text on the left, no flight HUD.
+        gap = mean(shot, *BELOW_BUTTONS)
+        r, g, b = colour(shot, *RING)
+        return (mean(shot, *HEADING) > 50 and all(button(shot, row) > gap + 12 for row in STATION_BUTTONS)
+                and mean(shot, *SHIP_PANEL) > gap + 6 and not (g > r + 20 and g > b + 10))
     if screen == "flight":
         r, g, b = colour(shot, *RING)
         return g > r + 20 and g > b + 10 and mean(shot, *POPUP) < 20

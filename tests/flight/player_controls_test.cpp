@@ -10,6 +10,7 @@
 #include "engine/game_globals.h"
 #include "engine/input.h"
 #include "engine/settings.h"
+#include "flight/crew.h"
 #include "flight/docking_ports.h"
 #include "flight/hangar_craft.h"
 #include "flight/hud.h"
@@ -660,6 +661,9 @@ TEST_F(PlayerControlsTest, FighterLaunchNeedsATargetAndWaitsForAFreePort) {
   ASSERT_NE(craft, nullptr);
   craft->role = kRoleCraft;
   craft->hull = &hull;
+  craft->freeBerths = 1;
+  craft->captain = AddCrewMember(craft, 7, kCrewOnDuty);   // a craft without a pilot stays in
+  ASSERT_NE(craft->captain, nullptr);
   Key(kActionLaunchFighters, true);
   Step();   // hull without ports: the launch waits
   EXPECT_EQ(player->aiState, kAiLaunchFighters);

@@ -440,7 +440,7 @@ TEST_F(CrewServices, HangarCraftCrewsMoveBothWaysAndAPilotlessCraftCanAlwaysBeCr
   EXPECT_FALSE(Shows(0));
   RelieveHangarCraftCrew(ui);
   EXPECT_EQ(craft->captain, nullptr);
-  EXPECT_EQ(FirstCraftWithoutPilot(player), craft);
+  EXPECT_EQ(FirstCraftAwaitingPilot(player), craft);
   OpenPopup(kCraftCrewWindow, kCraftCrewPopup, 0);
   MoveCrewToMotherShip(ui);
   EXPECT_EQ(craft->crew, nullptr);
@@ -452,7 +452,84 @@ TEST_F(CrewServices, HangarCraftCrewsMoveBothWaysAndAPilotlessCraftCanAlwaysBeCr
   // A craft without anybody is crewed again from the page, and the way out opens.
   TransferCrewToHangarCraft(ui);
   EXPECT_EQ(craft->captain, spare);
-  EXPECT_EQ(FirstCraftWithoutPilot(player), nullptr);
+  EXPECT_EQ(FirstCraftAwaitingPilot(player), nullptr);
+}
+
+// A pilotless craft keeps the screens open only while someone can still be put at its helm from
+// them: somebody aboard it, or a spare hand of the mother ship and a berth for them.
+TEST_F(CrewServices, APilotlessCraftWaitsForItsPilotOnlyWhileItCanBeCrewed) {
+  StartInFlight();
+  OnlyThePilot(player);
+  struct Case {
+    const char* name;
+    uint8_t aboardCraft;   // 255: nobody
+    uint8_t aboardShip;    // 255: nobody but the pilot
+    bool craftBerth;
+    bool waits;
+  };
+  constexpr uint8_t kNobody = 255;
+  const Case cases[] = {
+      {"empty craft, nobody but the pilot", kNobody, kNobody, true, false},
+      {"empty craft, a hand off duty", kNobody, kCrewOffDuty, true, true},
+      {"empty craft, a gunner who can stand down", kNobody, kCrewOnDuty, true, true},
+      {"empty craft, only a passenger", kNobody, kCrewPassenger, true, false},
+      {"empty craft, only a prisoner", kNobody, kCrewPrisoner, true, false},
+      {"empty craft without a berth, a hand off duty", kNobody, kCrewOffDuty, false, false},
+      {"somebody off duty aboard the craft", kCrewOffDuty, kNobody, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShipRecord* craft = AddCraft(player);
+    if (c.aboardCraft != kNobody) Add(craft, 900, c.aboardCraft);
+    CrewMember* hand = c.aboardShip != kNobody ? Add(player, 901, c.aboardShip) : nullptr;
+    if (!c.craftBerth) craft->freeBerths = 0;
+    EXPECT_EQ(FirstCraftAwaitingPilot(player), c.waits ? craft : nullptr);
+    if (hand) RemoveCrewMember(player, hand);
+    while (craft->crew) RemoveCrewMember(craft, craft->crew);
+    player->hangar = nullptr;
+    std::free(craft);
+  }
+}
+
+// The two states that used to keep the player from ever leaving: an empty craft and a mother
+// ship with nobody but its pilot, in space and at a police station (no hiring there). The way
+// out opens and the craft stays in the hangar, also when the fighters are sent out.
+TEST_F(CrewServices, AnEmptyCraftNobodyCanCrewNeverKeepsThePlayerFromLeaving) {
+  StartInFlight();
+  OnlyThePilot(player);
+  ShipRecord* craft = AddCraft(player);
+  RequestShipScreens(player, nullptr);
+  gDockRequested = 0;
+  EnterShipScreen();
+  Press(1);   // Esc, the ship-status key
+  ASSERT_EQ(gSystemFrameFn, &RunFlightFrame);
+  EXPECT_EQ(player->hangar, craft);
+
+  for (ShipRecord* s = gShipList; s; s = s->next)
+    if (s != player && s != station && s->body) player->targets[0] = s;
+  ASSERT_NE(player->targets[0], nullptr);
+  // The starting hull has no port of its own: lend it one, so that only the craft's own state
+  // keeps it in.
+  const uint32_t ports = player->hull->portCount;
+  player->hull->portCount = 1;
+  player->aiState = kAiLaunchFighters;
+  player->aiTimer = 0;
+  Passes(3);
+  player->hull->portCount = ports;
+  EXPECT_EQ(player->hangar, craft) << "a craft without anybody aboard was launched";
+  EXPECT_FALSE(InList(gShipList, craft));
+  player->targets[0] = nullptr;
+  player->aiState = kAiDecide;
+
+  station->role = kRolePoliceStation;
+  DockInFlight();
+  ASSERT_EQ(ui->currentWindow, kStationPage);
+  EXPECT_FALSE(Shows(6));   // no hiring page at the police
+  Press(1);   // Esc on the station page: the launch
+  EXPECT_EQ(gSystemFrameFn, &RunFlightFrame);
+  EXPECT_TRUE(InList(gShipList, player));
+  EXPECT_EQ(player->aiState, kAiLaunchOut);
+  EXPECT_EQ(player->hangar, craft);
 }
 
 TEST_F(CrewServices, ThePersonPanelSaysWhoTheyAreTheirTradeWageAndTreatment) {

@@ -16,6 +16,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_records.h"
+#include "flight/crew.h"
 #include "flight/docking_ports.h"
 #include "engine/settings.h"
 #include "flight/flight_frame.h"
@@ -168,8 +169,19 @@ TEST_F(ShipScreensFlow, TheLaunchIsRefusedInEachCaseWithNothingChangedThenGrante
   sGenerator = generator;
   sStation = station;
   const Refusal refusals[] = {
-      {"a hangar craft without a pilot", [](ShipRecord* s, ShipRecord** c) { *c = AppendHangarRecord(s); },
-       [](ShipRecord* s, ShipRecord** c) { s->hangar = nullptr; std::free(*c); *c = nullptr; }},
+      // Somebody aboard who could take the helm: the craft waits for its pilot.
+      {"a hangar craft without a pilot",
+       [](ShipRecord* s, ShipRecord** c) {
+         *c = AppendHangarRecord(s);
+         (*c)->freeBerths = 1;
+         AddCrewMember(*c, 5, kCrewOffDuty);
+       },
+       [](ShipRecord* s, ShipRecord** c) {
+         RemoveCrewMember(*c, (*c)->crew);
+         s->hangar = nullptr;
+         std::free(*c);
+         *c = nullptr;
+       }},
       {"a damaged thruster", [](ShipRecord*, ShipRecord**) { sThruster->flags |= kStackDamaged; },
        [](ShipRecord*, ShipRecord**) { sThruster->flags &= ~kStackDamaged; }},
       {"no generator", [](ShipRecord* s, ShipRecord**) { s->generatorSlot = nullptr; },

@@ -25,7 +25,7 @@ bool Sound(const ItemStack* stack) { return stack && !(stack->flags & kStackDama
 void ExitShipScreen(UiSystem* ui) {
   // The docked pages are left by launching.
   if (ui->dockedStation) return;
-  if (FirstCraftWithoutPilot(ui->shownShip)) return ShowMessage(ui, kExitText, 1, 0, 0);
+  if (FirstCraftAwaitingPilot(ui->shownShip)) return ShowMessage(ui, kExitText, 1, 0, 0);
   ReturnToFlight();
 }
 
@@ -34,7 +34,7 @@ void ExecuteLaunchSequence(UiSystem* ui) {
   ShipRecord* station = ui->dockedStation;
   // Nothing to launch from (or nothing to launch): refused before any change.
   if (!ship || !station) return ShowMessage(ui, kLaunchText, 1, 0, 0);
-  if (FirstCraftWithoutPilot(ship)) return ShowMessage(ui, kLaunchText, 1, 2, 0);
+  if (FirstCraftAwaitingPilot(ship)) return ShowMessage(ui, kLaunchText, 1, 2, 0);
   if (!Sound(ship->thrusterSlot) || !Sound(ship->generatorSlot)) return ShowMessage(ui, kLaunchText, 3, 4, 0);
   if (!AssignDockingPort(ship, station)) return ShowMessage(ui, kLaunchText, 1, 0, 0);
   ReturnToFlight();

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
 #include "flight/arcade.h"
+#include "flight/crew.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
 #include "flight/ship_list.h"
@@ -108,11 +109,11 @@ void DrawShipScreenMapScene() {
   GfxEndScene();
 }
 
-// The ship-status key in space: back to flight unless a hangar craft has nobody at its helm.
+// The ship-status key in space: back to flight unless a hangar craft still waits for its pilot.
 void TestShipStatusKey(UiSystem* ui) {
   if (ui->dockedStation || ui->inputState != kUiInputMenus) return;
   if (!IsKeyNewlyPressed(gControlKeys[kActionShipStatus])) return;
-  if (FirstCraftWithoutPilot(ui->shownShip)) {
+  if (FirstCraftAwaitingPilot(ui->shownShip)) {
     ShowMessage(ui, "[EXIT SHIP DISPLAY]", 1, 0, 0);
     return;
   }
@@ -121,10 +122,24 @@ void TestShipStatusKey(UiSystem* ui) {
 
 }  // namespace
 
-ShipRecord* FirstCraftWithoutPilot(const ShipRecord* ship) {
+namespace {
+// Someone aboard the mother ship the craft crew page can send over: off duty already, or on
+// duty and free to stand down (anyone but the pilot). Passengers and prisoners cannot go.
+bool HasCrewToSpare(const ShipRecord* ship) {
+  for (const CrewMember* c = ship->crew; c; c = c->next)
+    if ((c->state == kCrewOnDuty || c->state == kCrewOffDuty) && c != ship->captain) return true;
+  return false;
+}
+}  // namespace
+
+// A craft nobody can be put aboard from these screens would keep the player here for good: it
+// stays in the hangar instead. One with somebody aboard, or with a berth for a spare hand of
+// the mother ship, waits for its pilot.
+ShipRecord* FirstCraftAwaitingPilot(const ShipRecord* ship) {
   if (!ship) return nullptr;
+  const bool spare = HasCrewToSpare(ship);
   for (ShipRecord* craft = ship->hangar; craft; craft = craft->next)
-    if (!craft->captain) return craft;
+    if (!craft->captain && (craft->crew || (spare && craft->freeBerths > 0))) return craft;
   return nullptr;
 }
 

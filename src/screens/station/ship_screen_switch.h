@@ -13,8 +13,10 @@ void EnterShipScreen();
 void ReturnToFlight();
 void RunShipScreenFrame();
 
-// The first craft of the ship's hangar list that has no pilot, or null.
-ShipRecord* FirstCraftWithoutPilot(const ShipRecord* ship);
+// The first pilotless craft that can still be crewed from the screens (someone aboard it, or a
+// spare hand of the ship and a berth for them), or null: such a craft keeps the ship screens
+// from being left. A craft nobody can be put aboard does not, and stays in the hangar.
+ShipRecord* FirstCraftAwaitingPilot(const ShipRecord* ship);
 // The ship screens' galaxy map (the framework's map keys and the ship page's map button).
 void OpenShipScreenMap(UiSystem* ui);
 void CloseShipScreenMap(UiSystem* ui);

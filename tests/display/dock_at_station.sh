@@ -12,42 +12,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=false\r\nsoundeffectsvol=100\r\ncontrolthrust=200\r\n' > "$work/Config.cfg"
 cd "$work"
-coproc checker { python3 "$here/check_flight_shots.py" --serve; }
-ask() {
-  local answer
-  echo "$*" >&"${checker[1]}" && read -r answer <&"${checker[0]}" || { echo "the checker stopped"; return 2; }
-  [ "$answer" = yes ]
-}
-drive() {
-  if [ -z "${drive_in:-}" ]; then
-    rm -f drive.out && mkfifo drive.out || return 1
-    exec {drive_in}> >(exec "$driver" Keldravin 20 "$pid" - > drive.out)
-    exec {drive_out}< drive.out
-  fi
-  local answer
-  echo "$*" >&"$drive_in" && read -r answer <&"$drive_out" || { echo "the driver stopped"; return 1; }
-  [ "$answer" = ok ]
-}
-# shows SCREEN: the window photographed until it shows the screen (up to a minute or so).
-shows() {
-  local tries=600 rc
-  while :; do
-    drive shot:probe.ppm || return 1
-    ask "$1" probe.ppm; rc=$?
-    [ "$rc" -eq 0 ] && { mv probe.ppm "$1.ppm"; return 0; }
-    [ "$rc" -eq 1 ] || return 1
-    tries=$(( tries - 1 ))
-    [ "$tries" -gt 0 ] || { echo "the screen never showed the $1"; return 1; }
-    pause 0.05
-  done
-}
-tapped=
-tap() {
-  [ "$1" = "$tapped" ] && pause 0.3
-  drive "tap:$1" || return 1
-  shows "$2" || return 1
-  tapped="$1"
-}
+. "$here/window_steps.sh" || exit 1
+start_checker
 after_ready() {
   tap space title || return 1
   tap Return newgame || return 1

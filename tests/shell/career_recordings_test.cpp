@@ -8,6 +8,7 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/frame.h"
+#include "flight/crew.h"
 #include "flight/flight_frame.h"
 #include "flight/game_over.h"
 #include "flight/ship_list.h"
@@ -248,5 +249,99 @@ TEST_P(CareerRecordingRoad, TradesOutfitsDeliversSavesQuitsLoadsAndIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, CareerRecordingRoad, testing::Values("career_saved_loaded_lost"), RoadName);
+
+// The trade and crew recording: goods bought and a person hired at the first station, the ship
+// flown to a station of another sector, the goods sold there.
+struct TradeRoad {
+  const TrafficRecord* firstStation = nullptr;
+  int32_t firstSectorX = -1, firstSectorY = -1;
+  std::vector<uint32_t> forHire;   // the seeds on the first station's hiring page at the docking
+  uint32_t crewAtDocking = 0;
+  uint32_t units = 0;
+  int32_t credits = 0;
+  uint32_t unitsBought = 0;
+  int32_t paid = 0;
+  bool hired = false;
+  uint32_t hiredSeed = 0;
+  bool launched = false;
+  const TrafficRecord* secondStation = nullptr;
+  int32_t secondSectorX = -1, secondSectorY = -1;
+  bool hiredAboardThere = false;
+  uint32_t unitsSold = 0;
+  int32_t earned = 0;
+};
+
+uint32_t CrewCount(const ShipRecord* ship) {
+  uint32_t n = 0;
+  for (const CrewMember* c = ship ? ship->crew : nullptr; c; c = c->next) ++n;
+  return n;
+}
+
+bool HasCrewSeed(const ShipRecord* ship, uint32_t seed) {
+  for (const CrewMember* c = ship ? ship->crew : nullptr; c; c = c->next)
+    if (c->seed == seed) return true;
+  return false;
+}
+
+bool AfterTradePass(uint32_t, void* ctx) {
+  TradeRoad& r = *static_cast<TradeRoad*>(ctx);
+  const ShipRecord* p = gPlayerState.playerShip;
+  const ShipRecord* docked = gSystemFrameFn == &RunShipScreenFrame ? gShipUi.dockedStation : nullptr;
+  if (!p) return true;
+  const uint32_t units = CommodityUnits(p);
+  if (!r.firstStation) {
+    if (docked && docked->traffic && docked->market) {
+      r.firstStation = docked->traffic;
+      r.firstSectorX = p->sectorX;
+      r.firstSectorY = p->sectorY;
+      for (const CrewMember* c = docked->market->crewForHire; c; c = c->next) r.forHire.push_back(c->seed);
+      r.crewAtDocking = CrewCount(p);
+    }
+  } else if (!r.launched) {
+    if (units > r.units) r.unitsBought += units - r.units, r.paid += r.credits - p->credits;
+    if (!r.hired && CrewCount(p) == r.crewAtDocking + 1) {
+      for (const CrewMember* c = p->crew; c; c = c->next)
+        if (std::find(r.forHire.begin(), r.forHire.end(), c->seed) != r.forHire.end()) r.hired = true, r.hiredSeed = c->seed;
+    }
+    r.launched = gSystemFrameFn == &RunFlightFrame;
+  } else if (!r.secondStation) {
+    if (docked && docked->traffic && docked->traffic != r.firstStation) {
+      r.secondStation = docked->traffic;
+      r.secondSectorX = p->sectorX;
+      r.secondSectorY = p->sectorY;
+      r.hiredAboardThere = HasCrewSeed(p, r.hiredSeed);
+    }
+  } else if (docked && units < r.units) {
+    r.unitsSold += r.units - units;
+    r.earned += p->credits - r.credits;
+  }
+  r.units = units;
+  r.credits = p->credits;
+  return true;
+}
+
+class TradeRecordingRoad : public testing::TestWithParam<std::string> {};
+
+TEST_P(TradeRecordingRoad, BuysHiresFliesToAnotherStationAndSells) {
+  const ReplayScript script = LoadRecording(GetParam());
+  TradeRoad road;
+  ReplayHooks hooks;
+  hooks.afterPass = AfterTradePass;
+  hooks.ctx = &road;
+  const ReplayResult run = Replay(script, hooks);
+  ASSERT_EQ(run.error, "");
+  ASSERT_NE(road.firstStation, nullptr) << "never docked";
+  EXPECT_GT(road.unitsBought, 0u) << "no goods bought at the first station";
+  EXPECT_GT(road.paid, 0) << "the goods cost nothing";
+  EXPECT_TRUE(road.hired) << "nobody from the hiring page came aboard";
+  ASSERT_TRUE(road.launched);
+  ASSERT_NE(road.secondStation, nullptr) << "never docked at a second station";
+  EXPECT_TRUE(road.secondSectorX != road.firstSectorX || road.secondSectorY != road.firstSectorY);
+  EXPECT_TRUE(road.hiredAboardThere) << "the person hired is not aboard at the second station";
+  EXPECT_EQ(road.unitsSold, road.unitsBought) << "the goods bought were not all sold";
+  EXPECT_GT(road.earned, 0) << "the sale brought no credits";
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, TradeRecordingRoad, testing::Values("trade_crew_flown"), RoadName);
 
 }  // namespace

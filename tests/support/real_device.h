@@ -6,8 +6,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine_record.h"
@@ -61,13 +63,20 @@ inline bool UseRealDevice(uint32_t width, uint32_t height, DeviceModels models) 
   real_device::Shared& s = real_device::State();
   if (s.up && (s.width != width || s.height != height)) real_device::Release();
   if (!s.up) {
-    if (!BringUpRenderer(PlatformBackend::Sdl, width, height)) {
-      // What was made is undone, so the next test starts from nothing again.
-      FreeAllSprites();
-      ReleaseEngine();
-      PlatformShutdown();
-      return false;
+    // A display server busy with a loaded machine's other tests may turn a connection away for
+    // a moment: one more try after a pause before the test counts the display as missing.
+    bool up = false;
+    for (int attempt = 0; attempt < 2 && !up; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      up = BringUpRenderer(PlatformBackend::Sdl, width, height);
+      if (!up) {
+        // What was made is undone, so the next try or test starts from nothing again.
+        FreeAllSprites();
+        ReleaseEngine();
+        PlatformShutdown();
+      }
     }
+    if (!up) return false;
     s.up = true;
     s.width = width;
     s.height = height;

@@ -31,7 +31,7 @@ from check_flight_shots import read_ppm, shows  # noqa: E402
 
 CX, CY = 320, 240
 TURN_RATE = 281.25  # degrees a second the gyro turns under a held key (1024 of 65536 an update)
-GIVE_UP = 240       # seconds: well inside the test's own time limit
+GIVE_UP = 150       # seconds a try: three tries stay inside the test's own time limit
 
 
 class Game:

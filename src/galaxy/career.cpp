@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
+#include "flight/arcade.h"
 #include "flight/crew.h"
 #include "flight/ship_record.h"
 #include "galaxy/graveyard.h"
@@ -102,6 +103,10 @@ void SetupCareerStart(PlayerState* player, TrafficRecord* rec) {
   player->startCredits = credits;
 }
 
+FinishedCareer gFinishedCareer;
+
+void ClearFinishedCareer() { gFinishedCareer = FinishedCareer{}; }
+
 uint32_t GameOverCause(const PlayerState* player, uint32_t cause, const ShipRecord* killer) {
   uint32_t c = cause;
   if (killer) {
@@ -137,7 +142,10 @@ void GameOver(PlayerState* player, uint32_t cause, ShipRecord* killer) {
     g.killerPilotSeed = killer->captain ? killer->captain->seed : 0;
   }
   g.cause = GameOverCause(player, cause, killer);
-  gLastGrave = g;
+  gFinishedCareer.grave = g;
+  gFinishedCareer.gameMode = player->gameMode;
+  gFinishedCareer.questDisabled = player->questDisabled;
+  gFinishedCareer.wave = gArcadeWave.wave;
 
   // Filed graves are written at once: a crash before shut-down must not lose the career.
   if (player->gameMode != kGameModeArcade && !player->questDisabled) {

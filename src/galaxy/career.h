@@ -25,9 +25,25 @@ void SetupCareerStart(PlayerState* player, TrafficRecord* rec);
 // fine payments -10, no game over pending, and the player's record (rec) live with a fresh seed,
 // nothing aboard and no destination, in a sector drawn on gRandState (column, then row).
 void BeginPlayerRecord(PlayerState* player, TrafficRecord* rec);
-// Ends the career: fills gLastGrave, files it into the graveyard (not in arcade mode, not with
-// quests off) and writes the graveyard at once, and closes the hyper map. killer may be null.
-// Flight ends a career through EndCareerInFlight, which calls this once per career.
+// The career that ended last, as its game over left it: the dead pilot's own grave page shows it
+// and closing that page settles its saves. The career's own state is reset on the way to the
+// title; this record outlives that reset and holds the last death until the next one (or the
+// end of the run).
+struct FinishedCareer {
+  GraveRecord grave;        // gLastGrave
+  uint32_t gameMode;        // PlayerState.gameMode
+  uint32_t questDisabled;   // PlayerState.questDisabled
+  int32_t wave;             // the arcade wave reached, counted from 0 (-1 before the first)
+};
+extern FinishedCareer gFinishedCareer;
+inline GraveRecord& gLastGrave = gFinishedCareer.grave;
+// No career has ended yet: as a run begins and ends.
+void ClearFinishedCareer();
+
+// Ends the career: fills gFinishedCareer (the grave, the mode, the quest switch and the wave),
+// files the grave into the graveyard (not in arcade mode, not with quests off) and writes the
+// graveyard at once, and closes the hyper map. killer may be null. Flight ends a career through
+// EndCareerInFlight, which calls this once per career.
 void GameOver(PlayerState* player, uint32_t cause, ShipRecord* killer);
 // The cause a grave stores for the cause a caller passes and the killer: an asteroid (6), the
 // player's own ship (8), a life pod's pilot (5), a killer without a pilot (2). Never 0: a cause

@@ -3,7 +3,6 @@
 #include "flight/flight_globals.h"
 #include "flight/game_over.h"
 #include "galaxy/career.h"
-#include "galaxy/graveyard.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
@@ -13,7 +12,6 @@
 
 void ResetCareer() {
   ClearPlayerState(&gPlayerState);
-  ClearLastGrave();
   ClearGameOverTimer();
   ClearGameTick();
   ClearTraffic();

@@ -9,9 +9,6 @@
 #include "platform/files.h"
 
 GraveRecord gGraveyard[kGraveyardSize];
-GraveRecord gLastGrave;
-
-void ClearLastGrave() { gLastGrave = GraveRecord{}; }
 
 namespace {
 // A text field with every byte as it lies, its last the NUL: a file read and written again stays

@@ -51,9 +51,6 @@ constexpr uint32_t kGraveyardSize = 100;
 constexpr size_t kGraveyardFileBytes = kGraveyardSize * sizeof(GraveRecord);   // 56,800
 
 extern GraveRecord gGraveyard[kGraveyardSize];
-extern GraveRecord gLastGrave;
-// The career's own grave forgotten; the graveyard itself lives for the whole run.
-void ClearLastGrave();
 
 class ByteReader;
 class ByteWriter;

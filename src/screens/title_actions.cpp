@@ -12,6 +12,7 @@
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
 #include "flight/flight_launch.h"
+#include "galaxy/career.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
@@ -83,15 +84,6 @@ uint32_t ControlPresetCode(ControlPreset preset, uint32_t action) {
   return code;
 }
 
-FinishedCareer gFinishedCareer;
-
-void KeepFinishedCareer() {
-  gFinishedCareer.gameId = gPlayerState.gameId;
-  gFinishedCareer.gameMode = gPlayerState.gameMode;
-  gFinishedCareer.questDisabled = gPlayerState.questDisabled;
-  gFinishedCareer.graveGameId = gLastGrave.gameId;
-}
-
 void ClosePlayerGravePage(UiSystem* ui) {
   ClearCurrentWindowSprites(ui);
   const uint32_t grave = ui->currentWindow;
@@ -99,9 +91,9 @@ void ClosePlayerGravePage(UiSystem* ui) {
   ui->previousWindow = grave;
   ResetUiWindowStack(ui);
   const FinishedCareer& career = gFinishedCareer;
+  const uint32_t gameId = career.grave.gameId;
   if (career.gameMode == kGameModeArcade) {
-    DeleteGameSavesAndList(career.gameId);
-    gFinishedCareer.gameMode = kGameModeNone;
+    DeleteGameSavesAndList(gameId);
     return;
   }
   if (career.questDisabled) {
@@ -110,12 +102,12 @@ void ClosePlayerGravePage(UiSystem* ui) {
   }
   // Whether the career made the graveyard is whether its grave is there, whatever the scores
   // of the entries around it say.
-  if (InGraveyard(career.graveGameId)) {
+  if (InGraveyard(gameId)) {
     ListSaveGames();
     return;
   }
   ShowMessage(ui, "[CLOSE PLAYER GRAVE]", 1, 2, 0);
-  DeleteGameSavesAndList(career.gameId);
+  DeleteGameSavesAndList(gameId);
 }
 
 void ShowMoreControlHelp(UiSystem* ui) { ShowMessage(ui, "[MORE CONTROL HELP]", 1, 2, 3); }

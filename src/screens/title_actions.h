@@ -7,21 +7,10 @@
 
 #include "engine/ui/ui_records.h"
 
-// What the dead pilot's grave page needs of the career that ended, taken before the career is
-// reset on the way to the title: the game it was, its mode and quest switch, and its grave.
-struct FinishedCareer {
-  uint32_t gameId;
-  uint32_t gameMode;
-  uint32_t questDisabled;
-  uint32_t graveGameId;   // the game id of the grave filed at the game over
-};
-extern FinishedCareer gFinishedCareer;
-// Takes it from the player block and the last grave.
-void KeepFinishedCareer();
-
-// Closes the dead pilot's own grave over the graveyard list and settles the career's saves:
-// arcade games leave none, a career with quests off keeps its own, a career that entered the
-// graveyard loses them through the save listing, any other loses them with a message.
+// Closes the dead pilot's own grave over the graveyard list and settles the saves of the career
+// that ended (gFinishedCareer, galaxy/career.h, whatever the player block now holds): arcade
+// games leave none, a career with quests off keeps its own, a career that entered the graveyard
+// loses them through the save listing, any other loses them with a message.
 void ClosePlayerGravePage(UiSystem* ui);
 void ShowMoreControlHelp(UiSystem* ui);
 void ApplyKeyboardControlPreset(UiSystem* ui);

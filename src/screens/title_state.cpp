@@ -68,8 +68,8 @@ void EnterTitle() {
 }
 
 void ReturnToTitleAfterGame() {
-  // The grave page still settles the ended career's saves.
-  KeepFinishedCareer();
+  // The grave page and its close read the finished career's own record, which the game over
+  // filled: the career's state goes now, before the page is drawn.
   EndGame();
   AddTitleScene();
   gTitleUi.currentWindow = kTitleGraveyardWindow;

@@ -27,6 +27,7 @@
 #include "flight/flight_reset.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
+#include "galaxy/career.h"
 #include "galaxy/career_reset.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/person_names.h"
@@ -114,6 +115,7 @@ void InitGameGlobals() {
   FindCachedSectionLines();
   // No flight runs yet (a shut-down before this one in the process has reset it) and no career.
   ResetCareer();
+  ClearFinishedCareer();
   FreeSaveList();
   ListSaveGames();
   ClearCheatFlags();
@@ -192,6 +194,7 @@ void ShutDown() {
   // Nothing of the game may point into the catalogues, models or lists freed below.
   ResetFlight();
   ResetCareer();
+  ClearFinishedCareer();
   ReleaseAllShots();
   FreeHullDefs();
   gHullList = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "flight/combat_fixture.h"
+#include "galaxy/career.h"
 #include "galaxy/traffic.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "flight/damage.h"
 #include "flight/hangar_craft.h"
 #include "flight/shots.h"
+#include "galaxy/career.h"
 #include "galaxy/traffic.h"
 
 namespace {

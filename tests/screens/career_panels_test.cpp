@@ -18,6 +18,7 @@
 #include "flight/arcade.h"
 #include "flight/crew.h"
 #include "flight/ship_record.h"
+#include "galaxy/career.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
@@ -59,7 +60,7 @@ class CareerPanels : public ::testing::Test {
   void TearDown() override {
     delete ui;
     ClearPlayerState(&gPlayerState);
-    ClearLastGrave();
+    ClearFinishedCareer();
     std::memset(gGraveyard, 0, sizeof gGraveyard);
     ClearArcadeWave();
     FreeAllSprites();
@@ -169,12 +170,19 @@ TEST_F(CareerPanels, AGraveTellsItsCauseAndItsKiller) {
     if (!c.row6.empty()) want.push_back(c.row6);
     EXPECT_EQ(Drawn(DrawLastGraveInfoPanel), want);
   }
-  // In arcade play the score is followed by the wave reached, counted from 1.
-  gPlayerState.gameMode = kGameModeArcade;
-  gArcadeWave.wave = 4;
+  // The grave of an arcade game: the score is followed by the wave reached, counted from 1,
+  // as the game over left them, whatever the player block and the waves hold since.
   g.cause = 2;
-  gLastGrave = g;
+  gFinishedCareer.grave = g;
+  gFinishedCareer.gameMode = kGameModeArcade;
+  gFinishedCareer.wave = 4;
+  ClearPlayerState(&gPlayerState);
+  ClearArcadeWave();
   EXPECT_EQ(Drawn(DrawLastGraveInfoPanel)[4], "Score: 777 (wave 5)");
+  // The player block of an arcade game beside the grave of a standard one: no wave.
+  gFinishedCareer.gameMode = kGameModeStandard;
+  gPlayerState.gameMode = kGameModeArcade;
+  EXPECT_EQ(Drawn(DrawLastGraveInfoPanel)[4], "Score: 777");
 }
 
 TEST_F(CareerPanels, TheGraveyardListsGraveIsTheChosenOneAndOnlyAGraveIsDrawn) {
@@ -253,8 +261,8 @@ TEST_F(CareerPanels, TheLongestRowsStayInsideTheirPopups) {
   g.score = 4294967295u;
   g.startTime = g.deathTime = gPlayerState.startTime;
   std::strcpy(g.killerName, ship.name);
-  gPlayerState.gameMode = kGameModeArcade;
-  gArcadeWave.wave = 998;
+  gFinishedCareer.gameMode = kGameModeArcade;
+  gFinishedCareer.wave = 998;
   for (uint32_t cause = 1; cause <= 9; ++cause)
     for (uint32_t kind : {4u, 6u, 7u, 9u, 13u}) {
       for (uint32_t seed = 1; seed < 200; seed += 37) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ui/ui_records.h"
+#include "galaxy/career.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
@@ -44,7 +45,11 @@ TEST(GravePageSaves, ABuriedCareerLosesItsSaveAndAQuestFreeOneKeepsIt) {
       gGraveyard[3].gameId = 31;
       gGraveyard[3].cause = kCauseKilled;
     }
-    gFinishedCareer = FinishedCareer{31, kGameModeStandard, c.questDisabled, c.buried ? 31u : 0u};
+    gFinishedCareer = FinishedCareer{};
+    gFinishedCareer.grave.gameId = 31;
+    gFinishedCareer.grave.cause = kCauseKilled;
+    gFinishedCareer.gameMode = kGameModeStandard;
+    gFinishedCareer.questDisabled = c.questDisabled;
     UiSystem* ui = new UiSystem;
     ResetUiSystem(ui);
     ui->currentWindow = 15;

@@ -49,7 +49,8 @@ struct Road {
   uint32_t titleAgainAt = 0;       // the first title pass after the game over
   uint32_t windowOnReturn = 0, previousOnReturn = 0;
   bool flightLeftBehind = false;   // ships, shots or the player's ship still there on the title
-  bool careerLeftBehind = false;   // the player block or the last grave still there on the title
+  bool careerLeftBehind = false;   // the player block still there on the title
+  GraveRecord graveOnTitle{};      // the finished career's grave there
   uint32_t gameId = 0;
   bool graveOnDisk = false;        // the file held the grave before shut-down
   uint32_t lastWindow = 0;
@@ -83,7 +84,8 @@ bool AfterPass(uint32_t pass, void* ctx) {
     r.windowOnReturn = gTitleUi.currentWindow;
     r.previousOnReturn = gTitleUi.previousWindow;
     r.flightLeftBehind = gShipList || gShotList || gPlayerState.playerShip || gGameOverTimer != 0;
-    r.careerLeftBehind = gPlayerState.gameId != 0 || gLastGrave.gameId != 0;
+    r.careerLeftBehind = gPlayerState.gameId != 0 || gPlayerState.playerShip != nullptr;
+    r.graveOnTitle = gFinishedCareer.grave;
     std::vector<uint8_t> bytes;
     if (ReadWholeFile("Data\\Graveyard.dat", bytes, kGraveyardFileBytes) == FileStatus::Ok && bytes.size() == kGraveyardFileBytes) {
       ByteReader in(bytes.data(), bytes.size());
@@ -138,6 +140,9 @@ TEST_P(RecordingRoad, FightsDiesAndComesBackToTheGraveyardWithTheNewGrave) {
   EXPECT_EQ(gGraveyard[0].gameId, road.gameId);
   EXPECT_EQ(std::memcmp(&gGraveyard[0], &road.grave, sizeof road.grave), 0);
   EXPECT_EQ(gGraveyard[1].cause, kCauseNone);
+  // The career's own state is gone on the title; the record of the finished career, which the
+  // grave page reads, is not.
+  EXPECT_EQ(std::memcmp(&road.graveOnTitle, &road.grave, sizeof road.grave), 0);
 }
 
 std::string RoadName(const testing::TestParamInfo<std::string>& param) { return param.param; }

@@ -21,6 +21,7 @@
 #include "engine/ui/ui_windows.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
+#include "galaxy/career.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_image.h"
@@ -368,8 +369,11 @@ TEST_F(TitleFlow, AGameOverReturnsToTheGraveyardAndItsGraveSettlesTheSaves) {
     gPlayerState.gameMode = c.gameMode;
     gPlayerState.questDisabled = c.questDisabled;
     gPlayerState.gameId = 4242;
-    // The last grave; scores are set so that the old comparison would have said the opposite.
-    std::memset(&gLastGrave, 0, sizeof gLastGrave);
+    // What the game over kept of the career, which the return to the title resets; the grave's
+    // scores are set so that the old comparison would have said the opposite.
+    gFinishedCareer = FinishedCareer{};
+    gFinishedCareer.gameMode = c.gameMode;
+    gFinishedCareer.questDisabled = c.questDisabled;
     gLastGrave.gameId = 4242;
     gLastGrave.cause = kCauseKilled;
     gLastGrave.score = c.filed ? 10 : 1000;

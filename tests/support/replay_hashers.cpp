@@ -573,8 +573,15 @@ void HashPlayer(StateHash* h) {
     w.Bytes(&s.saveTime, sizeof s.saveTime);
   }
   HashImage(h, image);
-  // The graves are packed records without pointers: their bytes are the file's.
-  h->Bytes(&gLastGrave, sizeof gLastGrave);
+  // The graves are packed records without pointers: their bytes are the file's. The rest of the
+  // finished career's record counts once a career has ended (an empty one hashes as its grave).
+  const FinishedCareer& f = gFinishedCareer;
+  h->Bytes(&f.grave, sizeof f.grave);
+  if (f.grave.cause != kCauseNone) {
+    h->U32(f.gameMode);
+    h->U32(f.questDisabled);
+    h->I32(f.wave);
+  }
   h->Bytes(gGraveyard, sizeof gGraveyard);
 }
 

@@ -6,9 +6,9 @@
 #include "engine/random.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/arcade.h"
 #include "flight/crew.h"
 #include "flight/ship_record.h"
+#include "galaxy/career.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
@@ -167,8 +167,12 @@ void DrawNewbornInfoPanel(UiSystem* ui) {
 
 void DrawGraveInfoPanel(UiSystem* ui, int32_t fromList) {
   GraveRecord grave{};
+  // The arcade wave follows the score on the own grave of an arcade game only: the graveyard
+  // never holds an arcade career.
+  bool arcade = false;
   if (fromList == 0) {
-    grave = gLastGrave;
+    grave = gFinishedCareer.grave;
+    arcade = gFinishedCareer.gameMode == kGameModeArcade;
   } else {
     uint32_t entry = 0;
     if (!ChosenEntryIndex(ui, &entry) || entry >= kGraveyardEntries) return;
@@ -197,11 +201,11 @@ void DrawGraveInfoPanel(UiSystem* ui, int32_t fromList) {
 
   BeginLabelledValue(section, 18);
   AppendUnsigned(&gTextBank, grave.score);
-  if (gPlayerState.gameMode == kGameModeArcade) {
+  if (arcade) {
     AppendString(&gTextBank, " (");
     Line(section, 19);
     AppendSpace(&gTextBank);
-    AppendUnsigned(&gTextBank, static_cast<uint32_t>(gArcadeWave.wave + 1));
+    AppendUnsigned(&gTextBank, static_cast<uint32_t>(gFinishedCareer.wave + 1));
     AppendChar(&gTextBank, ')');
   }
   DrawPanelScratchRow(ui, 4);

@@ -11,7 +11,9 @@ struct GraveRecord;
 void DrawSaveQuitInfoPanel(UiSystem* ui);   // kind 20
 void DrawNewbornInfoPanel(UiSystem* ui);    // kind 21
 // fromList -1: the graveyard entry chosen in the list under the page (nothing for an entry
-// past the graveyard); 0: gLastGrave. The grave is copied, and what it holds range-checked.
+// past the graveyard); 0: the grave of the career that ended last (gFinishedCareer), with the
+// wave it reached when it was an arcade game. The grave is copied, and what it holds
+// range-checked.
 void DrawGraveInfoPanel(UiSystem* ui, int32_t fromList);
 void DrawChosenGraveInfoPanel(UiSystem* ui);   // kind 22
 void DrawLastGraveInfoPanel(UiSystem* ui);     // kind 23

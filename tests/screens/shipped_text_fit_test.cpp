@@ -253,6 +253,19 @@ TEST_F(ShippedTextFit, TheMarketsRefusalsFitTheMessageBox) {
     EXPECT_LE(gTextBank.lineWidths[section + line], 1.0f - 2 * kBoxPadding) << TextLine(&gTextBank, section + line);
 }
 
+// The title's messages after a career ended and after a refused load, centred in the message
+// box as the market's are.
+TEST_F(ShippedTextFit, TheTitlesCareerAndLoadMessagesFitTheMessageBox) {
+  const uint32_t system = FindTextSection(&gTextBank, "[TITLE SYSTEM]", 0);
+  const std::pair<const char*, uint32_t> messages[] = {{"[CLOSE PLAYER GRAVE]", 4}, {"[LOAD GAME]", 2}};
+  for (const auto& [key, lines] : messages) {
+    const uint32_t section = FindTextSection(&gTextBank, key, system);
+    ASSERT_NE(section, 0u) << key;
+    for (uint32_t line = 1; line <= lines; ++line)
+      EXPECT_LE(gTextBank.lineWidths[section + line], 1.0f - 2 * kBoxPadding) << TextLine(&gTextBank, section + line);
+  }
+}
+
 // The shipyard's popups write their rows from 1/32 inside the popup's left edge up to its
 // buttons at column 13.5; their refusals are centred in the message box.
 TEST_F(ShippedTextFit, TheShipyardsPopupsAndRefusalsFitTheirRoom) {

@@ -43,9 +43,16 @@ StagedGame* StageChosenSave(UiSystem* ui) {
 void LoadSavedGame(UiSystem* ui) {
   StagedGame* staged = StageChosenSave(ui);
   if (!staged) {
-    // Nothing of the world or the career was touched: the title stays, with the reason shown.
-    ClearCurrentWindowSprites(ui);
-    std::swap(ui->currentWindow, ui->previousWindow);
+    // Nothing of the world or the career was touched: the load page gives way to the page its
+    // Back returns to, drawn again as Back draws it, and the reason is shown over that page,
+    // which is there when the message closes.
+    const UiWindow& page = CurrentUiWindow(ui);
+    if (page.backAction == kUiActionReplace) {
+      ReplaceCurrentWindow(ui, page.backArgument.window);
+    } else {
+      ClearCurrentWindowSprites(ui);
+      std::swap(ui->currentWindow, ui->previousWindow);
+    }
     ShowMessage(ui, "[LOAD GAME]", 1, 2, 0);
     return;
   }

@@ -95,6 +95,12 @@ class SavedGameFlow : public WholeProgramTest {
     SaveGame(&gShipUi);
   }
 
+  static uint32_t CountTagged(uint32_t tag) {
+    uint32_t n = 0;
+    for (const SpriteNode* sprite = gEngine.mainSprites; sprite; sprite = sprite->next) n += sprite->tag == tag;
+    return n;
+  }
+
   static std::string OnlySave() {
     const std::vector<std::string> files = FindGameFiles("Games\\*.dat");
     EXPECT_EQ(files.size(), 1u);
@@ -296,7 +302,20 @@ TEST_F(SavedGameFlow, ADamagedSaveIsRefusedWithTheWorldAndTheTitleAsTheyWere) {
     EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
     ExpectMessage(gTitleUi, "[LOAD GAME]", 1, 2);
     EXPECT_EQ(SavedStateHashes(), before);
-    CloseCurrentWindow(&gTitleUi);
+    // OK, by its key: the main menu the load page goes back to stands drawn, its heading and
+    // every button, and nothing of the load page is left.
+    Press(28);
+    ASSERT_EQ(gTitleUi.currentWindow, kTitleMainMenu);
+    const UiWindow& menu = gTitleUi.windows[kTitleMainMenu];
+    for (uint32_t e = 0; e < kUiElementCount; ++e) {
+      if (menu.elements[e].inUse) {
+        EXPECT_GT(CountTagged(UiElementTag(kTitleMainMenu, e)), 0u) << "main menu element " << e;
+      }
+      if (page.elements[e].inUse) {
+        EXPECT_EQ(CountTagged(UiElementTag(kTitleSavedGamesWindow, e)), 0u) << "load page element " << e;
+      }
+    }
+    EXPECT_EQ(gQuitRequested, 0);
   }
   Passes(3);
   EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);

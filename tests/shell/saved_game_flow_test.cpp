@@ -224,22 +224,36 @@ TEST_F(SavedGameFlow, ASaveThatFailsAnywhereKeepsTheOldSaveAndSaysSo) {
   const SystemTime savedAt = gPlayerState.saveTime;
   std::string gamePath = file;
   gamePath[5] = '\\';
+  // The message box says the save failed; stderr names the file and the reason.
+  auto pressSaveTelling = [&](const std::string& reason) {
+    testing::internal::CaptureStderr();
+    PressSave();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(file + " could not be written (" + reason), std::string::npos) << told;
+    EXPECT_NE(told.find("the old file is left as it is"), std::string::npos) << told;
+  };
   struct Case {
     const char* what;
     void (*fault)(const char* path);
+    const char* reason;
   };
   const Case cases[] = {
-      {"the disk full at the first byte", [](const char* p) { SetNullBackendWriteFault(p, ENOSPC, 0); }},
-      {"the disk full part-way", [](const char* p) { SetNullBackendWriteFault(p, ENOSPC, 300000); }},
-      {"the flush failing", [](const char* p) { SetNullBackendFlushFault(p, EIO); }},
-      {"the rename failing", [](const char* p) { SetNullBackendRenameFault(p, EACCES); }},
+      {"the disk full at the first byte", [](const char* p) { SetNullBackendWriteFault(p, ENOSPC, 0); },
+       "writing it failed: No space left on device"},
+      {"the disk full part-way", [](const char* p) { SetNullBackendWriteFault(p, ENOSPC, 300000); },
+       "writing it failed: No space left on device"},
+      {"the flush failing", [](const char* p) { SetNullBackendFlushFault(p, EIO); }, "writing it failed: Input/output error"},
+      {"the rename failing", [](const char* p) { SetNullBackendRenameFault(p, EACCES); },
+       "it could not be replaced: Permission denied"},
+      {"a read-only disk", [](const char* p) { SetNullBackendRenameFault(p, EROFS); },
+       "it could not be replaced: Read-only file system"},
   };
   gPlayerState.earnings += 1000;   // something new to save
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.fault(gamePath.c_str());
     CloseCurrentWindow(&gShipUi);
-    PressSave();
+    pressSaveTelling(c.reason);
     ExpectMessage(gShipUi, "[SAVE GAME]", 1, 2);
     EXPECT_EQ(dir.Read(file.c_str()), old);
     EXPECT_EQ(FindGameFiles("Games\\*").size(), 1u) << "a temporary file was left";
@@ -250,14 +264,14 @@ TEST_F(SavedGameFlow, ASaveThatFailsAnywhereKeepsTheOldSaveAndSaysSo) {
   CloseCurrentWindow(&gShipUi);
   ASSERT_EQ(std::remove(file.c_str()), 0);
   ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
-  PressSave();
+  pressSaveTelling("it could not be replaced: Is a directory");
   ExpectMessage(gShipUi, "[SAVE GAME]", 1, 2);
   ASSERT_EQ(::rmdir(file.c_str()), 0);
   // The save's name a link out of Games\: the file it points at is never written.
   dir.Write("Outside.dat", "not a save");
   ASSERT_EQ(::symlink("../Outside.dat", file.c_str()), 0);
   CloseCurrentWindow(&gShipUi);
-  PressSave();
+  pressSaveTelling("its name is a link out of the folder Games");
   ExpectMessage(gShipUi, "[SAVE GAME]", 1, 2);
   EXPECT_EQ(dir.Read("Outside.dat"), "not a save");
   ASSERT_EQ(::unlink(file.c_str()), 0);

@@ -2,6 +2,8 @@
 // and renamed into place, and the outcome told in a message.
 #include "screens/station/ship_actions.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "galaxy/save_list.h"
 #include "galaxy/save_writer.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "screens/station/ship_screen_switch.h"
 
 void SaveGame(UiSystem* ui) {
@@ -22,12 +25,25 @@ void SaveGame(UiSystem* ui) {
       gSystemFrameFn == RunShipScreenFrame ? gEngine.parkedSprites : gEngine.mainSprites;
   char path[256];
   bool saved = SavedGamePathFor(ui->shownShip, path);
+  // Every failure is told on stderr with its reason, as every other failed write is.
+  if (!saved)
+    std::fprintf(stderr, "The career could not be saved: the pilot's name makes a file name longer than 255 characters; nothing was written.\n");
   if (saved) {
     // The save's time goes into the file; a save that fails leaves the career as it was.
     const SystemTime before = gPlayerState.saveTime;
     GetLocalTime(&gPlayerState.saveTime);
     std::vector<uint8_t> bytes;
-    saved = ComposeSavedGame(ui->dockedStation, ui->shownShip, scene, &bytes) && WriteSavedGameFile(path, bytes);
+    if (!ComposeSavedGame(ui->dockedStation, ui->shownShip, scene, &bytes)) {
+      std::fprintf(stderr, "The career could not be saved: a part of it does not fit the saved game; %s is left as it is.\n",
+                   ShownPath(path).c_str());
+      saved = false;
+    } else {
+      std::string why;
+      saved = WriteSavedGameFile(path, bytes, &why);
+      if (!saved)
+        std::fprintf(stderr, "%s could not be written (%s); the old file is left as it is.\n", ShownPath(path).c_str(),
+                     why.c_str());
+    }
     if (!saved) gPlayerState.saveTime = before;
   }
   if (saved) ListSaveGames();

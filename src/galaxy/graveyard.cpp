@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/byte_image.h"
@@ -74,6 +76,25 @@ namespace {
 
 constexpr const char* kGraveyardPath = "Data\\Graveyard.dat";
 constexpr const char* kGraveyardBadPath = "Data\\Graveyard.dat.bad";
+// Held by one copy of the game at a time around a read of the graveyard and what it does with
+// the file then (a merge and a rename, or setting a bad file aside): two copies filing graves
+// at the same moment would otherwise each rename their own merge over the other's.
+constexpr const char* kGraveyardLockPath = "Data\\Graveyard.dat.lock";
+
+// The lock for as long as it is in scope. Without it (a folder the lock file cannot be made
+// in, another copy holding it too long) the work goes on unlocked: a grave of this run is never
+// held back for it. told: say so on stderr.
+struct GraveyardLock {
+  GameFileLock lock;
+  explicit GraveyardLock(bool told) {
+    std::string why;
+    if (!LockGameFile(kGraveyardLockPath, &lock, &why) && told)
+      std::fprintf(stderr, "Data/Graveyard.dat.lock could not be taken (%s); the graveyard is written without it.\n", why.c_str());
+  }
+  ~GraveyardLock() { UnlockGameFile(&lock); }
+  GraveyardLock(const GraveyardLock&) = delete;
+  GraveyardLock& operator=(const GraveyardLock&) = delete;
+};
 
 // The graves filed in this run that the file may not hold yet: what a save adds to the file as
 // it then is. Everything else in the file belongs to whoever put it there.
@@ -147,8 +168,21 @@ void LoadGraveyard() {
   gUnsavedGraves.clear();
   std::vector<uint8_t> bytes;
   int err = 0;
-  const FileStatus st = ReadWholeFile(kGraveyardPath, bytes, kGraveyardFileBytes, &err);
-  const bool wrongSize = st == FileStatus::TooLarge || (st == FileStatus::Ok && bytes.size() != kGraveyardFileBytes);
+  FileStatus st = FileStatus::Missing;
+  bool wrongSize = false;
+  auto read = [&] {
+    st = ReadWholeFile(kGraveyardPath, bytes, kGraveyardFileBytes, &err);
+    wrongSize = st == FileStatus::TooLarge || (st == FileStatus::Ok && bytes.size() != kGraveyardFileBytes);
+  };
+  // A read needs no lock (a copy that writes renames a whole file into place); setting a file
+  // aside does: read again under it, so that a graveyard another copy has just put in place of
+  // the bad one is used, not set aside.
+  read();
+  std::optional<GraveyardLock> held;
+  if (wrongSize) {
+    held.emplace(false);
+    read();
+  }
   if (wrongSize) {
     // Not a graveyard this program wrote: kept for whoever wants to look at it, never used.
     if (!RenameGameFile(kGraveyardPath, kGraveyardBadPath))
@@ -171,6 +205,7 @@ size_t UnsavedGraveCount() { return gUnsavedGraves.size(); }
 bool SaveGraveyard() {
   if (gUnsavedGraves.empty()) return true;
   const size_t n = gUnsavedGraves.size();
+  const GraveyardLock held(true);
   std::vector<uint8_t> onDisk;
   int err = 0;
   const FileStatus st = ReadWholeFile(kGraveyardPath, onDisk, kGraveyardFileBytes, &err);

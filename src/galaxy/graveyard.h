@@ -85,6 +85,8 @@ std::vector<uint8_t> GraveyardFileBytes();
 // (one grave per game id), and the result written through a temporary file and taken as
 // gGraveyard. Writes nothing when there is nothing new, or when the file would not change. In
 // place of a missing file, or of one of the wrong size (set aside as Data\Graveyard.dat.bad),
-// gGraveyard with the new graves is written; a file that cannot be read is left alone. Every failure is told on stderr with its reason. True when the file holds
+// gGraveyard with the new graves is written; a file that cannot be read is left alone. The read
+// and the write are made under the lock Data\Graveyard.dat.lock, so that two copies of the game
+// filing at once keep both graves. Every failure is told on stderr with its reason. True when the file holds
 // every grave of this run; false leaves them waiting for the next call.
 bool SaveGraveyard();

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 
 #include "platform/null_backend.h"
@@ -407,6 +409,49 @@ int RemoveStaleTempFiles(const char* gameFolder) {
   for (const std::string& f : stale)
     if (::unlink(f.c_str()) == 0) ++removed;
   return removed;
+}
+
+bool LockGameFile(const char* gamePath, GameFileLock* lock, std::string* whyNot) {
+  lock->fd = -1;
+  auto fail = [whyNot](const char* what, int err) {
+    if (whyNot) *whyNot = err != 0 ? std::string(what) + ": " + std::strerror(err) : std::string(what);
+    return false;
+  };
+  const std::string host = HostPath(gamePath);
+  if (host.empty()) return fail("its path leaves the game folder", 0);
+  // Never through a link, never waiting on a FIFO or device in its place.
+  const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) return fail("it could not be opened", errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("it is not a regular file", 0);
+  }
+  // Another copy holds it only for a read and a rename; one that holds it longer (stopped, or
+  // hung) is not waited for without end.
+  for (uint32_t waited = 0;; waited += kGameFileLockPollMs) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    const int err = errno;
+    if (err != EWOULDBLOCK && err != EINTR) {
+      ::close(fd);
+      return fail("it could not be locked", err);
+    }
+    if (waited >= kGameFileLockWaitMs) {
+      ::close(fd);
+      return fail("another copy of the game held it too long", 0);
+    }
+    const timespec pause{0, static_cast<long>(kGameFileLockPollMs) * 1000000L};
+    ::nanosleep(&pause, nullptr);
+  }
+  lock->fd = fd;
+  return true;
+}
+
+void UnlockGameFile(GameFileLock* lock) {
+  if (lock->fd < 0) return;
+  ::flock(lock->fd, LOCK_UN);
+  ::close(lock->fd);
+  lock->fd = -1;
 }
 
 bool DeleteGameFile(const char* gamePath) {

@@ -61,6 +61,18 @@ bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std
 // part-way: names "<name>.tmp-<pid>" whose process is gone. Returns how many were removed.
 int RemoveStaleTempFiles(const char* gameFolder);
 
+// An advisory lock on a lock file of the game folder, made when missing and left there: copies
+// of the game that share the folder take it in turn around a read, change and replace of the
+// file beside it, so that neither replaces the other's change unseen. Held until unlocked (or
+// the process ends). Taking it waits for another copy for at most kGameFileLockWaitMs; on
+// failure whyNot (when given) receives the reason and the lock is not held.
+struct GameFileLock {
+  int fd = -1;
+};
+constexpr uint32_t kGameFileLockWaitMs = 3000, kGameFileLockPollMs = 5;
+bool LockGameFile(const char* gamePath, GameFileLock* lock, std::string* whyNot = nullptr);
+void UnlockGameFile(GameFileLock* lock);
+
 bool DeleteGameFile(const char* gamePath);
 // Renames a file within the game folder, replacing a file of the new name.
 bool RenameGameFile(const char* fromPath, const char* toPath);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -244,6 +245,48 @@ TEST_F(GraveyardFile, ASaveAddsThisRunsGravesToTheFileAsItIsNow) {
     EXPECT_EQ(Ids(static_cast<uint32_t>(ids.size())), ids);
     EXPECT_EQ(UnsavedGraveCount(), 0u);
   }
+}
+
+// Two copies of the game in one folder file a grave each at the same moment: each read the
+// file at its start, and each adds its grave to the file as it then is. The second copy's read
+// waits for the first one's rename, so neither grave is lost, in any trial.
+TEST_F(GraveyardFile, TwoCopiesFilingAtOnceBothKeepTheirGraves) {
+  constexpr uint32_t kTrials = 50;
+  uint32_t lost = 0;
+  for (uint32_t trial = 0; trial < kTrials; ++trial) {
+    SCOPED_TRACE(trial);
+    // Earlier careers in the file: the merge has something to keep as well.
+    dir.Write("Data/Graveyard.dat", FileOf({Grave(900, 1), Grave(100, 2)}));
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t copies[2];
+    for (uint32_t k = 0; k < 2; ++k) {
+      copies[k] = ::fork();
+      ASSERT_GE(copies[k], 0);
+      if (copies[k] == 0) {
+        ::close(go[1]);
+        LoadGraveyard();
+        char none;
+        while (::read(go[0], &none, 1) < 0 && errno == EINTR) {
+        }
+        FileNewGrave(Grave(500 + k, 10 + k));
+        ::_exit(SaveGraveyard() ? 0 : 1);
+      }
+    }
+    ::close(go[0]);
+    ::close(go[1]);   // both copies go on at once
+    for (pid_t copy : copies) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy says its grave is not on disk";
+    }
+    std::vector<uint32_t> ids;
+    for (const GraveRecord& g : GravesOnDisk()) ids.push_back(g.gameId);
+    const bool whole = ids == std::vector<uint32_t>{1, 11, 10, 2};
+    lost += !whole;
+    EXPECT_TRUE(whole) << testing::PrintToString(ids);
+  }
+  EXPECT_EQ(lost, 0u) << "trials of " << kTrials << " that lost a grave";
 }
 
 TEST_F(GraveyardFile, NothingNewWritesNothingAndTheTitlesSeeTheFileAsItIs) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/locale.h"
@@ -230,6 +231,42 @@ TEST(Files, StaleTempFilesOfDeadProcessesAreRemovedAndNothingElse) {
   dir.Write("Config.cfg.tmp-" + dead, "stale");
   EXPECT_EQ(RemoveStaleTempFiles("."), 1);
   EXPECT_EQ(RemoveStaleTempFiles("Missing"), 0);
+}
+
+// The lock file beside a shared file: made when missing and left there, taken again once let
+// go; anything else in its place is refused with the reason, never followed or waited on.
+TEST(Files, ALockFileIsMadeAndTakenInTurnAndNothingElseIsLockedInItsPlace) {
+  ScratchFolder dir;
+  dir.Write("Data/.keep", "");
+  GameFileLock lock;
+  std::string why;
+  ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
+  EXPECT_TRUE(dir.Exists("Data/Shared.dat.lock"));
+  UnlockGameFile(&lock);
+  EXPECT_EQ(lock.fd, -1);
+  UnlockGameFile(&lock);   // twice is harmless
+  ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
+  UnlockGameFile(&lock);
+  EXPECT_TRUE(dir.Exists("Data/Shared.dat.lock"));
+
+  dir.Write("Outside.dat", "not a lock");
+  ASSERT_EQ(::mkdir("Data/Folder.lock", 0755), 0);
+  ASSERT_EQ(::symlink("../Outside.dat", "Data/Link.lock"), 0);
+  ASSERT_EQ(::mkfifo("Data/Pipe.lock", 0644), 0);
+  const std::pair<const char*, const char*> refused[] = {
+      {"..\\Up.lock", "its path leaves the game folder"},
+      {"Data\\Folder.lock", "it could not be opened: Is a directory"},
+      {"Data\\Link.lock", "it could not be opened: Too many levels of symbolic links"},
+      {"Data\\Pipe.lock", "it is not a regular file"},
+  };
+  for (const auto& [path, reason] : refused) {
+    SCOPED_TRACE(path);
+    why.clear();
+    EXPECT_FALSE(LockGameFile(path, &lock, &why));
+    EXPECT_EQ(why, reason);
+    EXPECT_EQ(lock.fd, -1);
+  }
+  EXPECT_EQ(dir.Read("Outside.dat"), "not a lock");
 }
 
 TEST(Files, DirectorySearchIsSortedAndSkipsFolders) {

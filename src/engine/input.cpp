@@ -9,6 +9,7 @@
 
 uint8_t gKeyState[2][256];
 uint32_t gKeyHalf;
+KeyPressList gKeyPressOrder;
 DiMouseState gMouseState;
 DiJoyState gJoyState;
 uint32_t gMouseHasThirdButton;
@@ -20,6 +21,24 @@ bool gInputCreated = false;
 bool gHadFocus = true;
 
 uint8_t* Half(uint32_t offset) { return &gKeyState[0][0] + offset; }
+
+constexpr uint32_t kLeftShift = 0x2A;
+constexpr uint32_t kKeyboardCodes = kKeyMouse0;
+
+// The devices' presses of the keyboard's codes, then every key the snapshot shows newly down
+// that they left out (a state written by hand, a press the events missed).
+void TakeKeyPressOrder(const KeyPressList& made, const uint8_t* cur, const uint8_t* prev) {
+  gKeyPressOrder = KeyPressList{};
+  bool listed[256] = {};
+  for (uint32_t i = 0; i < made.count; ++i) {
+    const KeyPress p = made.presses[i];
+    if (p.code >= kKeyboardCodes || !(cur[p.code] & 0x80)) continue;
+    if (AddKeyPress(&gKeyPressOrder, p.code, p.shifted != 0)) listed[p.code] = true;
+  }
+  const bool shifted = ((cur[kLeftShift] | cur[kKeyRightShift]) & 0x80) != 0;
+  for (uint32_t c = 0; c < kKeyboardCodes; ++c)
+    if ((cur[c] & 0x80) && !(prev[c] & 0x80) && !listed[c]) AddKeyPress(&gKeyPressOrder, static_cast<uint8_t>(c), shifted);
+}
 }  // namespace
 
 bool CreateInputDevices() {
@@ -28,6 +47,7 @@ bool CreateInputDevices() {
     return false;
   }
   std::memset(gKeyState, 0, sizeof gKeyState);
+  gKeyPressOrder = KeyPressList{};
   std::memset(&gMouseState, 0, sizeof gMouseState);
   std::memset(&gJoyState, 0, sizeof gJoyState);
   gKeyHalf = 0;
@@ -53,9 +73,11 @@ void PollInput() {
 
   gKeyHalf ^= 256u;
   uint8_t* cur = Half(gKeyHalf);
-  // A failed read leaves every key up (the read clears the half first).
-  InputReadKeyboard(cur);
+  // A failed read leaves every key up (the read clears the half first), and no press.
+  KeyPressList made{};
+  InputReadKeyboard(cur, &made);
   for (uint32_t c = 0xF0; c < 256; ++c) cur[c] = 0;
+  TakeKeyPressOrder(made, cur, Half(gKeyHalf ^ 256u));
 
   MouseSnapshot m;
   InputReadMouse(&m);   // on failure: no motion, no buttons

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/input_snapshots.h"
+
 // Codes above the keyboard's range.
 enum : uint32_t {
   kKeyMouse0 = 0xF0,
@@ -32,6 +34,11 @@ static_assert(sizeof(DiJoyState) == 80);
 
 extern uint8_t gKeyState[2][256];
 extern uint32_t gKeyHalf;   // 0 or 256: offset of the current snapshot in gKeyState
+// The keyboard keys pressed since the poll before, in the order they went down, each with
+// whether a Shift key was held then; a key pressed twice between two polls is there twice, as a
+// fast typist's taps may be. Every keyboard key newly pressed in the current snapshot is among
+// them: one the devices did not report comes after those they did, by code. Typing reads it.
+extern KeyPressList gKeyPressOrder;
 extern DiMouseState gMouseState;
 extern DiJoyState gJoyState;
 extern uint32_t gMouseHasThirdButton;

@@ -7,6 +7,7 @@
 
 struct MouseSnapshot;
 struct JoystickSnapshot;
+struct KeyPressList;
 
 struct InputBackend {
   bool (*create)();   // false when the input system is missing
@@ -25,6 +26,8 @@ struct InputBackend {
   void (*takeKeyPresses)(uint8_t pressed[256]);
   void (*takeMousePresses)(uint8_t pressed[4]);
   void (*takeJoystickPresses)(uint32_t index, uint8_t pressed[32]);
+  // The key presses of takeKeyPresses in the order they were made, cleared by the take.
+  void (*takeKeyPressOrder)(KeyPressList* out);
 };
 extern const InputBackend kSdlInput;
 extern const InputBackend kHandInput;

@@ -60,12 +60,15 @@ bool AddPresses(bool read, uint8_t* state, const uint8_t (&pressed)[N]) {
   return true;
 }
 
-bool InputReadKeyboard(uint8_t state[256]) {
+bool InputReadKeyboard(uint8_t state[256], KeyPressList* order) {
   std::memset(state, 0, 256);
   const bool read = CanRead() && gBackend->readKeyboard(state);
   uint8_t pressed[256] = {};
   gBackend->takeKeyPresses(pressed);
+  KeyPressList made{};
+  gBackend->takeKeyPressOrder(&made);
   if (!read) std::memset(state, 0, 256);
+  if (order) *order = read ? made : KeyPressList{};
   return AddPresses(read, state, pressed);
 }
 

@@ -21,7 +21,9 @@ void InputAcquireMouse();
 // A key or button that went down since the last read reads as down even when it was released
 // again before this one, so a press shorter than the time between two reads is not lost;
 // presses made while reads fail do not count.
-bool InputReadKeyboard(uint8_t state[256]);
+// order (when given) receives the keys pressed since the last read in the order they were made,
+// each with the Shift keys as they were then; empty when the read fails.
+bool InputReadKeyboard(uint8_t state[256], KeyPressList* order = nullptr);
 bool InputReadMouse(MouseSnapshot* out);
 uint32_t InputMouseButtonCount();
 uint32_t InputJoystickCount();

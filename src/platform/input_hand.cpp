@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr uint8_t kLeftShiftCode = 0x2A, kRightShiftCode = 0x36;
+
 HandInputState gHand = [] {
   HandInputState h{};
   h.mouseButtons = 3;
@@ -55,6 +57,10 @@ void Take(uint8_t (&taps)[N], uint8_t* pressed) {
 void TakeKeyPresses(uint8_t pressed[256]) { Take(gHand.keyTaps, pressed); }
 void TakeMousePresses(uint8_t pressed[4]) { Take(gHand.mouseTaps, pressed); }
 void TakeJoystickPresses(uint32_t index, uint8_t pressed[32]) { Take(gHand.joystickTaps[index], pressed); }
+void TakeKeyPressOrder(KeyPressList* out) {
+  *out = gHand.keyTapOrder;
+  gHand.keyTapOrder = KeyPressList{};
+}
 
 }  // namespace
 
@@ -73,9 +79,15 @@ const InputBackend kHandInput = {
     .takeKeyPresses = TakeKeyPresses,
     .takeMousePresses = TakeMousePresses,
     .takeJoystickPresses = TakeJoystickPresses,
+    .takeKeyPressOrder = TakeKeyPressOrder,
 };
 
 HandInputState& HandInput() { return gHand; }
+
+void TapHandKey(uint8_t code) {
+  gHand.keyTaps[code] = 0x80;
+  AddKeyPress(&gHand.keyTapOrder, code, ((gHand.keys[kLeftShiftCode] | gHand.keys[kRightShiftCode]) & 0x80) != 0);
+}
 
 void ResetHandInput() {
   gHand = HandInputState{};

@@ -16,6 +16,11 @@ struct HandInputState {
   uint8_t keyTaps[256];
   uint8_t mouseTaps[4];
   uint8_t joystickTaps[kMaxJoysticks][32];
+  // The order of the key taps (TapHandKey), taken by the next read as the order they were made.
+  KeyPressList keyTapOrder;
 };
 HandInputState& HandInput();
+// A key pressed (and perhaps released again) since the last read, after the ones tapped before
+// it, with the Shift keys as they are held now.
+void TapHandKey(uint8_t code);
 void ResetHandInput();   // no key down, a three-button mouse, no joystick

@@ -79,6 +79,7 @@ int32_t gWheel = 0;   // wheel motion gathered from events since the last mouse 
 // Presses gathered from events since the last take: the state SDL keeps says only what is down
 // now, and a tap can begin and end between two reads.
 uint8_t gKeyPresses[256];
+KeyPressList gKeyPressOrder;   // the same presses in the order the events came
 uint8_t gMousePresses[4];
 uint8_t gStickPresses[kMaxJoysticks][32];
 
@@ -99,7 +100,10 @@ int EventWatch(void*, SDL_Event* e) {
       break;
     case SDL_KEYDOWN:
       if (!e->key.repeat) {
-        if (const uint8_t code = ScanCodeForSdlScancode(e->key.keysym.scancode)) gKeyPresses[code] = 0x80;
+        if (const uint8_t code = ScanCodeForSdlScancode(e->key.keysym.scancode)) {
+          gKeyPresses[code] = 0x80;
+          AddKeyPress(&gKeyPressOrder, code, (e->key.keysym.mod & KMOD_SHIFT) != 0);
+        }
       }
       break;
     case SDL_MOUSEBUTTONDOWN: {
@@ -123,6 +127,7 @@ int EventWatch(void*, SDL_Event* e) {
 
 void ClearPresses() {
   std::memset(gKeyPresses, 0, sizeof gKeyPresses);
+  gKeyPressOrder = KeyPressList{};
   std::memset(gMousePresses, 0, sizeof gMousePresses);
   std::memset(gStickPresses, 0, sizeof gStickPresses);
 }
@@ -251,6 +256,10 @@ void TakeKeyPresses(uint8_t pressed[256]) {
   std::memcpy(pressed, gKeyPresses, sizeof gKeyPresses);
   std::memset(gKeyPresses, 0, sizeof gKeyPresses);
 }
+void TakeKeyPressOrder(KeyPressList* out) {
+  *out = gKeyPressOrder;
+  gKeyPressOrder = KeyPressList{};
+}
 void TakeMousePresses(uint8_t pressed[4]) {
   std::memcpy(pressed, gMousePresses, sizeof gMousePresses);
   std::memset(gMousePresses, 0, sizeof gMousePresses);
@@ -277,6 +286,7 @@ const InputBackend kSdlInput = {
     .takeKeyPresses = TakeKeyPresses,
     .takeMousePresses = TakeMousePresses,
     .takeJoystickPresses = TakeJoystickPresses,
+    .takeKeyPressOrder = TakeKeyPressOrder,
 };
 
 int32_t ScaleJoystickAxis(int32_t raw) {

@@ -14,3 +14,22 @@ struct JoystickSnapshot {
 };
 
 constexpr uint32_t kMaxJoysticks = 4;
+
+// One key press as it was made: the key's scan code and whether a Shift key was down then.
+struct KeyPress {
+  uint8_t code;
+  uint8_t shifted;
+};
+// Key presses in the order they were made; a key pressed twice is there twice. Presses past
+// the last place are dropped (far more than a typist makes between two reads).
+constexpr uint32_t kMaxKeyPresses = 64;
+struct KeyPressList {
+  uint32_t count;
+  KeyPress presses[kMaxKeyPresses];
+};
+// Appends a press; false, with nothing added, when the list is full.
+inline bool AddKeyPress(KeyPressList* list, uint8_t code, bool shifted) {
+  if (list->count >= kMaxKeyPresses) return false;
+  list->presses[list->count++] = KeyPress{code, static_cast<uint8_t>(shifted ? 1 : 0)};
+  return true;
+}

@@ -67,6 +67,7 @@ class UiTest : public ::testing::Test {
     gScreenSizeF[0] = 320;
     gScreenSizeF[1] = 240;
     std::memset(gKeyState, 0, sizeof gKeyState);
+    gKeyPressOrder = KeyPressList{};
     std::memset(&gMouseState, 0, sizeof gMouseState);
     LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
     LoadFontGlyphs(&gSubTahomaFont, "Fonts\\SubTahoma\\", gTahomaWidths.data(), kSubTahomaFirstSlot, 0);
@@ -213,12 +214,18 @@ class UiTest : public ::testing::Test {
     DrawCurrentWindow(ui);
   }
 
-  // One poll: the given codes are down now, the previous snapshot is what was current.
+  // One poll: the given codes are down now, the previous snapshot is what was current. Those of
+  // them newly down were pressed in the order given, with Shift as it is held now.
   static void Keys(std::initializer_list<uint32_t> down, int32_t dx = 0, int32_t dy = 0, int32_t wheel = 0) {
     gKeyHalf ^= 256u;
     uint8_t* cur = &gKeyState[0][0] + gKeyHalf;
+    const uint8_t* prev = &gKeyState[0][0] + (gKeyHalf ^ 256u);
     std::memset(cur, 0, 256);
     for (uint32_t c : down) cur[c] = 0x80;
+    const bool shifted = (cur[0x2A] | cur[0x36]) & 0x80;
+    gKeyPressOrder = KeyPressList{};
+    for (uint32_t c : down)
+      if (c < kKeyMouse0 && !(prev[c] & 0x80)) AddKeyPress(&gKeyPressOrder, static_cast<uint8_t>(c), shifted);
     gMouseState.lX = dx;
     gMouseState.lY = dy;
     gMouseState.lZ = wheel;

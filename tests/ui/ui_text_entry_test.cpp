@@ -66,14 +66,16 @@ TEST_F(TextEntry, ShiftAndCapsLockChooseTheCaseOfLettersOnly) {
   SetHandCapsLock(true);
   Type({kA});
   Type({kLeftShift, kA});
+  // A digit with Shift is the layout's sign, which the key does not tell: nothing, never the digit.
   Type({kLeftShift, kOne});
+  Type({kOne});
   Type({kSpace});
   EXPECT_EQ(Field(), "aAAa1 *");
-  // Two letters newly pressed in one step come in the keys' order, A before B.
+  // Two letters pressed in one step come in the order they were pressed, B before A.
   Type({kB, kA});
-  EXPECT_EQ(Field(), "aAAa1 AB*");
+  EXPECT_EQ(Field(), "aAAa1 BA*");
   Type({kEnter});
-  EXPECT_EQ(Field(), "aAAa1 AB");
+  EXPECT_EQ(Field(), "aAAa1 BA");
   EXPECT_EQ(ui->inputState, kUiInputMenus);
   EXPECT_EQ(finished, 1u);
 }
@@ -101,6 +103,65 @@ TEST_F(TextEntry, LettersTypedOneAStepThroughTheDevicesArriveWhole) {
   UpdateUiInput(ui);
   EXPECT_EQ(Field(), "Tester");
   EXPECT_EQ(finished, 1u);
+  ReleaseInputDevices();
+  ResetHandInput();
+  PlatformShutdown();
+}
+
+// A fast typist through the real input path: the keys come 12 ms apart and the input is read
+// every 20 ms, so most reads hold two taps, a capital's Shift pressed and let go between two
+// reads. The name arrives in the order it was typed, Shift on the letters it was held for; a
+// press the same key makes twice between two reads types twice; and the edits of one read
+// (a wrong letter taken back) run in their order.
+TEST_F(TextEntry, FastTapsThroughTheDevicesArriveInTheOrderTyped) {
+  PlatformInit(PlatformBackend::Null);
+  ResetHandInput();
+  ASSERT_TRUE(CreateInputDevices());
+  PollInput();
+  PollInput();
+  struct Case {
+    const char* what;
+    const char* typed;   // '<' is Backspace
+    const char* field;
+  };
+  const Case cases[] = {
+      {"a name with two capitals", "Zora Quinlax", "Zora Quinlax"},
+      {"a letter twice between two reads", "Kell Voss", "Kell Voss"},
+      {"a slip taken back", "Qi<uinn", "Quinn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Win(kListWindow).focus = kEditField;
+    Begin();
+    uint32_t nextRead = 20;
+    auto readsUpTo = [&](uint32_t ms) {
+      for (; nextRead <= ms; nextRead += 20) {
+        PollInput();
+        UpdateUiInput(ui);
+      }
+    };
+    uint32_t at = 0;
+    for (const char* p = c.typed; *p; ++p, at += 12) {
+      readsUpTo(at);
+      const char ch = *p;
+      uint8_t code = 0;
+      if (ch == ' ') code = kSpace;
+      if (ch == '<') code = kBackspace;
+      constexpr uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+      if (ch >= 'a' && ch <= 'z') code = kLetters[ch - 'a'];
+      if (ch >= 'A' && ch <= 'Z') code = kLetters[ch - 'A'];
+      ASSERT_NE(code, 0);
+      const bool capital = ch >= 'A' && ch <= 'Z';
+      if (capital) HandInput().keys[kLeftShift] = 0x80;
+      TapHandKey(code);
+      if (capital) HandInput().keys[kLeftShift] = 0;
+    }
+    TapHandKey(kEnter);
+    readsUpTo(at + 20);
+    EXPECT_EQ(ui->inputState, kUiInputMenus);
+    EXPECT_EQ(Field(), c.field);
+  }
   ReleaseInputDevices();
   ResetHandInput();
   PlatformShutdown();

@@ -15,7 +15,6 @@ namespace {
 constexpr uint32_t kBufferBytes = 256;
 constexpr uint32_t kKeyEsc = 1, kKeyEnter = 28, kKeyBackspace = 14, kKeySpace = 57;
 constexpr uint32_t kKeyLeftCtrl = 29, kKeyRightCtrl = 157, kKeyV = 47;
-constexpr uint32_t kKeyLeftShift = 42;
 constexpr uint8_t kDigitKeys[10] = {11, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr uint8_t kLetterKeys[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
@@ -44,6 +43,29 @@ bool Type(UiSystem* ui, char* buffer, uint8_t code) {
   buffer[ui->editLength + 1] = 0;
   ++ui->editLength;
   return true;
+}
+
+// The character a typing key gives: a blank, a digit, or a letter in capitals when exactly one
+// of Shift (as it was at the press) and Caps Lock applies; 0 for any other key. A digit typed
+// with Shift gives nothing: the key's shifted sign depends on the keyboard's layout, which the
+// scan code does not tell.
+char TypedCharacter(KeyPress press, bool capsLock) {
+  if (press.code == kKeySpace) return ' ';
+  for (uint32_t d = 0; d < 10; ++d)
+    if (press.code == kDigitKeys[d]) return press.shifted ? 0 : static_cast<char>('0' + d);
+  for (uint32_t l = 0; l < 26; ++l)
+    if (press.code == kLetterKeys[l]) return static_cast<char>(((press.shifted != 0) != capsLock ? 'A' : 'a') + l);
+  return 0;
+}
+
+// Types one character of a key: nothing when the field is full or the font has no glyph for it.
+void TypeCharacter(UiSystem* ui, char* buffer, const FontGlyphTable* font, char c) {
+  if (c == 0 || ui->editLength > kMaxEditCharacters) return;
+  const uint8_t code = EditFieldCode(font, static_cast<uint8_t>(c));
+  if (!code) return;
+  Play(kSoundMenuMove);
+  Type(ui, buffer, code);
+  RedrawField(ui);
 }
 
 // Code points from UTF-8; a broken or overlong sequence yields nothing for its first byte.
@@ -152,37 +174,30 @@ void UpdateTextEntry(UiSystem* ui) {
     FinishTextEntry(ui);
     return;
   }
-  const bool capitals = (IsKeyHeld(kKeyLeftShift) || IsKeyHeld(kKeyRightShift)) != IsCapsLockOn();
-  auto typeKey = [&](char c) {
-    if (ui->editLength > kMaxEditCharacters) return;
-    const uint8_t code = EditFieldCode(font, static_cast<uint8_t>(c));
-    if (!code) return;
-    Play(kSoundMenuMove);
-    Type(ui, buffer, code);
-    RedrawField(ui);
-  };
-  if (IsKeyNewlyPressed(kKeySpace)) typeKey(' ');
-  if (IsKeyNewlyPressed(kKeyEnter)) {
-    FinishTextEntry(ui);
-    return;
+  // One edit a press, in the order the keys were pressed; Enter and Esc end the entry, and the
+  // presses after them in the step are not examined.
+  const bool capsLock = IsCapsLockOn();
+  for (uint32_t i = 0; i < gKeyPressOrder.count; ++i) {
+    const KeyPress press = gKeyPressOrder.presses[i];
+    switch (press.code) {
+      case kKeyEnter: FinishTextEntry(ui); return;
+      case kKeyEsc:
+        Play(kSoundMenuEscape);
+        std::memcpy(buffer, ui->editBackup, kBufferBytes);
+        ui->inputState = kUiInputMenus;
+        ui->editLength = 0;
+        RedrawField(ui);
+        return;
+      case kKeyBackspace:
+        if (ui->editLength > 1) {
+          Play(kSoundMenuUp);
+          buffer[ui->editLength - 2] = '*';
+          buffer[ui->editLength - 1] = 0;
+          --ui->editLength;
+          RedrawField(ui);
+        }
+        break;
+      default: TypeCharacter(ui, buffer, font, TypedCharacter(press, capsLock)); break;
+    }
   }
-  if (IsKeyNewlyPressed(kKeyEsc)) {
-    Play(kSoundMenuEscape);
-    std::memcpy(buffer, ui->editBackup, kBufferBytes);
-    ui->inputState = kUiInputMenus;
-    ui->editLength = 0;
-    RedrawField(ui);
-    return;
-  }
-  if (IsKeyNewlyPressed(kKeyBackspace) && ui->editLength > 1) {
-    Play(kSoundMenuUp);
-    buffer[ui->editLength - 2] = '*';
-    buffer[ui->editLength - 1] = 0;
-    --ui->editLength;
-    RedrawField(ui);
-  }
-  for (uint32_t d = 0; d < 10; ++d)
-    if (IsKeyNewlyPressed(kDigitKeys[d])) typeKey(static_cast<char>('0' + d));
-  for (uint32_t l = 0; l < 26; ++l)
-    if (IsKeyNewlyPressed(kLetterKeys[l])) typeKey(static_cast<char>((capitals ? 'A' : 'a') + l));
 }

@@ -63,10 +63,20 @@ void ApplyPilotNameRules(UiSystem* ui) {
   char* name = gPlayerState.pilotName;
   SanitisePilotName(name);
   if (name[0] == 0) {
-    // The new game's pilot: the person whose seed is the next game id.
-    ++gPlayerState.gameId;
-    const CrewMember pilot{gPlayerState.gameId, 0, 0, 0, nullptr};
-    MakePersonName(&pilot, name);
+    // Nothing typed over a name the field held (Enter pressed once more after the name was
+    // confirmed, then again or a click away): that name stays, typed or drawn. Only a pilot
+    // without one is given the person whose seed is the next game id.
+    char held[sizeof gPlayerState.pilotName];
+    std::memcpy(held, ui->editBackup, sizeof held);
+    held[sizeof held - 1] = 0;
+    SanitisePilotName(held);
+    if (held[0] != 0) {
+      std::memcpy(name, held, sizeof held);
+    } else {
+      ++gPlayerState.gameId;
+      const CrewMember pilot{gPlayerState.gameId, 0, 0, 0, nullptr};
+      MakePersonName(&pilot, name);
+    }
     RemoveElementSprites(ui, ui->windows[kCharacterPageWindow].focus);
     DrawUiElement(ui, ui->windows[kCharacterPageWindow].focus);
   }

@@ -1,5 +1,6 @@
-// The rules of a confirmed pilot's name on the title screens' character page: an empty name
-// is filled in for the new game, and four phrases unlock their cheats once a run.
+// The rules of a confirmed pilot's name on the title screens' character page: an entry that
+// leaves the name empty keeps the name the field held before, or, when it held none, fills in
+// one for the new game; and four phrases unlock their cheats once a run.
 #pragma once
 #include "engine/ui/ui_records.h"
 

@@ -129,6 +129,12 @@ TEST_F(PilotName, AnEmptyNameMovesTheGameIdOnAndOtherPagesAreLeftAlone) {
   EXPECT_EQ(gPlayerState.gameId, 1u);
   Confirm("");   // the bank here has no name lists, so the generated name is empty again
   EXPECT_EQ(gPlayerState.gameId, 2u);
+  // An entry that typed nothing over a name the field held keeps that name, and the game id.
+  std::strcpy(gTitleUi.editBackup, "Kit Rowe");
+  Confirm("");
+  EXPECT_STREQ(gPlayerState.pilotName, "Kit Rowe");
+  EXPECT_EQ(gPlayerState.gameId, 2u);
+  std::memset(gTitleUi.editBackup, 0, sizeof gTitleUi.editBackup);
   gTitleUi.currentWindow = 9;   // the galaxy page's seed text
   Confirm("");
   EXPECT_EQ(gPlayerState.gameId, 2u);

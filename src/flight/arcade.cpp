@@ -44,10 +44,6 @@
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
 
-ArcadeWaveState gArcadeWave;
-
-void ClearArcadeWave() { gArcadeWave = ArcadeWaveState{}; }
-
 namespace {
 
 constexpr ArcadeWaveState kArcadeStart = {-1, 1, 1, 400, 150, 5, nullptr};

@@ -4,24 +4,11 @@
 #pragma once
 #include <cstdint>
 
-struct HullDef;
+#include "flight/arcade_wave.h"
+
 struct PlayerState;
 struct TrafficRecord;
 
-struct ArcadeWaveState {
-  int32_t wave;          // counted from 0; -1 before the first
-  uint32_t waveSize;     // ships of the current wave, at most kArcadeMaxWaveSize
-  uint32_t spawned;      // of them brought in so far
-  uint32_t spawnDelay;   // updates between two arrivals
-  uint32_t countdown;    // updates left to the next arrival check
-  int32_t maxSize;       // the largest hull size the wave's hull may have
-  HullDef* hull;         // shared by every ship of the wave; null when none was eligible
-};
-extern ArcadeWaveState gArcadeWave;
-// All zero, as before the first arcade game: the hull forgotten with the catalogue it lies in.
-void ClearArcadeWave();
-
-constexpr uint32_t kArcadeMaxWaveSize = 5999;
 constexpr int32_t kArcadeSectorX = 14, kArcadeSectorY = 14;
 constexpr uint32_t kArcadeFirstPlayerHull = 3010;   // four hulls from here
 constexpr uint32_t kArcadeBattlestationHull = 3083; // every tenth wave

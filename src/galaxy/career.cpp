@@ -7,7 +7,7 @@
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/arcade.h"
+#include "flight/arcade_wave.h"
 #include "flight/crew.h"
 #include "flight/ship_record.h"
 #include "galaxy/graveyard.h"

@@ -1,0 +1,5 @@
+#include "flight/arcade_wave.h"
+
+ArcadeWaveState gArcadeWave;
+
+void ClearArcadeWave() { gArcadeWave = ArcadeWaveState{}; }

@@ -80,6 +80,10 @@ void DefineMessageWindows() {
 
   UiWindow& random = Window(kTitleRandomCharacterWindow);
   MessageBox(random);
+  // The message stands in the character page's place, so going back draws the page again
+  // rather than uncovering nothing.
+  random.backAction = kUiActionReplace;
+  random.backArgument = To(kTitleCharacterWindow);
   Button(random, 0, 11.5f, 3.5f, kUiBoxPopupButton, 1, kUiActionCall, Call(ContinueAfterRandomCharacter));
 }
 

@@ -34,6 +34,7 @@
 #include "platform/message_box.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"
+#include "screens/new_game_pages.h"
 #include "screens/options_bridge.h"
 #include "screens/title_actions.h"
 #include "screens/title_screens.h"
@@ -205,16 +206,24 @@ TEST_F(TitleFlow, EscOnEveryPageGoesToThePageAboveIt) {
   // The custom galaxy page starts on a label: the focus moves on to its first row when drawn.
   ReplaceCurrentWindow(&gTitleUi, kTitleGalaxyWindow);
   EXPECT_EQ(gTitleUi.windows[kTitleGalaxyWindow].focus, 1u);
-  // The message of the control page's help, and the random character's message, close on Esc.
+  // The message of the control page's help closes on Esc.
   ReplaceCurrentWindow(&gTitleUi, kTitleControlsWindow);
   Taps({kUp, kUp, kUp, kUp, kUp, kUp});   // up from the first row wraps to the later buttons
   ShowMoreControlHelp(&gTitleUi);
   EXPECT_EQ(Current(), kTitleMessageWindow);
   Tap(kEsc);
   EXPECT_EQ(Current(), kTitleControlsWindow);
-  OpenWindow(&gTitleUi, kTitleRandomCharacterWindow);
+  // The random character's message takes the character page's place; Esc draws the page again.
+  ReplaceCurrentWindow(&gTitleUi, kTitleCharacterWindow);
+  gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = kRandomCharacterChoice;
+  ConfirmCharacterSelection(&gTitleUi);
+  ASSERT_EQ(Current(), kTitleRandomCharacterWindow);
+  EXPECT_EQ(CountWindowSprites(kTitleCharacterWindow), 0u);
   Tap(kEsc);
-  EXPECT_EQ(Current(), kTitleControlsWindow);
+  EXPECT_EQ(Current(), kTitleCharacterWindow);
+  EXPECT_GT(CountWindowSprites(kTitleCharacterWindow), 0u);
+  EXPECT_EQ(CountWindowSprites(kTitleRandomCharacterWindow), 0u);
+  gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = 0;
   // Esc on the main menu quits.
   EnterTitle();
   Step();

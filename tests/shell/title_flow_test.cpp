@@ -41,6 +41,7 @@
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
+#include "support/drawn_text.h"
 #include "support/test_support.h"
 
 namespace {
@@ -499,6 +500,43 @@ TEST_F(TitleFlow, ALanguageThatCannotBeReadKeepsTheTextsAndOneThatCanReplacesThe
   EXPECT_STREQ(TextLine(&gHeadingBank, 1), "KELDRAVIN");
   EXPECT_EQ(gTitleUi.sectionLine, 0u);
   EXPECT_NE(gHudTextLine, 0u);
+}
+
+// Each shipped language chosen on the sound and interface page as a player does: the row
+// stepped with the arrows, then Apply; the main menu's buttons then read that language's lines.
+TEST_F(TitleFlow, EachLanguageChosenOnTheOptionsPageGivesTheMenuItsWords) {
+  for (uint32_t l = 1; l <= 3; ++l)
+    for (const char* kind : {"Text", "Heading"}) {
+      const std::string f = "Data/" + std::string(kind) + std::to_string(l) + ".txt";
+      dir->Write(f, ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/" + f));
+    }
+  EnterTitle();
+  Step();
+  for (uint32_t l : {2u, 1u, 3u, 0u}) {
+    SCOPED_TRACE(l);
+    ReplaceCurrentWindow(&gTitleUi, kTitleSoundWindow);
+    gTitleUi.windows[kTitleSoundWindow].focus = 5;   // the language row
+    for (uint32_t k = 0; k < 3; ++k) Tap(kLeft);        // to the first language
+    for (uint32_t k = 0; k < l; ++k) Tap(kRight);
+    Tap(kDown);                                         // Apply
+    Tap(kEnter);
+    ASSERT_EQ(Current(), kTitleMainMenu);
+    ASSERT_EQ(gLanguage, static_cast<int32_t>(l));
+    // The language's own file, read apart from the game.
+    const std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text" + std::to_string(l) + ".txt");
+    TextBank file{};
+    ASSERT_TRUE(LoadPlainTextBytes(&file, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    const uint32_t icons = FindTextSection(&file, "[ICONS]", FindTextSection(&file, "[TITLE SYSTEM]", 0));
+    for (uint32_t e = 0; e < 5; ++e) {
+      const std::vector<std::string> drawn = DrawnTexts(gEngine.mainSprites, UiElementTag(kTitleMainMenu, e));
+      ASSERT_EQ(drawn.size(), 1u) << "button " << e;
+      EXPECT_EQ(drawn[0], TextLine(&file, icons + 10 + e)) << "button " << e;
+    }
+    FreeTextBank(&file);
+  }
+  for (uint32_t l = 1; l <= 3; ++l)
+    for (const char* kind : {"Text", "Heading"})
+      std::remove(("Data/" + std::string(kind) + std::to_string(l) + ".txt").c_str());
 }
 
 TEST_F(TitleFlow, QuitWaitsHalfASecondThenEndsTheLoop) {

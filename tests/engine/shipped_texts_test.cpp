@@ -120,7 +120,7 @@ TEST_P(ShippedTexts, EachLanguageMatchesEnglishLineForLine) {
     for (size_t i = 0; i < english.size() && faults < 20; ++i) {
       const std::string& e = english[i];
       const std::string& o = other[i];
-      const bool key = !e.empty() && e[0] == '[';
+      const bool key = e.size() > 2 && e.front() == '[' && e.back() == ']';   // "[" alone names a key
       std::string why;
       if (key && o != e) why = "a section key is translated or moved";
       else if (e.empty() != o.empty()) why = "an empty line is filled, or a line emptied";

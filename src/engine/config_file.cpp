@@ -207,7 +207,8 @@ void SetConfigValue(ConfigFile* cfg, const char* key, const char* value) {
       const char* t = cfg->text;
       const void* end = std::memchr(t + found, 0, cfg->textLength - static_cast<size_t>(found));
       const long q = end ? static_cast<const char*>(end) - t : static_cast<long>(cfg->textLength);
-      if (static_cast<size_t>(q - lineStart) == keyLen + 1 + valLen) {
+      // (Only a line with its own end: a last line without one gains it below.)
+      if (end && static_cast<size_t>(q - lineStart) == keyLen + 1 + valLen) {
         char* line = cfg->text + lineStart;
         std::memcpy(line, key, keyLen);
         line[keyLen] = '=';
@@ -242,13 +243,10 @@ void SetConfigValue(ConfigFile* cfg, const char* key, const char* value) {
     const long n = static_cast<long>(cfg->textLength);
     while (q < n && cfg->text[q] != 0) ++q;
     if (q < n) ++q;   // the old line's closing NUL
+    // A replaced last line keeps the NUL written above, so the file ends in a line end.
     if (q < n) {
       std::memcpy(out + p, cfg->text + q, static_cast<size_t>(n - q));
       p += static_cast<size_t>(n - q);
-    } else {
-      // The replaced line was the last: it had no line end of its own, so neither has its
-      // replacement (the NUL written above is then dropped again).
-      if (cfg->text[n - 1] != 0) --p;
     }
   }
   std::free(cfg->text);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/messages.h"
 #include "engine/model_files.h"
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
@@ -89,9 +90,10 @@ uint32_t LoadFontGlyphs(FontGlyphTable* font, const char* folder, const float* w
                         uint32_t vertexBufferIndex) {
   uint32_t slot = firstSlot;
   char path[128];
-  // A font folder without any glyph file is a font that was not made: its glyphs stay empty
-  // without a message for each of them.
+  // A font folder without any glyph file is a font that was not made: one message names the
+  // folder, in place of one for each glyph, and the glyphs stay empty.
   const bool folderHasGlyphs = !FindGameFiles((std::string(folder) + "Char*.hec").c_str()).empty();
+  if (!folderHasGlyphs) ShowFileErrorMessage("Following File Not Found", folder);
   for (uint32_t c = 0; c < 128; ++c) {
     if (widths[c] > 0.0f && slot < kModelSlotCount) {
       font->present[c] = 1;

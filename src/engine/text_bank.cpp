@@ -12,8 +12,8 @@
 #include "engine/settings.h"
 #include "platform/files.h"
 
-TextBank gTextBank = {nullptr, {0}, 0, nullptr, nullptr, 0, nullptr, 0, -1};
-TextBank gHeadingBank = {nullptr, {0}, 0, nullptr, nullptr, 0, nullptr, 0, -1};
+TextBank gTextBank = {nullptr, {0}, 0, nullptr, nullptr, 0, nullptr, 0, -1, 0};
+TextBank gHeadingBank = {nullptr, {0}, 0, nullptr, nullptr, 0, nullptr, 0, -1, 0};
 uint32_t gTextFromXtx;
 uint32_t gHeadingFromXtx;
 
@@ -53,6 +53,7 @@ bool Install(TextBank* bank, char* buffer, uint32_t size) {
   bank->lineStarts = starts;
   bank->lineWidths = widths;
   bank->lineCount = lines;
+  bank->formatsLine = FindTextSection(bank, "[NUMBER FORMATS]", 0);
   return true;
 }
 
@@ -211,4 +212,5 @@ void FreeTextBank(TextBank* bank) {
   bank->lineCount = 0;
   bank->size = 0;
   bank->language = -1;
+  bank->formatsLine = 0;
 }

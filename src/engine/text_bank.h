@@ -17,6 +17,9 @@ struct TextBank {
   char* buffer;
   uint32_t size;
   int32_t language;   // number of the file the bank was read from; -1 when none
+  // The "[NUMBER FORMATS]" section (the language's date and money patterns), found once when
+  // the bank is read; 0 when the bank has none and the English forms serve.
+  uint32_t formatsLine;
 };
 
 extern TextBank gTextBank;

@@ -638,8 +638,10 @@ ShipRecord* Fly(ShipRecord* ship) {
   Generator(ship);
   Drag(ship);
   CoolAnger(ship);
-  // A timer at or below 0 fires too, so a ship never goes without events for good.
-  if (--ship->eventTimer <= 0) {
+  // Only a count that reaches 0 fires: ships made with a timer of 0 (hangar craft, life pods)
+  // never get crew events. The count wraps rather than overflowing.
+  ship->eventTimer = static_cast<int32_t>(static_cast<uint32_t>(ship->eventTimer) - 1u);
+  if (ship->eventTimer == 0) {
     ship->eventTimer = kCrewEventInterval;
     if (RunCrewEvent(ship)) return nullptr;
   }

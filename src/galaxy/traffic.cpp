@@ -111,17 +111,9 @@ void MeasureRecord(TrafficRecord* rec) {
   std::memset(&ship, 0, sizeof ship);
   ship.role = rec->kind;
   ship.hull = rec->hull;
-  // The outfit draws a drive's starting charge from RANMAR; a measurement must not move the
-  // generator that galaxy generation draws its places from.
-  float ranmarU[98];
-  std::memcpy(ranmarU, gRanmarU, sizeof ranmarU);
-  const uint32_t i97 = gRanmarI97, j97 = gRanmarJ97;
-  const float c = gRanmarC;
+  // The outfit draws a drive's starting charge from RANMAR, as any outfit does: galaxy
+  // generation's later RANMAR draws follow on from it.
   OutfitShipForRole(&ship);
-  std::memcpy(gRanmarU, ranmarU, sizeof ranmarU);
-  gRanmarI97 = i97;
-  gRanmarJ97 = j97;
-  gRanmarC = c;
   const ItemStack* drive = ship.hyperdriveSlot;
   rec->jumpRange = 0;
   if (drive && drive->item && !(drive->flags & kStackDamaged))
@@ -141,6 +133,7 @@ struct SizeMeasure {
   uint32_t kind;
   const HullDef* hull;
   uint32_t jumpRange, attack, strength;
+  uint32_t ranmarDraws;   // replayed on a reuse, so RANMAR moves as a new measurement moves it
 };
 std::vector<SizeMeasure> gSizeMeasures;
 
@@ -163,12 +156,15 @@ void SizeRecord(TrafficRecord* rec) {
       rec->jumpRange = m->jumpRange;
       rec->attack = m->attack;
       rec->strength = m->strength;
+      for (uint32_t k = 0; k < m->ranmarDraws; ++k) NextRanmar();
       return;
     }
-  const uint32_t randBefore = gRandState;
+  const uint32_t randBefore = gRandState, i97Before = gRanmarI97;
   MeasureRecord(rec);
+  // Each draw steps i97 down by one through 97..1; an outfit draws far fewer than 97 times.
+  const uint32_t ranmarDraws = (i97Before + 97 - gRanmarI97) % 97;
   if (gRandState == randBefore && MeasureDrawsNothing(rec->hull))
-    gSizeMeasures.push_back({rec->kind, rec->hull, rec->jumpRange, rec->attack, rec->strength});
+    gSizeMeasures.push_back({rec->kind, rec->hull, rec->jumpRange, rec->attack, rec->strength, ranmarDraws});
 }
 
 // Whether a record of one of the kinds (a bit per ShipRole) in rec's sector takes rec's hull

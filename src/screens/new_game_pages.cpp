@@ -48,11 +48,10 @@ void ConfirmCharacterSelection(UiSystem* ui) {
   if (!FindUiSection(&gTextBank, "[CHARACTER SELECTION]", ui->sectionLine, &section))
     return MakeGalaxyAndShowNewPilot(ui, character, questsOff);
   // The drawn character and the switch are the player's from now on; the galaxy waits for the
-  // message box, which opens over the character page, whose sprites stay: closing it with Esc
-  // comes back to the page as it was.
+  // message box, which takes the character page's place (Esc on it draws the page again).
   gPlayerState.character = character;
   gPlayerState.questDisabled = questsOff ? 1 : 0;
-  OpenWindow(ui, kTitleRandomCharacterWindow);
+  ReplaceCurrentWindow(ui, kTitleRandomCharacterWindow);
   const UiWindow& box = ui->windows[kTitleRandomCharacterWindow];
   if (box.font) gTextBank.font = box.font;
   DrawTextLineCentred(&gTextBank, UiPanelTag(kTitleRandomCharacterWindow), section + character + 1,

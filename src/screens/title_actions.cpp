@@ -59,19 +59,28 @@ bool InGraveyard(uint32_t gameId) {
 
 // A bank of the language read from its scrambled file, in place of the one loaded. A file
 // that cannot be read leaves the bank as it was, and nothing of the attempt behind.
+// The language's plain file, as the translators write it, or else its scrambled twin: a
+// language chosen for the first time has no twin yet, and the choice must show at once.
 void ReloadBank(TextBank* bank, const char* stem, int32_t language, FontGlyphTable* font, uint32_t* fromXtx) {
   char path[64];
-  std::snprintf(path, sizeof path, "Data\\%s%d.xtx", stem, language);
+  std::snprintf(path, sizeof path, "Data\\%s%d.txt", stem, language);
   TextBank fresh{};
-  if (!LoadScrambledTextFile(&fresh, path)) {
+  bool plain = LoadPlainTextFile(&fresh, path);
+  if (!plain) {
     FreeTextBank(&fresh);
-    return;
+    fresh = TextBank{};
+    std::snprintf(path, sizeof path, "Data\\%s%d.xtx", stem, language);
+    if (!LoadScrambledTextFile(&fresh, path)) {
+      FreeTextBank(&fresh);
+      return;
+    }
   }
   FreeTextBank(bank);
   *bank = fresh;
   bank->language = language;
-  // Read from its twin: shut-down has nothing to write back for it.
-  *fromXtx = 0xFFFFFFFFu;
+  // Read from the plain file, shut-down writes its twin; read from the twin, there is nothing
+  // to write back.
+  *fromXtx = plain ? 0u : 0xFFFFFFFFu;
   MeasureTextLines(bank, font);
 }
 

@@ -80,6 +80,10 @@ void DefineMessageWindows() {
 
   UiWindow& random = Window(kTitleRandomCharacterWindow);
   MessageBox(random);
+  // The message stands in the character page's place, so going back draws the page again
+  // rather than uncovering nothing.
+  random.backAction = kUiActionReplace;
+  random.backArgument = To(kTitleCharacterWindow);
   Button(random, 0, 11.5f, 3.5f, kUiBoxPopupButton, 1, kUiActionCall, Call(ContinueAfterRandomCharacter));
 }
 
@@ -172,7 +176,7 @@ void DefineSoundOptions() {
   OptionRow(w, 2, 8, 5, 177);      // flight music
   OptionRow(w, 3, 9.5f, 5, 182);   // sound effects
   OptionRow(w, 4, 11, 2, 192);     // transparent windows
-  OptionRow(w, 5, 12.5f, 3, 161);  // language
+  OptionRow(w, 5, 12.5f, 4, 161);  // language: the four text files
   MenuButton(w, 6, 14, 171, kUiActionCall, Call(ApplyLanguageSelection));
   BackButton(w, 7, kTitleOptionsMenu);
   TitleLabel(w, 8, 122);

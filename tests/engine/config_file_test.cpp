@@ -109,10 +109,13 @@ TEST(ConfigFile, AppendingAfterAnUnendedLastLineClosesItFirst) {
   SetConfigValue(&cfg, "c", "3");
   EXPECT_EQ(Saved(cfg), "a=1\r\nb=2\r\nc=3\r\n");
   ReleaseConfigFile(&cfg);
-  cfg = Load("a=1\r\nb=2");
-  SetConfigValue(&cfg, "b", "5");
-  EXPECT_EQ(Saved(cfg), "a=1\r\nb=5");
-  ReleaseConfigFile(&cfg);
+  // A replaced last line gains its line end, whether the new value is as long as the old or not.
+  for (const char* value : {"5", "55"}) {
+    cfg = Load("a=1\r\nb=2");
+    SetConfigValue(&cfg, "b", value);
+    EXPECT_EQ(Saved(cfg), std::string("a=1\r\nb=") + value + "\r\n");
+    ReleaseConfigFile(&cfg);
+  }
   ConfigFile empty{};
   SetConfigValue(&empty, "k", "v");
   EXPECT_EQ(Saved(empty), "k=v\r\n");

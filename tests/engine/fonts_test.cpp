@@ -10,7 +10,9 @@
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
+#include "platform/message_box.h"
 #include "support/model_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -72,6 +74,26 @@ TEST_F(Fonts, WidthTablesGiveGlyphsAdvancesAndSlotRuns) {
   EXPECT_STREQ(name, "Fonts\\Tahoma\\Char065.hec");
   GlyphFileName("Fonts\\Heading\\", 7, name, sizeof name);
   EXPECT_STREQ(name, "Fonts\\Heading\\Char007.hec");
+}
+
+TEST_F(Fonts, AFolderWithoutAnyGlyphFileIsToldOnceAndOneWithGlyphsGlyphByGlyph) {
+  ScratchFolder folder;
+  FontGlyphTable font{};
+  ClearShownErrorBoxes();
+  LoadFontGlyphs(&font, "Fonts\\Missing\\", gTahomaWidths.data(), kSubTahomaFirstSlot, 0);
+  ASSERT_EQ(ShownErrorBoxes().size(), 2u);
+  EXPECT_EQ(ShownErrorBoxes()[0], "Following File Not Found");
+  EXPECT_EQ(ShownErrorBoxes()[1], "Fonts\\Missing\\");
+  EXPECT_EQ(font.present['A'], 1u);   // the widths still stand: text keeps its advances
+  // With one glyph there, each missing one is told by its own path, the folder never alone.
+  folder.Write("Fonts/Few/Char065.hec", std::string("not a model"));
+  ClearShownErrorBoxes();
+  std::memset(gEngine.models, 0, sizeof gEngine.models);
+  LoadFontGlyphs(&font, "Fonts\\Few\\", gTahomaWidths.data(), kSubTahomaFirstSlot, 0);
+  const auto& shown = ShownErrorBoxes();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Fonts\\Few\\"), 0);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Fonts\\Few\\Char066.hec"), shown.end());
+  ClearShownErrorBoxes();
 }
 
 TEST_F(Fonts, ActionWordsTable) {

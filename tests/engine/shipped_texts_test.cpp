@@ -1,7 +1,9 @@
-// The English texts we ship hold every section the code looks up, with at least the lines
-// the code reads after each header. A missing section is a fault of our data.
+// The texts we ship, in each of the four languages, hold every section the code looks up, with
+// at least the lines the code reads after each header, and each translation matches English
+// line for line. A missing section or a shifted line is a fault of our data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -73,15 +75,69 @@ void CheckBank(const char* file, const SectionNeed* needs, size_t count) {
   FreeTextBank(&bank);
 }
 
-TEST(ShippedTexts, EverySectionTheCodeReadsIsThere) {
-  CheckBank("Text0.txt", kTextSections, std::size(kTextSections));
-  CheckBank("Heading0.txt", kHeadingSections, std::size(kHeadingSections));
+// Language n's file of a kind ("Text", "Heading").
+std::string FileOf(const char* kind, uint32_t language) { return kind + std::to_string(language) + ".txt"; }
+
+class ShippedTexts : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(ShippedTexts, EverySectionTheCodeReadsIsThere) {
+  CheckBank(FileOf("Text", GetParam()).c_str(), kTextSections, std::size(kTextSections));
+  CheckBank(FileOf("Heading", GetParam()).c_str(), kHeadingSections, std::size(kHeadingSections));
+}
+
+// The file's lines as the bank splits them.
+std::vector<std::string> Lines(const std::string& file) {
+  const std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/" + file);
+  TextBank bank{};
+  std::vector<std::string> out;
+  if (bytes.empty() || !LoadPlainTextBytes(&bank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+    return out;
+  for (uint32_t i = 0; i < bank.lineCount; ++i) out.emplace_back(TextLine(&bank, i));
+  FreeTextBank(&bank);
+  return out;
+}
+
+// The key escapes of a line ("&&radio"), in order.
+std::vector<std::string> KeyEscapes(const std::string& line) {
+  std::vector<std::string> out;
+  for (size_t at = line.find("&&"); at != std::string::npos; at = line.find("&&", at + 2)) {
+    size_t end = at + 2;
+    while (end < line.size() && line[end] >= 'a' && line[end] <= 'z') ++end;
+    out.push_back(line.substr(at, end - at));
+  }
+  return out;
+}
+
+// A translation is English line for line: the code reads lines by their offset from a section's
+// key, and the glyph fonts draw only the codes below 128.
+TEST_P(ShippedTexts, EachLanguageMatchesEnglishLineForLine) {
+  for (const char* kind : {"Text", "Heading"}) {
+    SCOPED_TRACE(FileOf(kind, GetParam()));
+    const std::vector<std::string> english = Lines(FileOf(kind, 0)), other = Lines(FileOf(kind, GetParam()));
+    ASSERT_FALSE(english.empty());
+    ASSERT_EQ(other.size(), english.size()) << "the line counts differ";
+    uint32_t faults = 0;
+    for (size_t i = 0; i < english.size() && faults < 20; ++i) {
+      const std::string& e = english[i];
+      const std::string& o = other[i];
+      const bool key = e.size() > 2 && e.front() == '[' && e.back() == ']';   // "[" alone names a key
+      std::string why;
+      if (key && o != e) why = "a section key is translated or moved";
+      else if (e.empty() != o.empty()) why = "an empty line is filled, or a line emptied";
+      else if (std::any_of(o.begin(), o.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; }))
+        why = "a byte of 128 or above";
+      else if (KeyEscapes(e) != KeyEscapes(o)) why = "the key escapes differ";
+      if (why.empty()) continue;
+      ++faults;
+      ADD_FAILURE() << "line " << i + 1 << ": " << why << "\n  English: " << e << "\n  this:    " << o;
+    }
+  }
 }
 
 // A screen system's captions count from the first icon block after its section: the block
 // holds every line its definition names before the next section starts.
-TEST(ShippedTexts, EachScreenSystemsIconBlockHoldsItsCaptions) {
-  std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt");
+TEST_P(ShippedTexts, EachScreenSystemsIconBlockHoldsItsCaptions) {
+  std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/" + FileOf("Text", GetParam()));
   TextBank bank{};
   ASSERT_TRUE(LoadPlainTextBytes(&bank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   const std::pair<const char*, uint32_t> systems[] = {{"[TITLE SYSTEM]", 193}, {"[SHIP SYSTEM]", 250}};
@@ -96,5 +152,7 @@ TEST(ShippedTexts, EachScreenSystemsIconBlockHoldsItsCaptions) {
   }
   FreeTextBank(&bank);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedTexts, ::testing::Values(0u, 1u, 2u, 3u), LanguageTestName);
 
 }  // namespace

@@ -71,6 +71,49 @@ TEST_F(TextFormat, DatesUseTheMonthLinesAndTwoDigitClock) {
   FreeTextBank(&bare);
 }
 
+// A language's number formats order the date and place and group the money; a pattern that is
+// missing or lacks its amount leaves the English forms.
+TEST_F(TextFormat, ALanguagesNumberFormatsShapeDatesAndMoney) {
+  struct Case {
+    const char* name;
+    const char* formats;   // the section's three lines
+    const char* date;      // 3 March 2004, 09:05
+    const char* money;     // -1234567
+    const char* zero;
+  };
+  const Case cases[] = {
+      {"English", "%d %m %y %t\n$%n\n,\n", "3 March 2004 09:05", "-$1,234,567", "$0"},
+      {"US", "%m %d, %y %t\n$%n\n,\n", "March 3, 2004 09:05", "-$1,234,567", "$0"},
+      {"German", "%d. %m %y %t\n%n $\n.\n", "3. March 2004 09:05", "-1.234.567 $", "0 $"},
+      {"Spanish", "%d de %m de %y %t\n%n $\n.\n", "3 de March de 2004 09:05", "-1.234.567 $", "0 $"},
+      {"no separator", "%y-%d %m %t 100%%\n%n cr\n\n", "2004-3 March 09:05 100%%", "-1234567 cr", "0 cr"},
+      {"no amount in the money pattern", "\nmoney\n.\n", "3 March 2004 09:05", "-$1.234.567", "$0"},
+      {"cut short", "%d/%m\n", "3/March", "-$1,234,567", "$0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string("title\n[DATE]\nJanuary\nFebruary\nMarch\n[NUMBER FORMATS]\n") + c.formats;
+    TextBank b{};
+    ASSERT_TRUE(LoadPlainTextBytes(&b, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    ResetScratch(&b);
+    AppendDate(&b, SystemTime{2004, 3, 0, 3, 9, 5, 0, 0});
+    EXPECT_STREQ(b.scratch, c.date);
+    ResetScratch(&b);
+    AppendMoney(&b, -1234567);
+    EXPECT_STREQ(b.scratch, c.money);
+    ResetScratch(&b);
+    AppendMoney(&b, 0);
+    EXPECT_STREQ(b.scratch, c.zero);
+    // The last characters still stop at 255.
+    ResetScratch(&b);
+    for (int i = 0; i < 250; ++i) AppendChar(&b, 'x');
+    AppendMoney(&b, -1234567);
+    EXPECT_EQ(b.scratchLength, 255u);
+    EXPECT_EQ(std::string(b.scratch + 250), std::string(c.money).substr(0, 5));
+    FreeTextBank(&b);
+  }
+}
+
 TEST_F(TextFormat, EveryAppendStopsAt255) {
   const std::function<void(TextBank*)> appends[] = {
       [](TextBank* b) { AppendMoney(b, 1234567); },  [](TextBank* b) { AppendInt(b, -5); },

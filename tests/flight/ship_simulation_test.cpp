@@ -537,20 +537,23 @@ class CrewEvents : public SimTest {
   }
 };
 
-TEST_F(CrewEvents, TheTimerFiresAtOrBelowZeroAndRestarts) {
+TEST_F(CrewEvents, TheTimerFiresOnlyWhenItsCountReachesZero) {
   struct Case {
     int32_t timer;
     bool fires;
   };
-  // A timer driven below 0 (a saved game, an outside write) fires too, rather than never again.
-  const Case cases[] = {{3, false}, {2, false}, {1, true}, {0, true}, {-7, true}};
+  // A timer of 0 on entry (hangar craft, life pods) or below it never fires; the lowest count
+  // wraps instead of overflowing.
+  const Case cases[] = {{3, false}, {2, false}, {1, true}, {0, false}, {-7, false}, {INT32_MIN, false}};
   for (const Case& c : cases) {
     ShipRecord* s = Flying(&hull, 0.0f, 0.0f, 0);
     s->eventTimer = c.timer;
     const uint32_t state = gRandState;
     UpdateShip(s);
     EXPECT_EQ(gRandState != state, c.fires) << c.timer;   // every event draws its kind
-    EXPECT_EQ(s->eventTimer, c.fires ? kCrewEventInterval : c.timer - 1) << c.timer;
+    EXPECT_EQ(s->eventTimer, c.fires ? kCrewEventInterval
+                                     : static_cast<int32_t>(static_cast<uint32_t>(c.timer) - 1u))
+        << c.timer;
     DestroyShip(s);
   }
 }

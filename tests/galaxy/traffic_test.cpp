@@ -264,12 +264,23 @@ TEST_F(TrafficTest, GenerationWithoutAHullOrKindLeavesAnEmptyRecordOffTheList) {
   }
 }
 
-TEST_F(TrafficTest, GenerationLeavesRanmarWhereItWas) {
+TEST_F(TrafficTest, SizingDrawsFromRanmarAsTheOutfitDoesInABatchOrNot) {
+  // Forty traders one by one, then the same forty in a sizing batch that reuses the measure of
+  // a hull met before: RANMAR must come out where the separate outfits left it.
+  auto generate = [](bool batch) {
+    SeedRanmar(3003, 35334);
+    gRandState = 4242;
+    if (batch) BeginTrafficSizingBatch();
+    for (uint32_t i = 1; i <= 40; ++i) GenerateTrafficRecord(&gTraffic[i], kRoleTrader);
+    if (batch) EndTrafficSizingBatch();
+    return NextRanmar();
+  };
+  const float alone = generate(false);
+  ASSERT_GT(gTraffic[1].jumpRange, 0u);   // a trader hops: its outfit fitted a drive
+  const float batched = generate(true);
+  EXPECT_EQ(alone, batched);
   SeedRanmar(3003, 35334);
-  GenerateTrafficRecord(&gTraffic[1], kRoleTrader);
-  const float after = NextRanmar();
-  SeedRanmar(3003, 35334);
-  EXPECT_EQ(after, NextRanmar());
+  EXPECT_NE(alone, NextRanmar());   // the outfits drew
 }
 
 // --- The tick ------------------------------------------------------------------------------

@@ -275,4 +275,41 @@ TEST_F(CareerPanels, TheLongestRowsStayInsideTheirPopups) {
     }
 }
 
+TEST_F(CareerPanels, WithoutTheirSectionsThePanelsDrawTheFilesLinesAndGiveTheFontBack) {
+  // A text file without the panels' sections: each panel draws from the file's first line
+  // on, and in a window of the small font it binds Tahoma again as its last step.
+  FreeTextBank(&gTextBank);
+  static const std::string bare = "[TITLE SYSTEM]\nfirst\nsecond\nthird\nfourth\nfifth\nsixth\n";
+  ASSERT_TRUE(LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(bare.data()), bare.size()));
+  MeasureTextLines(&gTextBank, &gTahomaFont);
+  InSystem("[TITLE SYSTEM]");
+  LoadFontGlyphs(&gSubTahomaFont, "Fonts\\SubTahoma\\", gTahomaWidths.data(), kSubTahomaFirstSlot, 0);
+  ui->windows[1].font = &gSubTahomaFont;
+  gPlayerState.playerShip = &ship;
+  GraveRecord g{};
+  std::strcpy(g.pilotName, "Bo Reyes");
+  g.cause = kCauseArrested;
+  gLastGrave = g;
+  struct Case {
+    const char* what;
+    void (*panel)(UiSystem*);
+    const char* row;   // a row the panel must draw
+  };
+  const Case cases[] = {
+      {"save and quit", DrawSaveQuitInfoPanel, "first Ann Lee"},
+      {"new pilot", DrawNewbornInfoPanel, "first Ann Lee"},
+      {"last grave", DrawLastGraveInfoPanel, "first Bo Reyes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gTextBank.font = &gHeadingFont;
+    ClearSpriteLists();
+    c.panel(ui);
+    std::vector<std::string> rows;
+    for (const DrawnLine& l : DrawnLines(gEngine.mainSprites, UiPanelTag(1), gSubTahomaFont)) rows.push_back(l.text);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), c.row), rows.end()) << (rows.empty() ? "" : rows[0]);
+    EXPECT_EQ(gTextBank.font, &gTahomaFont);
+  }
+}
+
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(NewGamePages, AChosenCharacterMakesTheGalaxyWithTheQuestSwitchAlreadyStor
   EXPECT_GT(CountTag(UiElementTag(kTitleNewPilotWindow, 5)), 0u);
 }
 
-TEST_F(NewGamePages, TheRandomCharacterIsDrawnFirstAndItsMessageLeadsOnOrBackToThePage) {
+TEST_F(NewGamePages, TheRandomCharacterIsDrawnFirstAndItsMessageTakesThePagesPlace) {
   // The title's texts hold the message's section; a bank without it is given one.
   if (FindTextSection(&gTextBank, "[CHARACTER SELECTION]", 0) == 0) {
     std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt");
@@ -106,10 +106,12 @@ TEST_F(NewGamePages, TheRandomCharacterIsDrawnFirstAndItsMessageLeadsOnOrBackToT
   EXPECT_EQ(gPlayerState.questDisabled, 0u);
   EXPECT_FALSE(GalaxyMade()) << "the galaxy waits for the message";
   EXPECT_EQ(ui.currentWindow, kTitleRandomCharacterWindow);
-  // The message stands over the page, which keeps its sprites: Esc comes back to it whole.
-  EXPECT_GT(CountTag(UiElementTag(kTitleCharacterWindow, 5)), 0u);
+  // The message takes the page's place, whose sprites go; going back draws the page again.
+  EXPECT_EQ(CountTag(UiElementTag(kTitleCharacterWindow, 5)), 0u);
   EXPECT_GT(CountTag(UiElementTag(kTitleRandomCharacterWindow, 5)), 0u);
-  CloseCurrentWindow(&ui);
+  EXPECT_EQ(ui.previousWindow, kTitleCharacterWindow);
+  // (Esc on the message, as the title defines it, is played in the title's flow test.)
+  ReplaceCurrentWindow(&ui, kTitleCharacterWindow);
   EXPECT_EQ(ui.currentWindow, kTitleCharacterWindow);
   EXPECT_EQ(CountTag(UiElementTag(kTitleRandomCharacterWindow, 5)), 0u);
   EXPECT_GT(CountTag(UiElementTag(kTitleCharacterWindow, 5)), 0u);

@@ -1,4 +1,4 @@
-// Our English texts fit the places the screens give them, measured with the fonts' width
+// Our texts, in each of the four languages, fit the places the screens give them, measured with the fonts' width
 // tables: every caption, option and heading of the title menus and the ship screens inside its
 // box (a text wider than its box runs over the next box or over the backdrop's lamps beside the
 // footer lines),
@@ -38,16 +38,18 @@ bool LoadShipped(TextBank* bank, const char* file) {
 // Boxed texts keep this much clear of each end of their box's look (its rounded ends).
 constexpr float kBoxPadding = 0.015f;
 
-class ShippedTextFit : public ::testing::Test {
+// Run for each language: its text and heading files.
+class ShippedTextFit : public ::testing::TestWithParam<uint32_t> {
  protected:
   void SetUp() override {
+    const std::string n = std::to_string(GetParam());
     ResetSettingsToNoFileDefaults();
     // No glyph files here: the tables get their widths and no models.
     LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
     LoadFontGlyphs(&gSubTahomaFont, "Fonts\\SubTahoma\\", gTahomaWidths.data(), kSubTahomaFirstSlot, 0);
     LoadFontGlyphs(&gHeadingFont, "Fonts\\Heading\\", gHeadingWidths.data(), kHeadingFirstSlot, 0);
-    ASSERT_TRUE(LoadShipped(&gTextBank, "Text0.txt"));
-    ASSERT_TRUE(LoadShipped(&gHeadingBank, "Heading0.txt"));
+    ASSERT_TRUE(LoadShipped(&gTextBank, ("Text" + n + ".txt").c_str()));
+    ASSERT_TRUE(LoadShipped(&gHeadingBank, ("Heading" + n + ".txt").c_str()));
     MeasureTextLines(&gTextBank, &gTahomaFont);
     MeasureTextLines(&gHeadingBank, &gHeadingFont);
   }
@@ -108,14 +110,14 @@ void CheckCaptionsFit(const UiSystem& ui, uint32_t* measured) {
   }
 }
 
-TEST_F(ShippedTextFit, EveryTitleCaptionFitsItsBoxAndEveryControlAndKeyNameItsCell) {
+TEST_P(ShippedTextFit, EveryTitleCaptionFitsItsBoxAndEveryControlAndKeyNameItsCell) {
   InitTitleUi();
   uint32_t measured = 0;
   CheckCaptionsFit(gTitleUi, &measured);
   EXPECT_GT(measured, 400u);
 }
 
-TEST_F(ShippedTextFit, EveryShipScreenCaptionFitsItsBox) {
+TEST_P(ShippedTextFit, EveryShipScreenCaptionFitsItsBox) {
   InitShipUi();
   uint32_t measured = 0;
   CheckCaptionsFit(gShipUi, &measured);
@@ -168,7 +170,7 @@ bool CellHalfSize(uint32_t slot, float* hx, float* hy) {
   return true;
 }
 
-TEST_F(ShippedTextFit, TheHyperMapTextsKeepClearOfItsCellsAndTheArmourRings) {
+TEST_P(ShippedTextFit, TheHyperMapTextsKeepClearOfItsCellsAndTheArmourRings) {
   FindCachedSectionLines();
   ASSERT_NE(gHyperMapTextLine, 0u);
   float above = 0, below = 0;
@@ -224,7 +226,7 @@ namespace {
 
 // The ship panel's label and value share the panel's left quarter: label from -29/32, value
 // ending at -19/32, with a blank's room kept between them; its centred lines fit the quarter.
-TEST_F(ShippedTextFit, TheShipPanelsLabelsLeaveRoomForTheirValues) {
+TEST_P(ShippedTextFit, TheShipPanelsLabelsLeaveRoomForTheirValues) {
   const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
   const uint32_t section = FindTextSection(&gTextBank, "[SHIP INFO]", system);
   ASSERT_NE(system, 0u);
@@ -245,7 +247,7 @@ TEST_F(ShippedTextFit, TheShipPanelsLabelsLeaveRoomForTheirValues) {
 }
 
 // The market's refusals are centred in the message box, half the screen wide.
-TEST_F(ShippedTextFit, TheMarketsRefusalsFitTheMessageBox) {
+TEST_P(ShippedTextFit, TheMarketsRefusalsFitTheMessageBox) {
   const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
   const uint32_t section = FindTextSection(&gTextBank, "[BUY CARGO]", system);
   ASSERT_NE(section, 0u);
@@ -268,7 +270,7 @@ TEST_F(ShippedTextFit, TheTitlesCareerAndLoadMessagesFitTheMessageBox) {
 
 // The shipyard's popups write their rows from 1/32 inside the popup's left edge up to its
 // buttons at column 13.5; their refusals are centred in the message box.
-TEST_F(ShippedTextFit, TheShipyardsPopupsAndRefusalsFitTheirRoom) {
+TEST_P(ShippedTextFit, TheShipyardsPopupsAndRefusalsFitTheirRoom) {
   const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
   ASSERT_NE(system, 0u);
   auto width = [](const char* s) { return MeasureDrawnText(&gTextBank, s); };
@@ -332,7 +334,7 @@ namespace {
 
 // The missions' flight messages stand centred on the message line, inside the middle of the
 // screen where nothing of the HUD lies beside them.
-TEST_F(ShippedTextFit, TheMissionMessagesFitTheMessageLine) {
+TEST_P(ShippedTextFit, TheMissionMessagesFitTheMessageLine) {
   const uint32_t section = FindTextSection(&gTextBank, "[MISSIONS]", 0);
   ASSERT_NE(section, 0u);
   for (uint32_t line = 1; line <= 8; ++line) {
@@ -364,7 +366,7 @@ std::string WidestListLine(const char* key) {
 
 // The passenger services tell their results in the message box (16 columns wide), most rows
 // after the person's name: the widest name any culture gives must leave room for them.
-TEST_F(ShippedTextFit, ThePassengerServicesRowsFitTheMessageBoxAfterTheWidestName) {
+TEST_P(ShippedTextFit, ThePassengerServicesRowsFitTheMessageBoxAfterTheWidestName) {
   std::string first, last;
   float firstWidth = 0, lastWidth = 0;
   for (int c = 1; c <= 8; ++c) {
@@ -408,7 +410,7 @@ TEST_F(ShippedTextFit, ThePassengerServicesRowsFitTheMessageBoxAfterTheWidestNam
 
 // The docked services' messages fit the message box, names and amounts included, and the
 // popups' labels leave room for their values before the buttons at column 13.5.
-TEST_F(ShippedTextFit, TheCrewAndCargoTextsFitTheMessageBoxAndTheirPopups) {
+TEST_P(ShippedTextFit, TheCrewAndCargoTextsFitTheMessageBoxAndTheirPopups) {
   const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
   ASSERT_NE(system, 0u);
   gTextBank.font = &gSubTahomaFont;   // popups and message boxes draw in the small font
@@ -488,7 +490,7 @@ std::string WidestSectionName(const char* prefix, uint32_t nameLine) {
 // The missions, the most-wanted board and the fines: the panels' rows fit their popup left of
 // its buttons, and the services' messages fit the message box, with the widest names, hulls,
 // callsigns, sectors and amounts that can stand in them.
-TEST_F(ShippedTextFit, TheMissionAndLawTextsFitWithTheWidestNamesInThem) {
+TEST_P(ShippedTextFit, TheMissionAndLawTextsFitWithTheWidestNamesInThem) {
   const uint32_t system = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
   auto line = [&](const char* key, uint32_t n) -> std::string {
     const uint32_t section = FindTextSection(&gTextBank, key, system);
@@ -547,5 +549,7 @@ TEST_F(ShippedTextFit, TheMissionAndLawTextsFitWithTheWidestNamesInThem) {
   for (const std::string& row : messageRows)
     EXPECT_LE(MeasureDrawnText(&gTextBank, row.c_str()), messageRoom) << row;
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedTextFit, ::testing::Values(0u, 1u, 2u, 3u), LanguageTestName);
 
 }  // namespace

@@ -455,6 +455,47 @@ TEST_F(CrewServices, HangarCraftCrewsMoveBothWaysAndAPilotlessCraftCanAlwaysBeCr
   EXPECT_EQ(FirstCraftAwaitingPilot(player), nullptr);
 }
 
+// A craft's crew posts bound its on-duty crew even while it has no pilot: the new hand is refused
+// the post, or arrives off duty, until a gunner stands down.
+TEST_F(CrewServices, APilotlessCraftWhosePostsAreFullTakesNobodyMoreOnDuty) {
+  StartInFlight();
+  OnlyThePilot(player);
+  ShipRecord* craft = AddCraft(player);
+  const int32_t posts = craft->hull->crewPosts;
+  ASSERT_GE(posts, 1);
+  craft->freeBerths = posts + 3;
+  std::vector<CrewMember*> gunners;
+  for (int32_t i = 0; i < posts; ++i) gunners.push_back(Add(craft, 700 + i, kCrewOnDuty));
+  CrewMember* idle = Add(craft, 720, kCrewOffDuty);
+  CrewMember* spare = Add(player, 721, kCrewOffDuty);
+  ASSERT_EQ(craft->captain, nullptr);
+  RequestShipScreens(player, nullptr);
+  gDockRequested = 0;
+  EnterShipScreen();
+  OpenPopup(kShipHangarWindow, kHangarCraftPopup, 0);
+  SelectHangarCraft(ui);
+  ASSERT_EQ(ui->selectedCraft, craft);
+
+  OpenPopup(kCraftCrewWindow, kCraftCrewPopup, Index(craft->crew, idle));
+  AssignHangarCraftCrew(ui);
+  ExpectMessage("[ASSIGN FIGHTER CREW]", 1, 2);
+  EXPECT_EQ(idle->state, kCrewOffDuty);
+  EXPECT_EQ(craft->captain, nullptr);
+  CloseCurrentWindow(ui);
+
+  TransferCrewToHangarCraft(ui);
+  EXPECT_EQ(spare->state, kCrewOffDuty) << "moved over, but no post was free";
+  EXPECT_EQ(craft->captain, nullptr);
+
+  // A gunner stands down: the helm is free for the idle hand.
+  OpenPopup(kCraftCrewWindow, kCraftCrewPopup, Index(craft->crew, gunners[0]));
+  RelieveHangarCraftCrew(ui);
+  OpenPopup(kCraftCrewWindow, kCraftCrewPopup, Index(craft->crew, idle));
+  AssignHangarCraftCrew(ui);
+  EXPECT_EQ(idle->state, kCrewOnDuty);
+  EXPECT_EQ(craft->captain, idle);
+}
+
 // A pilotless craft keeps the screens open only while someone can still be put at its helm from
 // them: somebody aboard it, or a spare hand of the mother ship and a berth for them.
 TEST_F(CrewServices, APilotlessCraftWaitsForItsPilotOnlyWhileItCanBeCrewed) {

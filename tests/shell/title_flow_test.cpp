@@ -35,12 +35,14 @@
 #include "platform/message_box.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"
+#include "screens/new_game_pages.h"
 #include "screens/options_bridge.h"
 #include "screens/title_actions.h"
 #include "screens/title_screens.h"
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
+#include "support/drawn_text.h"
 #include "support/test_support.h"
 
 namespace {
@@ -206,16 +208,24 @@ TEST_F(TitleFlow, EscOnEveryPageGoesToThePageAboveIt) {
   // The custom galaxy page starts on a label: the focus moves on to its first row when drawn.
   ReplaceCurrentWindow(&gTitleUi, kTitleGalaxyWindow);
   EXPECT_EQ(gTitleUi.windows[kTitleGalaxyWindow].focus, 1u);
-  // The message of the control page's help, and the random character's message, close on Esc.
+  // The message of the control page's help closes on Esc.
   ReplaceCurrentWindow(&gTitleUi, kTitleControlsWindow);
   Taps({kUp, kUp, kUp, kUp, kUp, kUp});   // up from the first row wraps to the later buttons
   ShowMoreControlHelp(&gTitleUi);
   EXPECT_EQ(Current(), kTitleMessageWindow);
   Tap(kEsc);
   EXPECT_EQ(Current(), kTitleControlsWindow);
-  OpenWindow(&gTitleUi, kTitleRandomCharacterWindow);
+  // The random character's message takes the character page's place; Esc draws the page again.
+  ReplaceCurrentWindow(&gTitleUi, kTitleCharacterWindow);
+  gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = kRandomCharacterChoice;
+  ConfirmCharacterSelection(&gTitleUi);
+  ASSERT_EQ(Current(), kTitleRandomCharacterWindow);
+  EXPECT_EQ(CountWindowSprites(kTitleCharacterWindow), 0u);
   Tap(kEsc);
-  EXPECT_EQ(Current(), kTitleControlsWindow);
+  EXPECT_EQ(Current(), kTitleCharacterWindow);
+  EXPECT_GT(CountWindowSprites(kTitleCharacterWindow), 0u);
+  EXPECT_EQ(CountWindowSprites(kTitleRandomCharacterWindow), 0u);
+  gTitleUi.windows[kTitleCharacterWindow].elements[kCharacterChoiceElement].value = 0;
   // Esc on the main menu quits.
   EnterTitle();
   Step();
@@ -494,6 +504,43 @@ TEST_F(TitleFlow, ALanguageThatCannotBeReadKeepsTheTextsAndOneThatCanReplacesThe
   EXPECT_STREQ(TextLine(&gHeadingBank, 1), "KELDRAVIN");
   EXPECT_EQ(gTitleUi.sectionLine, 0u);
   EXPECT_NE(gHudTextLine, 0u);
+}
+
+// Each shipped language chosen on the sound and interface page as a player does: the row
+// stepped with the arrows, then Apply; the main menu's buttons then read that language's lines.
+TEST_F(TitleFlow, EachLanguageChosenOnTheOptionsPageGivesTheMenuItsWords) {
+  for (uint32_t l = 1; l <= 3; ++l)
+    for (const char* kind : {"Text", "Heading"}) {
+      const std::string f = "Data/" + std::string(kind) + std::to_string(l) + ".txt";
+      dir->Write(f, ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/" + f));
+    }
+  EnterTitle();
+  Step();
+  for (uint32_t l : {2u, 1u, 3u, 0u}) {
+    SCOPED_TRACE(l);
+    ReplaceCurrentWindow(&gTitleUi, kTitleSoundWindow);
+    gTitleUi.windows[kTitleSoundWindow].focus = 5;   // the language row
+    for (uint32_t k = 0; k < 3; ++k) Tap(kLeft);        // to the first language
+    for (uint32_t k = 0; k < l; ++k) Tap(kRight);
+    Tap(kDown);                                         // Apply
+    Tap(kEnter);
+    ASSERT_EQ(Current(), kTitleMainMenu);
+    ASSERT_EQ(gLanguage, static_cast<int32_t>(l));
+    // The language's own file, read apart from the game.
+    const std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text" + std::to_string(l) + ".txt");
+    TextBank file{};
+    ASSERT_TRUE(LoadPlainTextBytes(&file, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    const uint32_t icons = FindTextSection(&file, "[ICONS]", FindTextSection(&file, "[TITLE SYSTEM]", 0));
+    for (uint32_t e = 0; e < 5; ++e) {
+      const std::vector<std::string> drawn = DrawnTexts(gEngine.mainSprites, UiElementTag(kTitleMainMenu, e));
+      ASSERT_EQ(drawn.size(), 1u) << "button " << e;
+      EXPECT_EQ(drawn[0], TextLine(&file, icons + 10 + e)) << "button " << e;
+    }
+    FreeTextBank(&file);
+  }
+  for (uint32_t l = 1; l <= 3; ++l)
+    for (const char* kind : {"Text", "Heading"})
+      std::remove(("Data/" + std::string(kind) + std::to_string(l) + ".txt").c_str());
 }
 
 TEST_F(TitleFlow, QuitWaitsHalfASecondThenEndsTheLoop) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 // Makes a fresh empty folder, enters it for the lifetime of the object, and removes it after.
 class ScratchFolder {
  public:
@@ -27,3 +29,9 @@ class ScratchFolder {
 };
 
 std::string ReadHostFile(const std::string& path);
+
+// Names the runs of a test over the four languages of the shipped texts.
+inline std::string LanguageTestName(const ::testing::TestParamInfo<uint32_t>& info) {
+  static const char* const kNames[] = {"English", "EnglishUS", "German", "Spanish"};
+  return info.param < 4 ? kNames[info.param] : "Language" + std::to_string(info.param);
+}

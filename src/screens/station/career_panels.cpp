@@ -18,13 +18,18 @@ namespace {
 
 constexpr uint32_t kGraveyardEntries = 100;
 
-bool HasLine(uint32_t section, uint32_t n) {
-  return section != 0 && static_cast<uint64_t>(section) + n < gTextBank.lineCount;
-}
+// A missing section is line 0: its lines are then those after the file's first line.
+bool HasLine(uint32_t section, uint32_t n) { return static_cast<uint64_t>(section) + n < gTextBank.lineCount; }
 
 void Line(uint32_t section, uint32_t n) {
   if (HasLine(section, n)) AppendTextLine(&gTextBank, section + n);
 }
+
+// Binds the Tahoma font again as a panel's last step, on every way out, so the texts drawn
+// after a panel keep their font.
+struct TahomaAfterPanel {
+  ~TahomaAfterPanel() { gTextBank.font = &gTahomaFont; }
+};
 
 // The panel's section in the window's font; 0 when the bank holds none.
 uint32_t BeginPanel(UiSystem* ui, const char* key) {
@@ -83,8 +88,8 @@ uint32_t GraveKillerLine(uint32_t cause, uint32_t killerKind) {
 }
 
 void DrawSaveQuitInfoPanel(UiSystem* ui) {
+  const TahomaAfterPanel rebind;
   const uint32_t section = BeginPanel(ui, "[SAVEQUIT INFO]");
-  if (section == 0) return;
   const PlayerState& p = gPlayerState;
   BeginLabelledValue(section, 1);
   AppendField(p.pilotName);
@@ -125,8 +130,8 @@ void DrawSaveQuitInfoPanel(UiSystem* ui) {
 }
 
 void DrawNewbornInfoPanel(UiSystem* ui) {
+  const TahomaAfterPanel rebind;
   const uint32_t section = BeginPanel(ui, "[NEWBORN INFO]");
-  if (section == 0) return;
   const PlayerState& p = gPlayerState;
   const UiWindow& win = ui->windows[CurrentUiWindowIndex(ui)];
   const uint32_t tag = InfoPanelTag(ui);
@@ -178,8 +183,8 @@ void DrawGraveInfoPanel(UiSystem* ui, int32_t fromList) {
     if (!ChosenEntryIndex(ui, &entry) || entry >= kGraveyardEntries) return;
     grave = gGraveyard[entry];
   }
+  const TahomaAfterPanel rebind;
   const uint32_t section = BeginPanel(ui, "[GRAVE INFO]");
-  if (section == 0) return;
   if (grave.cause == kCauseNone) {
     DrawPanelLine(ui, section, 41, 0);
     return;

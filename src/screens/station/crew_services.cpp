@@ -61,10 +61,10 @@ bool InHangar(const ShipRecord* ship, const ShipRecord* craft) {
   return false;
 }
 
-// A craft without a pilot always takes one, whatever its on-duty count says: a craft left
-// without a pilot must be crewable again, or the screens could never be left.
+// A craft takes one more on duty only below its crew posts, a pilotless one too: its gunners
+// stand down first to make room at the helm.
 bool CraftTakesPost(const ShipRecord* craft) {
-  return !craft->captain || OnDuty(craft) < static_cast<uint32_t>(std::max(CrewPosts(craft), 0));
+  return OnDuty(craft) < static_cast<uint32_t>(std::max(CrewPosts(craft), 0));
 }
 
 }  // namespace

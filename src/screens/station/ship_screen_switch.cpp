@@ -133,13 +133,15 @@ bool HasCrewToSpare(const ShipRecord* ship) {
 }  // namespace
 
 // A craft nobody can be put aboard from these screens would keep the player here for good: it
-// stays in the hangar instead. One with somebody aboard, or with a berth for a spare hand of
-// the mother ship, waits for its pilot.
+// stays in the hangar instead. One with a crew post, and somebody aboard or a berth for a spare
+// hand of the mother ship, waits for its pilot.
 ShipRecord* FirstCraftAwaitingPilot(const ShipRecord* ship) {
   if (!ship) return nullptr;
   const bool spare = HasCrewToSpare(ship);
   for (ShipRecord* craft = ship->hangar; craft; craft = craft->next)
-    if (!craft->captain && (craft->crew || (spare && craft->freeBerths > 0))) return craft;
+    if (!craft->captain && craft->hull && craft->hull->crewPosts > 0 &&
+        (craft->crew || (spare && craft->freeBerths > 0)))
+      return craft;
   return nullptr;
 }
 

@@ -173,6 +173,8 @@ TEST_F(ShipScreensFlow, TheLaunchIsRefusedInEachCaseWithNothingChangedThenGrante
       {"a hangar craft without a pilot",
        [](ShipRecord* s, ShipRecord** c) {
          *c = AppendHangarRecord(s);
+         for (HullDef* h = gHullList; h && !(*c)->hull; h = h->next)
+           if (h->crewPosts >= 1) (*c)->hull = h;   // a craft with a post at its helm
          (*c)->freeBerths = 1;
          AddCrewMember(*c, 5, kCrewOffDuty);
        },

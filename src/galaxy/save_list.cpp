@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "galaxy/career.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
@@ -91,8 +92,8 @@ void ListSaveGames() {
   ListSavesDeleting([](const SaveSummary& s) { return InGraveyard(s.gameId); });
 }
 
-void DeleteGameSavesAndList(uint32_t gameId) {
+void DeleteCurrentGameSaveAndList() {
   static uint32_t doomedId;   // the listing takes a plain function
-  doomedId = gameId;
+  doomedId = gPlayerState.gameId != 0 ? gPlayerState.gameId : gFinishedCareer.grave.gameId;
   ListSavesDeleting([](const SaveSummary& s) { return s.gameId != 0 && s.gameId == doomedId; });
 }

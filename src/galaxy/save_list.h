@@ -32,6 +32,7 @@ bool ReadSaveGameSummary(SaveSummary* summary, const char* fileName);
 // grave: cause and game id not 0). Folders, links out of Games\ and files that are not read
 // whole are neither listed nor deleted.
 void ListSaveGames();
-// Rebuilds the list, first deleting every save of the career of that game id (0 deletes none).
-void DeleteGameSavesAndList(uint32_t gameId);
+// Rebuilds the list, first deleting every save of the current career: the one in play or, once
+// it has ended (the player block cleared), the one whose grave the game over filled.
+void DeleteCurrentGameSaveAndList();
 void FreeSaveList();

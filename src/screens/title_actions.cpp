@@ -102,7 +102,7 @@ void ClosePlayerGravePage(UiSystem* ui) {
   const FinishedCareer& career = gFinishedCareer;
   const uint32_t gameId = career.grave.gameId;
   if (career.gameMode == kGameModeArcade) {
-    DeleteGameSavesAndList(gameId);
+    DeleteCurrentGameSaveAndList();
     return;
   }
   if (career.questDisabled) {
@@ -116,7 +116,7 @@ void ClosePlayerGravePage(UiSystem* ui) {
     return;
   }
   ShowMessage(ui, "[CLOSE PLAYER GRAVE]", 1, 2, 0);
-  DeleteGameSavesAndList(gameId);
+  DeleteCurrentGameSaveAndList();
 }
 
 void ShowMoreControlHelp(UiSystem* ui) { ShowMessage(ui, "[MORE CONTROL HELP]", 1, 2, 3); }

@@ -9,6 +9,7 @@
 
 #include "galaxy/graveyard.h"
 #include "galaxy/player_image.h"
+#include "galaxy/career.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
 #include "support/test_support.h"
@@ -105,10 +106,19 @@ TEST(SaveList, NothingButASaveIsListedAndNothingButABuriedCareersSaveIsDeleted) 
   // Every summary is the file's, the rest of it zero.
   for (uint32_t i = 0; i < gSaveCount; ++i) EXPECT_EQ(gSaveList[i].character, 0u);
   // The current career's saves go when asked; a link out of Games\ still stays.
-  DeleteGameSavesAndList(600);
+  gPlayerState.gameId = 600;
+  DeleteCurrentGameSaveAndList();
+  gPlayerState.gameId = 0;
   EXPECT_FALSE(dir.Exists("Games/Living-BBBBBBB.dat"));
   EXPECT_EQ(::lstat("Games/Out-GGGGGGG.dat", &st), 0);
   EXPECT_TRUE(dir.Exists("Elsewhere.dat"));
+  // Once the career has ended and its player block is cleared, its grave names it.
+  dir.Write("Games/Ended-JJJJJJJ.dat", SaveHead(700, "Ended", 0, 0));
+  gFinishedCareer.grave.gameId = 700;
+  DeleteCurrentGameSaveAndList();
+  ClearFinishedCareer();
+  EXPECT_FALSE(dir.Exists("Games/Ended-JJJJJJJ.dat"));
+  EXPECT_TRUE(dir.Exists("Games/Zero-CCCCCCC.dat"));
   FreeSaveList();
   std::memset(gGraveyard, 0, sizeof gGraveyard);
 }

@@ -393,6 +393,21 @@ TEST_F(ShippedTextFit, ThePassengerServicesRowsFitTheMessageBoxAfterTheWidestNam
   }
 }
 
+// The welcome popup's pages and the control page's further help are lines of a message box,
+// their key names those of the ready-made bindings.
+TEST_F(ShippedTextFit, TheWelcomePagesAndTheFurtherControlHelpFitTheMessageBox) {
+  gTextBank.font = &gSubTahomaFont;
+  const std::pair<const char*, uint32_t> sections[] = {{"[WELCOME]", 6}, {"[MORE CONTROL HELP]", 3}};
+  for (const auto& [key, lines] : sections) {
+    const uint32_t at = FindTextSection(&gTextBank, key, 0);
+    ASSERT_NE(at, 0u) << key;
+    for (uint32_t n = 1; n <= lines; ++n)
+      EXPECT_LE(MeasureDrawnText(&gTextBank, TextLine(&gTextBank, at + n)), 1.0f - 2 * kBoxPadding)
+          << key << " " << n << ": " << TextLine(&gTextBank, at + n);
+  }
+  gTextBank.font = &gTahomaFont;
+}
+
 // The docked services' messages fit the message box, names and amounts included, and the
 // popups' labels leave room for their values before the buttons at column 13.5.
 TEST_F(ShippedTextFit, TheCrewAndCargoTextsFitTheMessageBoxAndTheirPopups) {

@@ -14,6 +14,7 @@
 #include "engine/music.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
+#include "engine/text_bank.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_records.h"
 #include "flight/crew.h"
@@ -39,6 +40,7 @@
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
 #include "shell/ship_screens_fixture.h"
+#include "support/drawn_text.h"
 #include "support/program_fixture.h"
 #include "support/replay.h"
 #include "support/test_support.h"
@@ -250,6 +252,65 @@ TEST_F(ShipScreensFlow, TheShipStatusKeyInSpaceOpensTheShipPageAndEscReturnsOnce
   EXPECT_EQ(gSystemFrameFn, &RunFlightFrame);   // the same press does not open them again
   const float viewBefore = gEngine.view[2][3];
   EXPECT_NE(viewBefore, 9.0f);   // not the map's fixed view
+}
+
+// Everything a window's elements spell, its lines joined by " | ".
+std::string WindowText(uint32_t window) {
+  std::string text;
+  for (uint32_t e = 0; e < kUiElementCount; ++e)
+    for (const DrawnLine& l : DrawnLines(gEngine.mainSprites, UiElementTag(window, e))) text += l.text + " | ";
+  return text;
+}
+
+std::string KeyName(uint32_t code) {
+  const uint32_t keys = FindTextSection(&gTextBank, "[CONTROL KEYS]", 0);
+  return TextLine(&gTextBank, keys + 1 + code);
+}
+
+// The ship's list pages and the craft crew page say which key leaves them for flight in space,
+// and that key does, whichever key the ship-status control is bound to; Esc takes them back to
+// the page above, docked always and in space when the ship-status key is another.
+TEST_F(ShipScreensFlow, EachShipPageNamesTheKeyThatLeavesItForFlightAndThatKeyDoes) {
+  StartInFlight();
+  ShipRecord* craft = AppendHangarRecord(player);
+  ASSERT_NE(craft, nullptr);
+  craft->hull = gHullList;
+  craft->role = kRoleCraft;
+  craft->self = craft;
+  const std::pair<uint32_t, uint32_t> pages[] = {{kShipEquipmentWindow, kShipPage}, {kShipCargoWindow, kShipPage},
+                                                 {kShipPersonsWindow, kShipPage},   {kShipMissionsWindow, kShipPage},
+                                                 {kShipHangarWindow, kShipPage},    {kCraftCrewWindow, kShipHangarWindow}};
+  constexpr uint8_t kF2 = 60;
+  for (uint8_t status : {kEsc, kF2}) {
+    gControlKeys[kActionShipStatus] = status;
+    for (const auto& [page, above] : pages) {
+      SCOPED_TRACE("page " + std::to_string(page) + ", ship status on " + KeyName(status));
+      if (gSystemFrameFn != &RunShipScreenFrame) Press(status);
+      ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+      gShipUi.selectedCraft = craft;
+      ReplaceCurrentWindow(&gShipUi, page);
+      const std::string text = WindowText(page);
+      EXPECT_NE(text.find("in space " + KeyName(status) + ": flight"), std::string::npos) << text;
+      if (status != kEsc) {
+        Press(kEsc);
+        EXPECT_EQ(gShipUi.currentWindow, above);
+        ReplaceCurrentWindow(&gShipUi, page);
+      }
+      Press(status);
+      EXPECT_EQ(gSystemFrameFn, &RunFlightFrame);
+    }
+  }
+  gControlKeys[kActionShipStatus] = kEsc;
+  DockInFlight();
+  for (const auto& [page, above] : pages) {
+    SCOPED_TRACE("docked, page " + std::to_string(page));
+    gShipUi.selectedCraft = craft;
+    ReplaceCurrentWindow(&gShipUi, page);
+    EXPECT_NE(WindowText(page).find("Docked, Esc: the"), std::string::npos);
+    Press(kEsc);
+    EXPECT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+    EXPECT_EQ(gShipUi.currentWindow, above);
+  }
 }
 
 TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {

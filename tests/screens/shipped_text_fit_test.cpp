@@ -208,6 +208,11 @@ TEST_F(ShippedTextFit, TheHyperMapTextsKeepClearOfItsCellsAndTheArmourRings) {
           EXPECT_FALSE(text.Meets(cell)) << t.what << " (" << t.width << " wide) under the cell at " << dx << ", " << dy
                                          << " of slot " << slot;
         }
+        for (const MapCaption& c : kShipScreenMapCaptions) {
+          const float half = gTextBank.lineWidths[gHyperMapTextLine + c.line] * 0.5f;
+          EXPECT_FALSE((Rect{-half, half, c.y - below, c.y + above}.Meets(cell)))
+              << "the ship screens' map line " << c.line << " under the cell at " << dx << ", " << dy;
+        }
       }
     }
   }
@@ -216,6 +221,19 @@ TEST_F(ShippedTextFit, TheHyperMapTextsKeepClearOfItsCellsAndTheArmourRings) {
   for (uint32_t line = 1; line <= 3; ++line)
     EXPECT_LE(gTextBank.lineWidths[gHyperMapTextLine + line] * 0.5f, 0.8f - 0.08f - 0.01f)
         << TextLine(&gTextBank, gHyperMapTextLine + line);
+  // On the ship screens two of them stand above the page's footers (their boxes begin at
+  // row 21.45), clear of the ship panel's values, which end at -19/32.
+  for (const MapCaption& c : kShipScreenMapCaptions) {
+    EXPECT_GT(c.y - below, 1.0f - 21.45f / 12) << c.line;
+    EXPECT_LE(gTextBank.lineWidths[gHyperMapTextLine + c.line] * 0.5f, 19.0f / 32 - 0.01f)
+        << TextLine(&gTextBank, gHyperMapTextLine + c.line);
+  }
+  const auto apart = [&](const MapCaption* c, uint32_t count) {
+    for (uint32_t i = 0; i + 1 < count; ++i)
+      EXPECT_GE(c[i].y - c[i + 1].y, above + below) << "lines " << c[i].line << " and " << c[i + 1].line;
+  };
+  apart(kFlightMapCaptions, 3);
+  apart(kShipScreenMapCaptions, 2);
 }
 
 }  // namespace

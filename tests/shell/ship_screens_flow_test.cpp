@@ -313,6 +313,37 @@ TEST_F(ShipScreensFlow, EachShipPageNamesTheKeyThatLeavesItForFlightAndThatKeyDo
   }
 }
 
+// Over the map Esc does nothing: the map's own lines name the keys that close it, and those do.
+TEST_F(ShipScreensFlow, TheShipScreensMapSaysHowItClosesAndEscLeavesItOpen) {
+  StartInFlight();
+  Press(kEsc);
+  ASSERT_EQ(gShipUi.currentWindow, kShipPage);
+  for (const bool byClick : {false, true}) {
+    SCOPED_TRACE(byClick ? "closed by a click" : "closed by the map key");
+    ToggleShipScreenHyperMap(&gShipUi);
+    ASSERT_EQ(gShipUi.inputState, kUiInputGalaxyMap);
+    Passes(2);
+    std::string captions;
+    for (const DrawnLine& l : DrawnLines(gEngine.mainSprites, kMapCaptionTag)) captions += l.text + " | ";
+    EXPECT_NE(captions.find(KeyName(gControlKeys[kActionMap]) + " or a click closes the map"), std::string::npos)
+        << captions;
+    Press(kEsc);
+    EXPECT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+    EXPECT_NE(gHyperMap.open, 0u);
+    if (byClick) {
+      HandInput().mouse.buttons[0] = 0x80;
+      Passes(2);
+      HandInput().mouse.buttons[0] = 0;
+      Passes(2);
+    } else {
+      Press(static_cast<uint8_t>(gControlKeys[kActionMap]));
+    }
+    EXPECT_EQ(gHyperMap.open, 0u);
+    EXPECT_EQ(gShipUi.inputState, kUiInputMenus);
+    for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) EXPECT_NE(n->tag, kMapCaptionTag);
+  }
+}
+
 TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {
   StartInFlight();
   DockInFlight();

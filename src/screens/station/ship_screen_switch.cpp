@@ -200,6 +200,9 @@ void OpenShipScreenMap(UiSystem* ui) {
   if (!ui->shownShip) return;
   OpenHyperMap(&gHyperMap, ui->shownShip, gSectors);
   DrawHyperMap(&gHyperMap);
+  // The page's own lines say what Esc does on the page; over the map Esc does nothing, and the
+  // map tells how it closes.
+  DrawHyperMapCaptions(kShipScreenMapCaptions, 2);
 }
 
 void CloseShipScreenMap(UiSystem*) {

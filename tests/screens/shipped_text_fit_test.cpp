@@ -449,6 +449,8 @@ TEST_F(ShippedTextFit, TheCrewAndCargoTextsFitTheMessageBoxAndTheirPopups) {
   };
   for (const auto& [key, lines] : messages)
     for (uint32_t n : lines) EXPECT_LE(width(line(key, n)), box) << key << " " << n;
+  // What docking took, with an amount as wide as a career's credits can make it.
+  for (uint32_t n : {5u, 6u}) EXPECT_LE(width(line("[PAY CREW WAGES]", n) + " $2,147,483,647."), box) << n;
   for (uint32_t n = 4; n <= 10; ++n) EXPECT_LE(width(name + line("[DISMISS CREW]", n)), box) << n;
   EXPECT_LE(width("$448 " + line("[DISMISS CREW]", 11)), box);
   for (uint32_t n : {2u, 3u}) EXPECT_LE(width(name + line("[HEAL CREW]", n)), box) << n;

@@ -313,6 +313,33 @@ TEST_F(ShipScreensFlow, EachShipPageNamesTheKeyThatLeavesItForFlightAndThatKeyDo
   }
 }
 
+// A craft waiting for its pilot keeps the ship in the screens: the ship-status key then says
+// why, and the message stays until the player closes it; the same press does not close it.
+TEST_F(ShipScreensFlow, TheShipStatusKeysRefusalStaysUntilClosed) {
+  StartInFlight();
+  Press(kEsc);
+  ASSERT_EQ(gShipUi.currentWindow, kShipPage);
+  ShipRecord* craft = AppendHangarRecord(player);
+  ASSERT_NE(craft, nullptr);
+  craft->hull = gHullList;
+  craft->role = kRoleCraft;
+  craft->self = craft;
+  craft->freeBerths = 1;
+  ASSERT_NE(AddCrewMember(craft, 4242, kCrewOffDuty), nullptr);
+  ASSERT_EQ(FirstCraftAwaitingPilot(player), craft);
+  for (const uint32_t page : {kShipPage, kShipCargoWindow}) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    ReplaceCurrentWindow(&gShipUi, page);
+    Press(kEsc);
+    Passes(3);
+    EXPECT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+    ASSERT_EQ(gShipUi.currentWindow, kShipMessageWindow);
+    EXPECT_STREQ(gShipUi.shownMessage.messageKey, "[EXIT SHIP DISPLAY]");
+    Press(28);   // its button closes it
+    EXPECT_EQ(gShipUi.currentWindow, page);
+  }
+}
+
 // Over the map Esc does nothing: the map's own lines name the keys that close it, and those do.
 TEST_F(ShipScreensFlow, TheShipScreensMapSaysHowItClosesAndEscLeavesItOpen) {
   StartInFlight();

@@ -115,6 +115,9 @@ void TestShipStatusKey(UiSystem* ui) {
   if (!IsKeyNewlyPressed(gControlKeys[kActionShipStatus])) return;
   if (FirstCraftAwaitingPilot(ui->shownShip)) {
     ShowMessage(ui, "[EXIT SHIP DISPLAY]", 1, 0, 0);
+    // The key was read after the screens' own input of this update: primed again, it does
+    // not close the message as the back key in the next one.
+    PollInput();
     return;
   }
   ReturnToFlight();

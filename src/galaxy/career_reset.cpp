@@ -3,6 +3,7 @@
 #include "flight/flight_globals.h"
 #include "flight/game_over.h"
 #include "galaxy/career.h"
+#include "galaxy/docking_service.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
@@ -19,4 +20,5 @@ void ResetCareer() {
   ClearSectorGrid();
   ClearQuestStations();
   ClearPriceWalk();
+  TakeArmourRepairPaid();   // a docking's bill is not told in the next career
 }

@@ -15,17 +15,22 @@
 
 namespace {
 
+int32_t gArmourRepairPaid;
+
 // Without an armour item the plates are patched up at a credit a point, as far as the money
-// goes and no further into debt.
-void PatchArmour(ShipRecord* ship) {
-  if (ship->armourSlot) return;
+// goes and no further into debt. Returns the credits it took.
+int32_t PatchArmour(ShipRecord* ship) {
+  if (ship->armourSlot) return 0;
   int64_t restored = 0;
   for (uint32_t q = 0; q < 4; ++q) {
     if (ship->armour[q] >= ship->armourMax[q]) continue;
     restored += int64_t{ship->armourMax[q]} - ship->armour[q];
     ship->armour[q] = ship->armourMax[q];
   }
-  if (restored > 0) ship->credits = std::max(AddCredits(ship->credits, -restored), 0);
+  if (restored <= 0) return 0;
+  const int32_t before = ship->credits;
+  ship->credits = std::max(AddCredits(ship->credits, -restored), 0);
+  return before > ship->credits ? before - ship->credits : 0;
 }
 
 // Every commodity goes to the station's goods whole and leaves the hold unit by unit. A stack
@@ -94,8 +99,9 @@ void RefreshStationOffers(ShipRecord* station) {
 void ServiceDockedShip(ShipRecord* ship) {
   if (!ship) return;
   ShipRecord* station = ship->owner;
-  PatchArmour(ship);
+  const int32_t armourPaid = PatchArmour(ship);
   if (IsPlayer(ship)) {
+    gArmourRepairPaid = armourPaid;
     RefreshStationOffers(station);
     RequestShipScreens(ship, station);
     return;
@@ -110,4 +116,10 @@ void ServiceDockedShip(ShipRecord* ship) {
     DrawNewContentsSeed(ship);
     BoardRandomPeople(ship, false);
   }
+}
+
+int32_t TakeArmourRepairPaid() {
+  const int32_t paid = gArmourRepairPaid;
+  gArmourRepairPaid = 0;
+  return paid;
 }

@@ -34,7 +34,6 @@ constexpr float kMapDepth = 9.0f;
 constexpr int32_t kMapReach = 3;      // cells shown on each side of the centre
 
 // "[HYPERMAP]" lines.
-constexpr uint32_t kLineFirstCaption = 1;   // 1..3 under the map
 constexpr uint32_t kLineShipSector = 4;
 constexpr uint32_t kLineTargetSector = 5;
 constexpr uint32_t kLineDistance = 6;
@@ -287,6 +286,11 @@ void UpdateHyperMapInput(HyperMapState* map) {
     ChangeJumpTarget(map, ship->jumpSectorX, ship->jumpSectorY + 1);
 }
 
+void DrawHyperMapCaptions(const MapCaption* captions, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i)
+    DrawTextLineCentred(&gTextBank, kMapCaptionTag, gHyperMapTextLine + captions[i].line, 0.0f, captions[i].y);
+}
+
 void ToggleHyperMap(ShipRecord* ship, SectorRecord* grid) {
   if (!ship || (!gHyperMap.open && !grid)) return;
   if (gHyperMap.open) {
@@ -304,9 +308,7 @@ void ToggleHyperMap(ShipRecord* ship, SectorRecord* grid) {
   PlaySoundOnce(&gSoundSlots[kSoundRadioOn]);
   OpenHyperMap(&gHyperMap, ship, grid);
   DrawHyperMap(&gHyperMap);
-  const float captionY[3] = {-0.75f, -0.825f, -0.9f};
-  for (uint32_t i = 0; i < 3; ++i)
-    DrawTextLineCentred(&gTextBank, kMapCaptionTag, gHyperMapTextLine + kLineFirstCaption + i, 0.0f, captionY[i]);
+  DrawHyperMapCaptions(kFlightMapCaptions, 3);
   // Nothing keeps firing or thrusting behind the map.
   ClearShipInputs(ship);
   ship->inputMode = kInputHyperMap;

@@ -73,6 +73,17 @@ void ToggleHyperMapLegend(HyperMapState* map);
 // One input step while the map is open: the mouse and the four map keys move the jump target.
 void UpdateHyperMapInput(HyperMapState* map);
 
+// The lines that tell the map's keys (tag 4), each a "[HYPERMAP]" line centred at a height:
+// in flight all three under the map; on the ship screens, where the page's footers take the
+// bottom of the screen, the first and the last (how the map closes) between the two.
+struct MapCaption {
+  uint32_t line;
+  float y;
+};
+constexpr MapCaption kFlightMapCaptions[3] = {{1, -0.75f}, {2, -0.825f}, {3, -0.9f}};
+constexpr MapCaption kShipScreenMapCaptions[2] = {{1, -0.665f}, {3, -0.74f}};
+void DrawHyperMapCaptions(const MapCaption* captions, uint32_t count);
+
 // The map key in flight: opens the map over the scene for the player's ship (its fire and
 // thrust inputs cleared, input mode 3) or closes it (input mode 1).
 void ToggleHyperMap(ShipRecord* ship, SectorRecord* grid);

@@ -15,6 +15,7 @@ Usage: check_flight_shots.py SCREEN SHOT.ppm   exit 0 when the shot shows the sc
          flight     flight: the HUD's green radar ring, no popup's box, nothing of the title
          station    a station's first ship page: its heading, its five service buttons, the
                     ship panel on the left, no flight HUD
+         screens    any ship page: its heading and the ship panel on the left, no flight HUD
        check_flight_shots.py moved BEFORE.ppm AFTER.ppm   exit 0 when the view around the
                     ship (the middle of the picture) changed between the two shots
        check_flight_shots.py flown BEFORE.ppm AFTER.ppm   the last flight pictures checked,
@@ -120,6 +121,10 @@ def shows(screen, shot):
         r, g, b = colour(shot, *RING)
         return (mean(shot, *HEADING) > 50 and all(button(shot, row) > gap + 12 for row in STATION_BUTTONS)
                 and mean(shot, *SHIP_PANEL) > gap + 6 and not (g > r + 20 and g > b + 10))
+    if screen == "screens":
+        r, g, b = colour(shot, *RING)
+        return (mean(shot, *HEADING) > 50 and mean(shot, *SHIP_PANEL) > mean(shot, *BELOW_BUTTONS) + 6
+                and not (g > r + 20 and g > b + 10))
     if screen == "flight":
         r, g, b = colour(shot, *RING)
         return g > r + 20 and g > b + 10 and mean(shot, *POPUP) < 20

@@ -18,7 +18,8 @@ The steps: B targets the nearest station; facing the diamond, thrust is held wit
 kept on it while the radio asks for a port (R, 2, 1) every few seconds, until the reply changes
 from the refusal; then short pushes towards the ring (round the station, edging out, while its
 body is near the ship and no ring shows), each push sized by how far the last
-one carried, until the ship stops on the ring; D hands it to the docking autopilot.
+one carried, until the ship stops on the ring; D hands it to the docking autopilot; a message
+of what the docking took, when one stands over the station page, is closed with Esc.
 """
 import math
 import os
@@ -296,11 +297,20 @@ def main():
     if not reach_the_ring(game, until):
         raise SystemExit("the approach point was not reached in time")
     game.say("docking key pressed")
+    message_closed, screens_seen = False, 0
     while time.time() < until:
         shot = game.shot()
         if shows("station", shot):
             os.replace("probe.ppm", "station.ppm")
             return 0
+        # A docking that took credits (armour patched up, wages) says so in a message box over
+        # the station page: Esc closes it, once, when the screens stood so for a few shots.
+        screens_seen = screens_seen + 1 if shows("screens", shot) else 0
+        if not message_closed and screens_seen >= 3:
+            game.say("the ship screens with a message over the station page: Esc")
+            game.drive("tap:Escape", "sleep:300")
+            message_closed = True
+            continue
         game.drive("sleep:200")
     raise SystemExit("the station's page never showed after the docking key")
 

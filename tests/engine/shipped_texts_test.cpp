@@ -29,6 +29,8 @@ const SectionNeed kTextSections[] = {
     {"[CONTROL ACTIONS]", 32, false}, {"[CONTROL KEYS]", 256, false}, {"[DATE]", 12, false},
     {"[CHEATS]", 8, false},         {"[GRAVEYARD ICONS]", 9, false}, {"[SAVEGAME ICONS]", 13, false},
     {"[MISSION ICONS]", 11, false}, {"[BUY CARGO]", 2, false},
+    // Wages not covered and what the crew did, then what docking took.
+    {"[PAY CREW WAGES]", 6, false},
     {"[GAME OVER]", 1, false},
     {"[INTRO]", 7, false},          {"[EXTRO]", 13, false},
     {"[SCANNER]", 27, false},        {"[HUD]", 8, false},         {"[CREW MESSAGES]", 0, false},

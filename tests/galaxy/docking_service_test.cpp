@@ -103,13 +103,15 @@ TEST_F(DockingServiceTest, ThePlayerPaysForArmourGetsAFreshBoardAndPricesAndTheS
     int32_t missing[4];
     bool armourItem;
     int32_t creditsAfter;
+    int32_t paidTold;   // what the ship screens are given to tell
   };
   const Case cases[] = {
-      {1000, {10, 0, 5, 0}, false, 985},
-      {1000, {0, 0, 0, 0}, false, 1000},
-      {10, {10, 20, 0, 1}, false, 0},       // no further than the money goes
-      {-50, {0, 0, 0, 0}, false, -50},      // nothing patched, nothing paid
-      {1000, {10, 0, 5, 0}, true, 1000},    // an armour item is repaired, not patched
+      {1000, {10, 0, 5, 0}, false, 985, 15},
+      {1000, {0, 0, 0, 0}, false, 1000, 0},
+      {10, {10, 20, 0, 1}, false, 0, 10},       // no further than the money goes
+      {-50, {0, 0, 0, 0}, false, -50, 0},       // nothing patched, nothing paid
+      {-50, {3, 0, 0, 0}, false, 0, 0},         // a debt is written off, not paid
+      {1000, {10, 0, 5, 0}, true, 1000, 0},     // an armour item is repaired, not patched
   };
   ItemDef* plate = FindFirstItemOfType(kItemArmour);
   ASSERT_NE(plate, nullptr);
@@ -123,6 +125,8 @@ TEST_F(DockingServiceTest, ThePlayerPaysForArmourGetsAFreshBoardAndPricesAndTheS
     gDockRequested = 0;
     ServiceDockedShip(player);
     EXPECT_EQ(player->credits, c.creditsAfter);
+    EXPECT_EQ(TakeArmourRepairPaid(), c.paidTold);
+    EXPECT_EQ(TakeArmourRepairPaid(), 0) << "told once";
     if (c.armourItem) {
       EXPECT_EQ(player->armour[0], player->armourMax[0] - c.missing[0]);
     } else {
@@ -233,8 +237,10 @@ TEST_F(DockingServiceTest, AShipIsHealedRepairedAndRidOfItsPassengersAndPrisoner
   Wound(pirate, {3, 4, 5, 6});
   const uint32_t contents = pirate->contentsSeed;
   const uint32_t rand = gRandState;
+  TakeArmourRepairPaid();
   ServiceDockedShip(pirate);
   EXPECT_EQ(pirate->credits, 482);
+  EXPECT_EQ(TakeArmourRepairPaid(), 0) << "only the player's repairs are told";
   ExpectFullArmour(pirate);
   EXPECT_EQ(People(pirate, kCrewPassenger) + People(pirate, kCrewPrisoner), 0u);
   EXPECT_EQ(pirate->freeBerths, berthsFree + 2);

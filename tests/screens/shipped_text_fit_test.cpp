@@ -210,6 +210,11 @@ TEST_P(ShippedTextFit, TheHyperMapTextsKeepClearOfItsCellsAndTheArmourRings) {
           EXPECT_FALSE(text.Meets(cell)) << t.what << " (" << t.width << " wide) under the cell at " << dx << ", " << dy
                                          << " of slot " << slot;
         }
+        for (const MapCaption& c : kShipScreenMapCaptions) {
+          const float half = gTextBank.lineWidths[gHyperMapTextLine + c.line] * 0.5f;
+          EXPECT_FALSE((Rect{-half, half, c.y - below, c.y + above}.Meets(cell)))
+              << "the ship screens' map line " << c.line << " under the cell at " << dx << ", " << dy;
+        }
       }
     }
   }
@@ -218,6 +223,19 @@ TEST_P(ShippedTextFit, TheHyperMapTextsKeepClearOfItsCellsAndTheArmourRings) {
   for (uint32_t line = 1; line <= 3; ++line)
     EXPECT_LE(gTextBank.lineWidths[gHyperMapTextLine + line] * 0.5f, 0.8f - 0.08f - 0.01f)
         << TextLine(&gTextBank, gHyperMapTextLine + line);
+  // On the ship screens two of them stand above the page's footers (their boxes begin at
+  // row 21.45), clear of the ship panel's values, which end at -19/32.
+  for (const MapCaption& c : kShipScreenMapCaptions) {
+    EXPECT_GT(c.y - below, 1.0f - 21.45f / 12) << c.line;
+    EXPECT_LE(gTextBank.lineWidths[gHyperMapTextLine + c.line] * 0.5f, 19.0f / 32 - 0.01f)
+        << TextLine(&gTextBank, gHyperMapTextLine + c.line);
+  }
+  const auto apart = [&](const MapCaption* c, uint32_t count) {
+    for (uint32_t i = 0; i + 1 < count; ++i)
+      EXPECT_GE(c[i].y - c[i + 1].y, above + below) << "lines " << c[i].line << " and " << c[i + 1].line;
+  };
+  apart(kFlightMapCaptions, 3);
+  apart(kShipScreenMapCaptions, 2);
 }
 
 }  // namespace
@@ -408,6 +426,21 @@ TEST_P(ShippedTextFit, ThePassengerServicesRowsFitTheMessageBoxAfterTheWidestNam
   }
 }
 
+// The welcome popup's pages and the control page's further help are lines of a message box,
+// their key names those of the ready-made bindings.
+TEST_F(ShippedTextFit, TheWelcomePagesAndTheFurtherControlHelpFitTheMessageBox) {
+  gTextBank.font = &gSubTahomaFont;
+  const std::pair<const char*, uint32_t> sections[] = {{"[WELCOME]", 6}, {"[MORE CONTROL HELP]", 3}};
+  for (const auto& [key, lines] : sections) {
+    const uint32_t at = FindTextSection(&gTextBank, key, 0);
+    ASSERT_NE(at, 0u) << key;
+    for (uint32_t n = 1; n <= lines; ++n)
+      EXPECT_LE(MeasureDrawnText(&gTextBank, TextLine(&gTextBank, at + n)), 1.0f - 2 * kBoxPadding)
+          << key << " " << n << ": " << TextLine(&gTextBank, at + n);
+  }
+  gTextBank.font = &gTahomaFont;
+}
+
 // The docked services' messages fit the message box, names and amounts included, and the
 // popups' labels leave room for their values before the buttons at column 13.5.
 TEST_P(ShippedTextFit, TheCrewAndCargoTextsFitTheMessageBoxAndTheirPopups) {
@@ -431,6 +464,8 @@ TEST_P(ShippedTextFit, TheCrewAndCargoTextsFitTheMessageBoxAndTheirPopups) {
   };
   for (const auto& [key, lines] : messages)
     for (uint32_t n : lines) EXPECT_LE(width(line(key, n)), box) << key << " " << n;
+  // What docking took, with an amount as wide as a career's credits can make it.
+  for (uint32_t n : {5u, 6u}) EXPECT_LE(width(line("[PAY CREW WAGES]", n) + " $2,147,483,647."), box) << n;
   for (uint32_t n = 4; n <= 10; ++n) EXPECT_LE(width(name + line("[DISMISS CREW]", n)), box) << n;
   EXPECT_LE(width("$448 " + line("[DISMISS CREW]", 11)), box);
   for (uint32_t n : {2u, 3u}) EXPECT_LE(width(name + line("[HEAL CREW]", n)), box) << n;

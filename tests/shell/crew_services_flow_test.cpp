@@ -21,6 +21,7 @@
 #include "flight/crew.h"
 #include "flight/hangar_craft.h"
 #include "flight/ship_instantiation.h"
+#include "galaxy/docking_service.h"
 #include "galaxy/person_names.h"
 #include "screens/station/crew_services.h"
 #include "screens/station/crew_wages.h"
@@ -137,12 +138,81 @@ TEST_F(CrewServices, WagesOnDockingPayTheCrewThenTheCraftsAndAShortfallTakesEver
   EXPECT_EQ(ShipCrewWage(a), 50);
   EXPECT_EQ(ShipCrewWage(b), 175);
   EXPECT_EQ(crafts, 125);
-  // Exactly enough pays everyone, leaves 0, and says nothing.
+  // Exactly enough pays everyone and leaves 0; the message box says what the wages came to.
   player->credits = own + crafts;
   DockInFlight();
   EXPECT_EQ(player->credits, 0);
-  EXPECT_EQ(ui->currentWindow, kStationPage);
+  ASSERT_EQ(ui->currentWindow, kShipMessageWindow);
+  EXPECT_EQ(Drawn(UiPanelTag(0), 0),
+            std::vector<std::string>{Line("[PAY CREW WAGES]", 6) + " $" + std::to_string(own + crafts) + "."});
   EXPECT_EQ(CountGuards(player).prisoners, 1u);
+}
+
+// Every credit docking takes is told as the screens open: the armour patched up at the station
+// and the crew's wages, each on its row; nothing is shown when nothing was paid, and a repair is
+// told at its own docking only. Wages not covered keep their own lines under the repair.
+TEST_F(CrewServices, DockingTellsWhatTheArmourRepairsAndTheWagesTook) {
+  StartInFlight();
+  ASSERT_EQ(player->armourSlot, nullptr) << "the plates are patched only without an armour item";
+  OnlyThePilot(player);
+  const uint32_t seed = SeedOfLevel(4);
+  const int32_t wage = ShipCrewWage(Add(player, seed, kCrewOnDuty));
+  auto money = [](int32_t v) { return " $" + std::to_string(v) + "."; };
+  const std::string repaired = Line("[PAY CREW WAGES]", 5), paid = Line("[PAY CREW WAGES]", 6);
+  struct Case {
+    const char* what;
+    bool crew;
+    int32_t missing;   // armour points lost in the front quadrant
+    int32_t credits;
+    std::vector<std::string> rows;   // empty: no message
+    int32_t creditsAfter;
+  };
+  const Case cases[] = {
+      {"nothing due", false, 0, 500, {}, 500},
+      {"repairs only", false, 17, 500, {repaired + money(17)}, 483},
+      {"wages only, the last repair not told again", true, 0, 500, {paid + money(wage)}, 500 - wage},
+      {"both", true, 17, 500, {repaired + money(17), paid + money(wage)}, 483 - wage},
+      {"repairs as far as the money goes", false, 17, 9, {repaired + money(9)}, 0},
+  };
+  // The first docking is flown; the others dock again from the hangar, as the autopilot's
+  // last step hands a docked ship to the station.
+  DockInFlight();
+  auto dockAgain = [&] {
+    ReturnToFlight();
+    ServiceDockedShip(player);
+    gDockRequested = 0;
+    EnterShipScreen();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnlyThePilot(player);
+    if (c.crew) Add(player, seed, kCrewOnDuty);
+    player->armour[0] = player->armourMax[0] - c.missing;
+    player->credits = c.credits;
+    dockAgain();
+    EXPECT_EQ(player->credits, c.creditsAfter);
+    if (c.rows.empty()) {
+      EXPECT_EQ(ui->currentWindow, kStationPage);
+      continue;
+    }
+    ASSERT_EQ(ui->currentWindow, kShipMessageWindow);
+    EXPECT_EQ(Drawn(UiPanelTag(0), 0), c.rows);
+  }
+  // Wages not covered after a repair: the repair's row, then the shortfall's two lines.
+  OnlyThePilot(player);
+  Add(player, seed, kCrewOnDuty);
+  player->armour[0] = player->armourMax[0] - 5;
+  player->credits = 5 + wage - 1;
+  dockAgain();
+  EXPECT_EQ(player->credits, 0);
+  ASSERT_EQ(ui->currentWindow, kShipMessageWindow);
+  const std::vector<std::string> rows = Drawn(UiPanelTag(0), 0);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], repaired + money(5));
+  EXPECT_EQ(rows[1], Line("[PAY CREW WAGES]", 1));
+  EXPECT_TRUE(rows[2] == Line("[PAY CREW WAGES]", 2) || rows[2] == Line("[PAY CREW WAGES]", 3) ||
+              rows[2] == Line("[PAY CREW WAGES]", 4))
+      << rows[2];
 }
 
 TEST_F(CrewServices, WagesNotCoveredTakeEveryCreditAndOnlyTheShipsOwnCrewMayDesert) {

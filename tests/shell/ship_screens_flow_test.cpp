@@ -14,6 +14,7 @@
 #include "engine/music.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
+#include "engine/text_bank.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_records.h"
 #include "flight/crew.h"
@@ -39,6 +40,7 @@
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
 #include "shell/ship_screens_fixture.h"
+#include "support/drawn_text.h"
 #include "support/program_fixture.h"
 #include "support/replay.h"
 #include "support/test_support.h"
@@ -252,6 +254,123 @@ TEST_F(ShipScreensFlow, TheShipStatusKeyInSpaceOpensTheShipPageAndEscReturnsOnce
   EXPECT_EQ(gSystemFrameFn, &RunFlightFrame);   // the same press does not open them again
   const float viewBefore = gEngine.view[2][3];
   EXPECT_NE(viewBefore, 9.0f);   // not the map's fixed view
+}
+
+// Everything a window's elements spell, its lines joined by " | ".
+std::string WindowText(uint32_t window) {
+  std::string text;
+  for (uint32_t e = 0; e < kUiElementCount; ++e)
+    for (const DrawnLine& l : DrawnLines(gEngine.mainSprites, UiElementTag(window, e))) text += l.text + " | ";
+  return text;
+}
+
+std::string KeyName(uint32_t code) {
+  const uint32_t keys = FindTextSection(&gTextBank, "[CONTROL KEYS]", 0);
+  return TextLine(&gTextBank, keys + 1 + code);
+}
+
+// The ship's list pages and the craft crew page say which key leaves them for flight in space,
+// and that key does, whichever key the ship-status control is bound to; Esc takes them back to
+// the page above, docked always and in space when the ship-status key is another.
+TEST_F(ShipScreensFlow, EachShipPageNamesTheKeyThatLeavesItForFlightAndThatKeyDoes) {
+  StartInFlight();
+  ShipRecord* craft = AppendHangarRecord(player);
+  ASSERT_NE(craft, nullptr);
+  craft->hull = gHullList;
+  craft->role = kRoleCraft;
+  craft->self = craft;
+  const std::pair<uint32_t, uint32_t> pages[] = {{kShipEquipmentWindow, kShipPage}, {kShipCargoWindow, kShipPage},
+                                                 {kShipPersonsWindow, kShipPage},   {kShipMissionsWindow, kShipPage},
+                                                 {kShipHangarWindow, kShipPage},    {kCraftCrewWindow, kShipHangarWindow}};
+  constexpr uint8_t kF2 = 60;
+  for (uint8_t status : {kEsc, kF2}) {
+    gControlKeys[kActionShipStatus] = status;
+    for (const auto& [page, above] : pages) {
+      SCOPED_TRACE("page " + std::to_string(page) + ", ship status on " + KeyName(status));
+      if (gSystemFrameFn != &RunShipScreenFrame) Press(status);
+      ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+      gShipUi.selectedCraft = craft;
+      ReplaceCurrentWindow(&gShipUi, page);
+      const std::string text = WindowText(page);
+      EXPECT_NE(text.find("in space " + KeyName(status) + ": flight"), std::string::npos) << text;
+      if (status != kEsc) {
+        Press(kEsc);
+        EXPECT_EQ(gShipUi.currentWindow, above);
+        ReplaceCurrentWindow(&gShipUi, page);
+      }
+      Press(status);
+      EXPECT_EQ(gSystemFrameFn, &RunFlightFrame);
+    }
+  }
+  gControlKeys[kActionShipStatus] = kEsc;
+  DockInFlight();
+  for (const auto& [page, above] : pages) {
+    SCOPED_TRACE("docked, page " + std::to_string(page));
+    gShipUi.selectedCraft = craft;
+    ReplaceCurrentWindow(&gShipUi, page);
+    EXPECT_NE(WindowText(page).find("Docked, Esc: the"), std::string::npos);
+    Press(kEsc);
+    EXPECT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+    EXPECT_EQ(gShipUi.currentWindow, above);
+  }
+}
+
+// A craft waiting for its pilot keeps the ship in the screens: the ship-status key then says
+// why, and the message stays until the player closes it; the same press does not close it.
+TEST_F(ShipScreensFlow, TheShipStatusKeysRefusalStaysUntilClosed) {
+  StartInFlight();
+  Press(kEsc);
+  ASSERT_EQ(gShipUi.currentWindow, kShipPage);
+  ShipRecord* craft = AppendHangarRecord(player);
+  ASSERT_NE(craft, nullptr);
+  craft->hull = gHullList;
+  craft->role = kRoleCraft;
+  craft->self = craft;
+  craft->freeBerths = 1;
+  ASSERT_NE(AddCrewMember(craft, 4242, kCrewOffDuty), nullptr);
+  ASSERT_EQ(FirstCraftAwaitingPilot(player), craft);
+  for (const uint32_t page : {kShipPage, kShipCargoWindow}) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    ReplaceCurrentWindow(&gShipUi, page);
+    Press(kEsc);
+    Passes(3);
+    EXPECT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+    ASSERT_EQ(gShipUi.currentWindow, kShipMessageWindow);
+    EXPECT_STREQ(gShipUi.shownMessage.messageKey, "[EXIT SHIP DISPLAY]");
+    Press(28);   // its button closes it
+    EXPECT_EQ(gShipUi.currentWindow, page);
+  }
+}
+
+// Over the map Esc does nothing: the map's own lines name the keys that close it, and those do.
+TEST_F(ShipScreensFlow, TheShipScreensMapSaysHowItClosesAndEscLeavesItOpen) {
+  StartInFlight();
+  Press(kEsc);
+  ASSERT_EQ(gShipUi.currentWindow, kShipPage);
+  for (const bool byClick : {false, true}) {
+    SCOPED_TRACE(byClick ? "closed by a click" : "closed by the map key");
+    ToggleShipScreenHyperMap(&gShipUi);
+    ASSERT_EQ(gShipUi.inputState, kUiInputGalaxyMap);
+    Passes(2);
+    std::string captions;
+    for (const DrawnLine& l : DrawnLines(gEngine.mainSprites, kMapCaptionTag)) captions += l.text + " | ";
+    EXPECT_NE(captions.find(KeyName(gControlKeys[kActionMap]) + " or a click closes the map"), std::string::npos)
+        << captions;
+    Press(kEsc);
+    EXPECT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+    EXPECT_NE(gHyperMap.open, 0u);
+    if (byClick) {
+      HandInput().mouse.buttons[0] = 0x80;
+      Passes(2);
+      HandInput().mouse.buttons[0] = 0;
+      Passes(2);
+    } else {
+      Press(static_cast<uint8_t>(gControlKeys[kActionMap]));
+    }
+    EXPECT_EQ(gHyperMap.open, 0u);
+    EXPECT_EQ(gShipUi.inputState, kUiInputMenus);
+    for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) EXPECT_NE(n->tag, kMapCaptionTag);
+  }
 }
 
 TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {

@@ -1,15 +1,24 @@
 #include "screens/station/crew_wages.h"
 
 #include "engine/random.h"
+#include "engine/text_bank.h"
+#include "engine/text_format.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
 #include "flight/crew.h"
 #include "flight/ship_record.h"
+#include "galaxy/docking_service.h"
+#include "screens/station/service_messages.h"
 
 namespace {
 
 constexpr uint32_t kPercentDesertionRoll = 50;   // below: the crew grumbles and stays
 constexpr uint32_t kPercentDeserting = 25;       // below: this person leaves
+
+constexpr const char* kWagesText = "[PAY CREW WAGES]";
+// Its lines: the wages not covered, then what the crew did about it; what docking took.
+constexpr uint32_t kLineNotCovered = 1, kLineGrumbled = 2, kLineThreatened = 3, kLineDeserted = 4;
+constexpr uint32_t kLineArmourPaid = 5, kLineWagesPaid = 6;
 
 uint32_t Level(const CrewMember* p) { return PersonTraitsOf(p->seed).level; }
 bool Working(const CrewMember* p) { return p->state == kCrewOnDuty || p->state == kCrewOffDuty; }
@@ -21,6 +30,16 @@ bool Pay(ShipRecord* ship, int32_t wage) {
   return true;
 }
 
+// A row of the message box: a line of the section, a blank, the amount and a full stop.
+void DrawPaidRow(UiSystem* ui, uint32_t section, uint32_t row, uint32_t line, int32_t amount) {
+  ResetScratch(&gTextBank);
+  AppendServiceLine(section, line);
+  AppendSpace(&gTextBank);
+  AppendMoney(&gTextBank, amount);
+  AppendDot(&gTextBank);
+  DrawComposedRow(ui, row);
+}
+
 }  // namespace
 
 int32_t ShipCrewWage(const CrewMember* person) { return person ? (static_cast<int32_t>(Level(person)) + 10) * 5 : 0; }
@@ -28,8 +47,11 @@ int32_t CraftCrewWage(const CrewMember* person) { return person ? (static_cast<i
 int32_t TreatmentCost(const CrewMember* person) { return person ? (28 - static_cast<int32_t>(Level(person))) * 10 : 0; }
 
 void PayCrewWagesOnDocking(UiSystem* ui) {
+  // Taken whether or not wages are due: a docking's repairs are told at that docking only.
+  const int32_t armourPaid = TakeArmourRepairPaid();
   ShipRecord* ship = ui->shownShip;
   if (!ship || !ui->dockedStation) return;
+  const int32_t before = ship->credits;
   bool shortOfMoney = false;
   for (const CrewMember* p = ship->crew; p && !shortOfMoney; p = p->next)
     if (Working(p) && p != ship->captain) shortOfMoney = !Pay(ship, ShipCrewWage(p));
@@ -39,19 +61,36 @@ void PayCrewWagesOnDocking(UiSystem* ui) {
   if (shortOfMoney) ship->credits = 0;
   ClearWindowPanelSprites(ui);
   DrawWindowPanel(ui);
-  if (!shortOfMoney) return;
-  if (RanmarBelow(100) < kPercentDesertionRoll) {
-    ShowMessage(ui, "[PAY CREW WAGES]", 1, 2, 0);
+  const uint32_t section = ServiceSection(ui, kWagesText);
+  if (!shortOfMoney) {
+    // No credit leaves the account on docking without a word of where it went.
+    const int32_t wages = before - ship->credits;
+    if (armourPaid <= 0 && wages <= 0) return;
+    OpenComposedMessage(ui);
+    uint32_t row = 0;
+    if (armourPaid > 0) DrawPaidRow(ui, section, row++, kLineArmourPaid, armourPaid);
+    if (wages > 0) DrawPaidRow(ui, section, row, kLineWagesPaid, wages);
     return;
   }
-  bool someoneLeft = false;
-  CrewMember* next = nullptr;
-  for (CrewMember* p = ship->crew; p; p = next) {
-    next = p->next;
-    if (!Working(p) || p == ship->captain || RanmarBelow(100) >= kPercentDeserting) continue;
-    KeepPrisonersGuarded(ship, p);
-    RemoveCrewMember(ship, p);
-    someoneLeft = true;
+  uint32_t outcome = kLineGrumbled;
+  if (RanmarBelow(100) >= kPercentDesertionRoll) {
+    bool someoneLeft = false;
+    CrewMember* next = nullptr;
+    for (CrewMember* p = ship->crew; p; p = next) {
+      next = p->next;
+      if (!Working(p) || p == ship->captain || RanmarBelow(100) >= kPercentDeserting) continue;
+      KeepPrisonersGuarded(ship, p);
+      RemoveCrewMember(ship, p);
+      someoneLeft = true;
+    }
+    outcome = someoneLeft ? kLineDeserted : kLineThreatened;
   }
-  ShowMessage(ui, "[PAY CREW WAGES]", 1, someoneLeft ? 4 : 3, 0);
+  if (armourPaid <= 0) return ShowMessage(ui, kWagesText, kLineNotCovered, outcome, 0);
+  OpenComposedMessage(ui);
+  DrawPaidRow(ui, section, 0, kLineArmourPaid, armourPaid);
+  for (uint32_t row = 1; row <= 2; ++row) {
+    ResetScratch(&gTextBank);
+    AppendServiceLine(section, row == 1 ? kLineNotCovered : outcome);
+    DrawComposedRow(ui, row);
+  }
 }

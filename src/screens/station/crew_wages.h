@@ -12,5 +12,6 @@ int32_t CraftCrewWage(const CrewMember* person);
 int32_t TreatmentCost(const CrewMember* person);
 
 // The shown ship's crew, then its craft crews, paid from its credits; a crew not covered
-// takes every credit and may desert.
+// takes every credit and may desert. The message box tells what the docking took: the armour
+// patched up and the wages, or the wages not covered and what the crew did about it.
 void PayCrewWagesOnDocking(UiSystem* ui);

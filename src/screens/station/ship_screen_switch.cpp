@@ -115,6 +115,9 @@ void TestShipStatusKey(UiSystem* ui) {
   if (!IsKeyNewlyPressed(gControlKeys[kActionShipStatus])) return;
   if (FirstCraftAwaitingPilot(ui->shownShip)) {
     ShowMessage(ui, "[EXIT SHIP DISPLAY]", 1, 0, 0);
+    // The key was read after the screens' own input of this update: primed again, it does
+    // not close the message as the back key in the next one.
+    PollInput();
     return;
   }
   ReturnToFlight();
@@ -202,6 +205,9 @@ void OpenShipScreenMap(UiSystem* ui) {
   if (!ui->shownShip) return;
   OpenHyperMap(&gHyperMap, ui->shownShip, gSectors);
   DrawHyperMap(&gHyperMap);
+  // The page's own lines say what Esc does on the page; over the map Esc does nothing, and the
+  // map tells how it closes.
+  DrawHyperMapCaptions(kShipScreenMapCaptions, 2);
 }
 
 void CloseShipScreenMap(UiSystem*) {

@@ -236,10 +236,8 @@ void DrawHyperMapLegend(HyperMapState* map) {
         float px, py, sx, sy;
         CellPoint(map, c, r, &px, &py);
         ProjectMapPoint(px, py, &sx, &sy);
-        // Clear of the symbol under it, the letters' dark outline too (the small ship mark
-        // stands above its point).
         DrawMapTextLineCentred(&gTextBank, kMapSymbolTag, gHyperMapTextLine + kLineFirstLegend + (bit - kFirstMarkBit),
-                               sx, sy + 0.035f);
+                               sx, sy + 0.025f);
         break;
       }
     }

@@ -398,7 +398,7 @@ TEST_F(HyperMapTest, LegendLabelsEachKindOnceAtItsFirstCell) {
     Point(expected[i].c, expected[i].r, &px, &py);
     ProjectMapPoint(px, py, &sx, &sy);
     EXPECT_EQ(labels[i].text, Line(expected[i].line));
-    EXPECT_NEAR(labels[i].y, sy + 0.035f, 1e-5f) << labels[i].text;
+    EXPECT_NEAR(labels[i].y, sy + 0.025f, 1e-5f) << labels[i].text;
     EXPECT_NEAR((labels[i].x + labels[i].end) * 0.5f, sx, 1e-4f) << labels[i].text;
   }
 

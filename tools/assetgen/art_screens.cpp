@@ -959,11 +959,14 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
             FillWith(cr, LinearPattern(-40, -40, 40, 40, Rgba{0.8f, 0.75f, 0.68f, 1}, Rgba{0.45f, 0.42f, 0.4f, 1}));
             Stroke(cr, Rgba{0.15f, 0.13f, 0.12f, 0.9f}, 1.0);
           }
-        } else if (name == "GalaxyShip") {   // a small white chevron above the point
-          cairo_move_to(cr, 18, -40);
-          cairo_line_to(cr, 32, -14);
-          cairo_line_to(cr, 18, -20);
-          cairo_line_to(cr, 4, -14);
+        } else if (name == "GalaxyShip") {
+          // A small white chevron above the point and right of it, clear of the station and
+          // player marks at the point and, as far as it can be, of the legend's label over the
+          // point with its dark outline.
+          cairo_move_to(cr, 30, -40);
+          cairo_line_to(cr, 44, -14);
+          cairo_line_to(cr, 30, -20);
+          cairo_line_to(cr, 16, -14);
           cairo_close_path(cr);
           Halo(cr, Rgba{0.8f, 0.9f, 1, 0.5f}, 1.5);
           SetColour(cr, kWhite);

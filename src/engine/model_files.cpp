@@ -34,7 +34,7 @@ HecCheck ParseHecHeader(const uint8_t* d, size_t size, HecHeader* h) {
   r.Skip(0x34 - 0x1C);   // words 7-12, not used
   r.At(0x34);
   h->destBlend = r.U32();
-  r.Skip(4);
+  h->depthWrite = r.U32();
   r.At(0x3C);
   h->textureId = r.U32();
   h->textureSize = r.U32();
@@ -66,7 +66,7 @@ void WriteHecHeader(ByteWriter& w, const HecHeader& h) {
   w.Zeros(0x34 - 0x1C);
   w.At(start + 0x34);
   w.U32(h.destBlend);
-  w.U32(0);
+  w.U32(h.depthWrite);
   w.At(start + 0x3C);
   w.U32(h.textureId);
   w.U32(h.textureSize);
@@ -100,6 +100,12 @@ namespace {
 std::vector<uint8_t> gModelFile;
 bool gModelFileHeld = false;
 }  // namespace
+
+uint32_t ModelZWrite(uint32_t kind, uint32_t depthWrite) {
+  if (depthWrite == kHecDepthNever) return 0;
+  if (depthWrite == kHecDepthAlways) return 1;
+  return kind == 1 || kind == 2 ? 1 : 0;
+}
 
 bool LoadHecModel(ModelRecord* m, const char* path, uint32_t vertexBufferIndex) {
   if (!m) return false;
@@ -144,8 +150,7 @@ bool LoadHecModel(ModelRecord* m, const char* path, uint32_t vertexBufferIndex) 
   r.primitiveCount = h.primitiveCount;
   r.vertexBufferIndex = vertexBufferIndex;
   r.startVertex = gEngine.vertexBufferUsed / h.stride;
-  static constexpr uint32_t kZWrite[4] = {0, 1, 1, 0};
-  r.zWrite = kZWrite[h.kind];
+  r.zWrite = ModelZWrite(h.kind, h.depthWrite);
   r.destBlend = h.destBlend;
   if (!gEngine.canAdditiveGlow) r.destBlend = kBlendInvSrcAlpha;
   if (!gEngine.canAlphaBlend) r.destBlend = 0xFFFFFFFFu;

@@ -20,6 +20,11 @@ struct ModelVertex {
 };
 static_assert(sizeof(ModelVertex) == kModelVertexBytes);
 
+// Header word 14 (0x38): whether the model writes depth. Without a word the model's kind
+// decides (kinds 1 and 2 write, 0 and 3 do not); the data set's own files say it for each
+// model, so that depth is written only where something must hide what is drawn after it.
+enum HecDepthWrite : uint32_t { kHecDepthByKind = 0, kHecDepthNever = 1, kHecDepthAlways = 2 };
+
 // The header words the loader reads, at their byte offsets in the file.
 struct HecHeader {
   uint32_t vertexBlocks;    // 0x04
@@ -29,6 +34,7 @@ struct HecHeader {
   uint32_t primitiveType;   // 0x14
   uint32_t primitiveCount;  // 0x18
   uint32_t destBlend;       // 0x34
+  uint32_t depthWrite;      // 0x38, HecDepthWrite; any other value counts as by kind
   uint32_t textureId;       // 0x3C
   uint32_t textureSize;     // 0x40
   uint32_t stage1Texture;   // 0x44
@@ -44,6 +50,9 @@ class ByteWriter;
 // The 268-byte header of a file; the words the loader does not read are written as 0.
 void WriteHecHeader(ByteWriter& w, const HecHeader& h);
 const char* HecCheckText(HecCheck check);
+
+// The z-write state of a model of the kind with the header's depth word.
+uint32_t ModelZWrite(uint32_t kind, uint32_t depthWrite);
 
 // Loads the file into the record, the vertex buffer and, when needed, a new texture.
 // True also when the slot was already loaded; a refused file leaves the record zeroed.

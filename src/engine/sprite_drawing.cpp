@@ -8,6 +8,16 @@
 
 namespace {
 
+struct ScreenDepths {
+  float byTag[kScreenDepthTagCount];
+  ScreenDepths() { Reset(); }
+  void Reset() {
+    for (float& d : byTag) d = kScreenBackDepth;
+    byTag[kScreenFrontTag] = kScreenFrontDepth;
+  }
+};
+ScreenDepths gScreenDepths;
+
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // c2..c5 from the composite rows M0..M2 and the projection.
@@ -24,6 +34,15 @@ void WriteClipRows(const float (&m)[3][4]) {
 }
 
 }  // namespace
+
+void SetScreenTagDepth(uint32_t tag, float depth) {
+  if (tag >= kScreenDepthTagCount) return;
+  gScreenDepths.byTag[tag] = depth < 0.0f ? 0.0f : depth > 1.0f ? 1.0f : depth;
+}
+
+float ScreenTagDepth(uint32_t tag) { return tag < kScreenDepthTagCount ? gScreenDepths.byTag[tag] : kScreenBackDepth; }
+
+void ResetScreenTagDepths() { gScreenDepths.Reset(); }
 
 void DrawSprite(const SpriteNode* node) {
   if (!node || !ModelLoaded(node->model)) return;
@@ -87,7 +106,7 @@ void DrawSprite(const SpriteNode* node) {
     default:
       c[2][0] = node->x;
       c[2][1] = node->y;
-      c[2][2] = 0.0f;
+      c[2][2] = ScreenTagDepth(node->tag);
       c[2][3] = 0.0f;
       break;
   }

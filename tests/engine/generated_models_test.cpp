@@ -1,6 +1,7 @@
 // The generated models as a set: every object slot and every glyph has a file the loader
 // accepts, every image they name is a BMP that decodes at the model's texture size, and all
-// of them together fit the one vertex buffer.
+// of them together fit the one vertex buffer; they are drawn in their layers, only the window
+// backgrounds write depth, and the letters read over white.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +93,86 @@ bool LoadWithImages(const std::string& gamePath, HecHeader* h, std::vector<Model
          DecodeBmpStretched(reinterpret_cast<const uint8_t*>(a.data()), a.size(), h->textureSize, alpha, &why);
 }
 
+// The header of a slot's model file, as the generator wrote it.
+HecHeader SlotHeader(uint32_t slot) {
+  std::string p = ModelSlotPath(slot);
+  for (char& c : p) c = c == '\\' ? '/' : c;
+  const std::string file = ReadHostFile(std::string(KELDRAVIN_GAME_DIR) + "/" + p);
+  HecHeader h{};
+  EXPECT_EQ(ParseHecHeader(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &h), HecCheck::Ok) << p;
+  return h;
+}
+
+bool Starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The main list draws in the order of the models' texture ids, so each layer's ids lie below
+// the next layer's: the backdrops; the world's rocks, ships, stations, shots and effects; the
+// glare of the lens flares; the HUD over every ship and station; the screens' window
+// backgrounds, then their box looks; the text; the cursors over everything. Depth is written
+// by the window backgrounds alone: a flat hull that wrote it would cut the HUD's marks laid
+// over it (they lie in the same plane), and a window background must write it to hide the
+// captions of the window under it.
+TEST_F(GeneratedModels, ModelsAreDrawnInTheirLayersAndOnlyWindowsWriteDepth) {
+  struct Layer {
+    const char* what;
+    bool (*in)(const ModelSlotName&);
+  };
+  const Layer layers[] = {
+      {"backdrops",
+       [](const ModelSlotName& n) {
+         return n.folder == std::string("Clouds") || n.name == "BackdropCockpit" || n.name == "IntroGlowBack" ||
+                Starts(n.name, "IntroTunnel");
+       }},
+      {"the world",
+       [](const ModelSlotName& n) {
+         for (const char* f : {"Weapons", "Explosion", "ECM", "Hoover", "Asteroids", "Pods", "Ships", "Shields", "Turrets",
+                               "Sirens", "Thruster"})
+           if (n.folder == std::string(f)) return true;
+         return n.folder == std::string("Flares") && Starts(n.name, "Hyper");
+       }},
+      {"lens flares", [](const ModelSlotName& n) { return n.folder == std::string("Flares") && Starts(n.name, "Flare"); }},
+      {"the HUD", [](const ModelSlotName& n) { return n.folder == std::string("HUD"); }},
+      {"window backgrounds", [](const ModelSlotName& n) { return Starts(n.name, "Window") || Starts(n.name, "SubWindow"); }},
+      {"box looks", [](const ModelSlotName& n) { return Starts(n.name, "Icon"); }},
+      {"text", nullptr},
+      {"cursors", [](const ModelSlotName& n) { return Starts(n.name, "Mouse"); }},
+  };
+  char name[64];
+  GlyphFileName("Fonts\\Tahoma\\", 'E', name, sizeof name);
+  HecHeader glyph{};
+  std::vector<ModelVertex> quad;
+  std::vector<uint32_t> colour, alpha;
+  ASSERT_TRUE(LoadWithImages(name, &glyph, &quad, &colour, &alpha)) << name;
+  EXPECT_EQ(ModelZWrite(glyph.kind, glyph.depthWrite), 0u) << "a glyph writes depth";
+  uint32_t below = 0;   // the highest id of the layers so far
+  const char* belowWhat = "nothing";
+  for (const Layer& l : layers) {
+    uint32_t low = 0xFFFFFFFFu, high = 0, count = 0;
+    if (!l.in) {
+      low = high = glyph.textureId;
+      count = 1;
+    }
+    for (uint32_t slot = 0; l.in && slot < kObjectSlotCount; ++slot) {
+      const ModelSlotName& n = ModelSlotNames()[slot];
+      if (!l.in(n)) continue;
+      const HecHeader h = SlotHeader(slot);
+      ++count;
+      low = std::min(low, h.textureId);
+      high = std::max(high, h.textureId);
+    }
+    ASSERT_GT(count, 0u) << l.what;
+    EXPECT_GT(low, below) << l.what << " are drawn under " << belowWhat;
+    below = high;
+    belowWhat = l.what;
+  }
+  for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
+    const ModelSlotName& n = ModelSlotNames()[slot];
+    const HecHeader h = SlotHeader(slot);
+    const bool window = layers[4].in(n);
+    EXPECT_EQ(ModelZWrite(h.kind, h.depthWrite), window ? 1u : 0u) << n.name;
+  }
+}
+
 // The main list draws in the order of the models' texture ids: text (the GAME OVER line, the
 // HUD's messages) comes after every ship, explosion and effect, under the mouse pointer only;
 // and its white letters carry a dark rim, so they still read over a white-hot explosion.
@@ -132,6 +213,31 @@ TEST_F(GeneratedModels, TextIsDrawnOverEveryExplosionAndReadsOverWhite) {
   }
   EXPECT_GT(inkiest, 0.9f) << "the letter has no white ink";
   EXPECT_LT(darkest, 0.5f) << "over white the letter has no dark edge";
+  // The dark edge is a whole screen pixel wide at 640 x 480, where the atlas is drawn at a
+  // quarter of its size: over a light hull the flight texts keep an outline. Measured above
+  // the top of the E's stem, where nothing else of the letter lies.
+  float y0 = 1e9f, y1 = -1e9f;
+  for (const ModelVertex& v : quad) y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+  const float texelsPerPixel = (v1 - v0) * static_cast<float>(n) / ((y1 - y0) * 240.0f);
+  auto ink = [&](uint32_t x, uint32_t y) {
+    return (alpha[y * n + x] & 255) > 230 && (colour[y * n + x] & 255) > 230;
+  };
+  uint32_t stem = 0, most = 0;
+  for (uint32_t x = static_cast<uint32_t>(u0 * n); x < static_cast<uint32_t>(u1 * n); ++x) {
+    uint32_t k = 0;
+    for (uint32_t y = static_cast<uint32_t>(v0 * n); y < static_cast<uint32_t>(v1 * n); ++y) k += ink(x, y);
+    if (k > most) most = k, stem = x;
+  }
+  uint32_t top = static_cast<uint32_t>(v0 * n);
+  while (top < static_cast<uint32_t>(v1 * n) && !ink(stem, top)) ++top;
+  uint32_t edge = 0;
+  for (uint32_t y = top; y-- > static_cast<uint32_t>(v0 * n);) {
+    const float a = static_cast<float>(alpha[y * n + stem] & 255) / 255.0f;
+    const float c = static_cast<float>(colour[y * n + stem] & 255) / 255.0f;
+    if (c * a + (1 - a) >= 0.5f) break;
+    ++edge;
+  }
+  EXPECT_GE(static_cast<float>(edge), texelsPerPixel) << "the dark edge is thinner than a pixel at 640 x 480";
 }
 
 }  // namespace

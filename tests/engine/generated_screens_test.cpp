@@ -1,6 +1,7 @@
 // The generated screen models as the game places them: backdrops that scroll and wrap without a
-// seam or a jump, box looks and window backgrounds of exactly their layout sizes from their
-// top-left corner, and a radar sweep that points where the pings appear.
+// seam or a jump, box looks of exactly their layout sizes and window frames standing exactly in
+// their layout boxes from their top-left corner, with a shadow round them that reaches past
+// them, and a radar sweep that points where the pings appear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ struct Loaded {
   HecHeader header{};
   std::vector<float> xyuv;   // x, y, u, v of each vertex
   std::vector<float> shown;  // per texel, the light it adds: colour times alpha, r + g + b
+  std::vector<float> alpha;  // per texel, 0..1
   uint32_t edge = 0;
 };
 
@@ -45,6 +47,7 @@ bool Load(const std::string& name, Loaded* out) {
     const float al = static_cast<float>(g.alpha[i] & 255) / 255.0f;
     const uint32_t k = g.colour[i];
     out->shown.push_back(al * static_cast<float>((k & 255) + ((k >> 8) & 255) + ((k >> 16) & 255)) / 255.0f);
+    out->alpha.push_back(al);
   }
   return true;
 }
@@ -139,17 +142,71 @@ struct BoxCase {
   float width, height;   // clip units, drawn right and down from the sprite
 };
 
-// The size classes of the button boxes, both looks of each, and the three window backgrounds.
+// The size classes of the button boxes, both looks of each.
 const BoxCase kBoxes[] = {
     {368, 0.0625f, 1 / 12.0f},   {370, 0.0625f, 1 / 12.0f},   {372, 0.09375f, 0.125f}, {374, 0.09375f, 0.125f},
     {376, 0.125f, 1 / 12.0f},    {378, 0.25f, 1 / 12.0f},     {380, 0.375f, 1 / 12.0f}, {382, 0.5f, 1 / 12.0f},
     {384, 0.75f, 1 / 12.0f},     {386, 1.0f, 1 / 12.0f},      {388, 1.28125f, 1 / 6.0f}, {390, 0.25f, 1 / 12.0f},
-    {365, 2.0f, 2.0f},           {366, 1.125f, 0.75f},        {367, 1.0f, 5 / 12.0f},
 };
+// The three window backgrounds: the page, the popup and the message box.
+const BoxCase kWindows[] = {{365, 2.0f, 2.0f}, {366, 1.125f, 0.75f}, {367, 1.0f, 5 / 12.0f}};
 
-TEST_F(GeneratedScreens, BoxLooksAndWindowsFillTheirLayoutBoxesFromTheTopLeft) {
+// Where a texture coordinate of a nine-sliced window lands on the screen along one axis: the
+// vertices at coordinate 0 and 0.5 (the first half) or 0.5 and 1 (the second) span it linearly.
+float SlicedPlace(const Loaded& m, bool vertical, float t) {
+  const size_t axis = vertical ? 1 : 0, tex = vertical ? 3 : 2;
+  float at0 = 0, at1 = 0, innerLow = 1e9f, innerHigh = -1e9f;
+  for (size_t i = 0; i < m.xyuv.size(); i += 4) {
+    const float c = m.xyuv[i + tex], p = m.xyuv[i + axis];
+    if (c == 0.0f) at0 = p;
+    if (c == 1.0f) at1 = p;
+    if (c == 0.5f) {
+      innerLow = std::min(innerLow, p);
+      innerHigh = std::max(innerHigh, p);
+    }
+  }
+  // Along y the coordinate grows downwards, the place upwards.
+  const float innerNear = vertical ? innerHigh : innerLow, innerFar = vertical ? innerLow : innerHigh;
+  return t <= 0.5f ? at0 + (innerNear - at0) * (t / 0.5f) : innerFar + (at1 - innerFar) * ((t - 0.5f) / 0.5f);
+}
+
+TEST_F(GeneratedScreens, WindowFramesStandInTheirLayoutBoxesWithAShadowPastThem) {
+  for (const BoxCase& b : kWindows) {
+    const std::string name = ModelSlotNames()[b.slot].name;
+    SCOPED_TRACE(name);
+    Loaded m;
+    ASSERT_TRUE(Load(name, &m));
+    ASSERT_GT(m.edge, 8u);
+    EXPECT_EQ(m.header.kind, 3u);
+    EXPECT_EQ(m.header.depthWrite, kHecDepthAlways) << "a window hides what lies under it";
+    // The face is nearly opaque; across the middle row and column, where it starts and ends on
+    // the screen is the layout box, within a texel of the 1280 x 960 screen they are drawn for.
+    auto opaque = [&](uint32_t x, uint32_t y) { return m.alpha[y * m.edge + x] >= 0.85f; };
+    const uint32_t mid = m.edge / 2;
+    uint32_t left = 0, right = m.edge - 1, top = 0, bottom = m.edge - 1;
+    while (left < mid && !opaque(left, mid)) ++left;
+    while (right > mid && !opaque(right, mid)) --right;
+    while (top < mid && !opaque(mid, top)) ++top;
+    while (bottom > mid && !opaque(mid, bottom)) --bottom;
+    const float e = static_cast<float>(m.edge);
+    EXPECT_NEAR(SlicedPlace(m, false, left / e), 0, 1.5f / 640);
+    EXPECT_NEAR(SlicedPlace(m, false, (right + 1) / e), b.width, 1.5f / 640);
+    EXPECT_NEAR(SlicedPlace(m, true, top / e), 0, 1.5f / 480);
+    EXPECT_NEAR(SlicedPlace(m, true, (bottom + 1) / e), -b.height, 1.5f / 480);
+    // The shadow reaches past the frame on every side, so the tail of a covered caption that
+    // stands out beside the frame is covered too; beyond the frame it is no longer the face.
+    EXPECT_LT(SlicedPlace(m, false, 0), 0.0f);
+    EXPECT_GT(SlicedPlace(m, false, 1), b.width);
+    EXPECT_GT(SlicedPlace(m, true, 0), 0.0f);
+    EXPECT_LT(SlicedPlace(m, true, 1), -b.height);
+    EXPECT_GT(left, 0u);
+    EXPECT_GT(top, 0u);
+  }
+}
+
+TEST_F(GeneratedScreens, BoxLooksFillTheirLayoutBoxesFromTheTopLeft) {
   for (const BoxCase& b : kBoxes) {
-    for (uint32_t look = 0; look < (b.slot >= 368 ? 2u : 1u); ++look) {
+    for (uint32_t look = 0; look < 2u; ++look) {
       const std::string name = ModelSlotNames()[b.slot + look].name;
       SCOPED_TRACE(name);
       Loaded m;

@@ -23,6 +23,7 @@
 struct HecFixture {
   uint32_t blocks = 1, count = 4, kind = 0, stride = 32, primitive = 5, primitives = 2;
   uint32_t destBlend = 6, textureId = 0, textureSize = 4, stage1 = 0;
+  uint32_t depthWrite = 0;   // header word 14
   std::string colour, alpha;
   int64_t vertexBytes = -1;   // -1: exactly what the header declares
 };
@@ -37,6 +38,7 @@ inline std::vector<uint8_t> HecFile(const HecFixture& s) {
   word(0x14, s.primitive);
   word(0x18, s.primitives);
   word(0x34, s.destBlend);
+  word(0x38, s.depthWrite);
   word(0x3C, s.textureId);
   word(0x40, s.textureSize);
   word(0x44, s.stage1);

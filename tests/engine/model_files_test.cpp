@@ -147,6 +147,37 @@ TEST_F(ModelFiles, BlendFollowsTheDevice) {
   EXPECT_EQ(gEngine.models[0].destBlend, 0xFFFFFFFFu);
 }
 
+// Header word 14 says whether a model writes depth; without it (0, or a value the loader does
+// not know) the kind decides as it always did: kinds 1 and 2 write, 0 and 3 do not. A window
+// background of kind 3 writes, a flat hull of kind 2 does not.
+TEST_F(ModelFiles, DepthWordOverridesTheKindsZWrite) {
+  BringUp();
+  struct Case {
+    uint32_t kind, depthWrite, zWrite;
+  };
+  const Case cases[] = {
+      {0, kHecDepthByKind, 0}, {1, kHecDepthByKind, 1}, {2, kHecDepthByKind, 1}, {3, kHecDepthByKind, 0},
+      {0, kHecDepthNever, 0},  {1, kHecDepthNever, 0},  {2, kHecDepthNever, 0},  {3, kHecDepthNever, 0},
+      {0, kHecDepthAlways, 1}, {1, kHecDepthAlways, 1}, {2, kHecDepthAlways, 1}, {3, kHecDepthAlways, 1},
+      {1, 7, 1},               {3, 7, 0},               {3, 0xFFFFFFFFu, 0},
+  };
+  uint32_t slot = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", word " << c.depthWrite);
+    HecFixture s;
+    s.kind = c.kind;
+    s.depthWrite = c.depthWrite;
+    const std::vector<uint8_t> file = HecFile(s);
+    HecHeader h{};
+    ASSERT_EQ(ParseHecHeader(file.data(), file.size(), &h), HecCheck::Ok);
+    EXPECT_EQ(h.depthWrite, c.depthWrite);
+    scratch.Write("d.hec", file);
+    ModelRecord& m = gEngine.models[slot++];
+    ASSERT_TRUE(LoadHecModel(&m, "d.hec", 0));
+    EXPECT_EQ(m.zWrite, c.zWrite);
+  }
+}
+
 TEST_F(ModelFiles, FailedLoadsLeaveTheRecordEmpty) {
   BringUp();
   HecFixture s;

@@ -53,6 +53,49 @@ TEST_F(SpriteDrawing, KindThreeUploadsThreeRegisters) {
   EXPECT_EQ(Calls(GfxOp::DrawPrimitive)[0]->a, 5u);
 }
 
+// A screen-space sprite is drawn at the depth of its group: the cursors' tag in front of all,
+// a tag no window claimed behind every window, a window's tags where the screens put them; the
+// depth goes out in c2.z, which the kind-3 shader writes as the sprite's depth. The other
+// kinds take no depth from the group.
+TEST_F(SpriteDrawing, KindThreeTakesItsGroupsDepth) {
+  ResetScreenTagDepths();
+  ModelRecord* flat = Model(0, 3);
+  SetScreenTagDepth(150, 0.25f);
+  SetScreenTagDepth(151, -3.0f);
+  SetScreenTagDepth(152, 7.0f);
+  SetScreenTagDepth(kScreenDepthTagCount, 0.5f);   // past the table: ignored
+  const struct {
+    uint32_t tag;
+    float depth;
+  } cases[] = {{kScreenFrontTag, kScreenFrontDepth}, {8, kScreenBackDepth}, {150, 0.25f}, {151, 0.0f},
+               {152, 1.0f}, {kScreenDepthTagCount, kScreenBackDepth}, {0xFFFFFFFFu, kScreenBackDepth}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    SpriteNode* n = AddSprite(flat, c.tag);
+    n->z = 3;   // a screen sprite's own z plays no part
+    GfxClearCalls();
+    DrawSprite(n);
+    const auto up = Calls(GfxOp::SetVertexShaderConstantF);
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_EQ(up[0]->floats.size(), 12u);
+    EXPECT_FLOAT_EQ(up[0]->floats[10], c.depth);
+    EXPECT_FLOAT_EQ(up[0]->floats[11], 0.0f);
+    EXPECT_FLOAT_EQ(ScreenTagDepth(c.tag), c.depth);
+  }
+  // Back in front of nothing: every claimed tag behind the windows again.
+  ResetScreenTagDepths();
+  EXPECT_FLOAT_EQ(ScreenTagDepth(150), kScreenBackDepth);
+  EXPECT_FLOAT_EQ(ScreenTagDepth(kScreenFrontTag), kScreenFrontDepth);
+  // A positioned sprite of a claimed tag is projected as ever.
+  SetScreenTagDepth(150, 0.25f);
+  SpriteNode* world = AddSprite(Model(1, 0), 150);
+  SetCamera(0, 0, -7, 0, 0, 0);
+  GfxClearCalls();
+  DrawSprite(world);
+  EXPECT_FLOAT_EQ(Calls(GfxOp::SetVertexShaderConstantF)[0]->floats[19], 7.0f * 500.0f / 499.0f - 500.0f / 499.0f);
+  ResetScreenTagDepths();
+}
+
 TEST_F(SpriteDrawing, KindZeroFacesTheCameraAndProjects) {
   SpriteNode* n = AddSprite(Model(0, 0), 1);
   n->x = 1;

@@ -239,6 +239,7 @@ HecHeader SampleHec() {
   h.primitiveType = 4;   // a triangle list: one triangle
   h.primitiveCount = 1;
   h.destBlend = 6;
+  h.depthWrite = kHecDepthNever;   // a flat hull writes no depth
   h.textureId = 77;
   h.textureSize = 128;
   h.stage1Texture = 2;

@@ -105,6 +105,10 @@ inline bool UseRealDevice(uint32_t width, uint32_t height, DeviceModels models) 
   gEngine = s.modelsLoaded ? s.loaded : s.bare;
   ResetRenderStateCache();
   SetDefaultRenderStates();
+  // The cache now takes the device's depth states for its defaults, as a new device has them;
+  // the test before may have left the depth test off or z-write off with its last sprite.
+  GfxSetRenderState(kRsZEnable, 1);
+  GfxSetRenderState(kRsZWriteEnable, 1);
   ClearShownErrorBoxes();
   return !s.modelsLoaded || s.loadResult;
 }

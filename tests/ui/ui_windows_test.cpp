@@ -1,6 +1,9 @@
 // Windows turned into sprites and taken down, the list rules, option arrows, captions, looks
 // and panels, on a small screen system of the tests' own.
+#include "engine/sprite_drawing.h"
 #include "ui/ui_fixture.h"
+
+#include <functional>
 
 namespace {
 
@@ -239,6 +242,116 @@ TEST_F(Windows, NoScreenSpriteSharesATagWithAnotherOrWithTheFlares) {
   AddSprite(&gEngine.models[5], kFlareTag);
   RemoveElementSprites(ui, 19);
   EXPECT_EQ(CountTagged(kFlareTag), 1u);
+}
+
+// The screens' layers: each window on screen is drawn at a depth of its own, a step nearer
+// than every window it was opened over, however it came there, and all its sprites at it; the
+// background of the top one, which writes that depth, so hides whatever of those under it the
+// list draws later. Windows never come to the cursors' depth, nor creep nearer as they are
+// opened and closed again and again.
+TEST_F(Windows, EveryWindowIsDrawnNearerThanTheWindowsUnderIt) {
+  ResetScreenTagDepths();
+  gTestListLength = 3;
+  struct Road {
+    const char* what;
+    std::function<void(UiTest&)> go;
+    std::vector<uint32_t> bottomToTop;   // the windows left on screen
+  };
+  const float alone = kScreenBackDepth - kScreenDepthStep;
+  const Road roads[] = {
+      {"a page alone", [](UiTest& t) { t.Enter(kMenuWindow); }, {kMenuWindow}},
+      {"a popup over a page", [](UiTest& t) { t.Enter(kMenuWindow); OpenWindow(t.ui, kPopupWindow); },
+       {kMenuWindow, kPopupWindow}},
+      {"a message over a popup over a page",
+       [](UiTest& t) {
+         t.Enter(kListWindow);
+         OpenWindow(t.ui, kPopupWindow);
+         ShowMessage(t.ui, "[TEST MESSAGE]", 1, 0, 0);
+       },
+       {kListWindow, kPopupWindow, kMessageWindow}},
+      {"a popup swapped for another",
+       [](UiTest& t) {
+         t.Enter(kListWindow);
+         OpenWindow(t.ui, kPopupWindow);
+         CloseAndOpenWindow(t.ui, kSecondPopupWindow);
+       },
+       {kListWindow, kSecondPopupWindow}},
+      {"a message over a message, and the first back",
+       [](UiTest& t) {
+         t.Enter(kMenuWindow);
+         ShowMessage(t.ui, "[TEST MESSAGE]", 1, 0, 0);
+         ShowMessage(t.ui, "[OTHER MESSAGE]", 1, 0, 0);
+         CloseCurrentWindow(t.ui);
+       },
+       {kMenuWindow, kMessageWindow}},
+      {"a popup put over a page by hand",
+       [](UiTest& t) {
+         t.Enter(kMenuWindow);
+         t.ui->previousWindow = kMenuWindow;
+         t.ui->currentWindow = kPopupWindow;
+         DrawCurrentWindow(t.ui);
+       },
+       {kMenuWindow, kPopupWindow}},
+      {"the page replaced under nothing",
+       [](UiTest& t) {
+         t.Enter(kMenuWindow);
+         ReplaceCurrentWindow(t.ui, kListWindow);
+       },
+       {kListWindow}},
+      {"a popup redrawn and its element redrawn",
+       [](UiTest& t) {
+         t.Enter(kMenuWindow);
+         OpenWindow(t.ui, kPopupWindow);
+         ClearCurrentWindowSprites(t.ui);
+         DrawCurrentWindow(t.ui);
+         RemoveElementSprites(t.ui, 1);
+         DrawUiElement(t.ui, 1);
+       },
+       {kMenuWindow, kPopupWindow}},
+      {"a popup opened and closed a hundred times, then once more",
+       [](UiTest& t) {
+         t.Enter(kMenuWindow);
+         for (int i = 0; i < 100; ++i) {
+           OpenWindow(t.ui, kPopupWindow);
+           ShowMessage(t.ui, "[TEST MESSAGE]", 1, 0, 0);
+           CloseCurrentWindow(t.ui);
+           CloseCurrentWindow(t.ui);
+         }
+         OpenWindow(t.ui, kPopupWindow);
+       },
+       {kMenuWindow, kPopupWindow}},
+  };
+  for (const Road& r : roads) {
+    SCOPED_TRACE(r.what);
+    r.go(*this);
+    // Which windows have sprites, and at which depths their sprites are drawn.
+    std::vector<uint32_t> present;
+    for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) {
+      const uint32_t w = UiWindowOfTag(n->tag);
+      if (w == kUiWindowCount) continue;
+      if (std::find(present.begin(), present.end(), w) == present.end()) present.push_back(w);
+      EXPECT_FLOAT_EQ(ScreenTagDepth(n->tag), ScreenTagDepth(UiBackgroundTag(w))) << "tag " << n->tag;
+    }
+    std::vector<uint32_t> sorted = present, expected = r.bottomToTop;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
+    EXPECT_FLOAT_EQ(ScreenTagDepth(UiBackgroundTag(r.bottomToTop.front())), alone);
+    for (size_t i = 1; i < r.bottomToTop.size(); ++i)
+      EXPECT_FLOAT_EQ(ScreenTagDepth(UiBackgroundTag(r.bottomToTop[i])),
+                      ScreenTagDepth(UiBackgroundTag(r.bottomToTop[i - 1])) - kScreenDepthStep)
+          << "window " << r.bottomToTop[i];
+    // The cursors stay in front of the top window; what belongs to no window stays behind all.
+    EXPECT_GT(ScreenTagDepth(UiBackgroundTag(r.bottomToTop.back())), ScreenTagDepth(kScreenFrontTag));
+    EXPECT_GT(ScreenTagDepth(8), ScreenTagDepth(UiBackgroundTag(r.bottomToTop.front())));
+  }
+  // However deep they are stacked, windows stop a step short of the cursors: a page as near
+  // as a window can be has its popup at the same depth, not at the cursors'.
+  Enter(kMenuWindow);
+  SetScreenTagDepth(UiBackgroundTag(kMenuWindow), kScreenFrontDepth + kScreenDepthStep);
+  OpenWindow(ui, kPopupWindow);
+  EXPECT_FLOAT_EQ(ScreenTagDepth(UiBackgroundTag(kPopupWindow)), kScreenFrontDepth + kScreenDepthStep);
+  ResetScreenTagDepths();
 }
 
 TEST_F(Windows, InitialisersLayBoxesOnTheGrid) {

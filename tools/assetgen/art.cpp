@@ -300,6 +300,7 @@ std::vector<uint8_t> HecBytes(const HecModel& m) {
   word(0x14, m.primitiveType);
   word(0x18, m.primitiveCount);
   word(0x34, m.destBlend);
+  word(0x38, m.depthWrite);
   word(0x3C, m.textureId);
   word(0x40, m.textureSize);
   word(0x44, m.stage1Texture);

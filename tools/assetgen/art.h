@@ -53,11 +53,16 @@ std::vector<uint8_t> AlphaBmp(const Canvas& c);
 struct HecVertex {
   float x, y, z, nx, ny, nz, u, v;
 };
+// Whether a model writes depth (header word 14): its kind decides (kinds 1 and 2 write), never,
+// or always.
+constexpr uint32_t kDepthByKind = 0, kDepthNever = 1, kDepthAlways = 2;
+
 struct HecModel {
   uint32_t kind = 0;
   uint32_t primitiveType = 5;
   uint32_t primitiveCount = 2;
   uint32_t destBlend = 6;
+  uint32_t depthWrite = 0;   // header word 14, as the loader reads it: one of the three below
   uint32_t textureId = 0;
   uint32_t textureSize = 0;
   uint32_t stage1Texture = 0;

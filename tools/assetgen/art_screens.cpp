@@ -20,6 +20,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kPxX = 640.0f, kPxY = 480.0f;   // screen pixels per clip unit at 1280 x 960
+// The shadow round a window, outside its frame: at its sides and above and below it.
+constexpr float kWindowShadowXPx = 12.0f, kWindowShadowYPx = 4.0f;
 
 // The palette.
 constexpr Rgba kPanelTop{0.13f, 0.18f, 0.25f, 0.88f};
@@ -114,9 +116,9 @@ void SlicedBox(HecModel& m, float w, float h) {
 
 // A window background anchored at its top-left corner in nine slices: the corners keep their
 // pixel size, the edges and middle stretch the texture's centre row and column.
-void NineSliceWindow(HecModel& m, float w, float h, float cornerPx) {
-  const float cx = cornerPx / kPxX, cy = cornerPx / kPxY;
-  const float xs[4] = {0, cx, w - cx, w}, ys[4] = {0, -cy, -(h - cy), -h};
+void NineSliceWindow(HecModel& m, float w, float h, float cornerPx, float marginXPx, float marginYPx) {
+  const float cx = cornerPx / kPxX, cy = cornerPx / kPxY, mx = marginXPx / kPxX, my = marginYPx / kPxY;
+  const float xs[4] = {-mx, cx - mx, w + mx - cx, w + mx}, ys[4] = {my, my - cy, -(h + my - cy), -(h + my)};
   const float uv[4] = {0, 0.5f, 0.5f, 1};
   m.primitiveType = kTriList;
   m.vertices.clear();
@@ -281,25 +283,40 @@ void ButtonArrow(Canvas& c, float px, int dir, bool on) {
 }
 
 // A window background of `px` pixels square whose centre row and column stretch.
-void WindowFace(Canvas& c, float px) {
+void WindowFace(Canvas& c, float px, float marginX, float marginY) {
+  // The shadow first, under the face: dark at the frame and lighter outwards. The window's
+  // background writes depth over it too, so what it overlaps of the window under it is gone
+  // rather than cut at the frame: no tail of a covered caption peeks out beside it. Above and
+  // below it stays narrow, clear of the pages' help lines right under the popups.
+  const float faceW = px - 2 * marginX, faceH = px - 2 * marginY, radius = 14.0f;
+  const float texel = px / static_cast<float>(c.size);
+  for (int y = 0; y < c.size; ++y)
+    for (int x = 0; x < c.size; ++x) {
+      const float qx = std::fabs((static_cast<float>(x) + 0.5f) * texel - px / 2) - (faceW / 2 - radius);
+      const float qy = std::fabs((static_cast<float>(y) + 0.5f) * texel - px / 2) - (faceH / 2 - radius);
+      const float out = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+      const float t = std::clamp(out / marginX, 0.0f, 1.0f);
+      c.at(x, y) = Rgba{0, 0.01f, 0.03f, 0.7f - 0.35f * t};
+    }
   PaintPx(c, px, px, [&](cairo_t* cr) {
-    const double m = 1.5, r = px * 0.22;
-    RoundRect(cr, m, m, px - 2 * m, px - 2 * m, r);
+    cairo_translate(cr, marginX, marginY);
+    const double m = 1.5, r = radius;
+    RoundRect(cr, m, m, faceW - 2 * m, faceH - 2 * m, r);
     SetColour(cr, WithAlpha(kPanelBottom, 0.9f));
     cairo_fill_preserve(cr);
     Stroke(cr, kCyan, 2.2);
-    RoundRect(cr, 6, 6, px - 12, px - 12, r * 0.7);
+    RoundRect(cr, 6, 6, faceW - 12, faceH - 12, r * 0.7);
     Stroke(cr, WithAlpha(kCyan, 0.3f), 1.0);
-    // Bright corner brackets.
+    // Bright corner brackets, 27 pixels along each edge from the corner.
     for (int k = 0; k < 4; ++k) {
       cairo_save(cr);
-      cairo_translate(cr, px / 2, px / 2);
-      cairo_rotate(cr, k * kPi / 2);
-      cairo_translate(cr, -px / 2, -px / 2);
-      cairo_move_to(cr, m + 1, px * 0.42);
+      const bool right = k == 1 || k == 2, bottom = k >= 2;
+      cairo_translate(cr, right ? faceW : 0, bottom ? faceH : 0);
+      cairo_scale(cr, right ? -1 : 1, bottom ? -1 : 1);
+      cairo_move_to(cr, m + 1, 27);
       cairo_line_to(cr, m + 1, m + r);
       cairo_arc(cr, m + r + 1, m + r + 1, r, kPi, 1.5 * kPi);
-      cairo_line_to(cr, px * 0.42, m + 1);
+      cairo_line_to(cr, 27, m + 1);
       Stroke(cr, kWhite, 2.0);
       cairo_restore(cr);
     }
@@ -817,8 +834,8 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
       const size_t x = name.find('x');
       const size_t start = StartsWith(name, "Sub") ? 9 : 6;
       const float cols = std::stof(name.substr(start, x - start)), rows = std::stof(name.substr(x + 1));
-      NineSliceWindow(m, cols / 16, rows / 12, 32);
-      WindowFace(*texture(64), 64);
+      NineSliceWindow(m, cols / 16, rows / 12, 64, kWindowShadowXPx, kWindowShadowYPx);
+      WindowFace(*texture(128), 128, kWindowShadowXPx, kWindowShadowYPx);
     } else {
       // Box looks: "Icon0400x0100" is 4 columns by 1 row (hundredths of a grid cell); the
       // arrows and the popup buttons have their sizes in their classes.
@@ -942,11 +959,14 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
             FillWith(cr, LinearPattern(-40, -40, 40, 40, Rgba{0.8f, 0.75f, 0.68f, 1}, Rgba{0.45f, 0.42f, 0.4f, 1}));
             Stroke(cr, Rgba{0.15f, 0.13f, 0.12f, 0.9f}, 1.0);
           }
-        } else if (name == "GalaxyShip") {   // a small white chevron above the point
-          cairo_move_to(cr, 18, -40);
-          cairo_line_to(cr, 32, -14);
-          cairo_line_to(cr, 18, -20);
-          cairo_line_to(cr, 4, -14);
+        } else if (name == "GalaxyShip") {
+          // A small white chevron above the point and right of it, clear of the station and
+          // player marks at the point and, as far as it can be, of the legend's label over the
+          // point with its dark outline.
+          cairo_move_to(cr, 30, -40);
+          cairo_line_to(cr, 44, -14);
+          cairo_line_to(cr, 30, -20);
+          cairo_line_to(cr, 16, -14);
           cairo_close_path(cr);
           Halo(cr, Rgba{0.8f, 0.9f, 1, 0.5f}, 1.5);
           SetColour(cr, kWhite);

@@ -50,7 +50,7 @@ struct GlyphAtlas {
   }
 };
 constexpr uint32_t kGlyphTextureId = 4600;
-constexpr float kRimAlpha = 0.7f;   // how dark the rim round the letters is at its darkest
+constexpr float kRimAlpha = 0.85f;   // how dark the rim round the letters is at its darkest
 const char* const kAtlasStem = "Textures\\Fonts\\Glyphs";
 
 constexpr int kAtlas = 1024;
@@ -133,11 +133,13 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look,
         if (a > 0) atlas.at(cx + dx, ay).a = std::max(atlas.at(cx + dx, ay).a, a);
       }
     }
-    // A dark rim round the ink, a screen pixel wide and fading: white letters stay readable
-    // over what is white behind them (an explosion, a sun's glare, a lit panel).
+    // A dark outline round the ink, solid for a screen pixel of the game's 640 x 480 and
+    // fading over the next: white letters stay readable over what is white behind them (a
+    // light station hull, an explosion, a sun's glare, a lit panel). Thinner, it vanishes when
+    // the atlas is drawn at a quarter of its size.
     {
       const int left = cx - 1, right = cx + static_cast<int>(quadW) - 1;
-      const float reach = 1.25f * k, full = 0.5f * k;
+      const float reach = 4.0f * k, full = 2.0f * k;
       const int r = static_cast<int>(std::ceil(reach));
       std::vector<float> ink(static_cast<size_t>(right - left) * cellH);
       for (int y = 0; y < cellH; ++y)
@@ -209,6 +211,6 @@ bool GenerateFonts(const GeneratorContext& ctx) {
          WriteOutputFile(ctx, "Textures/Fonts/GlyphsAlpha.bmp", alpha.data(), alpha.size());
 }
 
-const GeneratorRegistration kFontsPass("fonts", "6", 30, &GenerateFonts);
+const GeneratorRegistration kFontsPass("fonts", "7", 30, &GenerateFonts);
 
 }  // namespace

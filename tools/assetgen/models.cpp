@@ -32,6 +32,17 @@ uint32_t TextureId(uint32_t slot, const ModelSlotName& n) {
   return 3000 + slot;
 }
 
+// Which models write depth. Only the window backgrounds do: a window's sprites are drawn a
+// step nearer than those of the windows under it, so whatever of those the list draws after
+// the background fails the depth test there. The world writes none: its ships and stations lie
+// flat in one plane, its rocks, shots, effects and the HUD over them are drawn in the order of
+// their texture ids, and a depth left by a hull would only cut the marks laid over it.
+uint32_t DepthWrite(const ModelSlotName& n, uint32_t kind) {
+  const std::string& name = n.name;
+  if (StartsWith(name, "Window") || StartsWith(name, "SubWindow")) return kDepthAlways;
+  return kind == 1 || kind == 2 ? kDepthNever : kDepthByKind;
+}
+
 // What one slot looks like.
 Drawn Draw(uint32_t slot, const ModelSlotName& n) {
   Drawn d;
@@ -88,6 +99,7 @@ bool GenerateModels(const GeneratorContext& ctx) {
     const ModelSlotName& n = names[slot];
     Drawn d = Draw(slot, n);
     HecModel& m = d.model;
+    m.depthWrite = DepthWrite(n, m.kind);
     if (d.textured) {
       // Every sweep line and every shield shares one look: one texture id each.
       uint32_t id = TextureId(slot, n);
@@ -131,6 +143,6 @@ bool GenerateModels(const GeneratorContext& ctx) {
   return true;
 }
 
-GeneratorRegistration gModels("models", "models-9", 10, GenerateModels);
+GeneratorRegistration gModels("models", "models-11", 10, GenerateModels);
 
 }  // namespace

@@ -217,7 +217,15 @@ constexpr uint32_t UiElementTag(uint32_t window, uint32_t element) {
 }
 constexpr uint32_t UiBackgroundTag(uint32_t window) { return 132 + 34 * window; }
 constexpr uint32_t UiPanelTag(uint32_t window) { return 133 + 34 * window; }
+// The window whose sprites carry the tag, or kUiWindowCount for a tag of no window.
+constexpr uint32_t UiWindowOfTag(uint32_t tag) {
+  if (tag == kUiDisplacedElementTag) return 4;
+  if (tag < 100 || tag == kFlareTag || tag >= kUiDisplacedElementTag) return kUiWindowCount;
+  return (tag - 100) / 34;
+}
 static_assert(UiElementTag(4, 19) != kFlareTag && UiElementTag(4, 19) == 1732);
+static_assert(UiWindowOfTag(UiElementTag(4, 19)) == 4 && UiWindowOfTag(UiPanelTag(47)) == 47 &&
+              UiWindowOfTag(UiElementTag(0, 0)) == 0 && UiWindowOfTag(kFlareTag) == kUiWindowCount);
 static_assert(UiPanelTag(kUiWindowCount - 1) + 1 == kUiDisplacedElementTag);
 
 // Box and element initialisers of the screen definitions.

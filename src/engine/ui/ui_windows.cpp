@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
+#include "engine/sprite_drawing.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/ui/ui_elements.h"
@@ -20,6 +21,23 @@ bool HasAction(const UiElement& e, UiActionKind a, UiActionKind b) {
 }
 
 bool IsListRow(const UiElement& e) { return e.active && e.listRow; }
+
+// The depth of a window about to be drawn: a step nearer than every other window that has
+// sprites on the screen, so that it covers what it opens over whichever way it was opened
+// (every system keeps its own record of what lies under what, and some pages are put under a
+// popup by hand); with none under it, a step in front of the sprites of no window. It never
+// comes as near as the cursors.
+void LayWindowDepth(uint32_t w) {
+  float depth = kScreenBackDepth - kScreenDepthStep;
+  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) {
+    const uint32_t v = UiWindowOfTag(n->tag);
+    if (v < kUiWindowCount && v != w) depth = std::min(depth, ScreenTagDepth(UiBackgroundTag(v)) - kScreenDepthStep);
+  }
+  depth = std::max(depth, kScreenFrontDepth + kScreenDepthStep);
+  for (uint32_t e = 0; e < kUiElementCount; ++e) SetScreenTagDepth(UiElementTag(w, e), depth);
+  SetScreenTagDepth(UiBackgroundTag(w), depth);
+  SetScreenTagDepth(UiPanelTag(w), depth);
+}
 
 }  // namespace
 
@@ -118,6 +136,7 @@ void DrawCurrentWindow(UiSystem* ui) {
   UpdateWindowListRows(ui);
   const uint32_t w = CurrentUiWindowIndex(ui);
   UiWindow& win = ui->windows[w];
+  LayWindowDepth(w);
   if (win.background) {
     if (SpriteNode* n = AddSprite(win.background, UiBackgroundTag(w))) {
       n->x = win.originX;

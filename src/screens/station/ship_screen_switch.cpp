@@ -99,10 +99,12 @@ void ResumeAllSound() {
   ForEachShipAnywhere(gShipList, ResumeShipSoundChannels);
 }
 
-// The scene with the map open: the screens culled by distance, the map through its own view.
+// The scene with the map open: the map covers the whole screen, so the windows under it are
+// not drawn (the backdrop, the map's texts and the cursor are); the map through its own view.
 void DrawShipScreenMapScene() {
   GfxBeginScene();
-  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) DrawSpriteCulled(n);
+  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next)
+    if (UiWindowOfTag(n->tag) == kUiWindowCount) DrawSpriteCulled(n);
   SetMapView();
   SetDestBlendDirect(kBlendInvSrcAlpha);
   DrawMapSpriteList();

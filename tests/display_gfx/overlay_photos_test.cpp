@@ -1,0 +1,261 @@
+// The popups, messages and the galaxy map of the ship screens and the title photographed on the
+// real device over the pages they open from: inside each one's background the frame is the
+// same as with the pages under it taken away, so no text, button or row of theirs shows
+// through, though the page does have something there; a popup's Close button that stands on
+// the page's Help button reads Close alone. The frames are kept in display-test/ to look at.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/frame.h"
+#include "engine/settings.h"
+#include "engine/sprite_lists.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_messages.h"
+#include "engine/ui/ui_windows.h"
+#include "flight/flight_frame.h"
+#include "flight/ship_record.h"
+#include "galaxy/player_state.h"
+#include "platform/clock.h"
+#include "platform/graphics_device.h"
+#include "platform/window.h"
+#include "screens/station/ship_actions.h"
+#include "screens/station/ship_screen_switch.h"
+#include "screens/station/ship_windows.h"
+#include "screens/title_state.h"
+#include "screens/title_windows.h"
+#include "screens/ui_systems.h"
+#include "shell/app_shell.h"
+#include "support/bring_up.h"
+#include "support/port_slide.h"
+#include "support/test_support.h"
+#include "support/window_layers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Frame {
+  std::vector<uint8_t> px;
+  uint32_t w = 0, h = 0;
+};
+
+Frame gLast;
+void KeepFrame() { GfxReadBackBuffer(&gLast.px, &gLast.w, &gLast.h); }
+
+void Passes(int n) {
+  for (int i = 0; i < n; ++i) {
+    AdvanceHandClock(gMsPerFrame);
+    RunLoopPass();
+  }
+}
+
+// The frame the current state draws now, without an update step: two shots in a row see the
+// world (the title's drifting backdrop, the cursor's glow) as it stands.
+Frame Shot(const std::string& name) {
+  gLastFrameTick = ClockMs();
+  gSystemFrameFn();
+  EXPECT_GT(gLast.w, 0u);
+  SaveScreenshot(gLast.px, gLast.w, gLast.h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/overlay-" + name + ".bmp");
+  return gLast;
+}
+
+// The pixels of a clip-space box, a pixel in from its edges.
+struct PixelBox {
+  uint32_t x0, y0, x1, y1;
+};
+PixelBox Pixels(const Frame& f, const ScreenBox& b) {
+  auto px = [&](float x) { return static_cast<uint32_t>(std::clamp((x + 1) * 0.5f * static_cast<float>(f.w), 0.0f, static_cast<float>(f.w))); };
+  auto py = [&](float y) { return static_cast<uint32_t>(std::clamp((1 - y) * 0.5f * static_cast<float>(f.h), 0.0f, static_cast<float>(f.h))); };
+  return {px(b.x0) + 1, py(b.y1) + 1, px(b.x1) - 1, py(b.y0) - 1};
+}
+
+// The largest difference of a colour channel between two frames over a box, and how many
+// pixels differ by more than a few levels.
+struct Difference {
+  int most = 0;
+  uint64_t pixels = 0;
+};
+Difference Compare(const Frame& a, const Frame& b, const PixelBox& r) {
+  Difference d;
+  for (uint32_t y = r.y0; y < r.y1; ++y)
+    for (uint32_t x = r.x0; x < r.x1; ++x) {
+      int worst = 0;
+      for (int c = 0; c < 3; ++c) {
+        const size_t i = (static_cast<size_t>(y) * a.w + x) * 4 + static_cast<size_t>(c);
+        worst = std::max(worst, std::abs(int{a.px[i]} - int{b.px[i]}));
+      }
+      d.most = std::max(d.most, worst);
+      d.pixels += worst > 4;
+    }
+  return d;
+}
+
+// The screen box of a window's background as it stands on the list.
+bool BackgroundBox(uint32_t window, ScreenBox* box) {
+  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next)
+    if (n->tag == UiBackgroundTag(window)) return ScreenBoxOf(n, box);
+  return false;
+}
+
+void RemoveWindowSprites(uint32_t w) {
+  for (uint32_t e = 0; e < kUiElementCount; ++e) RemoveSpritesByTag(UiElementTag(w, e));
+  RemoveSpritesByTag(UiBackgroundTag(w));
+  RemoveSpritesByTag(UiPanelTag(w));
+}
+
+// A page drawn afresh as a state's entry draws it, its first list row focused.
+void ShowPage(UiSystem* ui, uint32_t page) {
+  for (uint32_t w = 0; w < kUiWindowCount; ++w) RemoveWindowSprites(w);
+  ResetUiWindowStack(ui);
+  ui->currentWindow = ui->previousWindow = page;
+  UpdateWindowListRows(ui);
+  UiWindow& win = ui->windows[page];
+  for (uint32_t e = 0; e < kUiElementCount; ++e)
+    if (win.elements[e].listRow && win.elements[e].inUse) {
+      win.focus = e;
+      break;
+    }
+  DrawCurrentWindow(ui);
+}
+
+// The top window as it is shown over the windows under it, photographed, against the same with
+// those taken away: the same inside its background, where the page alone shows something.
+void ExpectCovers(const std::string& name, uint32_t top, const std::vector<uint32_t>& under) {
+  SCOPED_TRACE(name);
+  ScreenBox box;
+  ASSERT_TRUE(BackgroundBox(top, &box));
+  const Frame shown = Shot(name);
+  const PixelBox r = Pixels(shown, box);
+  for (uint32_t w : under) RemoveWindowSprites(w);
+  const Frame alone = Shot(name + "-alone");
+  const Difference d = Compare(shown, alone, r);
+  EXPECT_LE(d.most, 3) << "the windows under it show through: " << d.pixels << " pixels differ";
+}
+
+TEST(RealProgram, PopupsMessagesAndTheMapHideThePagesUnderThem) {
+  ScratchFolder scratch;
+  LinkGameFolders(scratch.path(), {"Objects", "Textures", "Fonts", "Sound", "Music"});
+  fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(scratch.path()) / "Data", fs::copy_options::recursive);
+  scratch.Write("Config.cfg", "firstrun=false\r\nsoundeffectsvol=0\r\n");
+  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
+  ASSERT_TRUE(CreateMainWindow("Keldravin"));
+  SetHandClock(true, 0);
+  StartUp();
+  ASSERT_EQ(gQuitRequested, 0);
+  GfxSetPresentHook(&KeepFrame);
+
+  // The title's message box over its main menu.
+  EnterTitle();
+  Passes(2);
+  const Frame menu = Shot("title-menu");
+  ShowMessage(&gTitleUi, "[CHEATS]", 1, 2, 0);
+  {
+    ScreenBox box;
+    ASSERT_TRUE(BackgroundBox(kTitleMessageWindow, &box));
+    const Frame over = Shot("title-message");
+    // The menu has its first buttons there: the message is not drawn over nothing.
+    EXPECT_GT(Compare(menu, over, Pixels(over, box)).pixels, 1000u);
+    ExpectCovers("title-message", kTitleMessageWindow, {kTitleMainMenu});
+  }
+  CloseCurrentWindow(&gTitleUi);
+  ShowPage(&gTitleUi, kTitleMainMenu);
+
+  // A new game, launched, and docked at a station of its sector.
+  PerformEnterAction(&gTitleUi);   // New game
+  Passes(2);
+  PerformEnterAction(&gTitleUi);   // Standard galaxy
+  Passes(2);
+  MoveFocusDown(&gTitleUi);
+  PerformEnterAction(&gTitleUi);   // Continue: the galaxy is made
+  Passes(2);
+  PerformEnterAction(&gTitleUi);   // Continue: launch
+  ASSERT_EQ(gSystemFrameFn, &RunFlightFrame);
+  Passes(5);
+  ShipRecord* player = gPlayerState.playerShip;
+  ASSERT_NE(player, nullptr);
+  // A trade station has a shipyard and a market to show; any station else.
+  ShipRecord* station = FirstMarketStation(true);
+  if (!station) station = FirstMarketStation(false);
+  ASSERT_NE(station, nullptr) << "the first sector has no station";
+  ASSERT_TRUE(TakeFirstPort(player, station));
+  PutUnderDockingSlide(player, station);
+  for (int i = 0; i < 20 && gSystemFrameFn != &RunShipScreenFrame; ++i) Passes(1);
+  ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+  Passes(3);
+  UiSystem* ui = &gShipUi;
+
+  // Save or quit over the ship page, the quit confirmation in its place, and the save's
+  // message over the page once the popup has gone.
+  ShowPage(ui, kShipPage);
+  const Frame shipPage = Shot("ship-page");
+  OpenWindow(ui, kSaveQuitPopup);
+  {
+    ScreenBox box;
+    ASSERT_TRUE(BackgroundBox(kSaveQuitPopup, &box));
+    EXPECT_GT(Compare(shipPage, Shot("save-quit-over"), Pixels(shipPage, box)).pixels, 500u)
+        << "the ship page shows nothing under the popup";
+  }
+  ExpectCovers("save-quit", kSaveQuitPopup, {kShipPage});
+  ShowPage(ui, kShipPage);
+  OpenWindow(ui, kSaveQuitPopup);
+  CloseAndOpenWindow(ui, kQuitToTitleMessage);
+  ExpectCovers("quit-confirmation", kQuitToTitleMessage, {kShipPage});
+  ShowPage(ui, kShipPage);
+  OpenWindow(ui, kSaveQuitPopup);
+  SaveGame(ui);
+  ASSERT_EQ(ui->currentWindow, kShipMessageWindow);
+  ExpectCovers("game-saved", kShipMessageWindow, {kShipPage});
+
+  // The galaxy map over the ship page: the same picture whatever the page under it holds.
+  ShowPage(ui, kShipPage);
+  ToggleShipScreenHyperMap(ui);
+  ASSERT_EQ(ui->inputState, kUiInputGalaxyMap);
+  {
+    const Frame map = Shot("map");
+    RemoveWindowSprites(kShipPage);
+    const Frame bare = Shot("map-alone");
+    const Difference d = Compare(map, bare, {0, 0, map.w, map.h});
+    EXPECT_LE(d.most, 3) << "the page shows through the map: " << d.pixels << " pixels differ";
+  }
+  ToggleShipScreenHyperMap(ui);
+
+  // The cargo page's trade help: its Close button stands where the page's Help button is.
+  ShowPage(ui, kShipCargoWindow);
+  OpenWindow(ui, kTradeHelpPopup);
+  ExpectCovers("trade-help", kTradeHelpPopup, {kShipCargoWindow});
+
+  // The station's lists: a ship for sale, an item for sale, the wanted pilot's file, and a
+  // refusal over the ships' page.
+  ShowPage(ui, kStationPage);
+  struct RowPopup {
+    const char* name;
+    uint32_t page, popup;
+  };
+  for (const RowPopup& p : {RowPopup{"ship-for-sale", kShipsForSaleWindow, kShipForSalePopup},
+                            RowPopup{"item-for-sale", kEquipmentForSaleWindow, kEquipmentForSalePopup},
+                            RowPopup{"wanted-pilot", kMostWantedWindow, kMostWantedPopup},
+                            RowPopup{"cargo-item", kShipCargoWindow, kCargoPopup}}) {
+    ShowPage(ui, p.page);
+    ASSERT_GT(ui->windows[p.page].listLength, 0u) << p.name << ": the list is empty";
+    OpenWindow(ui, p.popup);
+    ExpectCovers(p.name, p.popup, {p.page});
+  }
+  ShowPage(ui, kShipsForSaleWindow);
+  OpenWindow(ui, kShipForSalePopup);
+  player->credits = 0;
+  BuyShip(ui);
+  ASSERT_EQ(ui->currentWindow, kShipMessageWindow) << "the purchase was not refused";
+  ExpectCovers("cannot-afford", kShipMessageWindow, {kShipsForSaleWindow});
+
+  GfxSetPresentHook(nullptr);
+  ShutDown();
+  SetHandClock(false);
+  PlatformShutdown();
+}
+
+}  // namespace

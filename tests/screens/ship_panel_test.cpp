@@ -291,9 +291,9 @@ TEST_F(ShipPanel, ThePagesDispatchTheirPanelKindToTheShipPanel) {
   DrawWindowPanel(ui);
   EXPECT_EQ(Texts()[9], "XYZ-07");
   for (uint32_t k = 1; k < kUiPanelKindCount; ++k) EXPECT_NE(gUiPanelRoutines[k], nullptr) << "no panel for kind " << k;
-  // The popups' panels with no entry chosen, and the career panels without a career, draw
-  // nothing.
-  for (uint32_t k : {2u, 3u, 4u, 5u, 7u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u}) {
+  // The popups' panels with no entry chosen, and the graveyard's without a grave chosen, draw
+  // nothing (the career panels of the current game and the last grave always draw).
+  for (uint32_t k : {2u, 3u, 4u, 5u, 7u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 22u}) {
     ClearSpriteLists();
     ui->windows[1].panelKind = static_cast<UiPanelKind>(k);
     DrawWindowPanel(ui);

@@ -276,7 +276,8 @@ TEST_F(ShipScreensFlow, EachShipPageNamesTheKeyThatLeavesItForFlightAndThatKeyDo
   StartInFlight();
   ShipRecord* craft = AppendHangarRecord(player);
   ASSERT_NE(craft, nullptr);
-  craft->hull = gHullList;
+  for (HullDef* h = gHullList; h && !craft->hull; h = h->next)
+    if (h->crewPosts >= 1) craft->hull = h;   // a post at its helm
   craft->role = kRoleCraft;
   craft->self = craft;
   const std::pair<uint32_t, uint32_t> pages[] = {{kShipEquipmentWindow, kShipPage}, {kShipCargoWindow, kShipPage},
@@ -323,7 +324,8 @@ TEST_F(ShipScreensFlow, TheShipStatusKeysRefusalStaysUntilClosed) {
   ASSERT_EQ(gShipUi.currentWindow, kShipPage);
   ShipRecord* craft = AppendHangarRecord(player);
   ASSERT_NE(craft, nullptr);
-  craft->hull = gHullList;
+  for (HullDef* h = gHullList; h && !craft->hull; h = h->next)
+    if (h->crewPosts >= 1) craft->hull = h;   // a post at its helm
   craft->role = kRoleCraft;
   craft->self = craft;
   craft->freeBerths = 1;

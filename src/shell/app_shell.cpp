@@ -24,7 +24,6 @@
 #include "engine/text_bank.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_records.h"
-#include "flight/flight_reset.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
 #include "galaxy/career_reset.h"
@@ -190,8 +189,7 @@ void StartUp() {
 
 void ShutDown() {
   // Nothing of the game may point into the catalogues, models or lists freed below.
-  ResetFlight();
-  ResetCareer();
+  ResetGame();
   ReleaseAllShots();
   FreeHullDefs();
   gHullList = nullptr;

@@ -26,9 +26,7 @@ constexpr uint32_t kTitleMusicTrack = 1;
 bool gTitleEntryPending = false;
 
 // Whatever a game leaves goes, the flight first: the title begins where a new process does.
-void EndGame() {
-  ResetGame();
-}
+void EndGame() { ResetGame(); }
 
 void AddTitleScene() {
   AddSprite(&gEngine.models[kBackdropSlot], 1);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs every test, those that need a display under Xvfb with Mesa's software renderer and
-# SDL's dummy audio driver, and beside them the fuzz corpora.
+# SDL's dummy audio driver, and beside them the fuzz corpora and the format of the changed lines.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/setup.sh
@@ -25,6 +25,10 @@ export LP_NUM_THREADS=1
 export KELDRAVIN_NO_MESSAGE_BOXES=1
 
 rc=0
+# The lines this change touches, checked against .clang-format (never reformatted): see
+# tools/check_format.py for what the change is measured from.
+format_note="the changed lines keep the code's format"
+python3 tools/check_format.py > build/format-check.log 2>&1 || { rc=1; format_note="CHANGED LINES BREAK THE FORMAT (see above)"; }
 # The fuzz targets are built and their corpora replayed beside the tests. A replay gives what
 # it gave before when neither a target nor an input changed: then the last clean one stands.
 fuzz_inputs() {
@@ -57,7 +61,7 @@ jobs=$(( $(nproc) * 3 / 4 )); [ "$jobs" -ge 2 ] || jobs=2
 ../../tools/own_display.sh ctest --output-on-failure -j "$jobs" > ctest.log 2>&1 || rc=1
 fuzz_note="fuzz corpora replayed cleanly"
 wait "$fuzz" || { rc=1; fuzz_note="a FUZZ CORPUS FAILED (see above)"; }
-cat ../fuzz-run.log ctest.log
+cat ../fuzz-run.log ctest.log ../format-check.log
 
 # One closing line for the run. A CTest entry runs some gtest suites, one test or a script;
 # the gtest figures come from the reports each test process left.
@@ -76,5 +80,5 @@ if [ "$failed" -gt 0 ]; then
   grep -h '^\[  FAILED  \] [^ ]*\.[^ ]*' ctest.log | sort -u || true
 fi
 echo "tests: $(( tests - broken )) gtest tests passed ($skipped of them skipped), $broken failed;" \
-     "CTest: $(( total - failed )) of $total entries passed; $fuzz_note"
+     "CTest: $(( total - failed )) of $total entries passed; $fuzz_note; $format_note"
 exit $rc

@@ -17,7 +17,6 @@
 #include "engine/engine_record.h"
 #include "engine/game_globals.h"
 #include "engine/random.h"
-#include "flight/flight_reset.h"
 #include "flight/hud.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_list.h"
@@ -53,8 +52,7 @@ bool MakeBusyDock(BusyDock* dock) {
     InitEffectDefinitions();
     effects = true;
   }
-  ResetFlight();
-  ResetCareer();
+  ResetGame();
   gPlayerState.gameMode = kGameModeStandard;
   gPlayerState.gameId = 4321;
   std::strcpy(gPlayerState.pilotName, "Bench Pilot");
@@ -102,8 +100,7 @@ void BM_SaveBusyDockedSector(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes.data());
   }
   Report(state, bytes.size());
-  ResetFlight();
-  ResetCareer();
+  ResetGame();
 }
 BENCHMARK(BM_SaveBusyDockedSector)->Unit(benchmark::kMillisecond);
 
@@ -121,13 +118,11 @@ void BM_LoadBusyDockedSector(benchmark::State& state) {
       state.SkipWithError("the saved file was refused");
       break;
     }
-    ResetFlight();
-    ResetCareer();
+    ResetGame();
     InstallStagedGame(staged);
   }
   Report(state, bytes.size());
-  ResetFlight();
-  ResetCareer();
+  ResetGame();
 }
 BENCHMARK(BM_LoadBusyDockedSector)->Unit(benchmark::kMillisecond);
 

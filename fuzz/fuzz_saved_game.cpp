@@ -10,7 +10,6 @@
 #include "catalogues/item_defs.h"
 #include "engine/engine_record.h"
 #include "engine/random.h"
-#include "flight/flight_reset.h"
 #include "galaxy/career_reset.h"
 #include "galaxy/save_loader.h"
 #include "galaxy/save_writer.h"
@@ -25,8 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StagedGame* staged = StageSavedGame(data, size);
   if (!staged) return 0;
-  ResetFlight();
-  ResetCareer();
+  ResetGame();
   const LoadedPlace place = InstallStagedGame(staged);
   if (!place.playerShip) __builtin_trap();
   std::vector<uint8_t> again;
@@ -35,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A broken invariant must stop the run: the fuzzer ignores return values.
   if (!reread) __builtin_trap();
   FreeStagedGame(reread);
-  ResetFlight();
-  ResetCareer();
+  ResetGame();
   return 0;
 }

@@ -7,7 +7,7 @@ KELDRAVIN_PACKAGES=(
   libfreetype-dev fonts-dejavu-core zlib1g-dev libcairo2-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 # Says what it installs; a step that fails stops the set-up with a message naming it and a

@@ -70,6 +70,12 @@ uint32_t RanmarBelow(uint32_t n) {
   return r >= n ? n - 1 : r;
 }
 
+uint32_t RanmarProduct() {
+  uint32_t p = 1;
+  for (int i = 0; i < 4; ++i) p *= static_cast<uint32_t>(NextRanmar() * 65537.0f);
+  return p;
+}
+
 void BuildTrigAndRandomTables() {
   // One quarter turn of sines gives both tables by symmetry: cos i = sin(16384 - i), and the
   // other quarters are mirrors. The exact quarter points come out exact.

@@ -31,6 +31,9 @@ void BuildTrigAndRandomTables();
 
 // trunc(NextRanmar x n), kept below n even after a draw of exactly 1.0.
 uint32_t RanmarBelow(uint32_t n);
+// The product of four fresh draws, each scaled to 0..65537 (not kept below it), in wrapping
+// arithmetic: the seeds start-up gives the counters and the state words.
+uint32_t RanmarProduct();
 // One step on the state word, then (state mod 7n) / 7: 0..n-1. n = 0 gives 0 (still a step).
 uint32_t RandomBelow(uint32_t* state, uint32_t n);
 inline uint32_t RandomPercent(uint32_t* state) { return RandomBelow(state, 100); }

@@ -260,8 +260,7 @@ void AdvanceArcadeWave(ArcadeWaveState* w) {
   ReleaseWaveRecords(gShipList, last);
   for (uint32_t i = 1; i <= last; ++i) {
     TrafficRecord& rec = gTraffic[i];
-    rec.seed = gTrafficSeedCounter;
-    gTrafficSeedCounter += 1111;
+    rec.seed = NextTrafficSeed();
     rec.sectorX = rec.sectorY = -1;
     rec.destX = rec.destY = -1;
     rec.reveal = 0;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "catalogues/hull_defs.h"
+#include "engine/random.h"
 #include "flight/crew.h"
 #include "flight/flight_globals.h"
 #include "flight/item_stacks.h"
@@ -62,6 +63,13 @@ ShipRecord* TakeLast(ShipRecord** head) {
 void RequestShipScreens(ShipRecord* shown, ShipRecord* station) {
   gDockRequested = 0xFFFFFFFFu;
   if (gFlightHooks.showShipOnScreens) gFlightHooks.showShipOnScreens(shown, station);
+}
+
+void SeedShipIds() {
+  do {
+    gNextShipId = RanmarProduct();
+  } while (gNextShipId == 0);
+  gNextShipTag = 1;
 }
 
 uint32_t TakeNextShipId() {

@@ -55,6 +55,9 @@ bool MoveShipToHangar(ShipRecord* ship, ShipRecord* station);
 bool RemoveShipTarget(ShipRecord* ship, const ShipRecord* target);
 // Deals the turret targets out again from the target list: turret k takes target k mod n.
 void AssignTurretTargets(ShipRecord* ship);
+// Start-up's numbering: the first ship id a product of four RANMAR draws (drawn again while it
+// is 0, which reads as "no ship"), the first tag 1.
+void SeedShipIds();
 // A fresh ship id: gNextShipId stepped, never 0.
 uint32_t TakeNextShipId();
 // Walk helpers (null-safe): the length of a list linked through next, the position of a ship in

@@ -66,8 +66,7 @@ void BeginPlayerRecord(PlayerState* player, TrafficRecord* rec) {
   rec->destX = rec->destY = -1;
   rec->state = kTrafficLive;
   rec->reveal = 0;
-  rec->seed = gTrafficSeedCounter;
-  gTrafficSeedCounter += 1111;
+  rec->seed = NextTrafficSeed();
   rec->contentsSeed = 0;
   rec->contentsKind = 0;
   rec->bounty = 0;

@@ -1,6 +1,7 @@
 #include "galaxy/career_reset.h"
 
 #include "flight/flight_globals.h"
+#include "flight/flight_reset.h"
 #include "flight/game_over.h"
 #include "galaxy/career.h"
 #include "galaxy/docking_service.h"
@@ -21,4 +22,9 @@ void ResetCareer() {
   ClearQuestStations();
   ClearPriceWalk();
   TakeArmourRepairPaid();   // a docking's bill is not told in the next career
+}
+
+void ResetGame() {
+  ResetFlight();
+  ResetCareer();
 }

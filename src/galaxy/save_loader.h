@@ -28,10 +28,10 @@ struct LoadedPlace {
   ShipRecord* dockedStation;
   ShipRecord* playerShip;
 };
-// Phase two, on a world the caller has cleared (ResetFlight, then ResetCareer): every staged
-// record takes its place, the ships' links become pointers and the ships get new sound
-// channels. The stage is used up (freed). The global sound effects wait for
-// RestartSavedSoundEffects; the caller resumes the game.
+// Phase two, on a world the caller has cleared (ResetGame): every staged record takes its
+// place, the ships' links become pointers and the ships get new sound channels. The stage is
+// used up (freed). The global sound effects wait for RestartSavedSoundEffects; the caller
+// resumes the game.
 LoadedPlace InstallStagedGame(StagedGame* game);
 // Plays every global sound effect that was playing when the game was saved, from where it was;
 // every other one is stopped.

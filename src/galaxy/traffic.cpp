@@ -33,7 +33,6 @@ void ClearCheatFlags() { std::memset(gCheatUsed, 0, sizeof gCheatUsed); }
 
 namespace {
 
-constexpr uint32_t kSeedStep = 1111;
 constexpr uint32_t kPoliceGroup = 1;
 constexpr uint16_t kPoliceHuntsBountyAbove = 200;
 constexpr int32_t kStationCraftPercent = 25;
@@ -388,8 +387,7 @@ void GenerateTrafficRecord(TrafficRecord* rec, int32_t kind) {
   }
   rec->destX = rec->destY = -1;
   rec->reveal = 0;
-  rec->seed = gTrafficSeedCounter;
-  gTrafficSeedCounter += kSeedStep;
+  rec->seed = NextTrafficSeed();
   rec->kind = static_cast<uint32_t>(kind);
   rec->contentsSeed = 0;
   rec->contentsKind = kContentsNothing;

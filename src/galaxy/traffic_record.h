@@ -44,5 +44,11 @@ extern TrafficRecord* gTrafficCursor;      // the record at that position: the n
 extern uint32_t gTrafficSeedCounter;       // the next record's seed; grows by 1111
 extern uint32_t gNextGroupId;              // the next group of its own
 
+// Start-up's seed counter: a product of four RANMAR draws. A new galaxy seeds it again
+// (galaxy_generation.cpp).
+void SeedTrafficSeeds();
+// The seed of a record being made: the counter as it stands, then stepped by 1111.
+uint32_t NextTrafficSeed();
+
 // The record's index in gTraffic; -1 (all bits) for null or one outside the table.
 uint32_t TrafficIndex(const TrafficRecord* rec);

@@ -14,7 +14,6 @@
 #include "engine/ui/ui_windows.h"
 #include "flight/arcade.h"
 #include "flight/flight_frame.h"
-#include "flight/flight_reset.h"
 #include "galaxy/career_reset.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
@@ -57,8 +56,7 @@ void LoadSavedGame(UiSystem* ui) {
     return;
   }
   ForgetCursorSprites(ui);   // the title scene goes with the main list
-  ResetFlight();
-  ResetCareer();
+  ResetGame();
   const LoadedPlace place = InstallStagedGame(staged);
   StopMainMusicStream();
   RestartSavedSoundEffects();

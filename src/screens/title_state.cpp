@@ -10,7 +10,6 @@
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/flight_reset.h"
 #include "galaxy/career_reset.h"
 #include "platform/graphics_types.h"
 #include "screens/title_actions.h"
@@ -27,10 +26,7 @@ constexpr uint32_t kTitleMusicTrack = 1;
 bool gTitleEntryPending = false;
 
 // Whatever a game leaves goes, the flight first: the title begins where a new process does.
-void EndGame() {
-  ResetFlight();
-  ResetCareer();
-}
+void EndGame() { ResetGame(); }
 
 void AddTitleScene() {
   AddSprite(&gEngine.models[kBackdropSlot], 1);

@@ -24,7 +24,6 @@
 #include "engine/text_bank.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_records.h"
-#include "flight/flight_reset.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
 #include "galaxy/career.h"
@@ -33,6 +32,7 @@
 #include "galaxy/person_names.h"
 #include "galaxy/save_list.h"
 #include "galaxy/traffic.h"
+#include "galaxy/traffic_record.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/graphics_device.h"
@@ -70,13 +70,6 @@ void EndPhase(const char* name) {
 }
 uint32_t gTimerPeriod = 0;
 
-// The product of four fresh RANMAR draws, each scaled to 0..65537, in wrapping arithmetic.
-uint32_t RanmarProduct() {
-  uint32_t p = 1;
-  for (int i = 0; i < 4; ++i) p *= static_cast<uint32_t>(NextRanmar() * 65537.0f);
-  return p;
-}
-
 void SeedRanmarFromClock() {
   SystemTime t;
   GetUtcTime(&t);
@@ -102,12 +95,9 @@ int32_t LanguageForLanguageId(uint16_t id) {
 }
 
 void InitGameGlobals() {
-  // Ship id 0 reads as "no ship": draw again until the product is not 0.
-  do {
-    gNextShipId = RanmarProduct();
-  } while (gNextShipId == 0);
-  gTrafficSeedCounter = RanmarProduct();
-  gNextShipTag = 1;
+  // The owners seed their counters, in this order of draws.
+  SeedShipIds();
+  SeedTrafficSeeds();
   gRandState = RanmarProduct();
   gGenState = RanmarProduct();
   for (int i = 0; i < 100; ++i) gFadeRamp[i] = static_cast<float>(i) * 0.01010101f * 0.9f + 0.1f;
@@ -192,8 +182,7 @@ void StartUp() {
 
 void ShutDown() {
   // Nothing of the game may point into the catalogues, models or lists freed below.
-  ResetFlight();
-  ResetCareer();
+  ResetGame();
   ClearFinishedCareer();
   ReleaseAllShots();
   FreeHullDefs();

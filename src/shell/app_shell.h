@@ -25,6 +25,8 @@ extern uint32_t gInitMask;
 void StartUp();
 // Safe after a start-up that stopped at any step.
 void ShutDown();
+// Start-up's seeds (each counter seeded by its owner), the fade ramp and countdown table, the
+// cached section lines, an empty career, the saved-game list and the cheat flags.
 void InitGameGlobals();
 // The text language chosen on a first run for a system language identifier.
 int32_t LanguageForLanguageId(uint16_t languageId);

@@ -14,7 +14,6 @@
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/flight_reset.h"
 #include "flight/ship_list.h"
 #include "galaxy/career_reset.h"
 #include "galaxy/person_names.h"
@@ -36,15 +35,13 @@ class FlightFixture : public ::testing::Test {
     // No models are loaded here: every hull's body takes one stand-in that counts as loaded.
     model.vertexCount = 1;
     for (HullDef* h = gHullList; h; h = h->next) h->bodyModel = &model;
-    ResetFlight();
-    ResetCareer();
+    ResetGame();
     gRandState = 12345;
     gGenState = 678;
     gRandomAngleIndex = 0;
   }
   void TearDown() override {
-    ResetFlight();
-    ResetCareer();
+    ResetGame();
     FreeAllSprites();
     FreeHullDefs();
     FreeItemDefs();

@@ -43,8 +43,7 @@ class FlightSoak : public ShipTest {
   }
   void TearDown() override {
     // The ships' sound channels go before the platform does.
-    ResetFlight();
-    ResetCareer();
+    ResetGame();
     ReleaseAllShots();
     ReleaseInputDevices();
     SetHandSystemTime(nullptr);

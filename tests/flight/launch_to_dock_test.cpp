@@ -77,8 +77,7 @@ class LaunchToDock : public ShipTest {
     gFlightHooks = {};
     gFlightHooks.showShipOnScreens = nullptr;
     // The ships' sound channels go before the platform does.
-    ResetFlight();
-    ResetCareer();
+    ResetGame();
     ReleaseAllShots();
     ReleaseInputDevices();
     ResetHandInput();

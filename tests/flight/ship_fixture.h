@@ -17,7 +17,6 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "flight/crew.h"
-#include "flight/flight_reset.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
 #include "galaxy/career_reset.h"
@@ -42,12 +41,10 @@ class ShipTest : public ::testing::Test {
     for (ModelRecord& m : gEngine.models) m.vertexCount = 4;
     gRandState = 12345;
     gGenState = 777;
-    ResetFlight();
-    ResetCareer();
+    ResetGame();
   }
   void TearDown() override {
-    ResetFlight();
-    ResetCareer();
+    ResetGame();
     ReleaseAllShots();
     FreeAllSprites();
     FreeHullDefs();

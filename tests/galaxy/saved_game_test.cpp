@@ -182,8 +182,7 @@ class SavedGame : public ShipTest {
     StagedGame* g = StageSavedGame(first.data(), first.size(), &why);
     EXPECT_NE(g, nullptr) << why;
     if (!g) return {};
-    ResetFlight();
-    ResetCareer();
+    ResetGame();
     const LoadedPlace place = InstallStagedGame(g);
     EXPECT_NE(place.playerShip, nullptr);
     EXPECT_EQ(gPlayerState.playerShip, place.playerShip);

@@ -1,6 +1,6 @@
-// The career and the flight each end through one reset: after ResetFlight and ResetCareer the
-// state every replay hashes is what a new process has, part by part. The new process's parts
-// are taken before any test of this program runs.
+// The career and the flight each end through one reset: after ResetGame (ResetFlight, then
+// ResetCareer) the state every replay hashes is what a new process has, part by part. The new
+// process's parts are taken before any test of this program runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/engine_record.h"
-#include "flight/flight_reset.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"
 #include "galaxy/career_reset.h"
@@ -114,8 +113,7 @@ bool AfterPass(uint32_t pass, void* ctx) {
   if (pass != run.resetPass) return true;
   run.stateAtReset = FrameStateName();
   run.mapOpenAtReset = gHyperMap.open != 0 && gHyperMap.ship;
-  ResetFlight();
-  ResetCareer();
+  ResetGame();
   run.afterReset = HashParts();
   run.listsEmpty = !gShipList && !gShotList && !gEngine.mainSprites && !gEngine.mapSprites &&
                    !gEngine.parkedSprites && !gHyperMap.ship && !gHyperMap.cursor;

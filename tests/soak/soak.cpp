@@ -24,7 +24,6 @@
 #include "flight/docking_autopilot.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
-#include "flight/flight_reset.h"
 #include "flight/game_over.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_instantiation.h"
@@ -545,8 +544,7 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   // park it again.
   if (screens) ReturnToFlight();
   const auto before = CareerHashes();
-  ResetFlight();
-  ResetCareer();
+  ResetGame();
   const LoadedPlace place = InstallStagedGame(staged);
   if (plantedFault == 1 && place.playerShip) place.playerShip->credits += 1;
   if (plantedFault == 2) gSoundSlots[0].savedStatus ^= kAudioStatusLooping;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "flight/flight_launch.h"
-#include "flight/flight_reset.h"
 #include "galaxy/career_reset.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"
@@ -29,8 +28,7 @@ class WholeProgramTest : public ::testing::Test {
     dir.Write("Data/Text0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt"));
     dir.Write("Data/Heading0.txt", ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Heading0.txt"));
     dir.Write("Config.cfg", config);
-    ResetFlight();
-    ResetCareer();
+    ResetGame();
     PlatformInit(PlatformBackend::Null);
     NullDevice().discardTexels = true;   // these tests never read a texture back
     GfxSetCallRecording(false);   // nor the device's calls: recording them only costs time
@@ -57,8 +55,7 @@ class WholeProgramTest : public ::testing::Test {
   void TearDown() override {
     // Shut-down resets the flight and the career; a start-up that failed left them to us.
     if (started) ShutDown();
-    ResetFlight();
-    ResetCareer();
+    ResetGame();
     SetHandSystemTime(nullptr);
     SetHandClock(false);
     NullDevice().discardTexels = false;

@@ -48,7 +48,7 @@ class StateHash {
 // when given, puts the part back as a new process has it before start-up (what a previous run
 // in the same process left behind must not show in the next run's hashes); it runs only after
 // shut-down, when nothing the part points to is alive. The parts of a career and a flight have
-// none: shut-down's ResetFlight and ResetCareer put them back, and a replay run after another in
+// none: shut-down's ResetGame puts them back, and a replay run after another in
 // the same process checks that they do.
 struct ReplayHasher {
   const char* name;

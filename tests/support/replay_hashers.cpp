@@ -751,7 +751,7 @@ const std::vector<ReplayHasher>& ReplayHashers() {
       {"input", HashInput, FreshInput},
       {"audio", HashAudio, FreshAudio},
       {"messages", HashMessages, ClearShownErrorBoxes},
-      // A career's and a flight's state is put back by shut-down's ResetFlight and ResetCareer
+      // A career's and a flight's state is put back by shut-down's ResetGame
       // (the catalogue the prices live in is freed and built anew at every start-up).
       {"ships", HashShips, nullptr},
       {"shots", HashShots, nullptr},

@@ -57,7 +57,7 @@ void ToggleShipScreenHyperMap(UiSystem* ui) {
 
 void EndCareerAfterFinesRoll(UiSystem*) {
   GameOver(&gPlayerState, 1, nullptr);
-  gGameOverTimer = 0;
+  ClearGameOverTimer();
   ReturnToFlight();
   ReturnToTitleAfterGame();
 }

@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""Checks the table of mutable globals in docs/DESIGN.md against src/flight and src/galaxy.
+
+A mutable global is an object declared `extern` in a header of those folders or defined at
+namespace scope in one of their .cpp files (anonymous and named namespaces alike, `static` ones
+too), unless it is const or constexpr; a pointer to const is still mutable. The table is the
+first Markdown table under the heading named TABLE_HEADING, one row per global:
+
+  | global | owner module | lifetime | cleared by |
+  | `gShipList` | flight/ship_list | flight | `ClearShipList` (ResetFlight) |
+
+The test fails, naming each, when
+  - a global has no row (the message gives the row to add, with its owner filled in);
+  - a row names a global that no longer exists (or twice);
+  - a row's owner is not the module whose .cpp defines the global;
+  - a row's lifetime is not one of LIFETIMES, or its clear is empty or names in backticks a
+    function that appears nowhere in src/.
+
+Usage: globals_table_test.py SRC_DIR DESIGN_MD [--expect FILE]
+With --expect, passes when the problems found are exactly FILE's lines (for the fixture).
+"""
+import os
+import re
+import sys
+
+FOLDERS = ("flight", "galaxy")
+TABLE_HEADING = "Mutable globals of flight and galaxy"
+LIFETIMES = ("process", "career", "flight", "finished career", "scratch")
+NOT_OBJECTS = ("using ", "typedef ", "template", "friend ", "namespace ", "return ", "static_assert",
+               "struct ", "class ", "union ", "enum ", "operator")
+QUALIFIERS = re.compile(r'^((static|inline|extern|thread_local|constinit|volatile)\s+|\[\[[^\]]*\]\]\s*)+')
+# Comments and literals (raw strings too), taken in one pass so that neither hides in the other.
+TOKENS = re.compile(r'R"(?P<d>[^(\s]{0,16})\(.*?\)(?P=d)"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|//[^\n]*|/\*.*?\*/',
+                    re.S)
+DIRECTIVE = re.compile(r'^\s*#[^\n]*', re.M)
+
+
+def without_templates(s):
+    while True:
+        t = re.sub(r'<[^<>]*>', '', s)
+        if t == s:
+            return s
+        s = t
+
+
+def without_parentheses(s):
+    while True:
+        t = re.sub(r'\([^()]*\)', '', s)
+        if t == s:
+            return s
+        s = t
+
+
+def is_function_head(head):
+    """The text before a brace opens a function's body (not an initialiser or a class body)."""
+    flat = without_parentheses(without_templates(head))
+    if "=" in flat or re.match(r'(struct|class|union|enum)\b', head):
+        return False
+    return bool(re.search(r'\)\s*((const|noexcept|override|final|mutable|&|&&)\s*)*(->\s*[\w:*&\s]+)?$', head)) \
+        or bool(re.search(r'\)\s*:\s*\w', head))   # a constructor's initialiser list
+
+
+def namespace_statements(text):
+    """Every statement at namespace scope (in named and anonymous namespaces alike), blanks
+    folded: function bodies are left out, brace initialisers and class bodies kept as {}."""
+    out, cur, stack = [], [], []   # stack: "ns", "body", "init" or "inner" per open brace
+    for ch in text:
+        opaque = any(k != "ns" for k in stack)
+        if ch == "{":
+            if opaque:
+                stack.append("inner")
+                continue
+            head = " ".join("".join(cur).split())
+            if re.search(r'\bnamespace\s*[\w:]*\s*$', head) or re.search(r'extern\s*""\s*$', head):
+                stack.append("ns")
+                cur = []
+            elif is_function_head(head):
+                stack.append("body")
+                cur = []
+            else:
+                stack.append("init")
+                cur.append(" {} ")
+        elif ch == "}":
+            if stack:
+                stack.pop()
+        elif not opaque:
+            if ch == ";":
+                out.append(" ".join("".join(cur).split()))
+                cur = []
+            else:
+                cur.append(ch)
+    return out
+
+
+def is_const(statement):
+    """The object cannot change: const or constexpr, and no pointer in it left unfixed."""
+    s = QUALIFIERS.sub("", without_templates(statement))
+    if s.startswith("constexpr "):
+        return True
+    declarator = s.split("=")[0].strip()
+    if re.search(r'\*\s*const\s+\w+\s*(\[[^\]]*\]\s*)*$', declarator):
+        return True
+    return bool(re.match(r'const\b', s)) and "*" not in declarator
+
+
+def object_names(statement):
+    """The names of the objects (not functions, types or aliases) a declaration declares."""
+    s = without_templates(statement)
+    m = re.match(r'^(?:typedef\s+)?(?:struct|class|union|enum)\b[^{]*\{\}\s*(.*)$', s)
+    if m:   # struct Foo {...} gFoo;
+        if s.startswith("typedef") or not m.group(1):
+            return []
+        s = "T " + m.group(1)
+    s = QUALIFIERS.sub("", s)
+    s = re.sub(r'^(const|constexpr)\s+', '', s)
+    if not s or s.startswith(NOT_OBJECTS):
+        return []
+    m = re.search(r'\(\s*\*\s*(\w+)\s*\)\s*\(', s)   # a pointer to a function
+    if m:
+        return [m.group(1)] if "(" not in s[:m.start()] else []
+    parts, depth, part = [], 0, ""
+    for ch in s:
+        depth += ch in "([{"
+        depth -= ch in ")]}"
+        if ch == "," and depth == 0:
+            parts.append(part)
+            part = ""
+        else:
+            part += ch
+    parts.append(part)
+    names = []
+    for i, p in enumerate(parts):
+        declarator = re.split(r'=|\{\}', p)[0].strip()
+        if "(" in declarator:   # a function, or what follows one
+            break
+        m = re.search(r'(\w+)\s*(?:\[[^\]]*\]\s*)*$', declarator)
+        # the first declarator carries the type before its name
+        if m and (i > 0 or re.search(r'[\w>*&][\s*&]+' + m.group(1) + r'\b', declarator)):
+            names.append(m.group(1))
+    return names
+
+
+def read_source(path):
+    """The code of a file: comments blanked (their lines kept), literals emptied, no directives."""
+    def blank(m):
+        t = m.group(0)
+        return "\n" * t.count("\n") if t.startswith("/") else '""'
+    with open(path, encoding="utf-8") as f:
+        return DIRECTIVE.sub("", TOKENS.sub(blank, f.read()))
+
+
+CLEAR_HEAD = re.compile(r'\b((?:Clear|Reset|Free|Release|Empty|Recycle)\w*)\s*\([^()]*\)\s*\{')
+RESETS = {"ResetFlight": "flight", "ResetCareer": "career"}
+
+
+def clear_bodies(text):
+    """{function: its body} for the clearing functions (Clear*, Reset*, Free*...) a file defines."""
+    bodies = {}
+    for m in CLEAR_HEAD.finditer(text):
+        depth, i = 0, m.end() - 1
+        for i in range(m.end() - 1, len(text)):
+            depth += text[i] == "{"
+            depth -= text[i] == "}"
+            if depth == 0:
+                break
+        bodies[m.group(1)] = text[m.end():i]
+    return bodies
+
+
+def find_globals(src, clears=None):
+    """{global: module that defines it (or, wanting a definition, declares it)} of FOLDERS; with
+    clears (a dict), also fills in {module: {clearing function: body}}."""
+    defined, declared = {}, {}
+    for folder in FOLDERS:
+        root = os.path.join(src, folder)
+        for name in sorted(os.listdir(root)) if os.path.isdir(root) else []:
+            if not name.endswith((".h", ".cpp")):
+                continue
+            module = f"{folder}/{os.path.splitext(name)[0]}"
+            code = read_source(os.path.join(root, name))
+            if clears is not None and name.endswith(".cpp"):
+                clears.setdefault(module, {}).update(clear_bodies(code))
+            for statement in namespace_statements(code):
+                external = statement.startswith("extern ")
+                if name.endswith(".h") != external or is_const(statement):
+                    continue
+                for g in object_names(statement):
+                    (declared if external else defined).setdefault(g, module)
+    return {**{g: m for g, m in declared.items()}, **defined}
+
+
+def read_table(design):
+    """The rows of the table under TABLE_HEADING: (line number, cells)."""
+    rows, under, started = [], False, False
+    with open(design, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            if line.startswith("#"):
+                if started:
+                    break
+                under = TABLE_HEADING in line
+                continue
+            if not under:
+                continue
+            if line.startswith("|"):
+                started = True
+                cells = [c.strip() for c in line.strip().strip("|").split("|")]
+                if not re.fullmatch(r'[-:\s|]*', line.strip()) and cells[0].lower() != "global":
+                    rows.append((number, cells))
+            elif started:
+                break
+    return rows
+
+
+def source_words(src):
+    words = set()
+    for root, _, files in os.walk(src):
+        for name in files:
+            if name.endswith((".h", ".cpp")):
+                words.update(re.findall(r'\w+', read_source(os.path.join(root, name))))
+    return words
+
+
+def row_to_add(g, owner, clears):
+    """The row for a global missing from the table: the owner's clearing functions that name it,
+    and the lifetime of the reset that calls them, where they say; placeholders elsewhere."""
+    sets = re.compile(r'\b' + g + r'\b(\s*\[[^\]]*\])*(\.\w+)*\s*=[^=]|memset\(\s*&?' + g + r'\b|\b' + g + r'\.clear\(\)')
+    mine = sorted(f for f, body in clears.get(owner, {}).items() if sets.search(body))
+    resets = {f: body for bodies in clears.values() for f, body in bodies.items() if f in RESETS}
+    callers = sorted({r for f in mine for r, body in resets.items() if re.search(r'\b' + f + r'\b', body)})
+    lifetime = RESETS[callers[0]] if len(callers) == 1 else "LIFETIME"
+    clear = ", ".join(f"`{f}`" for f in mine) + (f" ({', '.join(callers)})" if callers else "") if mine else "CLEARED BY"
+    row = f"| `{g}` | {owner} | {lifetime} | {clear} |"
+    if lifetime == "LIFETIME" or not mine:
+        row += (f"  (LIFETIME: {', '.join(LIFETIMES[:-1])} or {LIFETIMES[-1]}; CLEARED BY: its clear in "
+                "backticks and the reset that calls it, or never and why)")
+    else:
+        row += "  (read from its clear and the reset that calls it: check them)"
+    return row
+
+
+def problems_of(src, design):
+    clears = {}
+    found = find_globals(src, clears)
+    rows = read_table(design)
+    words = source_words(src)
+    problems, seen = [], {}
+    if not rows:
+        problems.append(f"{design}: no table under a heading \"{TABLE_HEADING}\"")
+    for number, cells in rows:
+        where = f"{design}:{number}"
+        names = re.findall(r'`(\w+)`', cells[0]) if cells else []
+        if len(cells) != 4 or len(names) != 1:
+            problems.append(f"{where}: a row is | `global` | owner module | lifetime | cleared by |")
+            continue
+        g, owner, lifetime, clear = names[0], cells[1], cells[2], cells[3]
+        if g in seen:
+            problems.append(f"{where}: {g} has a row already (line {seen[g]}): remove one")
+            continue
+        seen[g] = number
+        if g not in found:
+            problems.append(f"{where}: {g} is no mutable global of src/{' or src/'.join(FOLDERS)} any more: "
+                            "remove its row")
+            continue
+        if owner != found[g]:
+            problems.append(f"{where}: {g} is defined in src/{found[g]}.cpp: its owner is {found[g]}, not {owner}")
+        if lifetime not in LIFETIMES:
+            problems.append(f"{where}: {g} lives for \"{lifetime}\": a lifetime is one of {', '.join(LIFETIMES)}")
+        if not clear:
+            problems.append(f"{where}: {g} says nothing of what clears it (a function in backticks, or never)")
+        for f in re.findall(r'`(\w+)`', clear):
+            if f not in words:
+                problems.append(f"{where}: {g} is cleared by {f}, which is nowhere in src/")
+    for g in sorted(set(found) - set(seen)):
+        problems.append(f"{g} of src/{found[g]} has no row in the globals table of {os.path.basename(design)}: "
+                        f"add {row_to_add(g, found[g], clears)}")
+    return found, rows, problems
+
+
+def main():
+    args = sys.argv[1:]
+    expect = None
+    if "--expect" in args:
+        i = args.index("--expect")
+        expect = args[i + 1]
+        del args[i:i + 2]
+    if len(args) != 2:
+        print(__doc__)
+        return 2
+    src, design = args
+    found, rows, problems = problems_of(src, design)
+    # Paths in the messages as given, so an expected list does not depend on where it runs.
+    for p in problems:
+        print(p)
+    print(f"{len(found)} mutable globals in src/{' and src/'.join(FOLDERS)}, {len(rows)} rows, "
+          f"{len(problems)} problems")
+    if expect is None:
+        return 1 if problems else 0
+    with open(expect, encoding="utf-8") as f:
+        wanted = [line.rstrip("\n") for line in f if line.strip()]
+    shown = [p.replace(design, "DESIGN.md") for p in problems]
+    if shown == wanted:
+        print("every expected problem found, and no other")
+        return 0
+    for w in wanted:
+        if w not in shown:
+            print(f"expected, not found: {w}")
+    for s in shown:
+        if s not in wanted:
+            print(f"found, not expected: {s}")
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

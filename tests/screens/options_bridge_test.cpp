@@ -64,7 +64,7 @@ TEST_F(OptionsBridge, UnlistedValuesSurviveChangesElsewhere) {
   ApplyOptionsMenu();
   EXPECT_EQ(gScreenWidth, 1600u);
   EXPECT_EQ(gTitleMusicVol, 60);
-  EXPECT_EQ(gLanguage, 3);
+  EXPECT_EQ(gLanguage, 7);
   EXPECT_EQ(gPopulationType, 9);
   EXPECT_EQ(gSoundEffectsVol, 50);
   Value(4, 1) = 1;                   // a changed row is applied

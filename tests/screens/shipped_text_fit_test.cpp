@@ -275,7 +275,7 @@ TEST_P(ShippedTextFit, TheMarketsRefusalsFitTheMessageBox) {
 
 // The title's messages after a career ended and after a refused load, centred in the message
 // box as the market's are.
-TEST_F(ShippedTextFit, TheTitlesCareerAndLoadMessagesFitTheMessageBox) {
+TEST_P(ShippedTextFit, TheTitlesCareerAndLoadMessagesFitTheMessageBox) {
   const uint32_t system = FindTextSection(&gTextBank, "[TITLE SYSTEM]", 0);
   const std::pair<const char*, uint32_t> messages[] = {{"[CLOSE PLAYER GRAVE]", 4}, {"[LOAD GAME]", 2}};
   for (const auto& [key, lines] : messages) {
@@ -428,7 +428,7 @@ TEST_P(ShippedTextFit, ThePassengerServicesRowsFitTheMessageBoxAfterTheWidestNam
 
 // The welcome popup's pages and the control page's further help are lines of a message box,
 // their key names those of the ready-made bindings.
-TEST_F(ShippedTextFit, TheWelcomePagesAndTheFurtherControlHelpFitTheMessageBox) {
+TEST_P(ShippedTextFit, TheWelcomePagesAndTheFurtherControlHelpFitTheMessageBox) {
   gTextBank.font = &gSubTahomaFont;
   const std::pair<const char*, uint32_t> sections[] = {{"[WELCOME]", 6}, {"[MORE CONTROL HELP]", 3}};
   for (const auto& [key, lines] : sections) {

@@ -112,7 +112,7 @@ void ServicingThePlayerAtATradeStation(benchmark::State& state) {
     ServiceDockedShip(gPlayer);
     benchmark::DoNotOptimize(gStation->market->goods);
   }
-  gDockRequested = 0;
+  gShipScreenRequest = 0;
   uint32_t offers = 0;
   for (const MissionRecord* m = gStation->market->missionOffers; m; m = m->next) ++offers;
   state.counters["offers_last_board"] = offers;

@@ -116,8 +116,8 @@ void RunFlightPass(const FlightPass& pass) {
     EndUpdateStep();
     if (pass.worldRuns) {
       ++gGameTick;
-      if (gDockRequested != 0) {
-        gDockRequested = 0;
+      if (gShipScreenRequest != 0) {
+        gShipScreenRequest = 0;
         if (stayed && gFlightHooks.enterShipScreen) gFlightHooks.enterShipScreen();
       }
     }

@@ -17,7 +17,7 @@
 ShipRecord* gShipList;
 uint32_t gNextShipId = 1;
 uint32_t gNextShipTag = 1;
-uint32_t gDockRequested;
+uint32_t gShipScreenRequest;
 
 namespace {
 
@@ -61,7 +61,7 @@ ShipRecord* TakeLast(ShipRecord** head) {
 }  // namespace
 
 void RequestShipScreens(ShipRecord* shown, ShipRecord* station) {
-  gDockRequested = 0xFFFFFFFFu;
+  gShipScreenRequest = 0xFFFFFFFFu;
   if (gFlightHooks.showShipOnScreens) gFlightHooks.showShipOnScreens(shown, station);
 }
 
@@ -167,7 +167,7 @@ void DeleteAllShips() {
 
 void ClearShipList() {
   DeleteAllShips();
-  gDockRequested = 0;
+  gShipScreenRequest = 0;
 }
 
 void ResetShipDamagePools(ShipRecord* ship) {

@@ -16,9 +16,9 @@ extern uint32_t gNextShipId;
 extern uint32_t gNextShipTag;
 // The dock request: non-zero (setters store -1, see RequestShipScreens) opens the ship screens
 // at the end of the flight update.
-extern uint32_t gDockRequested;
+extern uint32_t gShipScreenRequest;
 
-// Asks for the ship screens after this update (gDockRequested) showing the ship, docked at the
+// Asks for the ship screens after this update (gShipScreenRequest) showing the ship, docked at the
 // station or in space; the screens hear of it through gFlightHooks.showShipOnScreens.
 void RequestShipScreens(ShipRecord* shown, ShipRecord* station);
 

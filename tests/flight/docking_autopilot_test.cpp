@@ -75,7 +75,7 @@ TEST_F(DockingAutopilot, DockingSlidesInAndCompletesWithinOneTenthOfThePort) {
   EXPECT_EQ(s->owner, station);
   EXPECT_EQ(s->aiState, kAiDecide);
   EXPECT_EQ(s->controller, kControllerAutopilot) << "it keeps the autopilot in the hangar";
-  EXPECT_EQ(gDockRequested, 0u) << "only the player's docking opens the ship screens";
+  EXPECT_EQ(gShipScreenRequest, 0u) << "only the player's docking opens the ship screens";
 }
 
 TEST_F(DockingAutopilot, ThePlayersDockingAsksForTheShipScreens) {
@@ -85,7 +85,7 @@ TEST_F(DockingAutopilot, ThePlayersDockingAsksForTheShipScreens) {
   s->aiState = kAiDockIn;
   UpdateDockingAutopilot(s);
   EXPECT_EQ(ShipOrdinal(station->hangar, s), 0);
-  EXPECT_NE(gDockRequested, 0u);
+  EXPECT_NE(gShipScreenRequest, 0u);
   EXPECT_EQ(gPlayerState.playerShip, s);
 }
 

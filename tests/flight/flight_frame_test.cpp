@@ -156,7 +156,7 @@ TEST_F(FlightFrame, TheOnePassRunsAStatesStepAndDrawsItsScene) {
     sSteps = sScenes = 0;
     gEnterCalls = 0;
     const uint32_t tick = gGameTick, half = gKeyHalf;
-    gDockRequested = 0xFFFFFFFFu;
+    gShipScreenRequest = 0xFFFFFFFFu;
     GfxClearCalls();
     SetHandClockMs(gLastFrameTick + 20);
     RunFlightPass({[] {
@@ -168,7 +168,7 @@ TEST_F(FlightFrame, TheOnePassRunsAStatesStepAndDrawsItsScene) {
     EXPECT_NE(gKeyHalf, half);   // the engine's update end polled
     EXPECT_EQ(gGameTick, tick + c.ticks);
     EXPECT_EQ(gEnterCalls, c.entered);
-    EXPECT_EQ(gDockRequested, c.requestAfter);
+    EXPECT_EQ(gShipScreenRequest, c.requestAfter);
     EXPECT_EQ(sScenes, 1);
     EXPECT_EQ(Count(GfxOp::BeginScene), 0u);   // the scene is the state's alone
     EXPECT_EQ(Count(GfxOp::Present), 1u);
@@ -181,7 +181,7 @@ TEST_F(FlightFrame, TheOnePassRunsAStatesStepAndDrawsItsScene) {
     EXPECT_EQ(sSteps, 1);
     EXPECT_EQ(sScenes, 2);
   }
-  gDockRequested = 0;
+  gShipScreenRequest = 0;
 }
 
 // The controller walk of flight and arcade alike: the arcade's step before each computer pilot
@@ -255,7 +255,7 @@ TEST_F(FlightFrame, TheShipStatusKeyOpensTheShipScreensAtTheEndOfTheUpdate) {
   EXPECT_EQ(gSubjectCalls, 1);
   EXPECT_EQ(gSubjectShown, ship);
   EXPECT_EQ(gSubjectStation, nullptr);
-  EXPECT_EQ(gDockRequested, 0u);
+  EXPECT_EQ(gShipScreenRequest, 0u);
   Update();   // held, not pressed again
   EXPECT_EQ(gEnterCalls, 1);
 }
@@ -292,13 +292,13 @@ TEST_F(FlightFrame, TheGameOverCountdownWithEsc) {
   EXPECT_EQ(gReturnCalls, 0);
   // The last update: the return runs; a dock request made in the same update is dropped and
   // the old scene is not drawn.
-  gDockRequested = 0xFFFFFFFFu;
+  gShipScreenRequest = 0xFFFFFFFFu;
   GfxClearCalls();
   Update();
   EXPECT_EQ(gGameOverTimer, 0u);
   EXPECT_EQ(gReturnCalls, 1);
   EXPECT_EQ(gEnterCalls, 0);
-  EXPECT_EQ(gDockRequested, 0u);
+  EXPECT_EQ(gShipScreenRequest, 0u);
   EXPECT_EQ(Count(GfxOp::BeginScene), 0u);
   // Nothing more counts down.
   Update();

@@ -418,7 +418,7 @@ TEST_F(LaunchToDock, ThePlayerFliesOutOfAStationsPortAndBackIntoItByTheBoundKeys
   EXPECT_EQ(gScreensEntered, 1);
   EXPECT_EQ(gScreensShown, player);
   EXPECT_EQ(gScreensStation, station);
-  EXPECT_EQ(gDockRequested, 0u);
+  EXPECT_EQ(gShipScreenRequest, 0u);
 
   // The world goes on without it: its sprites, the flame, the marker and the message lines
   // fade and go, leaving the scene as it was before the launch; nothing points at the ship.

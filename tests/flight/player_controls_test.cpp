@@ -38,7 +38,7 @@ class PlayerControlsTest : public ShipTest {
     ResetSettingsToNoFileDefaults();
     std::memset(gSectors, 0, sizeof gSectors);
     gHyperMap = HyperMapState{};
-    gDockRequested = 0;
+    gShipScreenRequest = 0;
     hull = *gHullList;
     hull.next = nullptr;
     hull.mass = 10.0f;
@@ -594,7 +594,7 @@ TEST_F(PlayerControlsTest, DockingKeyHandsOverAtTheApproachPoint) {
 
 TEST_F(PlayerControlsTest, ShipStatusMapHelpAndScanKeys) {
   Tap(kActionShipStatus);
-  EXPECT_NE(gDockRequested, 0u);
+  EXPECT_NE(gShipScreenRequest, 0u);
   Tap(kActionIngameHelp);
   EXPECT_NE(gPlayerState.keyHelpShown, 0u);
   // The map opens, takes the keys, and a release of the first mouse button closes it.

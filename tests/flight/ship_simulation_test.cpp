@@ -751,7 +751,7 @@ TEST_F(ShipSimulation, AnArrestWithoutAPoliceStationElsewhereEndsTheCareer) {
   EXPECT_EQ(UpdateShip(p), nullptr);
   EXPECT_EQ(p->flightMode, kFlightFlying);
   EXPECT_EQ(gGameOverTimer, 400u);
-  EXPECT_EQ(gDockRequested, 0u);
+  EXPECT_EQ(gShipScreenRequest, 0u);
 }
 
 TEST_F(ShipSimulation, TheArrestedPlayerIsDockedAtAPoliceStationThatCanTakeTheShip) {
@@ -787,7 +787,7 @@ TEST_F(ShipSimulation, TheArrestedPlayerIsDockedAtAPoliceStationThatCanTakeTheSh
   EXPECT_EQ(p->next, nullptr);
   EXPECT_EQ(p->owner, station);
   EXPECT_EQ(ShipOrdinal(gShipList, p), -1);
-  EXPECT_EQ(gDockRequested, 0xFFFFFFFFu);
+  EXPECT_EQ(gShipScreenRequest, 0xFFFFFFFFu);
   EXPECT_EQ(gPlayerState.playerShip, p);
   EXPECT_EQ(gGameOverTimer, 0u);
 }

@@ -122,7 +122,7 @@ TEST_F(DockingServiceTest, ThePlayerPaysForArmourGetsAFreshBoardAndPricesAndTheS
     }
     player->credits = c.credits;
     Wound(player, c.missing);
-    gDockRequested = 0;
+    gShipScreenRequest = 0;
     ServiceDockedShip(player);
     EXPECT_EQ(player->credits, c.creditsAfter);
     EXPECT_EQ(TakeArmourRepairPaid(), c.paidTold);
@@ -132,7 +132,7 @@ TEST_F(DockingServiceTest, ThePlayerPaysForArmourGetsAFreshBoardAndPricesAndTheS
     } else {
       ExpectFullArmour(player);
     }
-    EXPECT_EQ(gDockRequested, 0xFFFFFFFFu);
+    EXPECT_EQ(gShipScreenRequest, 0xFFFFFFFFu);
     EXPECT_EQ(gShownShip, player);
     EXPECT_EQ(gShownStation, station_);
   }

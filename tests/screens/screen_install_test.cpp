@@ -97,7 +97,7 @@ TEST(ScreenInstall, AShipFreedByFlightIsForgottenByTheScreens) {
   EXPECT_EQ(gShipUi.shownShip, nullptr);
   EXPECT_EQ(gShipUi.selectedCraft, nullptr);
   EXPECT_EQ(gGameloopUi.shownShip, nullptr);
-  gDockRequested = 0;
+  gShipScreenRequest = 0;
   gFlightHooks.forgetShip = nullptr;
   gFlightHooks.showShipOnScreens = nullptr;
 }

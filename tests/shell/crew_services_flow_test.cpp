@@ -180,7 +180,7 @@ TEST_F(CrewServices, DockingTellsWhatTheArmourRepairsAndTheWagesTook) {
   auto dockAgain = [&] {
     ReturnToFlight();
     ServiceDockedShip(player);
-    gDockRequested = 0;
+    gShipScreenRequest = 0;
     EnterShipScreen();
   };
   for (const Case& c : cases) {
@@ -240,7 +240,7 @@ TEST_F(CrewServices, WagesNotCoveredTakeEveryCreditAndOnlyTheShipsOwnCrewMayDese
     } else {
       ReturnToFlight();
       RequestShipScreens(player, station);
-      gDockRequested = 0;
+      gShipScreenRequest = 0;
       EnterShipScreen();
     }
     EXPECT_EQ(player->credits, 0);
@@ -417,7 +417,7 @@ TEST_F(CrewServices, ServicesRecheckTheirOwnConditionsWhateverThePopupShowed) {
   // In space: no dismissal, no treatment, no hiring.
   ReturnToFlight();
   RequestShipScreens(player, nullptr);
-  gDockRequested = 0;
+  gShipScreenRequest = 0;
   EnterShipScreen();
   OpenPerson(idle);
   DismissCrewMember(ui);
@@ -443,7 +443,7 @@ TEST_F(CrewServices, EjectingInSpaceFinesThePilotKeepsPrisonersGuardedAndThePilo
   CrewMember* first = Add(player, 701, kCrewPrisoner);
   CrewMember* last = Add(player, 702, kCrewPrisoner);
   RequestShipScreens(player, nullptr);
-  gDockRequested = 0;
+  gShipScreenRequest = 0;
   EnterShipScreen();
   ASSERT_EQ(ui->currentWindow, kShipPage);
   gPoliceArrived = 3;
@@ -478,7 +478,7 @@ TEST_F(CrewServices, HangarCraftCrewsMoveBothWaysAndAPilotlessCraftCanAlwaysBeCr
   ShipRecord* craft = AddCraft(player);
   CrewMember* spare = Add(player, 811, kCrewOffDuty);
   RequestShipScreens(player, nullptr);
-  gDockRequested = 0;
+  gShipScreenRequest = 0;
   EnterShipScreen();
 
   // The craft chosen on the hangar page opens its crew page; its panel names it.
@@ -540,7 +540,7 @@ TEST_F(CrewServices, APilotlessCraftWhosePostsAreFullTakesNobodyMoreOnDuty) {
   CrewMember* spare = Add(player, 721, kCrewOffDuty);
   ASSERT_EQ(craft->captain, nullptr);
   RequestShipScreens(player, nullptr);
-  gDockRequested = 0;
+  gShipScreenRequest = 0;
   EnterShipScreen();
   OpenPopup(kShipHangarWindow, kHangarCraftPopup, 0);
   SelectHangarCraft(ui);
@@ -610,7 +610,7 @@ TEST_F(CrewServices, AnEmptyCraftNobodyCanCrewNeverKeepsThePlayerFromLeaving) {
   OnlyThePilot(player);
   ShipRecord* craft = AddCraft(player);
   RequestShipScreens(player, nullptr);
-  gDockRequested = 0;
+  gShipScreenRequest = 0;
   EnterShipScreen();
   Press(1);   // Esc, the ship-status key
   ASSERT_EQ(gSystemFrameFn, &RunFlightFrame);

@@ -83,7 +83,7 @@ class SavedGameFlow : public WholeProgramTest {
 
   static void OpenScreensInSpace() {
     RequestShipScreens(gPlayerState.playerShip, nullptr);
-    gDockRequested = 0;
+    gShipScreenRequest = 0;
     EnterShipScreen();
     ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
   }

@@ -77,7 +77,7 @@ TEST_F(ShipScreensFlow, DockedAtEitherKindOfStationOrInSpaceTheScreensShowTheirO
     station->role = c.docked ? c.role : role;
     const uint32_t sceneSprites = Count(gEngine.mainSprites);
     RequestShipScreens(player, c.docked ? station : nullptr);
-    gDockRequested = 0;
+    gShipScreenRequest = 0;
     EnterShipScreen();
     ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
     EXPECT_EQ(gShipUi.currentWindow, c.firstWindow);

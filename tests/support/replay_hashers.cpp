@@ -598,7 +598,7 @@ void HashFlight(StateHash* h) {
   const ShipPlaces ships;
   const SpritePlaces sprites;
   h->U32(gGameTick);
-  h->U32(gDockRequested);
+  h->U32(gShipScreenRequest);
   h->U32(gPiratesAttack);
   h->U32(gPiratesSearchSector);
   h->U32(gExplosionSoundToggle);

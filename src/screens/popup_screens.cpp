@@ -26,8 +26,8 @@ void DefineButton(UiElement* e, UiCallback action) {
 void InitGameloopUi() {
   UiSystem* ui = &gGameloopUi;
   ResetUiSystem(ui);
-  ui->cursorModel = &gEngine.models[kUiCursorSlot];
-  ui->cursorTwinModel = &gEngine.models[kUiCursorTwinSlot];
+  ui->pointerModel = &gEngine.models[kUiCursorSlot];
+  ui->pointerLayerModel = &gEngine.models[kUiCursorTwinSlot];
   ui->inputState = kUiInputMenus;
   ui->sectionLine = FindTextSection(&gTextBank, "[GAMELOOP SYSTEM]", 0);
 
@@ -38,7 +38,7 @@ void InitGameloopUi() {
   w.font = &gSubTahomaFont;
   // Esc closes the popup into flight, as its last button does; a bare close of the overlay
   // would leave the frozen popup state running with nothing shown.
-  w.backAction = kUiActionCall;
+  w.backKind = kUiActionCall;
   w.backArgument.callback = CloseWelcomePopup;
   DefineButton(&w.elements[kWelcomeNextButton], ShowNextWelcomePage);
   DefineButton(&w.elements[kWelcomeCloseButton], CloseWelcomePopup);

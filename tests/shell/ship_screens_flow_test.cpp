@@ -387,7 +387,7 @@ TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {
   };
   const auto opening = [](uint32_t window, uint32_t target) {
     for (uint32_t e = 0; e < kUiElementCount; ++e)
-      if (Shown(window, e) && E(window, e).enterAction != kUiActionCall && E(window, e).enterArgument.window == target)
+      if (Shown(window, e) && E(window, e).enterKind != kUiActionCall && E(window, e).enterArgument.window == target)
         return e;
     return kUiElementCount;
   };
@@ -403,7 +403,7 @@ TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {
   EXPECT_EQ(gEngine.mapSprites, nullptr);
   EXPECT_EQ(gPlayerState.playerShip, nullptr);
   EXPECT_EQ(gShipUi.dockedStation, nullptr);
-  EXPECT_EQ(gShipUi.cursorNode, nullptr);   // it went with the lists
+  EXPECT_EQ(gShipUi.pointerNode, nullptr);   // it went with the lists
   EXPECT_EQ(gTitleUi.currentWindow, kTitleMainMenu);
   Passes(5);
   EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
@@ -418,8 +418,8 @@ TEST_F(ShipScreensFlow, EveryPageAndPopupOfTheTwoFirstPagesIsReachedByKeysAndEsc
     for (uint32_t e = 0; e < kUiElementCount; ++e) {
       const UiElement& el = E(start, e);
       if (!Shown(start, e)) continue;
-      if (el.enterAction != kUiActionReplace && el.enterAction != kUiActionOpenOverlay &&
-          el.enterAction != kUiActionCloseAndOpen)
+      if (el.enterKind != kUiActionReplace && el.enterKind != kUiActionOpenOverlay &&
+          el.enterKind != kUiActionCloseAndOpen)
         continue;
       const uint32_t target = el.enterArgument.window;
       SCOPED_TRACE("window " + std::to_string(start) + " element " + std::to_string(e));
@@ -451,7 +451,7 @@ TEST_F(ShipScreensFlow, AFailedFinesRollEndsTheCareerOnTheGraveyardPage) {
   EXPECT_EQ(gGameOverTimer, 0u);
   EXPECT_EQ(gShipList, nullptr);
   EXPECT_EQ(gEngine.parkedSprites, nullptr);
-  EXPECT_EQ(gShipUi.cursorNode, nullptr);
+  EXPECT_EQ(gShipUi.pointerNode, nullptr);
   EXPECT_EQ(gTitleUi.currentWindow, kTitleOwnGraveWindow);
   EXPECT_NE(gMusicPlayer.current, 4u);
   Passes(5);

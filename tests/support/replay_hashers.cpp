@@ -645,15 +645,15 @@ void HashUiSystem(StateHash* h, const UiSystem& ui, const ShipPlaces& ships, con
   h->U32(ui.previousWindow);
   h->U32(ui.editLength);
   h->Bytes(ui.editBackup, strnlen(ui.editBackup, sizeof ui.editBackup));
-  h->U32(ui.rebindAction);
+  h->U32(ui.reboundAction);
   h->U32(ui.rebindOldKey);
   h->U32(ships(ui.shownShip));
   h->U32(ships(ui.selectedCraft));
   h->U32(ships(ui.dockedStation));
-  h->U32(ModelNumber(ui.cursorModel));
-  h->U32(sprites(ui.cursorNode));
-  h->U32(ModelNumber(ui.cursorTwinModel));
-  h->U32(sprites(ui.cursorTwinNode));
+  h->U32(ModelNumber(ui.pointerModel));
+  h->U32(sprites(ui.pointerNode));
+  h->U32(ModelNumber(ui.pointerLayerModel));
+  h->U32(sprites(ui.pointerLayerNode));
   h->U32(ui.windowStackDepth);
   for (const UiWindowStackEntry& e : ui.windowStack) HashStackEntry(h, e);
   HashStackEntry(h, ui.shownMessage);
@@ -666,7 +666,7 @@ void HashUiSystem(StateHash* h, const UiSystem& ui, const ShipPlaces& ships, con
     h->U32(w.listKind);
     h->U32(w.listLength);
     h->U32(w.focus);
-    HashArgument(h, w.backAction, w.backArgument);
+    HashArgument(h, w.backKind, w.backArgument);
     h->U32(ModelNumber(w.background));
     h->U32(FontNumber(w.font));
     for (uint32_t ei = 0; ei < kUiElementCount; ++ei) {
@@ -677,9 +677,9 @@ void HashUiSystem(StateHash* h, const UiSystem& ui, const ShipPlaces& ships, con
       h->U32(ei);
       h->I32(e.focusable);
       h->I32(e.listRow);
-      HashArgument(h, e.leftAction, e.leftArgument);
-      HashArgument(h, e.enterAction, e.enterArgument);
-      HashArgument(h, e.rightAction, e.rightArgument);
+      HashArgument(h, e.leftKind, e.leftArgument);
+      HashArgument(h, e.enterKind, e.enterArgument);
+      HashArgument(h, e.rightKind, e.rightArgument);
       h->U32(e.value);
       h->U32(e.choiceCount);
       for (const UiBox& b : e.boxes) {

@@ -129,8 +129,8 @@ class UiTest : public ::testing::Test {
   void Build(UiSystem* s) {
     ResetUiSystem(s);
     s->sectionLine = FindTextSection(&gTextBank, "[TEST SYSTEM]", 0);
-    s->cursorModel = &gEngine.models[kUiCursorSlot];
-    s->cursorTwinModel = &gEngine.models[kUiCursorTwinSlot];
+    s->pointerModel = &gEngine.models[kUiCursorSlot];
+    s->pointerLayerModel = &gEngine.models[kUiCursorTwinSlot];
 
     UiWindow& msg = s->windows[kMessageWindow];
     msg.originX = -0.5f;
@@ -138,7 +138,7 @@ class UiTest : public ::testing::Test {
     msg.background = &gEngine.models[kUiMessageBackgroundSlot];
     msg.font = &gSubTahomaFont;
     Button(msg, 0, 6, 4, 1, kUiActionCloseOverlay);
-    msg.backAction = kUiActionCloseOverlay;
+    msg.backKind = kUiActionCloseOverlay;
 
     UiWindow& menu = s->windows[kMenuWindow];
     menu.originX = -1;
@@ -158,7 +158,7 @@ class UiTest : public ::testing::Test {
     list.background = &gEngine.models[kUiPageBackgroundSlot];
     list.font = &gTahomaFont;
     list.listKind = kTestList;
-    list.backAction = kUiActionReplace;
+    list.backKind = kUiActionReplace;
     list.backArgument.window = kMenuWindow;
     for (uint32_t r = 0; r < kRows; ++r) {
       UiElement& row = list.elements[r];
@@ -200,7 +200,7 @@ class UiTest : public ::testing::Test {
       Button(pop, 1, 1, 3, 2, kUiActionCall).enterArgument.callback = ShowTestMessage;
       Button(pop, 2, 1, 5, 3, kUiActionCloseAndOpen).enterArgument.window = p == kPopupWindow ? kSecondPopupWindow
                                                                                            : kPopupWindow;
-      pop.backAction = kUiActionCloseOverlay;
+      pop.backKind = kUiActionCloseOverlay;
     }
   }
 
@@ -238,8 +238,8 @@ class UiTest : public ::testing::Test {
     UpdateUiInput(ui);
   }
   void PointAt(float x, float y) {
-    ui->cursorNode->x = x;
-    ui->cursorNode->y = y;
+    ui->pointerNode->x = x;
+    ui->pointerNode->y = y;
   }
   // The centre of a box of an element of the current window, on screen.
   void PointAtBox(uint32_t element, uint32_t box = 0) {

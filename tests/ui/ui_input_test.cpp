@@ -97,14 +97,14 @@ TEST_F(Input, TheCursorMovesInWholePixelsInsideTheScreen) {
   PointAt(0, 0);
   Keys({}, 10, -3);
   UpdateUiInput(ui);
-  EXPECT_FLOAT_EQ(ui->cursorNode->x, 16.0f / 320);     // trunc(10 x 320 x 0.005) pixels
-  EXPECT_FLOAT_EQ(ui->cursorNode->y, 3.0f / 240);      // trunc(-3 x 240 x 0.005) = -3, up
-  EXPECT_EQ(ui->cursorTwinNode->x, ui->cursorNode->x);
+  EXPECT_FLOAT_EQ(ui->pointerNode->x, 16.0f / 320);     // trunc(10 x 320 x 0.005) pixels
+  EXPECT_FLOAT_EQ(ui->pointerNode->y, 3.0f / 240);      // trunc(-3 x 240 x 0.005) = -3, up
+  EXPECT_EQ(ui->pointerLayerNode->x, ui->pointerNode->x);
   Keys({}, 100000, 100000);
   UpdateUiInput(ui);
-  EXPECT_EQ(ui->cursorNode->x, 1.0f);
-  EXPECT_EQ(ui->cursorNode->y, -1.0f);
-  EXPECT_EQ(ui->cursorTwinNode->y, -1.0f);
+  EXPECT_EQ(ui->pointerNode->x, 1.0f);
+  EXPECT_EQ(ui->pointerNode->y, -1.0f);
+  EXPECT_EQ(ui->pointerLayerNode->y, -1.0f);
 }
 
 TEST_F(Input, OptionRowsStopAtTheirEnds) {
@@ -177,7 +177,7 @@ TEST_F(Input, EveryActionKindDoesWhatItSays) {
     Build(ui);
     gCalls = gQuits = 0;
     UiElement& e = El(kMenuWindow, 0);
-    e.enterAction = c.kind;
+    e.enterKind = c.kind;
     if (c.kind == kUiActionCall) {
       e.enterArgument.callback = CountCall;
     } else {
@@ -199,14 +199,14 @@ TEST_F(Input, EveryActionKindDoesWhatItSays) {
   Build(ui);
   gTestListLength = 10;
   Enter(kListWindow);
-  El(kListWindow, kBackButton).leftAction = kUiActionScrollForward;
-  El(kListWindow, kBackButton).rightAction = kUiActionScrollBack;
+  El(kListWindow, kBackButton).leftKind = kUiActionScrollForward;
+  El(kListWindow, kBackButton).rightKind = kUiActionScrollBack;
   Win(kListWindow).focus = kBackButton;
   Press(kLeft);
   EXPECT_EQ(El(kListWindow, 0).value, 1u);
   Press(kRight);
   EXPECT_EQ(El(kListWindow, 0).value, 0u);
-  El(kListWindow, kBackButton).leftAction = kUiActionNextChoice;   // on a row without options
+  El(kListWindow, kBackButton).leftKind = kUiActionNextChoice;   // on a row without options
   Press(kLeft);
   EXPECT_EQ(gOptionChanges, 0u);
   Win(kListWindow).focus = kEditField;

@@ -129,9 +129,9 @@ void UpdateKeyCapture(UiSystem* ui) {
   for (uint32_t code = 0; code < 255; ++code) {
     if (!IsKeyNewlyPressed(code)) continue;
     Play(kSoundMenuMove);
-    if (ui->rebindAction < kControlActionCount) gControlKeys[ui->rebindAction] = code;
+    if (ui->reboundAction < kControlActionCount) gControlKeys[ui->reboundAction] = code;
     ui->inputState = kUiInputMenus;
-    ui->rebindAction = 0;
+    ui->reboundAction = 0;
     MeasureTextLines(&gTextBank, &gTahomaFont);
     MeasureTextLines(&gHeadingBank, &gHeadingFont);
     Redraw(ui, CurrentUiWindow(ui).focus);
@@ -149,9 +149,9 @@ void UpdateGalaxyMap(UiSystem* ui) {
 }  // namespace
 
 bool UiBoxHoldsCursor(const UiSystem* ui, const UiBox& box) {
-  if (!box.present || !ui->cursorNode) return false;
+  if (!box.present || !ui->pointerNode) return false;
   const UiWindow& win = ui->windows[CurrentUiWindowIndex(ui)];
-  const float px = ui->cursorNode->x, py = ui->cursorNode->y;
+  const float px = ui->pointerNode->x, py = ui->pointerNode->y;
   return win.originX + box.left < px && px < win.originX + box.right && win.originY - box.bottom < py &&
          py < win.originY - box.top;
 }
@@ -179,23 +179,23 @@ void RunUiAction(UiSystem* ui, UiActionKind kind, const UiArgument& argument) {
 
 void PerformLeftAction(UiSystem* ui) {
   Play(kSoundMenuUp);
-  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->leftAction, e->leftArgument);
+  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->leftKind, e->leftArgument);
 }
 
 void PerformEnterAction(UiSystem* ui) {
   Play(kSoundMenuSelect);
-  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->enterAction, e->enterArgument);
+  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->enterKind, e->enterArgument);
 }
 
 void PerformRightAction(UiSystem* ui) {
   Play(kSoundMenuUp);
-  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->rightAction, e->rightArgument);
+  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->rightKind, e->rightArgument);
 }
 
 void PerformBackAction(UiSystem* ui) {
   Play(kSoundMenuEscape);
   const UiWindow& win = CurrentUiWindow(ui);
-  RunUiAction(ui, win.backAction, win.backArgument);
+  RunUiAction(ui, win.backKind, win.backArgument);
 }
 
 void MoveFocusUp(UiSystem* ui) { MoveFocus(ui, -1); }
@@ -268,7 +268,7 @@ void SelectPreviousChoice(UiSystem* ui) { StepChoice(ui, false); }
 
 void BeginKeyCapture(UiSystem* ui, uint32_t action) {
   if (action >= kControlActionCount || ui->inputState != kUiInputMenus) return;
-  ui->rebindAction = action;
+  ui->reboundAction = action;
   ui->rebindOldKey = gControlKeys[action];
   gControlKeys[action] = 255;
   ui->inputState = kUiInputKeyCapture;
@@ -276,9 +276,9 @@ void BeginKeyCapture(UiSystem* ui, uint32_t action) {
 
 void CancelKeyCapture(UiSystem* ui) {
   if (ui->inputState != kUiInputKeyCapture) return;
-  if (ui->rebindAction < kControlActionCount) gControlKeys[ui->rebindAction] = ui->rebindOldKey;
+  if (ui->reboundAction < kControlActionCount) gControlKeys[ui->reboundAction] = ui->rebindOldKey;
   ui->inputState = kUiInputMenus;
-  ui->rebindAction = 0;
+  ui->reboundAction = 0;
 }
 
 void UpdateUiInput(UiSystem* ui) {

@@ -154,7 +154,7 @@ struct UiElement {
   int32_t inUse;       // drawn and reachable
   int32_t focusable;
   int32_t listRow;
-  UiActionKind leftAction, enterAction, rightAction;
+  UiActionKind leftKind, enterKind, rightKind;
   uint32_t value;        // a list row's entry, or an option row's choice
   uint32_t choiceCount;  // options of an option row
   UiArgument leftArgument, enterArgument, rightArgument;
@@ -167,7 +167,7 @@ struct UiWindow {
   UiListKind listKind;
   uint32_t listLength;      // recounted whenever the window is drawn
   uint32_t focus;
-  UiActionKind backAction;
+  UiActionKind backKind;
   UiArgument backArgument;
   ModelRecord* background;
   FontGlyphTable* font;
@@ -191,15 +191,15 @@ struct UiSystem {
   uint32_t previousWindow;
   uint32_t editLength;      // characters of the field being edited, counting the "*"
   char editBackup[256];
-  uint32_t rebindAction;    // the control action whose key is being captured
+  uint32_t reboundAction;    // the control action whose key is being captured
   uint32_t rebindOldKey;    // its binding before the capture, put back if the capture is cut short
   ShipRecord* shownShip;
   ShipRecord* selectedCraft;
   ShipRecord* dockedStation;
-  ModelRecord* cursorModel;
-  SpriteNode* cursorNode;
-  ModelRecord* cursorTwinModel;
-  SpriteNode* cursorTwinNode;
+  ModelRecord* pointerModel;
+  SpriteNode* pointerNode;
+  ModelRecord* pointerLayerModel;
+  SpriteNode* pointerLayerNode;
   // The windows under the current one, the newest last; empty for a page of its own.
   UiWindowStackEntry windowStack[kUiWindowStackDepth];
   uint32_t windowStackDepth;
@@ -232,8 +232,8 @@ static_assert(UiPanelTag(kUiWindowCount - 1) + 1 == kUiDisplacedElementTag);
 void InitButtonBox(UiBox* box, float col, float row, uint32_t sizeClass, UiTextKind kind);
 void InitLabelBox(UiBox* box, float col0, float row0, float col1, float row1, uint32_t line);
 void InitHeadingBox(UiBox* box, float col0, float row0, float col1, float row1, uint32_t line);
-void SetElementBehaviour(UiElement* element, int32_t focusable, int32_t listRow, UiActionKind leftAction,
-                         UiActionKind enterAction, UiActionKind rightAction, uint32_t value);
+void SetElementBehaviour(UiElement* element, int32_t focusable, int32_t listRow, UiActionKind leftKind,
+                         UiActionKind enterKind, UiActionKind rightKind, uint32_t value);
 // Width and height of a box size class in screen units (0 for a class past the table).
 float UiBoxWidth(uint32_t sizeClass);
 float UiBoxHeight(uint32_t sizeClass);

@@ -16,8 +16,8 @@
 namespace {
 
 bool HasAction(const UiElement& e, UiActionKind a, UiActionKind b) {
-  return e.leftAction == a || e.leftAction == b || e.enterAction == a || e.enterAction == b ||
-         e.rightAction == a || e.rightAction == b;
+  return e.leftKind == a || e.leftKind == b || e.enterKind == a || e.enterKind == b ||
+         e.rightKind == a || e.rightKind == b;
 }
 
 bool IsListRow(const UiElement& e) { return e.active && e.listRow; }
@@ -51,27 +51,27 @@ uint32_t CountUiListEntries(const UiSystem* ui, uint32_t listKind) {
 UiWindow& CurrentUiWindow(UiSystem* ui) { return ui->windows[CurrentUiWindowIndex(ui)]; }
 
 SpriteNode* AddCursorSprites(UiSystem* ui) {
-  ui->cursorNode = AddSprite(ui->cursorModel, 1);
-  ui->cursorTwinNode = AddSprite(ui->cursorTwinModel, 1);
-  return ui->cursorTwinNode;
+  ui->pointerNode = AddSprite(ui->pointerModel, 1);
+  ui->pointerLayerNode = AddSprite(ui->pointerLayerModel, 1);
+  return ui->pointerLayerNode;
 }
 
 void ForgetCursorSprites(UiSystem* ui) {
-  ui->cursorNode = nullptr;
-  ui->cursorTwinNode = nullptr;
+  ui->pointerNode = nullptr;
+  ui->pointerLayerNode = nullptr;
 }
 
 void MoveUiCursor(UiSystem* ui) {
-  SpriteNode* c = ui->cursorNode;
+  SpriteNode* c = ui->pointerNode;
   const float hw = gScreenSizeF[0], hh = gScreenSizeF[1];
   if (!c || hw <= 0 || hh <= 0) return;
   c->x += std::trunc(static_cast<float>(gMouseState.lX) * hw * 0.005f) / hw;
   c->y -= std::trunc(static_cast<float>(gMouseState.lY) * hh * 0.005f) / hh;
   c->x = std::clamp(c->x, -1.0f, 1.0f);
   c->y = std::clamp(c->y, -1.0f, 1.0f);
-  if (ui->cursorTwinNode) {
-    ui->cursorTwinNode->x = c->x;
-    ui->cursorTwinNode->y = c->y;
+  if (ui->pointerLayerNode) {
+    ui->pointerLayerNode->x = c->x;
+    ui->pointerLayerNode->y = c->y;
   }
 }
 

@@ -118,12 +118,12 @@ void AcquireInputDevices() { InputAcquire(); }
 const uint8_t* CurrentKeyState() { return Half(gKeyHalf & 256u); }
 const uint8_t* PreviousKeyState() { return Half((gKeyHalf ^ 256u) & 256u); }
 
-bool IsKeyHeld(uint32_t code) { return code < 256 && (CurrentKeyState()[code] & 0x80); }
+bool IsKeyHeld(KeyCode code) { return code < 256 && (CurrentKeyState()[code] & 0x80); }
 
-bool IsKeyNewlyPressed(uint32_t code) {
+bool IsKeyNewlyPressed(KeyCode code) {
   return code < 256 && (CurrentKeyState()[code] & 0x80) && !(PreviousKeyState()[code] & 0x80);
 }
 
-bool IsKeyNewlyReleased(uint32_t code) {
+bool IsKeyNewlyReleased(KeyCode code) {
   return code < 256 && !(CurrentKeyState()[code] & 0x80) && (PreviousKeyState()[code] & 0x80);
 }

@@ -6,7 +6,7 @@
 #include "platform/input_snapshots.h"
 
 // Codes above the keyboard's range.
-enum : uint32_t {
+enum : KeyCode {
   kKeyMouse0 = 0xF0,
   kKeyMouse1 = 0xF1,
   kKeyMouse2 = 0xF2,
@@ -59,6 +59,6 @@ void AcquireInputDevices();
 const uint8_t* CurrentKeyState();
 const uint8_t* PreviousKeyState();
 // Codes above 255 are never down.
-bool IsKeyHeld(uint32_t code);
-bool IsKeyNewlyPressed(uint32_t code);
-bool IsKeyNewlyReleased(uint32_t code);
+bool IsKeyHeld(KeyCode code);
+bool IsKeyNewlyPressed(KeyCode code);
+bool IsKeyNewlyReleased(KeyCode code);

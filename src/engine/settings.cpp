@@ -68,7 +68,7 @@ int32_t gGalaxyType;
 char gGalaxySeedString[256];
 int32_t gAsteroidProbability;
 int32_t gNebulaProbability;
-uint32_t gControlKeys[kControlActionCount];
+KeyCode gControlKeys[kControlActionCount];
 float gScreenSizeF[2];
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/input_snapshots.h"
+
 enum ControlAction : uint32_t {
   kActionIngameHelp = 0,
   kActionInitiateDockingSequence,
@@ -45,7 +47,7 @@ enum ControlAction : uint32_t {
 struct ControlKeyInfo {
   const char* word;      // the action word of texts and key names ("fire")
   const char* key;       // the Config.cfg key ("controlfire")
-  uint32_t defaultCode;  // DirectInput scan code, or 240..242 for the mouse buttons
+  KeyCode defaultCode;   // DirectInput scan code, or 240..242 for the mouse buttons
 };
 extern const ControlKeyInfo kControlKeyInfo[kControlActionCount];
 
@@ -69,7 +71,7 @@ extern int32_t gGalaxyType;
 extern char gGalaxySeedString[256];
 extern int32_t gAsteroidProbability;
 extern int32_t gNebulaProbability;
-extern uint32_t gControlKeys[kControlActionCount];
+extern KeyCode gControlKeys[kControlActionCount];
 extern float gScreenSizeF[2];   // half the screen width and height
 
 // Option value lists of the title option pages.

@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+// An index into a key state snapshot: a keyboard scan code (0x00..0xEF), a mouse button or a
+// joystick direction or button (0xF0..0xFE); 0xFF is given by no device.
+using KeyCode = uint32_t;
+
 struct MouseSnapshot {
   int32_t lX, lY, lZ;   // motion and wheel since the last read
   uint8_t buttons[4];   // bit 7 set while down

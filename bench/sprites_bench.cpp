@@ -33,7 +33,7 @@ void BM_SpriteWalkBusyScene(benchmark::State& state) {
   std::memset(&gEngine, 0, sizeof gEngine);
   for (uint32_t s = 0; s < 300; ++s) {   // slots that count as loaded, flares in clip space
     gEngine.models[s].vertexCount = 4;
-    gEngine.models[s].kind = s < 8 ? 3 : 0;
+    gEngine.models[s].kind = s < 8 ? kModelScreen : kModelFacing;
     gEngine.models[s].textureId = 3000 + s;
   }
   SeedRanmar(1802, 9373);

@@ -14,9 +14,17 @@ constexpr uint32_t kUntexturedId = 999;
 // The one vertex buffer that holds the vertices of every model.
 constexpr uint32_t kVertexBufferBytes = 2u * 1024u * 1024u;
 
+// How a model is placed, and so its vertex shader and its transform.
+enum ModelKind : uint32_t {
+  kModelFacing = 0,    // at the sprite's position, its axes kept to the screen's
+  kModelRotated = 1,   // turned by the sprite's three angles
+  kModelTurned = 2,    // turned about z by the sprite's z angle
+  kModelScreen = 3,    // in screen space, offset by the sprite's x and y in clip units
+};
+
 // A slot of the model table, as the model loader fills it.
 struct ModelRecord {
-  uint32_t kind;
+  ModelKind kind;
   uint32_t stride;
   uint32_t vertexCount;        // non-zero: the slot is loaded
   uint32_t primitiveType;

@@ -27,7 +27,7 @@ HecCheck ParseHecHeader(const uint8_t* d, size_t size, HecHeader* h) {
   r.At(0x04);
   h->vertexBlocks = r.U32();
   h->vertexCount = r.U32();
-  h->kind = r.U32();
+  h->kind = static_cast<ModelKind>(r.U32());
   h->stride = r.U32();
   h->primitiveType = r.U32();
   h->primitiveCount = r.U32();
@@ -46,7 +46,7 @@ HecCheck ParseHecHeader(const uint8_t* d, size_t size, HecHeader* h) {
   r.Text(h->alphaImage, sizeof h->alphaImage);
   if (!r.At(kHecHeaderBytes)) return HecCheck::ShortHeader;
   if (h->stride != kModelVertexBytes) return HecCheck::BadStride;
-  if (h->kind > 3) return HecCheck::BadKind;
+  if (h->kind > kModelScreen) return HecCheck::BadKind;
   if (h->primitiveType < 1 || h->primitiveType > 6) return HecCheck::BadPrimitive;
   if (h->stage1Texture > 2) return HecCheck::BadStage1;
   const uint64_t vertices = static_cast<uint64_t>(h->vertexBlocks) * h->vertexCount;
@@ -62,7 +62,7 @@ void WriteHecHeader(ByteWriter& w, const HecHeader& h) {
   const size_t start = w.Offset();
   w.U32(0);   // word 0, not read
   w.At(start + 0x04);
-  for (uint32_t v : {h.vertexBlocks, h.vertexCount, h.kind, h.stride, h.primitiveType, h.primitiveCount}) w.U32(v);
+  for (uint32_t v : {h.vertexBlocks, h.vertexCount, uint32_t{h.kind}, h.stride, h.primitiveType, h.primitiveCount}) w.U32(v);
   w.Zeros(0x34 - 0x1C);
   w.At(start + 0x34);
   w.U32(h.destBlend);
@@ -101,10 +101,10 @@ std::vector<uint8_t> gModelFile;
 bool gModelFileHeld = false;
 }  // namespace
 
-uint32_t ModelZWrite(uint32_t kind, uint32_t depthWrite) {
+uint32_t ModelZWrite(ModelKind kind, uint32_t depthWrite) {
   if (depthWrite == kHecDepthNever) return 0;
   if (depthWrite == kHecDepthAlways) return 1;
-  return kind == 1 || kind == 2 ? 1 : 0;
+  return kind == kModelRotated || kind == kModelTurned ? 1 : 0;
 }
 
 bool LoadHecModel(ModelRecord* m, const char* path, uint32_t vertexBufferIndex) {

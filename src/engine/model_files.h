@@ -29,7 +29,7 @@ enum HecDepthWrite : uint32_t { kHecDepthByKind = 0, kHecDepthNever = 1, kHecDep
 struct HecHeader {
   uint32_t vertexBlocks;    // 0x04
   uint32_t vertexCount;     // 0x08
-  uint32_t kind;            // 0x0C
+  ModelKind kind;           // 0x0C; a file may hold any word here
   uint32_t stride;          // 0x10
   uint32_t primitiveType;   // 0x14
   uint32_t primitiveCount;  // 0x18
@@ -52,7 +52,7 @@ void WriteHecHeader(ByteWriter& w, const HecHeader& h);
 const char* HecCheckText(HecCheck check);
 
 // The z-write state of a model of the kind with the header's depth word.
-uint32_t ModelZWrite(uint32_t kind, uint32_t depthWrite);
+uint32_t ModelZWrite(ModelKind kind, uint32_t depthWrite);
 
 // Loads the file into the record, the vertex buffer and, when needed, a new texture.
 // True also when the slot was already loaded; a refused file leaves the record zeroed.

@@ -8,7 +8,7 @@
 
 void DrawSpriteCulled(const SpriteNode* node) {
   if (!node || !node->model) return;
-  if (node->model->kind != 3) {
+  if (node->model->kind != kModelScreen) {
     const float dx = gListenerPos[0] - node->x;
     const float dy = gListenerPos[1] - node->y;
     // A culled node leaves every cached state and constant alone.

@@ -47,21 +47,21 @@ void ResetScreenTagDepths() { gScreenDepths.Reset(); }
 void DrawSprite(const SpriteNode* node) {
   if (!node || !ModelLoaded(node->model)) return;
   const ModelRecord* m = node->model;
-  if (m->kind > 3 || !gEngine.vertexBuffer || !gEngine.vertexShaders[m->kind]) return;
+  if (m->kind > kModelScreen || !gEngine.vertexBuffer || !gEngine.vertexShaders[m->kind]) return;
   float(&c)[6][4] = gEngine.shaderConstants;
   c[1][3] = node->alpha;
   const float(&r)[3][4] = gEngine.view;
   const float p[3] = {node->x, node->y, node->z};
   float comp[3][4];
   switch (m->kind) {
-    case 0:
+    case kModelFacing:
       for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) comp[i][j] = Dot3(r[i], r[j]);
         comp[i][3] = Dot3(r[i], p) + r[i][3];
       }
       WriteClipRows(comp);
       break;
-    case 1: {
+    case kModelRotated: {
       const float sa = gSinTable[node->angleX], ca = gCosTable[node->angleX];
       const float sb = gSinTable[node->angleY], cb = gCosTable[node->angleY];
       const float sc = gSinTable[node->angleZ], cc = gCosTable[node->angleZ];
@@ -88,7 +88,7 @@ void DrawSprite(const SpriteNode* node) {
       WriteClipRows(comp);
       break;
     }
-    case 2: {
+    case kModelTurned: {
       const float sc = gSinTable[node->angleZ], cc = gCosTable[node->angleZ];
       float(&w)[3][4] = gEngine.world;
       const float rows[3][4] = {{cc, -sc, 0.0f, node->x}, {sc, cc, 0.0f, node->y}, {0.0f, 0.0f, 1.0f, node->z}};

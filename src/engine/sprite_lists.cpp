@@ -272,7 +272,7 @@ void PlaceLensFlares(SpriteNode* e) {
     for (SpriteNode* f : e->flares)
       if (f) f->alpha = 0.0f;
   };
-  if (!e->model || e->model->kind != 3) {
+  if (!e->model || e->model->kind != kModelScreen) {
     const float(&v)[3][4] = gEngine.view;
     const float w = v[2][0] * e->x + v[2][1] * e->y + v[2][2] * e->z + v[2][3];
     if (w == 0.0f) {

@@ -20,7 +20,7 @@ class SpriteAnimation : public ::testing::Test {
     std::memset(gEngine.models, 0, sizeof gEngine.models);
     for (uint32_t s = 0; s < 300; ++s) {   // flares, particles and plain models count as loaded
       MarkModelLoaded(&gEngine.models[s]);
-      gEngine.models[s].kind = s < 8 ? 3 : 0;
+      gEngine.models[s].kind = s < 8 ? kModelScreen : kModelFacing;
       gEngine.models[s].textureId = s;
     }
     SeededRandomTables(5, 6);

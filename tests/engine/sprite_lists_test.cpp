@@ -235,7 +235,7 @@ TEST_F(LensFlares, OnTheLineThroughTheCentreOrHidden) {
   SetCamera(0, 0, -7, 0, 0, 0);
   for (uint32_t s = 0; s < 9; ++s) {
     gEngine.models[s].vertexCount = 4;
-    gEngine.models[s].kind = s < 8 ? 3 : 0;
+    gEngine.models[s].kind = s < 8 ? kModelScreen : kModelFacing;
   }
   SpriteNode* e = AddSprite(&gEngine.models[8], 1);
   for (int k = 0; k < 8; ++k) e->flares[k] = AddSprite(&gEngine.models[k], 255);

@@ -234,7 +234,7 @@ HecHeader SampleHec() {
   HecHeader h{};
   h.vertexBlocks = 1;
   h.vertexCount = 3;
-  h.kind = 2;
+  h.kind = kModelTurned;
   h.stride = kModelVertexBytes;
   h.primitiveType = 4;   // a triangle list: one triangle
   h.primitiveCount = 1;

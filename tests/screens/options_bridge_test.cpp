@@ -51,20 +51,20 @@ TEST_F(OptionsBridge, UnlistedValuesSurviveChangesElsewhere) {
   gScreenWidth = 1600;
   gScreenHeight = 1200;
   gTitleMusicVol = 60;
-  gLanguage = 3;
+  gLanguage = 5;
   gPopulationType = 9;
   LoadOptionsMenu();
   EXPECT_EQ(Value(4, 1), 3u);        // no listed size matches: the nearest, 1280 x 960
   EXPECT_EQ(Value(6, 0), 2u);        // 60 shows as the nearest step, 50 ...
   EXPECT_EQ(gMusicPlayer.tracks[1].volume, MusicVolumeForPercent(60));   // ... but plays at 60
   EXPECT_GT(gMusicPlayer.tracks[1].volume, MusicVolumeForPercent(0));
-  EXPECT_EQ(Value(6, 5), 2u);        // clamped to the three offered languages
+  EXPECT_EQ(Value(6, 5), 3u);        // clamped to the four offered languages
   EXPECT_EQ(Value(9, 1), 4u);        // clamped to the five population types
   Value(6, 3) = 2;                   // the player changes only the effects volume
   ApplyOptionsMenu();
   EXPECT_EQ(gScreenWidth, 1600u);
   EXPECT_EQ(gTitleMusicVol, 60);
-  EXPECT_EQ(gLanguage, 3);
+  EXPECT_EQ(gLanguage, 5);
   EXPECT_EQ(gPopulationType, 9);
   EXPECT_EQ(gSoundEffectsVol, 50);
   Value(4, 1) = 1;                   // a changed row is applied

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "engine/fonts.h"
@@ -215,11 +216,11 @@ TEST_F(GlyphRuns, ConsecutiveSlotsInCodeOrderAndAMissingGlyphDoesNotStopTheRun) 
   EXPECT_TRUE(ModelLoaded(&gEngine.models[711]));
   EXPECT_FALSE(ModelLoaded(&gEngine.models[713]));   // a missing glyph draws nothing
   EXPECT_FLOAT_EQ(font.advance[32], 0.033f);
-  // A font whose folder has no glyph at all is skipped without a message.
+  // A font whose folder has no glyph at all keeps its slot run, and its folder is named once.
   ClearShownErrorBoxes();
   FontGlyphTable none{};
   EXPECT_EQ(LoadFontGlyphs(&none, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0), 550u);
-  EXPECT_TRUE(ShownErrorBoxes().empty());
+  EXPECT_EQ(ShownErrorBoxes(), (std::vector<std::string>{"Following File Not Found", "Fonts\\Tahoma\\"}));
 }
 
 }  // namespace

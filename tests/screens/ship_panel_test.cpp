@@ -291,13 +291,15 @@ TEST_F(ShipPanel, ThePagesDispatchTheirPanelKindToTheShipPanel) {
   DrawWindowPanel(ui);
   EXPECT_EQ(Texts()[9], "XYZ-07");
   for (uint32_t k = 1; k < kUiPanelKindCount; ++k) EXPECT_NE(gUiPanelRoutines[k], nullptr) << "no panel for kind " << k;
-  // The popups' panels with no entry chosen, and the career panels without a career, draw
-  // nothing.
+  // The popups' panels with no entry chosen, and the grave panels without a grave, draw
+  // nothing; the save-and-quit and new-pilot panels draw their labels from the file's lines
+  // even without their sections.
   for (uint32_t k : {2u, 3u, 4u, 5u, 7u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u}) {
     ClearSpriteLists();
     ui->windows[1].panelKind = static_cast<UiPanelKind>(k);
     DrawWindowPanel(ui);
-    EXPECT_EQ(gEngine.mainSprites, nullptr) << k;
+    if (k == kUiPanelSaveQuit || k == kUiPanelNewborn) EXPECT_NE(gEngine.mainSprites, nullptr) << k;
+    else EXPECT_EQ(gEngine.mainSprites, nullptr) << k;
   }
 }
 

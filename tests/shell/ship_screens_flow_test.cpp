@@ -169,10 +169,12 @@ TEST_F(ShipScreensFlow, TheLaunchIsRefusedInEachCaseWithNothingChangedThenGrante
   sGenerator = generator;
   sStation = station;
   const Refusal refusals[] = {
-      // Somebody aboard who could take the helm: the craft waits for its pilot.
+      // Somebody aboard who could take the helm of a craft with a crew post: the craft waits
+      // for its pilot.
       {"a hangar craft without a pilot",
        [](ShipRecord* s, ShipRecord** c) {
          *c = AppendHangarRecord(s);
+         (*c)->hull = s->hull;   // the mother ship's hull has crew posts
          (*c)->freeBerths = 1;
          AddCrewMember(*c, 5, kCrewOffDuty);
        },

@@ -10,7 +10,10 @@ printf 'firstrun=true\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
 ready="$PWD/loop-started"
 rm -f "$ready"
-env ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 KELDRAVIN_READY_FILE="$ready" ./keldravin > game.log 2>&1 &
+# A first run takes its language from the system's: a British English one, whose twin is
+# language 0's, whatever locale the machine running the test has.
+env ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 KELDRAVIN_READY_FILE="$ready" LC_ALL=en_GB.UTF-8 ./keldravin \
+  > game.log 2>&1 &
 pid=$!
 # Hung up on once its loop runs (the game creates the ready file then), however loaded the machine.
 loop_started() { [ -e "$ready" ] || ! kill -0 "$pid" 2>/dev/null; }

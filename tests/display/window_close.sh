@@ -7,7 +7,9 @@ game="$1"; game_dir="$2"; work="$3"; closer="$4"
 prepare_game_folder "$game" "$game_dir" "$work"
 printf 'firstrun=true\r\nsoundeffectsvol=100\r\n' > "$work/Config.cfg"
 cd "$work"
-run_game_and_close "$closer"
+# A first run takes its language from the system's: a British English one, whose twins are
+# language 0's, whatever locale the machine running the test has.
+run_game_and_close "$closer" LC_ALL=en_GB.UTF-8
 grep -q '^firstrun=false' Config.cfg || { echo "Config.cfg lacks firstrun=false:"; cat Config.cfg; exit 1; }
 grep -q '^soundeffectsvol=100' Config.cfg || { echo "Config.cfg lost a setting"; exit 1; }
 # No career ended, so the graveyard has nothing to write; the text twins are written as always.

@@ -585,6 +585,91 @@ TEST_P(ShippedTextFit, TheMissionAndLawTextsFitWithTheWidestNamesInThem) {
     EXPECT_LE(MeasureDrawnText(&gTextBank, row.c_str()), messageRoom) << row;
 }
 
+// An amount as the language writes it.
+std::string Money(int32_t amount) {
+  ResetScratch(&gTextBank);
+  AppendMoney(&gTextBank, amount);
+  return gTextBank.scratch;
+}
+
+// The lines after every section key that starts with prefix (the name line is 1).
+std::vector<std::string> SectionLines(const char* prefix, uint32_t first, uint32_t last) {
+  std::vector<std::string> out;
+  for (uint32_t l = 0; l < gTextBank.lineCount; ++l) {
+    const std::string key = TextLine(&gTextBank, l);
+    if (key.rfind(prefix, 0) != 0 || key == "[HULL INFO]" || key == "[HULL EQUIPMENT FITTED]") continue;
+    for (uint32_t n = first; n <= last && l + n < gTextBank.lineCount; ++n) out.push_back(TextLine(&gTextBank, l + n));
+  }
+  return out;
+}
+
+// The rows of the ship screens' lists hold what their cells can show: any item's name in the
+// market's and the equipment list's name cells (with the damaged word, or in the cargo list
+// with a grade), any hull's name where ships are offered, any crew post in the post cells,
+// and the largest prices and rewards in their price cells.
+TEST_P(ShippedTextFit, TheShipScreensListCellsHoldTheirWidestTexts) {
+  InitShipUi();
+  FindCachedSectionLines();
+  ASSERT_NE(gEquipmentDamagedTextLine, 0u);
+  const std::vector<std::string> items = SectionLines("[ITEM ", 1, 1);
+  const std::vector<std::string> hulls = SectionLines("[HULL ", 1, 1);
+  ASSERT_GT(items.size(), 150u);
+  ASSERT_GT(hulls.size(), 20u);
+  std::vector<std::string> damaged, graded, posts;
+  for (const std::string& item : items) damaged.push_back(item + " " + TextLine(&gTextBank, gEquipmentDamagedTextLine + 1));
+  const uint32_t water = FindTextSection(&gTextBank, "[ITEM WATER]", 0);
+  ASSERT_NE(water, 0u);
+  std::string widestGrade;
+  for (uint32_t n = 2; n <= 7; ++n)
+    if (MeasureDrawnText(&gTextBank, TextLine(&gTextBank, water + n)) > MeasureDrawnText(&gTextBank, widestGrade.c_str()))
+      widestGrade = TextLine(&gTextBank, water + n);
+  for (const std::string& item : items) graded.push_back(item + " (" + widestGrade + ")");
+  const uint32_t position = FindTextSection(&gTextBank, "[CREW POSITION]", 0);
+  ASSERT_NE(position, 0u);
+  for (uint32_t n = 1; n <= 12; ++n) posts.push_back(TextLine(&gTextBank, position + n));
+  // The dearest item (the artefact), the dearest ship a station may offer, and the largest
+  // capture reward the board can post (65535 fine points at 50 each).
+  const std::vector<std::string> itemPrice = {Money(2500000)}, shipPrice = {Money(3750000)},
+                                  reward = {Money(3276750)};
+  auto texts = [&](uint32_t kind, uint32_t column) -> const std::vector<std::string>* {
+    switch (kind) {
+      case kUiListMarketGoods:
+      case kUiListMarketEquipment: return column == 1 ? &items : column == 4 ? &itemPrice : nullptr;
+      case kUiListEquipment: return column == 1 ? &damaged : nullptr;
+      case kUiListCargo: return column == 1 ? &graded : nullptr;
+      case kUiListShipsForSale:
+      case kUiListCraftForSale: return column == 1 ? &hulls : column == 2 ? &shipPrice : nullptr;
+      case kUiListCrew:
+      case kUiListCraftCrew:
+      case kUiListCrewForHire: return column == 2 ? &posts : nullptr;
+      case kUiListMostWanted: return column == 2 ? &reward : nullptr;
+      default: return nullptr;
+    }
+  };
+  std::set<std::pair<uint32_t, std::string>> tooWide;   // each text named once per window
+  uint32_t measured = 0;
+  for (uint32_t w = 0; w < kUiWindowCount; ++w) {
+    const UiWindow& win = gShipUi.windows[w];
+    for (const UiElement& el : win.elements) {
+      if (!el.active || !el.listRow) continue;
+      for (const UiBox& box : el.boxes) {
+        if (!box.present || box.textKind != kUiTextListCell) continue;
+        const std::vector<std::string>* shown = texts(win.listKind, box.text.column);
+        if (!shown) continue;
+        const float room = box.right - box.left - (box.normalModel ? 2 * kBoxPadding : 0.0f);
+        for (const std::string& text : *shown) {
+          ++measured;
+          const float width = MeasureDrawnText(&gTextBank, text.c_str());
+          if (width <= room || !tooWide.insert({w, text}).second) continue;
+          ADD_FAILURE() << "window " << w << ", column " << box.text.column << ": \"" << text << "\" is " << width
+                        << " wide in a room of " << room;
+        }
+      }
+    }
+  }
+  EXPECT_GT(measured, 5000u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedTextFit, ::testing::Values(0u, 1u, 2u, 3u), LanguageTestName);
 
 }  // namespace

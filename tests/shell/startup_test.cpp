@@ -73,6 +73,38 @@ TEST_F(StartUpTest, FullStartRunsTheLoopAndShutDownWritesItsFiles) {
   for (const std::string& shown : ShownErrorBoxes()) EXPECT_EQ(shown.find("FATAL"), std::string::npos) << shown;
 }
 
+// A run in a translation leaves the twins of that language, read back as its shipped files,
+// and none of English beside them.
+TEST_F(StartUpTest, ARunInEachTranslationWritesThatLanguagesTwinsAtShutDown) {
+  for (int32_t language = 1; language <= 3; ++language) {
+    SCOPED_TRACE(language);
+    const std::string n = std::to_string(language);
+    for (const char* kind : {"Text", "Heading"}) {
+      const std::string f = "Data/" + std::string(kind) + n + ".txt";
+      dir.Write(f, ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/" + f));
+    }
+    dir.Write("Config.cfg", "firstrun=false\r\nlanguage=" + n + "\r\n");
+    StartUp();
+    ASSERT_EQ(gQuitRequested, 0);
+    ASSERT_EQ(gTextBank.language, language);
+    ShutDown();
+    EXPECT_FALSE(dir.Exists("Data/Text0.xtx"));
+    EXPECT_FALSE(dir.Exists("Data/Heading0.xtx"));
+    for (const char* kind : {"Text", "Heading"}) {
+      const std::string plain = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/" + kind + n + ".txt");
+      TextBank shipped{}, twin{};
+      ASSERT_TRUE(LoadPlainTextBytes(&shipped, reinterpret_cast<const uint8_t*>(plain.data()), plain.size()));
+      ASSERT_TRUE(LoadScrambledTextFile(&twin, ("Data\\" + std::string(kind) + n + ".xtx").c_str())) << kind;
+      ASSERT_EQ(twin.lineCount, shipped.lineCount) << kind;
+      for (uint32_t l = 0; l < shipped.lineCount; ++l) ASSERT_STREQ(TextLine(&twin, l), TextLine(&shipped, l)) << kind << " " << l;
+      FreeTextBank(&shipped);
+      FreeTextBank(&twin);
+      std::remove(("Data/" + std::string(kind) + n + ".txt").c_str());
+      std::remove(("Data/" + std::string(kind) + n + ".xtx").c_str());
+    }
+  }
+}
+
 TEST_F(StartUpTest, StopsAtEachEssentialStepAndStillWritesOnlyTheSettings) {
   struct Case {
     uint32_t failures;

@@ -140,6 +140,31 @@ TEST_F(DockingPorts, ShipsAcrossTheApproachPathSendTheRequestToTheNextPort) {
   }
 }
 
+// Only what keeps moving closes the way in: a pod or a flare coasts to a stop and would stand on
+// the path for good, a dying ship is gone within a second. Port 0's path is closed by each of
+// these standing on it at (0, 4), or not.
+TEST_F(DockingPorts, APodOrAWreckOnTheApproachPathLeavesItOpen) {
+  struct Case {
+    uint32_t flightMode;
+    uint32_t role;
+    bool blocks;
+  };
+  const Case cases[] = {
+      {kFlightFlying, kRoleTrader, true},      {kFlightDrifting, kRoleAsteroid, true},
+      {kFlightCoasting, kRoleCargoPod, false}, {kFlightCoasting, kRoleLifePod, false},
+      {kFlightCoasting, kRoleFlare, false},    {kFlightDying, kRoleTrader, false},
+  };
+  for (const Case& c : cases) {
+    ShipRecord* thing = Blocker(0.0f, 4.0f);
+    thing->flightMode = c.flightMode;
+    thing->role = c.role;
+    ASSERT_EQ(RequestDockingPort(ship, station), kDockGranted) << c.flightMode << " " << c.role;
+    EXPECT_EQ(station->portOccupants[c.blocks ? 1 : 0], ship) << c.flightMode << " " << c.role;
+    ReleaseDockingPort(ship);
+    DestroyShip(thing);
+  }
+}
+
 TEST_F(DockingPorts, WithEveryPathBlockedAboutOneRequestInAHundredGetsThrough) {
   Blocker(0.0f, 4.0f);
   Blocker(0.0f, -4.0f);

@@ -131,6 +131,6 @@ bool GenerateModels(const GeneratorContext& ctx) {
   return true;
 }
 
-GeneratorRegistration gModels("models", "models-9", 10, GenerateModels);
+GeneratorRegistration gModels("models", "models-11", 10, GenerateModels);
 
 }  // namespace

@@ -380,10 +380,6 @@ void Decide(ShipRecord* ship) {
 
 // ---- states 2 and 3: to a station -----------------------------------------------------------
 
-// A working thruster, and energy for it now or a working generator to make it.
-bool CanFly(const ShipRecord* ship) {
-  return Working(ship->thrusterSlot) && (ship->energy > 0 || Working(ship->generatorSlot));
-}
 
 void Approach(ShipRecord* ship) {
   const View v = Look(ship);

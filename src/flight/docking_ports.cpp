@@ -55,9 +55,15 @@ uint32_t FirstFreePort(const ShipRecord* station) {
   return kNoPortFree;
 }
 
-// What can close an approach: a pod or a flare coasts to a stop and would then stand there for
-// good, and a dying ship is gone within a second; neither keeps a station shut.
-bool InTheWay(const ShipRecord* s) { return s->flightMode != kFlightCoasting && s->flightMode != kFlightDying; }
+// What can close an approach. A pod or a flare coasts to a stop and would then stand there for
+// good, and so would a ship that cannot fly (its thruster or its generator knocked out): the
+// ship docking slides in past it whatever it meets. A dying ship is gone within a second.
+// Stations and drifting rocks stay in the way.
+bool InTheWay(const ShipRecord* s) {
+  if (s->flightMode == kFlightCoasting || s->flightMode == kFlightDying) return false;
+  if (s->flightMode == kFlightFlying && !IsStationRole(s->role) && !CanFly(s)) return false;
+  return true;
+}
 
 // Whether some other ship lies across the straight path from port i out to a little beyond
 // its approach point.

@@ -31,7 +31,6 @@ if [ "${DOCK_BENCH_ONE:-}" ]; then
   cd "$dir" || exit 1
   driver="$build/tests/drive_keys"
   . "$here/window_steps.sh" || exit 1
-  start_checker
   after_ready() {
     tap space title || return 1
     tap Return newgame || return 1
@@ -41,7 +40,8 @@ if [ "${DOCK_BENCH_ONE:-}" ]; then
     tap Return flight || return 1
     python3 "$root/bench/dock_by_sight.py" "$driver" "$pid" > result.txt || { tail -n 5 dock.log; return 1; }
   }
-  ( run_game_and_close "$build/tests/send_window_close" KELDRAVIN_FIXED_SEED="$seed" ) > run.log 2>&1
+  # In a subshell of its own, the checker with it: a failure ends only the subshell.
+  ( start_checker; run_game_and_close "$build/tests/send_window_close" KELDRAVIN_FIXED_SEED="$seed" ) > run.log 2>&1
   cat result.txt 2>/dev/null
   exit 0
 fi

@@ -380,7 +380,6 @@ void Decide(ShipRecord* ship) {
 
 // ---- states 2 and 3: to a station -----------------------------------------------------------
 
-
 void Approach(ShipRecord* ship) {
   const View v = Look(ship);
   if (!v.t) return FallBack(ship);

@@ -11,7 +11,7 @@
 # control is a key.
 set -u
 game="$1"; game_dir="$2"; work="$3"; closer="$4"; driver="$5"; planner="$6"
-seed=40   # a start a few units from the first station's approach point
+seed=40   # a start 3 units from the first station's approach point (keldravin_dock_plan N --survey)
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/game_run.sh" || exit 1
 prepare_game_folder "$game" "$game_dir" "$work"

@@ -139,11 +139,6 @@ def to_world(x, y):
     return sx * (DEPTH + wy * TILT_S) / FOCAL, wy
 
 
-def to_window(wx, wy):
-    z = DEPTH + wy * TILT_S
-    return CX + FOCAL * wx / z, CY - FOCAL * wy * TILT_C / z
-
-
 def ring_cyan(r, g, b):
     return b > 200 and g > 170 and r < 190 and b - r > 45
 
@@ -412,7 +407,7 @@ def round_the_station(game, held, until):
     return held, []
 
 
-def into_the_rings(game, rings, until):
+def into_the_rings(game, until):
     """Short pushes onto the middle of the rings; true once the docking key was pressed there
     and the station's page showed."""
     per_unit = 600.0   # milliseconds of thrust a unit, learnt from each push
@@ -491,7 +486,7 @@ def main():
         if not rings:
             break
         game.say("port held, the rings in sight")
-        if into_the_rings(game, rings, until):
+        if into_the_rings(game, until):
             print("docked after %.1f s" % (time.time() - START))
             return 0
         held = holds_port(game)

@@ -398,6 +398,11 @@ void Approach(ShipRecord* ship) {
     --ship->aiTimer;
     return;
   }
+  // A ship that cannot fly to the approach point does not take a port it could never reach.
+  if (!CanFly(ship)) {
+    ship->aiTimer = kPortRequestInterval;
+    return;
+  }
   if (RequestDockingPort(ship, v.t) == kDockGranted)
     ship->aiState = kAiToApproachPoint;
   else
@@ -406,7 +411,9 @@ void Approach(ShipRecord* ship) {
 
 void ToApproachPoint(ShipRecord* ship) {
   const View v = Look(ship);
-  if (!v.t) return FallBack(ship);
+  // Without thrust (or the energy for it, its generator out) the ship would drift holding the
+  // port for good: it gives up, and the port goes back in the next update.
+  if (!v.t || !CanFly(ship)) return FallBack(ship);
   const ShipRecord* t = v.t;
   const float tx = t->body ? t->body->x : 0.0f, ty = t->body ? t->body->y : 0.0f;
   const float sx = ship->body ? ship->body->x : 0.0f, sy = ship->body ? ship->body->y : 0.0f;
@@ -755,6 +762,10 @@ void ArmNextLauncher(ShipRecord* ship) {
 
 void UpdateAiShip(ShipRecord* ship) {
   if (!ship) return;
+  // A computer pilot holds a port only while it flies to the port's approach point: one that
+  // turned to a fight, a pick-up or anything else would keep the station closed to everybody
+  // for as long as that lasts.
+  if (ship->portStation && ship->aiState != kAiToApproachPoint) ReleaseDockingPort(ship);
   switch (ship->aiState) {
     case kAiDecide: Decide(ship); break;
     case kAiApproach: Approach(ship); break;

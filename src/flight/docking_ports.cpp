@@ -55,6 +55,16 @@ uint32_t FirstFreePort(const ShipRecord* station) {
   return kNoPortFree;
 }
 
+// What can close an approach. A pod or a flare coasts to a stop and would then stand there for
+// good, and so would a ship that cannot fly (its thruster or its generator knocked out): the
+// ship docking slides in past it whatever it meets. A dying ship is gone within a second.
+// Stations and drifting rocks stay in the way.
+bool InTheWay(const ShipRecord* s) {
+  if (s->flightMode == kFlightCoasting || s->flightMode == kFlightDying) return false;
+  if (s->flightMode == kFlightFlying && !IsStationRole(s->role) && !CanFly(s)) return false;
+  return true;
+}
+
 // Whether some other ship lies across the straight path from port i out to a little beyond
 // its approach point.
 bool ApproachPathBlocked(const ShipRecord* ship, const ShipRecord* station, uint32_t i) {
@@ -69,7 +79,7 @@ bool ApproachPathBlocked(const ShipRecord* ship, const ShipRecord* station, uint
   const float lengthSq = length * length;
   if (!(lengthSq > 0.0f)) return false;
   for (const ShipRecord* s = gShipList; s; s = s->next) {
-    if (s == station || s == ship || !s->body) continue;
+    if (s == station || s == ship || !s->body || !InTheWay(s)) continue;
     const float t = ((s->body->x - px) * dx + (s->body->y - py) * dy) / lengthSq;
     if (!(t > 0.0f && t < 1.0f)) continue;
     const float ox = px + t * dx - s->body->x, oy = py + t * dy - s->body->y;

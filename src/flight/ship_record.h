@@ -215,6 +215,11 @@ inline float BodyY(const ShipRecord* ship) { return ship->body ? ship->body->y :
 inline bool IsPlayer(const ShipRecord* ship) { return ship && ship == gPlayerState.playerShip; }
 // An equipment slot that holds a stack whose damaged bit is clear.
 inline bool Working(const ItemStack* slot) { return slot && (slot->flags & kStackDamaged) == 0; }
+// A ship that can move under its own power: a working thruster, and energy for it now or a
+// working generator to make it.
+inline bool CanFly(const ShipRecord* ship) {
+  return Working(ship->thrusterSlot) && (ship->energy > 0 || Working(ship->generatorSlot));
+}
 
 // The control block's requests off: thrust, gun, missile, beam and every turret. The wanted
 // heading and the selected launcher stay.

@@ -50,7 +50,7 @@ uint32_t ProductOfFourDraws() {
 // RANMAR from the UTC clock, then the record seed counter and the main generator from it.
 void ClockSeeding() {
   SystemTime t{};
-  GetUtcTime(&t);
+  GetSeedTime(&t);
   const uint32_t sum = uint32_t{t.second} + t.minute + t.hour + t.day + t.month;
   SeedRanmar(static_cast<int32_t>((sum * sum) % 31329u),
              static_cast<int32_t>((uint32_t{t.milliseconds} * t.milliseconds) % 30082u));

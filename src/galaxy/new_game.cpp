@@ -36,7 +36,7 @@ bool GameIdTaken(uint32_t gameId) {
 
 uint32_t TakeNewGameId() {
   SystemTime now{};
-  GetUtcTime(&now);
+  GetSeedTime(&now);
   uint32_t id = GameIdForTime(now);
   // A game of this id already has a save or a grave: the two would share their save file and
   // the graveyard would take one for the other. The next free id is taken instead.

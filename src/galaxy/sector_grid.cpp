@@ -44,7 +44,7 @@ bool SeedGridRanmar() {
   }
   if (gGalaxyType == 1) {
     SystemTime t{};
-    GetUtcTime(&t);
+    GetSeedTime(&t);
     const uint32_t sum = uint32_t{t.second} + t.minute + t.hour + t.day + t.month;
     SeedRanmar(static_cast<int32_t>(Square(sum) % 31329u), static_cast<int32_t>(Square(t.milliseconds) % 30082u));
     return true;

@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <initializer_list>
 #include <thread>
@@ -50,6 +52,42 @@ uint32_t ClockMs() {
 }
 
 void GetUtcTime(SystemTime* out) { Calendar(false, out); }
+
+bool ParseFixedSeed(const char* text, uint32_t* n) {
+  if (!text || *text < '0' || *text > '9') return false;
+  uint64_t v = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(*p - '0');
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  *n = static_cast<uint32_t>(v);
+  return true;
+}
+
+SystemTime FixedSeedTime(uint32_t n) {
+  // Each of the smallest numbers gives its own milliseconds, the part of the time every seed
+  // takes in. 2026-01-01 was a Thursday.
+  return SystemTime{2026, 1, 4, 1, static_cast<uint16_t>(n / 3600000u % 24u), static_cast<uint16_t>(n / 60000u % 60u),
+                    static_cast<uint16_t>(n / 1000u % 60u), static_cast<uint16_t>(n % 1000u)};
+}
+
+void GetSeedTime(SystemTime* out) {
+  // Read once: a run keeps one answer whatever the environment does later.
+  static const int64_t fixed = [] {
+    const char* v = std::getenv("KELDRAVIN_FIXED_SEED");
+    if (!v || !*v) return int64_t{-1};
+    uint32_t n = 0;
+    if (!ParseFixedSeed(v, &n)) {
+      std::fprintf(stderr, "KELDRAVIN_FIXED_SEED=%s is not a number from 0 to 4294967295: the clock seeds the game\n", v);
+      return int64_t{-1};
+    }
+    return int64_t{n};
+  }();
+  if (gHandCalendar || fixed < 0) return Calendar(false, out);
+  *out = FixedSeedTime(static_cast<uint32_t>(fixed));
+}
+
 void GetLocalTime(SystemTime* out) { Calendar(true, out); }
 
 bool GetTimerMinPeriod(uint32_t* period) {

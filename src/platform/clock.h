@@ -33,6 +33,15 @@ void SystemTimeFields(Io& io, Time& t) {
 uint32_t ClockMs();
 void GetUtcTime(SystemTime* out);
 void GetLocalTime(SystemTime* out);
+// The UTC time the game takes its seeds from (RANMAR at start-up, a galaxy's traffic, a new
+// game's id). For tests only, the environment variable KELDRAVIN_FIXED_SEED=N (a decimal number)
+// makes it a fixed time made from N, so that the real program plays the same galaxy and traffic
+// in every run; the game's own files never set it. A hand calendar still wins.
+void GetSeedTime(SystemTime* out);
+// The two halves of it: the variable's text read as a number (false for anything but decimal
+// digits within 32 bits), and the time made from the number.
+bool ParseFixedSeed(const char* text, uint32_t* n);
+SystemTime FixedSeedTime(uint32_t n);
 
 // Waits so many milliseconds; a hand clock is moved on by them instead.
 void SleepMs(uint32_t ms);

@@ -72,7 +72,7 @@ uint32_t gTimerPeriod = 0;
 
 void SeedRanmarFromClock() {
   SystemTime t;
-  GetUtcTime(&t);
+  GetSeedTime(&t);
   int32_t s = t.second + t.minute + t.hour + t.day + t.month;
   SeedRanmar((s * s) % 31329, (t.milliseconds * t.milliseconds) % 30082);
 }

@@ -1,16 +1,51 @@
 #!/usr/bin/env bash
-# The real game docks at a station by keys sent to its window: a new game launched as in
-# new_game_flight.sh, then the nearest station targeted, a port asked for on the radio and the
-# ship flown onto the approach point by what the window shows (dock_by_sight.py), the docking
-# key pressed; the station's first ship page with the ship panel is photographed and checked
-# (station.ppm in WORK/tryN), then the window is closed: exit 0. Thrust is put on the Up arrow in
-# Config.cfg, as a player may, so that every control is a key. Each new game is another galaxy,
-# made from the clock, and now and then one leaves the pilot circling a station whose docking
-# ring it never sees: such a try gives up and a new game is tried, three at the most.
+# The real game docks at a station by keys sent to its window: run with KELDRAVIN_FIXED_SEED, a
+# new standard game is the same galaxy and the same start every time, so the keys can be a fixed
+# script. keldravin_dock_plan plans them on the null backend from that seed (the first station
+# targeted, taps of the turn and thrust keys flown from rest to rest onto the approach point of
+# its port, the radio's docking call, the docking key); this script goes through the title's
+# pages as new_game_flight.sh does, plays the plan, and tells a refusal from a grant by the
+# docking rings round the ship (asking again after a refusal); the station's first ship page
+# with the ship panel is photographed and checked (station.ppm in WORK), then the window is
+# closed: exit 0. Thrust is put on the Up arrow in Config.cfg, as a player may, so that every
+# control is a key.
 set -u
-game="$1"; game_dir="$2"; work="$3"; closer="$4"; driver="$5"
+game="$1"; game_dir="$2"; work="$3"; closer="$4"; driver="$5"; planner="$6"
+seed=40   # a start 3 units from the first station's approach point (keldravin_dock_plan N --survey)
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/game_run.sh" || exit 1
+prepare_game_folder "$game" "$game_dir" "$work"
+cd "$work" || exit 1
+ASAN_OPTIONS=detect_leaks=0 "$planner" "$seed" > plan.txt 2> plan.log || { echo "no key script:"; cat plan.log; exit 1; }
+printf 'firstrun=false\r\nsoundeffectsvol=100\r\ncontrolthrust=200\r\n' > Config.cfg
+. "$here/window_steps.sh" || exit 1
+start_checker
+
+# The plan counts 50 updates a second; a busy machine runs them slower, so every wait is made
+# longer (the ship is at rest or coasting slowly, and the taps must not come close enough
+# together to read as the double tap that latches the thrust).
+play_plan() {
+  local step ms asks=0
+  while read -r step; do
+    case "$step" in
+      sleep:*) ms=${step#sleep:}; drive "sleep:$(( ms * 5 / 4 ))" || return 1 ;;
+      tap:*) drive "$step" || return 1 ;;
+      ask)
+        # The call, then the rings round the ship tell that the port was granted; refused (a
+        # computer pilot holds it), the call is made again a little later.
+        while :; do
+          drive tap:r sleep:150 tap:2 sleep:150 tap:1 sleep:600 shot:probe.ppm || return 1
+          ask rings probe.ppm && break
+          asks=$(( asks + 1 ))
+          [ "$asks" -lt 20 ] || { echo "the station refused the port 20 times"; return 1; }
+          drive sleep:2000 || return 1
+        done
+        mv probe.ppm granted.ppm ;;
+      dock) drive tap:d || return 1 ;;
+      *) echo "a step the plan should not have: $step"; return 1 ;;
+    esac
+  done < plan.txt
+}
 after_ready() {
   tap space title || return 1
   tap Return newgame || return 1
@@ -18,24 +53,8 @@ after_ready() {
   tap Down continue || return 1
   tap Return pilot || return 1
   tap Return flight || return 1
-  python3 "$here/dock_by_sight.py" "$driver" "$pid" || { echo "docking failed; what the pilot saw:"; cat dock.log; return 1; }
-  ask station station.ppm || { echo "station.ppm is not the station page"; return 1; }
+  play_plan || { echo "the key script did not dock; the plan was:"; cat plan.log; return 1; }
+  shows station || { echo "the station's page never showed after the docking key"; return 1; }
 }
-# One new game flown to a station, in a subshell of its own: a failed try ends only itself.
-try_docking() {
-  prepare_game_folder "$game" "$game_dir" "$1"
-  printf 'firstrun=false\r\nsoundeffectsvol=100\r\ncontrolthrust=200\r\n' > "$1/Config.cfg"
-  cd "$1" || exit 1
-  . "$here/window_steps.sh" || exit 1
-  start_checker
-  run_game_and_close "$closer"
-}
-mkdir -p "$work" || exit 1
-for try in 1 2 3; do
-  if ( try_docking "$work/try$try" ); then
-    echo "docked: the station's first page and the ship panel shown (new game $try)"
-    exit 0
-  fi
-  echo "new game $try did not dock"
-done
-exit 1
+run_game_and_close "$closer" KELDRAVIN_FIXED_SEED=$seed
+echo "docked: the station's first page and the ship panel shown"

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "engine/model_slots.h"
 #include "flight/computer_pilot.h"
@@ -334,6 +336,7 @@ TEST_F(ComputerPilot, TheApproachStopsThrustingEarlierTheFasterTheShipGoes) {
 
 TEST_F(ComputerPilot, CloseToTheStationTheShipAsksForAPortEvery200Updates) {
   ShipRecord* s = Flying(&hull, 0.0f, 0.0f, 0);
+  Fit(s, &thruster);
   ShipRecord* station = Station(kRoleTradeStation, 0.0f, 5.0f);
   for (ShipRecord*& p : station->portOccupants) p = station;   // none free: refused
   Aim(s, station, 5.0f);
@@ -384,6 +387,63 @@ TEST_F(ComputerPilot, ToTheApproachPointThrustsOnlyWhenFacingItAndHandsOverClose
   EXPECT_EQ(s->controller, kControllerAutopilot);
   EXPECT_EQ(s->aiState, kAiDockIn);
   EXPECT_EQ(s->tag, station->tag);
+}
+
+// A port held is a station closed to everybody else: a pilot keeps one only while it flies to
+// its approach point, and takes one only when it can fly there. Each case starts with a ship on
+// its way to the point of port 0 (or close to the station asking, for the last ones), changes
+// one thing and runs two updates of the pilot.
+TEST_F(ComputerPilot, APilotHoldsAPortOnlyWhileItCanFlyToTheApproachPoint) {
+  struct Case {
+    const char* what;
+    uint32_t state;                          // where the ship starts: 3, or 2 asking
+    std::function<void(ShipRecord*, ShipRecord*)> change;
+    bool holds;                              // the port after the two updates
+  };
+  const std::vector<Case> cases = {
+      {"flying to the point", kAiToApproachPoint, [](ShipRecord*, ShipRecord*) {}, true},
+      {"the generator empty but working", kAiToApproachPoint, [](ShipRecord* s, ShipRecord*) { s->energy = 0; }, true},
+      {"turned on an attacker", kAiToApproachPoint,
+       [this](ShipRecord* s, ShipRecord*) { AddShipTarget(s, Flying(&hull, 30.0f, 0.0f, 0)); }, false},
+      {"sent to hail the player", kAiToApproachPoint,
+       [](ShipRecord* s, ShipRecord*) {
+         s->aiState = kAiIntercept;
+         s->aiTimer = 50;
+       },
+       false},
+      {"its thruster damaged", kAiToApproachPoint, [](ShipRecord* s, ShipRecord*) { s->thrusterSlot->flags |= kStackDamaged; }, false},
+      {"its generator out and no energy left", kAiToApproachPoint,
+       [](ShipRecord* s, ShipRecord*) {
+         s->generatorSlot->flags |= kStackDamaged;
+         s->energy = 0;
+       },
+       false},
+      {"asking, able to fly", kAiApproach, [](ShipRecord*, ShipRecord*) {}, true},
+      {"asking without a working thruster", kAiApproach,
+       [](ShipRecord* s, ShipRecord*) { s->thrusterSlot->flags |= kStackDamaged; }, false},
+  };
+  for (const Case& c : cases) {
+    ShipRecord* station = Station(kRoleTradeStation, 0.0f, 0.0f);
+    ShipRecord* s = Flying(&hull, 0.0f, -5.0f, 0);
+    Fit(s, &thruster);
+    Fit(s, &generator);
+    Aim(s, station, 5.0f);
+    s->aiState = c.state;
+    s->aiTimer = 0;
+    if (c.state == kAiToApproachPoint) {
+      ASSERT_TRUE(AssignDockingPort(s, station));
+    }
+    c.change(s, station);
+    UpdateAiShip(s);
+    UpdateAiShip(s);
+    EXPECT_EQ(s->portStation == station, c.holds) << c.what;
+    EXPECT_EQ(station->portOccupants[0] == s, c.holds) << c.what;
+    if (c.state == kAiApproach && !c.holds) {
+      EXPECT_EQ(s->aiTimer, kPortRequestInterval - 1) << c.what;
+    }
+    DestroyShip(s);
+    DestroyShip(station);
+  }
 }
 
 // ---- the fight ------------------------------------------------------------------------------

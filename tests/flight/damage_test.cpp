@@ -10,6 +10,8 @@
 #include "engine/engine_record.h"
 #include "flight/combat_fixture.h"
 #include "flight/escape.h"
+#include "flight/ship_collisions.h"
+#include "flight/ship_sprites.h"
 #include "galaxy/person_names.h"
 
 namespace {
@@ -150,6 +152,35 @@ TEST_F(Damage, ADamagedGeneratorCutsTheEnergyAndStopsTheSystems) {
   EXPECT_EQ(ship->fireActive, 0);
   EXPECT_EQ(ship->thrustInput, -1);   // the inputs stay
   EXPECT_EQ(gTextBank.scratch[0], 0);  // not the player's: no message
+}
+
+// A scrape against a station's hull is a hit like a shot's: the player's ship nosing into the
+// rim loses front armour, and what the hit breaks (here the generator, the one thing aboard)
+// is told on the message line, the yellow alert raised before the quadrant goes.
+TEST_F(Damage, AScrapeOnAStationsHullTellsThePlayerWhatItBroke) {
+  HullDef* stationHull = FindHull([](const HullDef* h) { return h->portCount > 0 && h->radius >= 3.0f; });
+  ASSERT_NE(stationHull, nullptr);
+  ShipRecord* station = MakeShip(stationHull, 0.0f, 0.0f, 0);
+  station->role = kRoleTradeStation;
+  for (int32_t& a : station->armour) a = 100000;
+  // The ship just inside the rim north of the station, nose down into it, moving in.
+  const float reach = std::sqrt(stationHull->radiusSq + hull->radiusSq);
+  SetShipPose(ship, 0.0f, reach - 0.01f, 32768);
+  ship->body->vy = -0.02f;
+  ItemStack* generator = AddItemUnit(ship, ItemOfType(kItemGenerator));
+  ship->energy = 80;
+  MakePlayer(ship);
+  SetArmour(1);   // the hit leaves the front at 0 or breaks it: at 0 something certainly breaks
+  ship->armour[0] = static_cast<int32_t>(0.02f * static_cast<float>(hull->size) * 8.0f);
+  ASSERT_GT(ship->armour[0], 0);
+  ResetScratch(&gTextBank);
+  ResolveShipCollisions();
+  EXPECT_EQ(ship->armour[0], 0);
+  EXPECT_TRUE(generator->flags & kStackDamaged);
+  EXPECT_EQ(ship->energy, 0);
+  EXPECT_EQ(Message(), std::string(TextLine(&gTextBank, generator->item->textLine + 1)) + " " + CrewLine(9));
+  EXPECT_EQ(gPlayerState.messageTimer, 100u);
+  EXPECT_EQ(gPlayerState.alertTimer, 500u);
 }
 
 TEST_F(Damage, WithEverythingAlreadyDamagedTheArmourHitHurtsNothingElse) {

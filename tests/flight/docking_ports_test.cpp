@@ -43,7 +43,13 @@ class DockingPorts : public SimTest {
     SeedRanmar(1802, 9373);
   }
 
-  ShipRecord* Blocker(float x, float y) { return Flying(&hull, x, y, 0); }
+  // A ship that can fly: its thruster and its generator working.
+  ShipRecord* Blocker(float x, float y) {
+    ShipRecord* b = Flying(&hull, x, y, 0);
+    Fit(b, &thruster);
+    Fit(b, &generator);
+    return b;
+  }
   static CrewMember* Captain(ShipRecord* s, uint16_t finePoints) {
     auto* person = new CrewMember{};
     person->seed = 77;
@@ -137,6 +143,63 @@ TEST_F(DockingPorts, ShipsAcrossTheApproachPathSendTheRequestToTheNextPort) {
     EXPECT_EQ(ship->portStation == station && station->portOccupants[1] == ship, c.blocks) << c.x << "," << c.y;
     ReleaseDockingPort(ship);
     DestroyShip(blocker);
+  }
+}
+
+// Only what can still move off closes the way in: a pod or a flare coasts to a stop and would
+// stand on the path for good, and so would a ship whose thruster or generator is knocked out
+// (the ship docking slides past it); a dying ship is gone within a second. Port 0's path is
+// closed by each of these standing on it at (0, 4), or not.
+TEST_F(DockingPorts, WhatCannotMoveOffTheApproachPathLeavesItOpen) {
+  struct Case {
+    const char* what;
+    std::function<void(ShipRecord*)> make;
+    bool blocks;
+  };
+  const std::vector<Case> cases = {
+      {"a ship that can fly", [](ShipRecord*) {}, true},
+      {"a ship out of energy, its generator working", [](ShipRecord* s) { s->energy = 0; }, true},
+      {"a drifting rock",
+       [](ShipRecord* s) {
+         s->flightMode = kFlightDrifting;
+         s->role = kRoleAsteroid;
+       },
+       true},
+      {"another station", [](ShipRecord* s) { s->role = kRolePoliceStation; s->thrusterSlot->flags |= kStackDamaged; }, true},
+      {"a cargo pod",
+       [](ShipRecord* s) {
+         s->flightMode = kFlightCoasting;
+         s->role = kRoleCargoPod;
+       },
+       false},
+      {"a life pod",
+       [](ShipRecord* s) {
+         s->flightMode = kFlightCoasting;
+         s->role = kRoleLifePod;
+       },
+       false},
+      {"a flare",
+       [](ShipRecord* s) {
+         s->flightMode = kFlightCoasting;
+         s->role = kRoleFlare;
+       },
+       false},
+      {"a dying ship", [](ShipRecord* s) { s->flightMode = kFlightDying; }, false},
+      {"a ship with its thruster knocked out", [](ShipRecord* s) { s->thrusterSlot->flags |= kStackDamaged; }, false},
+      {"a ship out of energy, its generator knocked out",
+       [](ShipRecord* s) {
+         s->generatorSlot->flags |= kStackDamaged;
+         s->energy = 0;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    ShipRecord* thing = Blocker(0.0f, 4.0f);
+    c.make(thing);
+    ASSERT_EQ(RequestDockingPort(ship, station), kDockGranted) << c.what;
+    EXPECT_EQ(station->portOccupants[c.blocks ? 1 : 0], ship) << c.what;
+    ReleaseDockingPort(ship);
+    DestroyShip(thing);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <string>
 
@@ -536,6 +537,68 @@ void CockpitView(Canvas& c, uint32_t seed) {
 }  // namespace
 
 // ScreenWhite, HUD, Icons, Map, Clouds and Intro.
+// The docking ring at the approach point, lying in the sector's plane (kind 2, never turned):
+// the small bright ring the ship must stop in (the docking key takes a ship within 0.4 of the
+// point) and round it rings two units apart out to the drawing reach of a sprite (12 units
+// from the player), each with chevrons pointing in, so that wherever a player within that reach
+// stands, an arc with its chevrons crosses the flight view (about 5 by 4 units) and shows the way.
+// Every band is a strip of quads with u running across it through a profile of dark edges round
+// a bright core, which reads over dark space and over a lit hull alike.
+void DockingRingArt(Drawn& d) {
+  HecModel& m = d.model;
+  m.kind = 2;
+  m.primitiveType = kTriList;
+  m.vertices.clear();
+  Canvas& c = *d.Texture(64);
+  // Rows of the image: 0-15 the rings (cyan), 16-31 the chevrons (white). Across each row:
+  // dark rim, bright core, dark rim.
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float t = std::fabs((static_cast<float>(x) + 0.5f) / 32.0f - 1.0f);   // 0 in the middle, 1 at the edges
+      const bool ring = y < 16;
+      const float coreWidth = ring ? 0.45f : 0.55f;
+      Rgba k;
+      if (t < coreWidth) k = WithAlpha(ring ? Mix(kCyan, kWhite, 0.25f * (1 - t / coreWidth)) : kWhite, 1.0f);
+      else k = Rgba{0.02f, 0.05f, 0.08f, 0.85f * (1.0f - std::max(0.0f, (t - 0.85f) / 0.15f))};
+      c.at(x, y) = k;
+    }
+  auto quad = [&](float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy, float row) {
+    // a-b along the inner edge (u = 0), d-c along the outer edge (u = 1)
+    const float v = (row + 0.5f) / 64.0f * 16.0f;
+    for (const auto& [x, y, u] : {std::tuple{ax, ay, 0.0f}, {dx, dy, 1.0f}, {bx, by, 0.0f},
+                                  {bx, by, 0.0f}, {dx, dy, 1.0f}, {cx, cy, 1.0f}})
+      m.vertices.push_back({x, y, 0, 0, 0, -1, u, v});
+  };
+  auto band = [&](float r, float halfWidth, float row) {
+    const int n = std::clamp(static_cast<int>(16.0f * r), 32, 128);
+    for (int i = 0; i < n; ++i) {
+      const float a0 = 6.2831853f * static_cast<float>(i) / n, a1 = 6.2831853f * static_cast<float>(i + 1) / n;
+      const float ri = r - halfWidth, ro = r + halfWidth;
+      quad(ri * std::sin(a0), ri * std::cos(a0), ri * std::sin(a1), ri * std::cos(a1), ro * std::sin(a1),
+           ro * std::cos(a1), ro * std::sin(a0), ro * std::cos(a0), row);
+    }
+  };
+  auto bar = [&](float x0, float y0, float x1, float y1, float halfWidth, float row) {
+    const float len = std::hypot(x1 - x0, y1 - y0);
+    const float nx = -(y1 - y0) / len * halfWidth, ny = (x1 - x0) / len * halfWidth;
+    quad(x0 - nx, y0 - ny, x1 - nx, y1 - ny, x1 + nx, y1 + ny, x0 + nx, y0 + ny, row);
+  };
+  band(0.4f, 0.05f, 0);   // where to stop
+  for (float r = 1.5f; r < 12.0f; r += 2.0f) {
+    band(r, 0.03f, 0);
+    // Chevrons about two units apart along the ring, their tips on it, pointing to the middle.
+    const int n = std::max(4, static_cast<int>(std::round(6.2831853f * r / 2.0f)));
+    for (int i = 0; i < n; ++i) {
+      const float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / n;
+      const float ux = std::sin(a), uy = std::cos(a), tx = uy, ty = -ux;   // out, and along the ring
+      const float tipX = ux * (r + 0.06f), tipY = uy * (r + 0.06f);
+      for (float side : {-1.0f, 1.0f})
+        bar(tipX, tipY, tipX + ux * 0.24f + side * tx * 0.2f, tipY + uy * 0.24f + side * ty * 0.2f, 0.035f, 1);
+    }
+  }
+  m.primitiveCount = static_cast<uint32_t>(m.vertices.size() / 3);
+}
+
 bool DrawScreenArt(const SlotArt& a, Drawn& d) {
   HecModel& m = d.model;
   const std::string& name = a.name;
@@ -718,26 +781,8 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
             cairo_restore(cr);
           }
         });
-      } else {   // the docking ring at the approach point
-        m.kind = 0;
-        Quad(m, 0.45f, 0.45f);
-        PaintPx(*texture(128), 116, 116, [&](cairo_t* cr) {
-          cairo_translate(cr, 58, 58);
-          cairo_arc(cr, 0, 0, 44, 0, 2 * kPi);
-          Halo(cr, WithAlpha(kCyan, 0.5f), 1.5);
-          Stroke(cr, kCyan, 2.5);
-          cairo_arc(cr, 0, 0, 36, 0, 2 * kPi);
-          Stroke(cr, WithAlpha(kCyan, 0.35f), 1.2);
-          for (int q = 0; q < 4; ++q) {   // chevrons pointing in
-            cairo_save(cr);
-            cairo_rotate(cr, q * kPi / 2);
-            cairo_move_to(cr, -8, -56);
-            cairo_line_to(cr, 0, -47);
-            cairo_line_to(cr, 8, -56);
-            Stroke(cr, kWhite, 2.4);
-            cairo_restore(cr);
-          }
-        });
+      } else {
+        DockingRingArt(d);
       }
     } else if (StartsWith(name, "HUDGeneratorCharge")) {
       // The generator gauge at (-0.3, -0.8): charge 1 is nearly full (four lit cells), 4 nearly

@@ -10,10 +10,11 @@
 // of that id in the sector) is targeted with the base key, flown to, asked for a port on the
 // radio, its approach point reached and the docking key pressed; the steering stops once the
 // ship screens open; --via X,Y makes the first hyperspace jump to that sector (in the drive's
-// reach). --attack-from P flies to the station (--station nearest: the nearest one) and fires on it
-// until the ship is lost. --show P prints the game's state after pass P (the ships of the sector,
-// the player's ship, credits, cargo, missions and the ship screens' window), --show-every K
-// a line of it after every K-th pass. Nothing is written; the script lines go to standard output.
+// reach). --attack-from P flies to the station (--station nearest: the nearest one; or any ship
+// by its id, untargeted) and fires on it until the ship is lost or the ship attacked is gone.
+// --show P prints the game's state after pass P (the ships of the sector, the player's ship,
+// credits, cargo, missions and the ship screens' window), --show-every K a line of it after
+// every K-th pass. Nothing is written; the script lines go to standard output.
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -262,8 +263,18 @@ void SteerPass(uint32_t pass, void* ctx) {
   if (ship->aiState == kAiDockIn || ship->controller != kControllerPlayer) return;   // the autopilot has it
   if (Jumping(s, pass, ship)) return;
   ShipRecord* station = WantedStation(*s);
-  if (!station || !station->body) return;
-  if (ship->targets[0] != station) {
+  if (!station || !station->body || (s->attack && station->deathCountdown != 0)) {
+    // A ship under attack that is gone (dying, or out of the sector): the steering ends.
+    if (s->attack && s->station != "mission" && s->station != "nearest") {
+      ReleaseAll(s, pass);
+      SetHeld(s, pass, &s->fire, "button", kFireButton, false);
+      s->done = true;
+      std::fprintf(stderr, "the ship attacked is gone at pass %u\n", pass);
+    }
+    return;
+  }
+  // The base key targets only stations; the guns fire ahead whatever is targeted.
+  if (ship->targets[0] != station && IsStationRole(station->role)) {
     if (pass >= s->nextTap) Tap(s, {kKeyB});
     return;
   }
@@ -276,10 +287,10 @@ void SteerPass(uint32_t pass, void* ctx) {
       FlyTo(s, pass, ship, BodyX(station) - sx / sd * reach, BodyY(station) - sy / sd * reach, 0.25f);
       return;
     }
-    // Close enough: stop, face the station and fire.
+    // Close enough: stop (only for a station: a ship would get away meanwhile), face it and fire.
     const SpriteNode* b = ship->body;
     const float speed = std::sqrt(b->vx * b->vx + b->vy * b->vy);
-    if (speed > 0.02f) {
+    if (speed > 0.02f && IsStationRole(station->role)) {
       FlyTo(s, pass, ship, b->x, b->y, 0.0f);
       return;
     }
@@ -323,20 +334,24 @@ const char* Kind(uint32_t role) {
 void Show(uint32_t pass) {
   std::printf("-- pass %u: state %s\n", pass, FrameStateName().c_str());
   const ShipRecord* p = gPlayerState.playerShip;
-  for (const ShipRecord* t = gShipList; t; t = t->next)
-    std::printf("   ship %u %s '%s' at %.2f %.2f r %.2f traffic %ld sector %d,%d\n", t->id, Kind(t->role), t->name,
-                  BodyX(t), BodyY(t), t->hull ? t->hull->radius : 0.0f,
-                  t->traffic ? static_cast<long>(t->traffic - gTraffic) : -1L, t->sectorX, t->sectorY);
+  for (const ShipRecord* t = gShipList; t; t = t->next) {
+    uint32_t craft = 0;
+    for (const ShipRecord* c = t->hangar; c; c = c->next) craft += c->role == kRoleCraft;
+    std::printf("   ship %u %s '%s' at %.2f %.2f r %.2f traffic %ld sector %d,%d craft %u\n", t->id, Kind(t->role),
+                t->name, BodyX(t), BodyY(t), t->hull ? t->hull->radius : 0.0f,
+                t->traffic ? static_cast<long>(t->traffic - gTraffic) : -1L, t->sectorX, t->sectorY, craft);
+  }
   if (p && p->hyperdriveSlot && p->hull)
     std::printf("   hyperdrive range %d cooldown %d jump sector %d,%d\n",
                 HyperdriveRange(p->hyperdriveSlot->item, p->hull->mass),
                 p->hyperdriveCooldown, p->jumpSectorX, p->jumpSectorY);
   if (p) {
-    std::printf("   player credits %d freeCargo %d freeBerths %d energy %d heading %u body %u v %.3f %.3f"
-                " acc %.4f port %u\n",
-                p->credits, p->freeCargo, p->freeBerths, p->energy, gPlayerState.heading,
-                p->body ? p->body->angleZ : 0, p->body ? p->body->vx : 0, p->body ? p->body->vy : 0, p->acceleration,
-                p->portStation ? p->portStation->id : 0);
+    std::printf(
+        "   player at %.2f %.2f credits %d freeCargo %d freeBerths %d energy %d heading %u body %u v %.3f %.3f"
+        " acc %.4f port %u\n",
+        p->body ? p->body->x : 0.0f, p->body ? p->body->y : 0.0f, p->credits, p->freeCargo, p->freeBerths, p->energy,
+        gPlayerState.heading, p->body ? p->body->angleZ : 0, p->body ? p->body->vx : 0, p->body ? p->body->vy : 0,
+        p->acceleration, p->portStation ? p->portStation->id : 0);
     for (const ItemStack* i = p->items; i; i = i->next)
       std::printf("   item id %u type %u x%u price %d size %d\n", i->item ? i->item->id : 0,
                   i->item ? i->item->type : 0,

@@ -90,7 +90,7 @@ bool AfterPass(uint32_t pass, void* ctx) {
     if (ReadWholeFile("Data\\Graveyard.dat", bytes, kGraveyardFileBytes) == FileStatus::Ok && bytes.size() == kGraveyardFileBytes) {
       ByteReader in(bytes.data(), bytes.size());
       GraveRecord first{};
-      r.graveOnDisk = ReadGraveRecord(in, &first) && first.gameId == r.gameId && first.cause == kCauseDestroyed;
+      r.graveOnDisk = ReadGraveRecord(in, &first) && first.gameId == r.gameId && first.cause == kCauseKilled;
     }
   }
   if (r.titleAgainAt) r.lastWindow = gTitleUi.currentWindow;
@@ -130,11 +130,10 @@ TEST_P(RecordingRoad, FightsDiesAndComesBackToTheGraveyardWithTheNewGrave) {
   EXPECT_EQ(road.lastWindow, kTitleGraveyardWindow) << "the own grave did not close to the graveyard";
 
   // The career scored (a pirate's bounty), so its grave is filed: first, as the graveyard was
-  // empty, with the pirate's craft that killed the pilot named; a craft has no pilot to blame,
-  // so the pilot reads as destroyed.
+  // empty, with the second pirate, whose pilot killed the player's, named.
   EXPECT_EQ(road.grave.gameId, road.gameId);
-  EXPECT_EQ(road.grave.cause, kCauseDestroyed);
-  EXPECT_EQ(road.grave.killerKind, kRoleCraft);
+  EXPECT_EQ(road.grave.cause, kCauseKilled);
+  EXPECT_EQ(road.grave.killerKind, kRolePirate);
   EXPECT_NE(road.grave.killerName[0], 0);
   EXPECT_GT(road.grave.score, 0u);
   EXPECT_EQ(gGraveyard[0].gameId, road.gameId);

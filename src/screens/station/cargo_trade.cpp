@@ -6,7 +6,6 @@
 #include "catalogues/item_defs.h"
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_elements.h"
-#include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
 #include "flight/crew.h"
 #include "flight/hangar_craft.h"
@@ -17,7 +16,7 @@
 #include "galaxy/player_state.h"
 #include "screens/screen_lists.h"
 #include "screens/station/info_panels.h"
-#include "screens/station/service_messages.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 
 namespace {
@@ -32,7 +31,7 @@ constexpr int64_t kJettisonFine = 10;
 // (or the player is not docked at a market).
 ItemStack* FocusedGoods(UiSystem* ui) {
   uint32_t entry = 0;
-  if (!ui->shownShip || !ui->dockedStation || !ui->dockedStation->market) return nullptr;
+  if (!DockedFor(ui, {.market = true})) return nullptr;
   if (!FocusedListEntry(ui, ui->currentWindow, &entry)) return nullptr;
   // The lists the rows show are the game's own, which a trade changes.
   return const_cast<ItemStack*>(ListStack(ui, kUiListMarketGoods, entry));
@@ -62,17 +61,17 @@ void BuyCargoUnit(UiSystem* ui) {
   if (!goods || goods->count == 0) return;
   // Room is looked at before money.
   if (ship->freeCargo < goods->item->size) {
-    ShowMessage(ui, kBuyCargoSection, kLineNoRoom, 0, 0);
+    Refuse(ui, kBuyCargoSection, kLineNoRoom);
     return;
   }
   if (ship->credits < goods->price) {
-    ShowMessage(ui, kBuyCargoSection, kLineCannotAfford, 0, 0);
+    Refuse(ui, kBuyCargoSection, kLineCannotAfford);
     return;
   }
   // A stack already at the most it can count takes no more: as good as a full hold.
   ItemStack* bought = AddItemUnit(ship, goods->item);
   if (!bought) {
-    ShowMessage(ui, kBuyCargoSection, kLineNoRoom, 0, 0);
+    Refuse(ui, kBuyCargoSection, kLineNoRoom);
     return;
   }
   // A stack's price paid is that of the unit bought last.

@@ -16,12 +16,35 @@
 #include "flight/ship_record.h"
 #include "screens/station/crew_wages.h"
 #include "screens/station/info_panels.h"
-#include "screens/station/service_messages.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_screen_switch.h"
 #include "screens/station/ship_windows.h"
 
 namespace {
+
+constexpr const char* kDismissSection = "[DISMISS CREW]";
+constexpr uint32_t kLineCannotDismissPilot = 1;   // and the next
+constexpr uint32_t kLineDismissed = 3;
+constexpr uint32_t kLineFirstFarewell = 4;
+constexpr uint32_t kFarewellCount = 6;
+constexpr uint32_t kLineCarriedOff = 10;
+constexpr uint32_t kLineCompensation = 11;
+constexpr const char* kAssignSection = "[ASSIGN CREW]";
+constexpr uint32_t kLinePostsTaken = 1;   // and the next
+constexpr const char* kRelieveSection = "[RELIEVE CREW]";
+constexpr uint32_t kLinePilotStays = 1;
+constexpr const char* kHealSection = "[HEAL CREW]";
+constexpr uint32_t kLineCannotAffordTreatment = 1;
+constexpr uint32_t kLineCured = 2;
+constexpr uint32_t kLineStillHurt = 3;
+constexpr const char* kHireSection = "[HIRE CREW]";
+constexpr uint32_t kLineNoBerth = 1;   // and the next
+constexpr const char* kAssignCraftSection = "[ASSIGN FIGHTER CREW]";
+constexpr uint32_t kLineCraftPostsTaken = 1;   // and the next
+constexpr const char* kTransferSection = "[TRANSFER TO FIGHTER CREW]";
+constexpr uint32_t kLineNobodyOffDuty = 1;   // and the next
+constexpr uint32_t kLineCraftBerthsTaken = 3;
 
 uint32_t Level(const CrewMember* p) { return PersonTraitsOf(p->seed).level; }
 bool Working(const CrewMember* p) { return p->state == kCrewOnDuty || p->state == kCrewOffDuty; }
@@ -99,8 +122,8 @@ void EjectPerson(UiSystem* ui) {
 void DismissCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
   CrewMember* person = Chosen(ui, kUiListCrew);
-  if (!ship || !person || !ui->dockedStation || !Working(person)) return;
-  if (person == ship->captain) return RefuseService(ui, "[DISMISS CREW]", 1, 2);
+  if (!DockedFor(ui) || !person || !Working(person)) return;
+  if (person == ship->captain) return Refuse(ui, kDismissSection, kLineCannotDismissPilot, kLineCannotDismissPilot + 1);
   KeepPrisonersGuarded(ship, person);
   const bool wounded = Wounded(person);
   int32_t paid = 0;
@@ -114,25 +137,25 @@ void DismissCrewMember(UiSystem* ui) {
   RemoveCrewMember(ship, person);
   CloseServiceOverlay(ui);
 
-  const uint32_t section = ServiceSection(ui, "[DISMISS CREW]");
+  const uint32_t section = ServiceSection(ui, kDismissSection);
   OpenComposedMessage(ui);
   ResetScratch(&gTextBank);
-  AppendServiceLine(section, 3);
+  AppendServiceLine(section, kLineDismissed);
   DrawComposedRow(ui, 0);
   ResetScratch(&gTextBank);
   AppendPersonNameAndBlank(&leaving);
   if (!wounded) {
     // Drawn on from where the name left the generator: the same person, the same farewell.
-    AppendServiceLine(section, 4 + RandomBelow(&gGenState, 6));
+    AppendServiceLine(section, kLineFirstFarewell + RandomBelow(&gGenState, kFarewellCount));
     DrawComposedRow(ui, 1);
     return;
   }
-  AppendServiceLine(section, 10);
+  AppendServiceLine(section, kLineCarriedOff);
   DrawComposedRow(ui, 1);
   ResetScratch(&gTextBank);
   AppendMoney(&gTextBank, paid);
   AppendSpace(&gTextBank);
-  AppendServiceLine(section, 11);
+  AppendServiceLine(section, kLineCompensation);
   DrawComposedRow(ui, 2);
 }
 
@@ -140,7 +163,7 @@ void AssignCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
   CrewMember* person = Chosen(ui, kUiListCrew);
   if (!ship || !person || person->state != kCrewOffDuty) return;
-  if (static_cast<int64_t>(OnDuty(ship)) >= CrewPosts(ship)) return RefuseService(ui, "[ASSIGN CREW]", 1, 2);
+  if (static_cast<int64_t>(OnDuty(ship)) >= CrewPosts(ship)) return Refuse(ui, kAssignSection, kLinePostsTaken, kLinePostsTaken + 1);
   person->state = kCrewOnDuty;
   AssignCrewToPost(ship, person);
   CloseServiceOverlay(ui);
@@ -150,7 +173,7 @@ void RelieveCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
   CrewMember* person = Chosen(ui, kUiListCrew);
   if (!ship || !person || person->state != kCrewOnDuty) return;
-  if (person == ship->captain) return RefuseService(ui, "[RELIEVE CREW]", 1);
+  if (person == ship->captain) return Refuse(ui, kRelieveSection, kLinePilotStays);
   KeepPrisonersGuarded(ship, person);
   UnassignCrew(ship, person);
   person->state = kCrewOffDuty;
@@ -160,27 +183,27 @@ void RelieveCrewMember(UiSystem* ui) {
 void HealCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
   CrewMember* person = Chosen(ui, kUiListCrew);
-  if (!ship || !person || !ui->dockedStation || !Wounded(person)) return;
+  if (!DockedFor(ui) || !person || !Wounded(person)) return;
   const int32_t cost = TreatmentCost(person);
-  if (cost > ship->credits) return RefuseService(ui, "[HEAL CREW]", 1);
+  if (cost > ship->credits) return Refuse(ui, kHealSection, kLineCannotAffordTreatment);
   ship->credits -= cost;
   const bool cured = RandomBelow(&gRandState, 1500) > PersonTraitsOf(person->seed).toughness;
   if (cured) person->flags &= static_cast<uint8_t>(~kCrewWounded);
   CloseServiceOverlay(ui);
-  const uint32_t section = ServiceSection(ui, "[HEAL CREW]");
+  const uint32_t section = ServiceSection(ui, kHealSection);
   OpenComposedMessage(ui);
   ResetScratch(&gTextBank);
   AppendPersonNameAndBlank(person);
-  AppendServiceLine(section, cured ? 2 : 3);
+  AppendServiceLine(section, cured ? kLineCured : kLineStillHurt);
   DrawComposedRow(ui, 0);
 }
 
 void HireCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  StationMarket* market = ui->dockedStation ? ui->dockedStation->market : nullptr;
   CrewMember* person = Chosen(ui, kUiListCrewForHire);
-  if (!ship || !market || !person) return;
-  if (ship->freeBerths <= 0) return RefuseService(ui, "[HIRE CREW]", 1, 2);
+  if (!DockedFor(ui, {.market = true}) || !person) return;
+  StationMarket* market = ui->dockedStation->market;
+  if (ship->freeBerths <= 0) return Refuse(ui, kHireSection, kLineNoBerth, kLineNoBerth + 1);
   CrewMember* hired = AddCrewMember(ship, person->seed, person->state);
   if (!hired) return CloseServiceOverlay(ui);
   hired->finePoints = person->finePoints;
@@ -201,7 +224,7 @@ void AssignHangarCraftCrew(UiSystem* ui) {
   ShipRecord* craft = SelectedCraftAboard(ui);
   CrewMember* person = craft ? Chosen(ui, kUiListCraftCrew) : nullptr;
   if (!person || person->state == kCrewOnDuty) return;
-  if (!CraftTakesPost(craft)) return RefuseService(ui, "[ASSIGN FIGHTER CREW]", 1, 2);
+  if (!CraftTakesPost(craft)) return Refuse(ui, kAssignCraftSection, kLineCraftPostsTaken, kLineCraftPostsTaken + 1);
   person->state = kCrewOnDuty;
   AssignCrewToPost(craft, person);
   CloseServiceOverlay(ui);
@@ -228,10 +251,10 @@ void TransferCrewToHangarCraft(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
   ShipRecord* craft = SelectedCraftAboard(ui);
   if (!ship || !craft) return;
-  if (craft->freeBerths <= 0) return ShowMessage(ui, "[TRANSFER TO FIGHTER CREW]", 3, 0, 0);
+  if (craft->freeBerths <= 0) return Refuse(ui, kTransferSection, kLineCraftBerthsTaken);
   CrewMember* person = ship->crew;
   while (person && person->state != kCrewOffDuty) person = person->next;
-  if (!person) return ShowMessage(ui, "[TRANSFER TO FIGHTER CREW]", 1, 2, 0);
+  if (!person) return Refuse(ui, kTransferSection, kLineNobodyOffDuty, kLineNobodyOffDuty + 1);
   if (!TransferCrewMember(craft, ship, person)) return;
   if (CraftTakesPost(craft)) {
     person->state = kCrewOnDuty;

@@ -8,14 +8,14 @@
 #include "flight/crew.h"
 #include "flight/ship_record.h"
 #include "galaxy/docking_service.h"
-#include "screens/station/service_messages.h"
+#include "screens/station/service_kit.h"
 
 namespace {
 
 constexpr uint32_t kPercentDesertionRoll = 50;   // below: the crew grumbles and stays
 constexpr uint32_t kPercentDeserting = 25;       // below: this person leaves
 
-constexpr const char* kWagesText = "[PAY CREW WAGES]";
+constexpr const char* kWagesSection = "[PAY CREW WAGES]";
 // Its lines: the wages not covered, then what the crew did about it; what docking took.
 constexpr uint32_t kLineNotCovered = 1, kLineGrumbled = 2, kLineThreatened = 3, kLineDeserted = 4;
 constexpr uint32_t kLineArmourPaid = 5, kLineWagesPaid = 6;
@@ -61,7 +61,7 @@ void PayCrewWagesOnDocking(UiSystem* ui) {
   if (shortOfMoney) ship->credits = 0;
   ClearWindowPanelSprites(ui);
   DrawWindowPanel(ui);
-  const uint32_t section = ServiceSection(ui, kWagesText);
+  const uint32_t section = ServiceSection(ui, kWagesSection);
   if (!shortOfMoney) {
     // No credit leaves the account on docking without a word of where it went.
     const int32_t wages = before - ship->credits;
@@ -85,7 +85,7 @@ void PayCrewWagesOnDocking(UiSystem* ui) {
     }
     outcome = someoneLeft ? kLineDeserted : kLineThreatened;
   }
-  if (armourPaid <= 0) return ShowMessage(ui, kWagesText, kLineNotCovered, outcome, 0);
+  if (armourPaid <= 0) return ShowMessage(ui, kWagesSection, kLineNotCovered, outcome, 0);
   OpenComposedMessage(ui);
   DrawPaidRow(ui, section, 0, kLineArmourPaid, armourPaid);
   for (uint32_t row = 1; row <= 2; ++row) {

@@ -33,14 +33,7 @@ ItemStack* FocusedGoods(UiSystem* ui) {
   uint32_t entry = 0;
   if (!DockedFor(ui, {.market = true})) return nullptr;
   if (!FocusedListEntry(ui, ui->currentWindow, &entry)) return nullptr;
-  // The lists the rows show are the game's own, which a trade changes.
-  return const_cast<ItemStack*>(ListStack(ui, kUiListMarketGoods, entry));
-}
-
-ItemStack* HeldStackOf(ShipRecord* ship, const ItemDef* item) {
-  for (ItemStack* s = ship->items; s; s = s->next)
-    if (s->item && s->item->id == item->id) return s;
-  return nullptr;
+  return ListStack(ui, kUiListMarketGoods, entry);
 }
 
 // Only the traded row and the ship panel change: the rest of the page stays as drawn.
@@ -100,12 +93,12 @@ void SellCargoUnit(UiSystem* ui) {
 void JettisonCargo(UiSystem* ui) {
   if (!ui) return;
   ShipRecord* ship = ui->shownShip;
-  const ItemStack* chosen = ChosenStack(ui, kUiListCargo);
+  ItemStack* chosen = ChosenStack(ui, kUiListCargo);
   // Cargo goes overboard only in space, and mission cargo never: the overlay offers the button
   // only then, and nothing else may get round it.
   if (!ship || !chosen || ui->dockedStation || chosen->item->type == kItemMissionCargo) return;
   SwapParkedSprites();
-  const ShipRecord* pod = SpawnCargoPodFromStack(ship, const_cast<ItemStack*>(chosen));
+  const ShipRecord* pod = SpawnCargoPodFromStack(ship, chosen);
   SwapParkedSprites();
   if (!pod) return;   // nothing thrown out, nothing to fine
   if (ship->captain)

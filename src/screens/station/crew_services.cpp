@@ -1,7 +1,6 @@
 #include "screens/station/crew_services.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "catalogues/hull_defs.h"
 #include "engine/random.h"
@@ -14,6 +13,7 @@
 #include "flight/ship_death.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_record.h"
+#include "galaxy/accounts.h"
 #include "screens/station/crew_wages.h"
 #include "screens/station/info_panels.h"
 #include "screens/station/service_kit.h"
@@ -45,15 +45,10 @@ constexpr uint32_t kLineCraftPostsTaken = 1;   // and the next
 constexpr const char* kTransferSection = "[TRANSFER TO FIGHTER CREW]";
 constexpr uint32_t kLineNobodyOffDuty = 1;   // and the next
 constexpr uint32_t kLineCraftBerthsTaken = 3;
+// Fine points for putting a person out of the ship while the police are in the sector.
+constexpr uint32_t kEjectFine = 25;
 
 uint32_t Level(const CrewMember* p) { return PersonTraitsOf(p->seed).level; }
-bool Working(const CrewMember* p) { return p->state == kCrewOnDuty || p->state == kCrewOffDuty; }
-bool Wounded(const CrewMember* p) { return (p->flags & kCrewWounded) != 0; }
-
-// The chosen person of a list; the lists are the game's own records, the resolver only finds.
-CrewMember* Chosen(const UiSystem* ui, uint32_t listKind) {
-  return const_cast<CrewMember*>(ChosenPerson(ui, listKind));
-}
 
 uint32_t OnDuty(const ShipRecord* ship) {
   uint32_t n = 0;
@@ -62,11 +57,6 @@ uint32_t OnDuty(const ShipRecord* ship) {
 }
 
 int32_t CrewPosts(const ShipRecord* ship) { return ship->hull ? ship->hull->crewPosts : 0; }
-
-void AddFinePoints(CrewMember* person, uint32_t points) {
-  const uint32_t sum = uint32_t{person->finePoints} + points;
-  person->finePoints = static_cast<uint16_t>(std::min<uint32_t>(sum, std::numeric_limits<uint16_t>::max()));
-}
 
 void DeleteFromHireList(CrewMember** head, CrewMember* person) {
   for (CrewMember** at = head; *at; at = &(*at)->next)
@@ -98,7 +88,7 @@ ShipRecord* SelectedCraftAboard(const UiSystem* ui) {
 
 void EjectPerson(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrew);
+  CrewMember* person = ChosenPerson(ui, kUiListCrew);
   // Only in space, and never out of a life pod.
   if (!ship || !person || ui->dockedStation || ship->role == kRoleLifePod) return;
   if (person == ship->captain) {
@@ -110,7 +100,8 @@ void EjectPerson(UiSystem* ui) {
     BailOutInLifePod(ship, person);
     return;
   }
-  if (ship->captain) AddFinePoints(ship->captain, 25u * gPoliceArrived);
+  if (ship->captain)
+    ship->captain->finePoints = AddFinePoints(ship->captain->finePoints, int64_t{kEjectFine} * gPoliceArrived);
   KeepPrisonersGuarded(ship, person);
   // The pod joins the parked flight scene.
   SwapParkedSprites();
@@ -121,11 +112,11 @@ void EjectPerson(UiSystem* ui) {
 
 void DismissCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrew);
-  if (!DockedFor(ui) || !person || !Working(person)) return;
+  CrewMember* person = ChosenPerson(ui, kUiListCrew);
+  if (!DockedFor(ui) || !person || !IsWorking(person)) return;
   if (person == ship->captain) return Refuse(ui, kDismissSection, kLineCannotDismissPilot, kLineCannotDismissPilot + 1);
   KeepPrisonersGuarded(ship, person);
-  const bool wounded = Wounded(person);
+  const bool wounded = IsWounded(person);
   int32_t paid = 0;
   if (wounded) {
     const int32_t owed = 2 * (28 - static_cast<int32_t>(Level(person))) * (static_cast<int32_t>(RandomBelow(&gRandState, 8)) + 1);
@@ -161,9 +152,10 @@ void DismissCrewMember(UiSystem* ui) {
 
 void AssignCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrew);
+  CrewMember* person = ChosenPerson(ui, kUiListCrew);
   if (!ship || !person || person->state != kCrewOffDuty) return;
-  if (static_cast<int64_t>(OnDuty(ship)) >= CrewPosts(ship)) return Refuse(ui, kAssignSection, kLinePostsTaken, kLinePostsTaken + 1);
+  if (static_cast<int64_t>(OnDuty(ship)) >= CrewPosts(ship))
+    return Refuse(ui, kAssignSection, kLinePostsTaken, kLinePostsTaken + 1);
   person->state = kCrewOnDuty;
   AssignCrewToPost(ship, person);
   CloseServiceOverlay(ui);
@@ -171,7 +163,7 @@ void AssignCrewMember(UiSystem* ui) {
 
 void RelieveCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrew);
+  CrewMember* person = ChosenPerson(ui, kUiListCrew);
   if (!ship || !person || person->state != kCrewOnDuty) return;
   if (person == ship->captain) return Refuse(ui, kRelieveSection, kLinePilotStays);
   KeepPrisonersGuarded(ship, person);
@@ -182,8 +174,8 @@ void RelieveCrewMember(UiSystem* ui) {
 
 void HealCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrew);
-  if (!DockedFor(ui) || !person || !Wounded(person)) return;
+  CrewMember* person = ChosenPerson(ui, kUiListCrew);
+  if (!DockedFor(ui) || !person || !IsWounded(person)) return;
   const int32_t cost = TreatmentCost(person);
   if (cost > ship->credits) return Refuse(ui, kHealSection, kLineCannotAffordTreatment);
   ship->credits -= cost;
@@ -200,7 +192,7 @@ void HealCrewMember(UiSystem* ui) {
 
 void HireCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrewForHire);
+  CrewMember* person = ChosenPerson(ui, kUiListCrewForHire);
   if (!DockedFor(ui, {.market = true}) || !person) return;
   StationMarket* market = ui->dockedStation->market;
   if (ship->freeBerths <= 0) return Refuse(ui, kHireSection, kLineNoBerth, kLineNoBerth + 1);
@@ -213,7 +205,7 @@ void HireCrewMember(UiSystem* ui) {
 }
 
 void SelectHangarCraft(UiSystem* ui) {
-  ShipRecord* craft = const_cast<ShipRecord*>(ChosenShip(ui, kUiListHangar));
+  ShipRecord* craft = ChosenShip(ui, kUiListHangar);
   if (!craft) return;
   ui->selectedCraft = craft;
   CloseCurrentWindow(ui);
@@ -222,7 +214,7 @@ void SelectHangarCraft(UiSystem* ui) {
 
 void AssignHangarCraftCrew(UiSystem* ui) {
   ShipRecord* craft = SelectedCraftAboard(ui);
-  CrewMember* person = craft ? Chosen(ui, kUiListCraftCrew) : nullptr;
+  CrewMember* person = craft ? ChosenPerson(ui, kUiListCraftCrew) : nullptr;
   if (!person || person->state == kCrewOnDuty) return;
   if (!CraftTakesPost(craft)) return Refuse(ui, kAssignCraftSection, kLineCraftPostsTaken, kLineCraftPostsTaken + 1);
   person->state = kCrewOnDuty;
@@ -232,7 +224,7 @@ void AssignHangarCraftCrew(UiSystem* ui) {
 
 void RelieveHangarCraftCrew(UiSystem* ui) {
   ShipRecord* craft = SelectedCraftAboard(ui);
-  CrewMember* person = craft ? Chosen(ui, kUiListCraftCrew) : nullptr;
+  CrewMember* person = craft ? ChosenPerson(ui, kUiListCraftCrew) : nullptr;
   if (!person || person->state != kCrewOnDuty) return;
   UnassignCrew(craft, person);
   person->state = kCrewOffDuty;
@@ -241,7 +233,7 @@ void RelieveHangarCraftCrew(UiSystem* ui) {
 
 void MoveCrewToMotherShip(UiSystem* ui) {
   ShipRecord* craft = SelectedCraftAboard(ui);
-  CrewMember* person = craft ? Chosen(ui, kUiListCraftCrew) : nullptr;
+  CrewMember* person = craft ? ChosenPerson(ui, kUiListCraftCrew) : nullptr;
   if (!person || person->state == kCrewOnDuty) return;
   TransferCrewMember(ui->shownShip, craft, person);   // nothing without a free berth
   CloseServiceOverlay(ui);

@@ -21,7 +21,6 @@ constexpr uint32_t kLineNotCovered = 1, kLineGrumbled = 2, kLineThreatened = 3, 
 constexpr uint32_t kLineArmourPaid = 5, kLineWagesPaid = 6;
 
 uint32_t Level(const CrewMember* p) { return PersonTraitsOf(p->seed).level; }
-bool Working(const CrewMember* p) { return p->state == kCrewOnDuty || p->state == kCrewOffDuty; }
 
 // Takes the wage from the credits unless it is more than what is left; false then.
 bool Pay(ShipRecord* ship, int32_t wage) {
@@ -54,10 +53,10 @@ void PayCrewWagesOnDocking(UiSystem* ui) {
   const int32_t before = ship->credits;
   bool shortOfMoney = false;
   for (const CrewMember* p = ship->crew; p && !shortOfMoney; p = p->next)
-    if (Working(p) && p != ship->captain) shortOfMoney = !Pay(ship, ShipCrewWage(p));
+    if (IsWorking(p) && p != ship->captain) shortOfMoney = !Pay(ship, ShipCrewWage(p));
   for (const ShipRecord* craft = ship->hangar; craft && !shortOfMoney; craft = craft->next)
     for (const CrewMember* p = craft->crew; p && !shortOfMoney; p = p->next)
-      if (Working(p)) shortOfMoney = !Pay(ship, CraftCrewWage(p));
+      if (IsWorking(p)) shortOfMoney = !Pay(ship, CraftCrewWage(p));
   if (shortOfMoney) ship->credits = 0;
   ClearWindowPanelSprites(ui);
   DrawWindowPanel(ui);
@@ -78,7 +77,7 @@ void PayCrewWagesOnDocking(UiSystem* ui) {
     CrewMember* next = nullptr;
     for (CrewMember* p = ship->crew; p; p = next) {
       next = p->next;
-      if (!Working(p) || p == ship->captain || RanmarBelow(100) >= kPercentDeserting) continue;
+      if (!IsWorking(p) || p == ship->captain || RanmarBelow(100) >= kPercentDeserting) continue;
       KeepPrisonersGuarded(ship, p);
       RemoveCrewMember(ship, p);
       someoneLeft = true;

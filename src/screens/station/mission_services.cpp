@@ -26,13 +26,13 @@ namespace {
 constexpr const char* kAcceptSection = "[ACCEPT MISSION]";
 constexpr uint32_t kLineNoRoom = 1;   // and the next, with the cargo's name
 constexpr uint32_t kLineAccepted = 3;
-constexpr uint32_t kLineNoBerth = 4;   // and the next, with the passenger's name
-constexpr uint32_t kLineTargetTracked = 6;   // and the two next
-constexpr uint32_t kLineWantedPilot = 9;   // after the passenger's name, and the next
-constexpr uint32_t kLineTargetMarked = 11;   // and the two next
+constexpr uint32_t kLineNoBerth = 4;              // and the next, with the passenger's name
+constexpr uint32_t kLineTargetTracked = 6;        // and the two next
+constexpr uint32_t kLineWantedPilot = 9;          // after the passenger's name, and the next
+constexpr uint32_t kLineTargetMarked = 11;        // and the two next
 constexpr uint32_t kLinePoliceNoContracts = 14;   // and the two next
-constexpr uint32_t kLineSixMissions = 17;   // and the next
-constexpr uint32_t kLineTooBigToDock = 19;   // and the next
+constexpr uint32_t kLineSixMissions = 17;         // and the next
+constexpr uint32_t kLineTooBigToDock = 19;        // and the next
 constexpr const char* kFinishSection = "[FINISH MISSION]";
 constexpr uint32_t kLineEndsAt = 1;   // with the destination's name
 constexpr uint32_t kLineDockThere = 2;
@@ -42,9 +42,9 @@ constexpr uint32_t kLineNotDone = 5;
 constexpr uint32_t kLineDamageFrown = 6;   // after the client's name
 constexpr uint32_t kLineRewardCut = 7;
 constexpr const char* kTrackSection = "[TRACK MOST WANTED]";
-constexpr uint32_t kLineNeedScanner = 1;   // and the next
+constexpr uint32_t kLineNeedScanner = 1;    // and the next
 constexpr uint32_t kLinePilotTracked = 3;   // and the next
-constexpr uint32_t kLinePilotMarked = 5;   // and the next
+constexpr uint32_t kLinePilotMarked = 5;    // and the next
 
 constexpr uint32_t kMostMissionsHeld = 6;
 // A wanted pilot above this takes no passengers.
@@ -217,8 +217,7 @@ void AcceptMission(UiSystem* ui) {
     Refuse(ui, kAcceptSection, kLineSixMissions, kLineSixMissions + 1);
     return;
   }
-  // The board is the station's own list, which taking an offer changes.
-  MissionRecord* m = const_cast<MissionRecord*>(ChosenMission(ui, kUiListMissionOffers));
+  MissionRecord* m = ChosenMission(ui, kUiListMissionOffers);
   if (!m || !TakeAboard(ui, ship, m)) return;
   // The record itself moves: it is the copy the ship keeps, and the board holds it no more.
   MoveToShip(station->market, m, ship);
@@ -237,8 +236,7 @@ void AcceptMission(UiSystem* ui) {
 void FinishMission(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
   if (!ship) return;
-  // The list is the ship's own, which finishing a mission changes.
-  MissionRecord* m = const_cast<MissionRecord*>(ChosenMission(ui, kUiListMissions));
+  MissionRecord* m = ChosenMission(ui, kUiListMissions);
   if (!m) return;
   const ShipRecord* station = ui->dockedStation;
   if (!station || !m->destination || station->traffic != m->destination) {
@@ -265,8 +263,7 @@ void TrackMostWanted(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
   // The board hangs at police stations only.
   if (!ship || !DockedFor(ui, {.role = kRolePoliceStation})) return;
-  // The board lists the galaxy's own records, whose mark on the map this sets.
-  TrafficRecord* rec = const_cast<TrafficRecord*>(ChosenWanted(ui));
+  TrafficRecord* rec = ChosenWanted(ui);
   if (!rec) return;
   if (!HasTrackingScanner(ship)) {
     Refuse(ui, kTrackSection, kLineNeedScanner, kLineNeedScanner + 1);

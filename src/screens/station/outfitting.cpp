@@ -15,8 +15,8 @@
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic_record.h"
 #include "screens/station/info_panels.h"
-#include "screens/station/service_kit.h"
 #include "screens/station/parked_radar.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 
@@ -43,14 +43,8 @@ struct Refusal {
 // The station's stack of the equipment row the overlay was opened for.
 ItemStack* ChosenForSale(const UiSystem* ui) {
   if (!DockedFor(ui, {.market = true})) return nullptr;
-  ItemStack* s = const_cast<ItemStack*>(ChosenStack(ui, kUiListMarketEquipment));
+  ItemStack* s = ChosenStack(ui, kUiListMarketEquipment);
   return s && s->item ? s : nullptr;
-}
-
-ItemStack* HeldStackOf(ShipRecord* ship, const ItemDef* item) {
-  for (ItemStack* s = ship->items; s; s = s->next)
-    if (s->item && s->item->id == item->id) return s;
-  return nullptr;
 }
 
 bool AnyFree(ItemStack* const* slots, uint32_t count) {
@@ -181,7 +175,7 @@ void RemoveUpgrade(UiSystem* ui) {
 
 void RepairUpgrade(UiSystem* ui) {
   if (!ui || !DockedFor(ui, {.market = true})) return;
-  ItemStack* stack = const_cast<ItemStack*>(ChosenStack(ui, kUiListEquipment));
+  ItemStack* stack = ChosenStack(ui, kUiListEquipment);
   // Nothing is paid for a repair that would mend nothing.
   if (!stack || !stack->item || !(stack->flags & kStackDamaged)) return;
   ShipRecord* ship = ui->shownShip;

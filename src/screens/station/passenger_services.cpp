@@ -27,11 +27,11 @@ constexpr uint32_t kLineStateChanged = 1;
 constexpr uint32_t kLineStateRemark = 2;
 constexpr const char* kPoliceSection = "[SURRENDER PASSENGER TO POLICE]";
 constexpr uint32_t kLineHandedOver = 1;   // after the name
-constexpr uint32_t kLineReward = 2;   // with the amount
-constexpr uint32_t kLineNotWanted = 4;   // after the name, and the next
+constexpr uint32_t kLineReward = 2;       // with the amount
+constexpr uint32_t kLineNotWanted = 4;    // after the name, and the next
 constexpr const char* kPiratesSection = "[SURRENDER PASSENGER TO PIRATES]";
 constexpr uint32_t kLineTakenAway = 1;   // after the name
-constexpr uint32_t kLineRansom = 2;   // with the amount
+constexpr uint32_t kLineRansom = 2;      // with the amount
 constexpr uint32_t kLineWoundedRemark = 3;
 constexpr uint32_t kLineFirstRemark = 4;
 
@@ -39,14 +39,6 @@ constexpr uint16_t kRansomFinePoints = 75;
 constexpr int32_t kHealthyRansomRate = 60;
 constexpr int32_t kWoundedRansomRate = 5;
 constexpr uint32_t kPirateRemarkCount = 4;
-
-// The person of the row the overlay was opened for, when it is aboard the shown ship.
-CrewMember* ChosenPassenger(UiSystem* ui) {
-  // The list is the shown ship's own crew, which the service may change.
-  return const_cast<CrewMember*>(ChosenPerson(ui, kUiListCrew));
-}
-
-bool Carried(const CrewMember* p) { return p->state == kCrewPassenger || p->state == kCrewPrisoner; }
 
 // The rows of the message box, each composed in the scratch string and drawn on its row.
 void NamedRow(UiSystem* ui, uint32_t row, const CrewMember& person, uint32_t section, uint32_t line) {
@@ -109,7 +101,7 @@ void ChangeStateAndTell(UiSystem* ui, CrewMember* person, uint8_t state, const c
 
 void ImprisonPassenger(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
-  CrewMember* person = ship ? ChosenPassenger(ui) : nullptr;
+  CrewMember* person = ship ? ChosenPerson(ui, kUiListCrew) : nullptr;
   if (!person || person->state != kCrewPassenger) return;
   const GuardCount n = CountGuards(ship);
   if (n.prisoners >= n.freeGuards) {
@@ -121,15 +113,15 @@ void ImprisonPassenger(UiSystem* ui) {
 
 void LiberatePassenger(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
-  CrewMember* person = ship ? ChosenPassenger(ui) : nullptr;
+  CrewMember* person = ship ? ChosenPerson(ui, kUiListCrew) : nullptr;
   if (!person || person->state != kCrewPrisoner) return;
   ChangeStateAndTell(ui, person, kCrewPassenger, kLiberateSection);
 }
 
 void SurrenderPassengerToPolice(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
-  CrewMember* chosen = ship ? ChosenPassenger(ui) : nullptr;
-  if (!chosen || !Carried(chosen) || !DockedFor(ui, {.role = kRolePoliceStation})) return;
+  CrewMember* chosen = ship ? ChosenPerson(ui, kUiListCrew) : nullptr;
+  if (!chosen || !IsCarried(chosen) || !DockedFor(ui, {.role = kRolePoliceStation})) return;
   const CrewMember person = *chosen;   // for the message: the record itself is deleted
   const int32_t reward = PersonRewardsFor(person.seed, person.finePoints).capture;
   HandOver(ship, chosen);
@@ -148,8 +140,8 @@ void SurrenderPassengerToPolice(UiSystem* ui) {
 
 void SurrenderPassengerToPirates(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
-  CrewMember* chosen = ship ? ChosenPassenger(ui) : nullptr;
-  if (!chosen || !Carried(chosen) || !DockedFor(ui, {.role = kRolePirateBase})) return;
+  CrewMember* chosen = ship ? ChosenPerson(ui, kUiListCrew) : nullptr;
+  if (!chosen || !IsCarried(chosen) || !DockedFor(ui, {.role = kRolePirateBase})) return;
   const CrewMember person = *chosen;
   const bool wounded = (person.flags & kCrewWounded) != 0;
   const int32_t level = static_cast<int32_t>(PersonTraitsOf(person.seed).level);
@@ -157,7 +149,8 @@ void SurrenderPassengerToPirates(UiSystem* ui) {
   HandOver(ship, chosen);
   Pay(ship, ransom);
   if (ship->captain) ship->captain->finePoints = AddFinePoints(ship->captain->finePoints, kRansomFinePoints);
-  const uint32_t remark = wounded ? kLineWoundedRemark : kLineFirstRemark + RandomBelow(&gRandState, kPirateRemarkCount);
+  const uint32_t remark =
+      wounded ? kLineWoundedRemark : kLineFirstRemark + RandomBelow(&gRandState, kPirateRemarkCount);
   const uint32_t section = ServiceSection(ui, kPiratesSection);
   CloseServiceOverlay(ui);
   OpenComposedMessage(ui);

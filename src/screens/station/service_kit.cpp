@@ -18,7 +18,7 @@ constexpr float kRowY[3] = {0.125f, 0.1875f, 0.25f};
 // The popups and the messages of their own come after the pages among the ship windows.
 bool OverlayOpen(const UiSystem* ui) { return CurrentUiWindowIndex(ui) >= kEquipmentPopup; }
 
-}  // namespace
+}   // namespace
 
 bool DockedFor(const UiSystem* ui, DockedNeeds needs) {
   const ShipRecord* ship = ui->shownShip;

@@ -17,8 +17,8 @@
 #include "galaxy/person_names.h"
 #include "galaxy/traffic_record.h"
 #include "screens/station/info_panels.h"
-#include "screens/station/service_kit.h"
 #include "screens/station/parked_radar.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 
@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kBuyShipSection = "[BUY SHIP]";
 constexpr uint32_t kLineCannotAffordShip = 1;
 constexpr uint32_t kLineTooFewBerths = 2;   // and the next
-constexpr uint32_t kLineSellCargo = 4;   // and the next
+constexpr uint32_t kLineSellCargo = 4;      // and the next
 constexpr uint32_t kLineSellArtefact = 6;   // and the next
 constexpr uint32_t kLinePoliceShip = 8;
 constexpr uint32_t kLineHangarTooSmall = 9;   // and the next
@@ -152,15 +152,17 @@ bool IsPoliceHull(const HullDef* hull) { return hull->spawnWeight[kRolePolice - 
 void BuyShip(UiSystem* ui) {
   if (!ui || !DockedFor(ui, kShipyard)) return;
   ShipRecord* player = ui->shownShip;
-  ShipRecord* bought = const_cast<ShipRecord*>(ChosenShip(ui, kUiListShipsForSale));
+  ShipRecord* bought = ChosenShip(ui, kUiListShipsForSale);
   if (!bought || !bought->hull) return;
   HullDef* hull = bought->hull;
   const int32_t price = PriceAfterTradeIn(bought, player);
   if (player->credits < price) return Refuse(ui, kBuyShipSection, kLineCannotAffordShip);
-  if (player->hull->berths - player->freeBerths > hull->berths) return Refuse(ui, kBuyShipSection, kLineTooFewBerths, kLineTooFewBerths + 1);
+  if (player->hull->berths - player->freeBerths > hull->berths)
+    return Refuse(ui, kBuyShipSection, kLineTooFewBerths, kLineTooFewBerths + 1);
   if (CarriesCargo(player)) return Refuse(ui, kBuyShipSection, kLineSellCargo, kLineSellCargo + 1);
   if (CarriesItem(player, gQuestItem)) return Refuse(ui, kBuyShipSection, kLineSellArtefact, kLineSellArtefact + 1);
-  if (!HangarTakesCraftOf(hull, player)) return Refuse(ui, kBuyShipSection, kLineHangarTooSmall, kLineHangarTooSmall + 1);
+  if (!HangarTakesCraftOf(hull, player))
+    return Refuse(ui, kBuyShipSection, kLineHangarTooSmall, kLineHangarTooSmall + 1);
 
   player->role = kRoleTrader;
   player->credits = AddCredits(player->credits, -int64_t{price});
@@ -197,7 +199,7 @@ void BuyHangarCraft(UiSystem* ui) {
   if (!ui || !DockedFor(ui, kShipyard)) return;
   ShipRecord* player = ui->shownShip;
   if (player->hull->portCount == 0) return Refuse(ui, kBuyFighterSection, kLineNoDockingPort);
-  ShipRecord* bought = const_cast<ShipRecord*>(ChosenShip(ui, kUiListCraftForSale));
+  ShipRecord* bought = ChosenShip(ui, kUiListCraftForSale);
   if (!bought || !bought->hull) return;
   if (static_cast<int64_t>(CountShips(player->hangar)) >= player->hull->hangarCapacity)
     return Refuse(ui, kBuyFighterSection, kLineHangarFull, kLineHangarFull + 1);
@@ -215,7 +217,7 @@ void SellHangarCraft(UiSystem* ui) {
   // Craft are sold only to a station.
   if (!ui || !DockedFor(ui, kShipyard)) return;
   ShipRecord* player = ui->shownShip;
-  ShipRecord* craft = const_cast<ShipRecord*>(ChosenShip(ui, kUiListHangar));
+  ShipRecord* craft = ChosenShip(ui, kUiListHangar);
   if (!craft || !Unlink(&player->hangar, craft)) return;
   // Its crew leave the game with it.
   ClearCrew(craft);

@@ -29,6 +29,12 @@ struct CrewMember {
   CrewMember* next;
 };
 
+// What a person aboard is: working (on or off duty), carried (a passenger or a prisoner),
+// wounded.
+inline bool IsWorking(const CrewMember* p) { return p->state == kCrewOnDuty || p->state == kCrewOffDuty; }
+inline bool IsCarried(const CrewMember* p) { return p->state == kCrewPassenger || p->state == kCrewPrisoner; }
+inline bool IsWounded(const CrewMember* p) { return (p->flags & kCrewWounded) != 0; }
+
 // What a person is, all from one step of the generator started at the seed, so it never
 // changes: speciality 0 security, 1 maintenance, 2 medical; level 0..25; toughness 0..999.
 constexpr uint32_t kSpecialitySecurity = 0;

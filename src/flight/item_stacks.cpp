@@ -228,6 +228,12 @@ void RemoveItemUnit(ShipRecord* ship, ItemStack* stack) {
   if (link) TakeUnitOut(ship, link);
 }
 
+ItemStack* HeldStackOf(ShipRecord* ship, const ItemDef* item) {
+  for (ItemStack* s = ship->items; s; s = s->next)
+    if (s->item && s->item->id == item->id) return s;
+  return nullptr;
+}
+
 void ClearItemStacks(ShipRecord* ship) {
   if (!ship) return;
   while (ship->items) {

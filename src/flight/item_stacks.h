@@ -21,6 +21,8 @@ ItemStack* AddItemUnit(ShipRecord* ship, ItemDef* item);
 // Unfits one unit of a stack of the ship, gives its size back and lowers the count; the stack
 // is deleted with its last unit. Nothing for a stack that is not in the ship's list.
 void RemoveItemUnit(ShipRecord* ship, ItemStack* stack);
+// The ship's stack of the item (by id); null when it holds none.
+ItemStack* HeldStackOf(ShipRecord* ship, const ItemDef* item);
 // Empties the list, last stack first, each unfitted unit by unit; the free space is the
 // empty hull's afterwards.
 void ClearItemStacks(ShipRecord* ship);

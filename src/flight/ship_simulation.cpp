@@ -489,7 +489,6 @@ void CoolAnger(ShipRecord* ship) {
 
 uint32_t Speciality(const CrewMember* person) { return PersonTraitsOf(person->seed).speciality; }
 
-bool IsWounded(const CrewMember* p) { return (p->flags & kCrewWounded) != 0; }
 bool CanAssist(const CrewMember* p) { return p->state == kCrewOnDuty && !IsWounded(p); }
 bool IsWorkingRobot(const ItemStack* s) { return s->item && s->item->type == kItemRobot && !IsDamaged(s); }
 

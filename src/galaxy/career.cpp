@@ -43,15 +43,7 @@ uint32_t HullCount(const CareerStart& start) {
 
 // The hyper map goes with the career: its sprites and its references to the ship and grid.
 void CloseHyperMapForGameOver() {
-  if (!gHyperMap.open) return;
-  gHyperMap.open = 0;
-  gHyperMap.legendShown = 0;
-  gHyperMap.ship = nullptr;
-  gHyperMap.sectors = nullptr;
-  gHyperMap.cursor = nullptr;   // a node of the map list, recycled with it
-  EmptySpriteList(&gEngine.mapSprites);
-  RemoveSpritesByTag(4);   // hyperspace lines
-  RemoveSpritesByTag(5);   // map texts
+  if (gHyperMap.open) CloseHyperMap(&gHyperMap);
 }
 
 }  // namespace

@@ -291,17 +291,21 @@ void DrawHyperMapCaptions(const MapCaption* captions, uint32_t count) {
     DrawTextLineCentred(&gTextBank, kMapCaptionTag, gHyperMapTextLine + captions[i].line, 0.0f, captions[i].y);
 }
 
+void CloseHyperMap(HyperMapState* map) {
+  map->open = map->legendShown = 0;
+  map->ship = nullptr;
+  map->sectors = nullptr;
+  EmptySpriteList(&gEngine.mapSprites);
+  map->cursor = nullptr;   // recycled with the list
+  RemoveSpritesByTag(kMapCaptionTag);
+  RemoveSpritesByTag(kMapTextTag);
+}
+
 void ToggleHyperMap(ShipRecord* ship, SectorRecord* grid) {
   if (!ship || (!gHyperMap.open && !grid)) return;
   if (gHyperMap.open) {
     PlaySoundOnce(&gSoundSlots[kSoundRadioOff]);
-    gHyperMap.open = gHyperMap.legendShown = 0;
-    gHyperMap.ship = nullptr;
-    gHyperMap.sectors = nullptr;
-    EmptySpriteList(&gEngine.mapSprites);
-    gHyperMap.cursor = nullptr;   // recycled with the list
-    RemoveSpritesByTag(kMapCaptionTag);
-    RemoveSpritesByTag(kMapTextTag);
+    CloseHyperMap(&gHyperMap);
     ship->inputMode = kInputFlight;
     return;
   }

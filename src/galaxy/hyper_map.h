@@ -84,6 +84,9 @@ constexpr MapCaption kFlightMapCaptions[3] = {{1, -0.75f}, {2, -0.825f}, {3, -0.
 constexpr MapCaption kShipScreenMapCaptions[2] = {{1, -0.665f}, {3, -0.74f}};
 void DrawHyperMapCaptions(const MapCaption* captions, uint32_t count);
 
+// The map closed wherever it is open: its sprites, captions and texts gone, and it points at
+// no ship and no grid. The ship's input mode is the caller's.
+void CloseHyperMap(HyperMapState* map);
 // The map key in flight: opens the map over the scene for the player's ship (its fire and
 // thrust inputs cleared, input mode 3) or closes it (input mode 1).
 void ToggleHyperMap(ShipRecord* ship, SectorRecord* grid);

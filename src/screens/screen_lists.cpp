@@ -97,10 +97,10 @@ bool IsEquipment(const ItemDef* d) { return d->type != 1 && d->type != 2; }
 bool IsCargo(const ItemDef* d) { return d->type == 1 || d->type == 2; }
 bool IsCommodity(const ItemDef* d) { return d->type == 1; }
 
-const StationMarket* Market(const UiSystem* ui) { return ui->dockedStation ? ui->dockedStation->market : nullptr; }
+StationMarket* Market(const UiSystem* ui) { return ui->dockedStation ? ui->dockedStation->market : nullptr; }
 
 // The stacks a kind counts, with their list; a missing owner gives none.
-const ItemStack* StackList(const UiSystem* ui, uint32_t kind, StackTest* test) {
+ItemStack* StackList(const UiSystem* ui, uint32_t kind, StackTest* test) {
   switch (kind) {
     case kUiListEquipment: *test = IsEquipment; return ui->shownShip ? ui->shownShip->items : nullptr;
     case kUiListCargo: *test = IsCargo; return ui->shownShip ? ui->shownShip->items : nullptr;
@@ -117,9 +117,9 @@ uint32_t CountStacks(const UiSystem* ui, uint32_t kind) {
   return n;
 }
 
-const ItemStack* NthStack(const UiSystem* ui, uint32_t kind, uint32_t entry) {
+ItemStack* NthStack(const UiSystem* ui, uint32_t kind, uint32_t entry) {
   StackTest test = nullptr;
-  for (const ItemStack* s = StackList(ui, kind, &test); s; s = s->next)
+  for (ItemStack* s = StackList(ui, kind, &test); s; s = s->next)
     if (s->item && test(s->item) && entry-- == 0) return s;
   return nullptr;
 }
@@ -278,7 +278,7 @@ void DrawPersonCell(UiSystem* ui, uint32_t entry, uint32_t column, float x, floa
 
 }  // namespace
 
-const ItemStack* ListStack(const UiSystem* ui, uint32_t kind, uint32_t entry) { return NthStack(ui, kind, entry); }
+ItemStack* ListStack(const UiSystem* ui, uint32_t kind, uint32_t entry) { return NthStack(ui, kind, entry); }
 
 void InstallScreenListSources() {
   gUiListSources[kUiListEquipment] = {CountStackList<kUiListEquipment>, DrawStackListCell<kUiListEquipment>};

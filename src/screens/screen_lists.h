@@ -10,4 +10,5 @@ struct ItemStack;
 
 void InstallScreenListSources();
 // Entry k of a stack list kind (equipment, cargo, market goods or equipment); null past it.
-const ItemStack* ListStack(const UiSystem* ui, uint32_t kind, uint32_t entry);
+// The stack is the game's own, for the services that trade it.
+ItemStack* ListStack(const UiSystem* ui, uint32_t kind, uint32_t entry);

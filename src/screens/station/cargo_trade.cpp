@@ -6,7 +6,6 @@
 #include "catalogues/item_defs.h"
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_elements.h"
-#include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
 #include "flight/crew.h"
 #include "flight/hangar_craft.h"
@@ -17,7 +16,7 @@
 #include "galaxy/player_state.h"
 #include "screens/screen_lists.h"
 #include "screens/station/info_panels.h"
-#include "screens/station/service_messages.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 
 namespace {
@@ -32,16 +31,9 @@ constexpr int64_t kJettisonFine = 10;
 // (or the player is not docked at a market).
 ItemStack* FocusedGoods(UiSystem* ui) {
   uint32_t entry = 0;
-  if (!ui->shownShip || !ui->dockedStation || !ui->dockedStation->market) return nullptr;
+  if (!DockedFor(ui, {.market = true})) return nullptr;
   if (!FocusedListEntry(ui, ui->currentWindow, &entry)) return nullptr;
-  // The lists the rows show are the game's own, which a trade changes.
-  return const_cast<ItemStack*>(ListStack(ui, kUiListMarketGoods, entry));
-}
-
-ItemStack* HeldStackOf(ShipRecord* ship, const ItemDef* item) {
-  for (ItemStack* s = ship->items; s; s = s->next)
-    if (s->item && s->item->id == item->id) return s;
-  return nullptr;
+  return ListStack(ui, kUiListMarketGoods, entry);
 }
 
 // Only the traded row and the ship panel change: the rest of the page stays as drawn.
@@ -62,17 +54,17 @@ void BuyCargoUnit(UiSystem* ui) {
   if (!goods || goods->count == 0) return;
   // Room is looked at before money.
   if (ship->freeCargo < goods->item->size) {
-    ShowMessage(ui, kBuyCargoSection, kLineNoRoom, 0, 0);
+    Refuse(ui, kBuyCargoSection, kLineNoRoom);
     return;
   }
   if (ship->credits < goods->price) {
-    ShowMessage(ui, kBuyCargoSection, kLineCannotAfford, 0, 0);
+    Refuse(ui, kBuyCargoSection, kLineCannotAfford);
     return;
   }
   // A stack already at the most it can count takes no more: as good as a full hold.
   ItemStack* bought = AddItemUnit(ship, goods->item);
   if (!bought) {
-    ShowMessage(ui, kBuyCargoSection, kLineNoRoom, 0, 0);
+    Refuse(ui, kBuyCargoSection, kLineNoRoom);
     return;
   }
   // A stack's price paid is that of the unit bought last.
@@ -101,12 +93,12 @@ void SellCargoUnit(UiSystem* ui) {
 void JettisonCargo(UiSystem* ui) {
   if (!ui) return;
   ShipRecord* ship = ui->shownShip;
-  const ItemStack* chosen = ChosenStack(ui, kUiListCargo);
+  ItemStack* chosen = ChosenStack(ui, kUiListCargo);
   // Cargo goes overboard only in space, and mission cargo never: the overlay offers the button
   // only then, and nothing else may get round it.
   if (!ship || !chosen || ui->dockedStation || chosen->item->type == kItemMissionCargo) return;
   SwapParkedSprites();
-  const ShipRecord* pod = SpawnCargoPodFromStack(ship, const_cast<ItemStack*>(chosen));
+  const ShipRecord* pod = SpawnCargoPodFromStack(ship, chosen);
   SwapParkedSprites();
   if (!pod) return;   // nothing thrown out, nothing to fine
   if (ship->captain)

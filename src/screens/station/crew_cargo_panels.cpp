@@ -115,8 +115,7 @@ void DrawShipCargo(UiSystem* ui, uint32_t section, const ItemStack* stack) {
 }  // namespace
 
 void DrawFighterInfoPanel(UiSystem* ui) {
-  const ShipRecord* craft = ChosenShip(ui, kUiListHangar);
-  ui->selectedCraft = const_cast<ShipRecord*>(craft);
+  const ShipRecord* craft = ui->selectedCraft = ChosenShip(ui, kUiListHangar);
   if (!craft) return;
   BindPanelFont(ui);
   const uint32_t section = FindInfoPanelSection(ui, "[FIGHTER INFO]");

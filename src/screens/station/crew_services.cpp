@@ -1,7 +1,6 @@
 #include "screens/station/crew_services.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "catalogues/hull_defs.h"
 #include "engine/random.h"
@@ -14,23 +13,42 @@
 #include "flight/ship_death.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_record.h"
+#include "galaxy/accounts.h"
 #include "screens/station/crew_wages.h"
 #include "screens/station/info_panels.h"
-#include "screens/station/service_messages.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_screen_switch.h"
 #include "screens/station/ship_windows.h"
 
 namespace {
 
-uint32_t Level(const CrewMember* p) { return PersonTraitsOf(p->seed).level; }
-bool Working(const CrewMember* p) { return p->state == kCrewOnDuty || p->state == kCrewOffDuty; }
-bool Wounded(const CrewMember* p) { return (p->flags & kCrewWounded) != 0; }
+constexpr const char* kDismissSection = "[DISMISS CREW]";
+constexpr uint32_t kLineCannotDismissPilot = 1;   // and the next
+constexpr uint32_t kLineDismissed = 3;
+constexpr uint32_t kLineFirstFarewell = 4;
+constexpr uint32_t kFarewellCount = 6;
+constexpr uint32_t kLineCarriedOff = 10;
+constexpr uint32_t kLineCompensation = 11;
+constexpr const char* kAssignSection = "[ASSIGN CREW]";
+constexpr uint32_t kLinePostsTaken = 1;   // and the next
+constexpr const char* kRelieveSection = "[RELIEVE CREW]";
+constexpr uint32_t kLinePilotStays = 1;
+constexpr const char* kHealSection = "[HEAL CREW]";
+constexpr uint32_t kLineCannotAffordTreatment = 1;
+constexpr uint32_t kLineCured = 2;
+constexpr uint32_t kLineStillHurt = 3;
+constexpr const char* kHireSection = "[HIRE CREW]";
+constexpr uint32_t kLineNoBerth = 1;   // and the next
+constexpr const char* kAssignCraftSection = "[ASSIGN FIGHTER CREW]";
+constexpr uint32_t kLineCraftPostsTaken = 1;   // and the next
+constexpr const char* kTransferSection = "[TRANSFER TO FIGHTER CREW]";
+constexpr uint32_t kLineNobodyOffDuty = 1;   // and the next
+constexpr uint32_t kLineCraftBerthsTaken = 3;
+// Fine points for putting a person out of the ship while the police are in the sector.
+constexpr uint32_t kEjectFine = 25;
 
-// The chosen person of a list; the lists are the game's own records, the resolver only finds.
-CrewMember* Chosen(const UiSystem* ui, uint32_t listKind) {
-  return const_cast<CrewMember*>(ChosenPerson(ui, listKind));
-}
+uint32_t Level(const CrewMember* p) { return PersonTraitsOf(p->seed).level; }
 
 uint32_t OnDuty(const ShipRecord* ship) {
   uint32_t n = 0;
@@ -39,11 +57,6 @@ uint32_t OnDuty(const ShipRecord* ship) {
 }
 
 int32_t CrewPosts(const ShipRecord* ship) { return ship->hull ? ship->hull->crewPosts : 0; }
-
-void AddFinePoints(CrewMember* person, uint32_t points) {
-  const uint32_t sum = uint32_t{person->finePoints} + points;
-  person->finePoints = static_cast<uint16_t>(std::min<uint32_t>(sum, std::numeric_limits<uint16_t>::max()));
-}
 
 void DeleteFromHireList(CrewMember** head, CrewMember* person) {
   for (CrewMember** at = head; *at; at = &(*at)->next)
@@ -75,7 +88,7 @@ ShipRecord* SelectedCraftAboard(const UiSystem* ui) {
 
 void EjectPerson(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrew);
+  CrewMember* person = ChosenPerson(ui, kUiListCrew);
   // Only in space, and never out of a life pod.
   if (!ship || !person || ui->dockedStation || ship->role == kRoleLifePod) return;
   if (person == ship->captain) {
@@ -87,7 +100,8 @@ void EjectPerson(UiSystem* ui) {
     BailOutInLifePod(ship, person);
     return;
   }
-  if (ship->captain) AddFinePoints(ship->captain, 25u * gPoliceArrived);
+  if (ship->captain)
+    ship->captain->finePoints = AddFinePoints(ship->captain->finePoints, int64_t{kEjectFine} * gPoliceArrived);
   KeepPrisonersGuarded(ship, person);
   // The pod joins the parked flight scene.
   SwapParkedSprites();
@@ -98,11 +112,11 @@ void EjectPerson(UiSystem* ui) {
 
 void DismissCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrew);
-  if (!ship || !person || !ui->dockedStation || !Working(person)) return;
-  if (person == ship->captain) return RefuseService(ui, "[DISMISS CREW]", 1, 2);
+  CrewMember* person = ChosenPerson(ui, kUiListCrew);
+  if (!DockedFor(ui) || !person || !IsWorking(person)) return;
+  if (person == ship->captain) return Refuse(ui, kDismissSection, kLineCannotDismissPilot, kLineCannotDismissPilot + 1);
   KeepPrisonersGuarded(ship, person);
-  const bool wounded = Wounded(person);
+  const bool wounded = IsWounded(person);
   int32_t paid = 0;
   if (wounded) {
     const int32_t owed = 2 * (28 - static_cast<int32_t>(Level(person))) * (static_cast<int32_t>(RandomBelow(&gRandState, 8)) + 1);
@@ -114,33 +128,34 @@ void DismissCrewMember(UiSystem* ui) {
   RemoveCrewMember(ship, person);
   CloseServiceOverlay(ui);
 
-  const uint32_t section = ServiceSection(ui, "[DISMISS CREW]");
+  const uint32_t section = ServiceSection(ui, kDismissSection);
   OpenComposedMessage(ui);
   ResetScratch(&gTextBank);
-  AppendServiceLine(section, 3);
+  AppendServiceLine(section, kLineDismissed);
   DrawComposedRow(ui, 0);
   ResetScratch(&gTextBank);
   AppendPersonNameAndBlank(&leaving);
   if (!wounded) {
     // Drawn on from where the name left the generator: the same person, the same farewell.
-    AppendServiceLine(section, 4 + RandomBelow(&gGenState, 6));
+    AppendServiceLine(section, kLineFirstFarewell + RandomBelow(&gGenState, kFarewellCount));
     DrawComposedRow(ui, 1);
     return;
   }
-  AppendServiceLine(section, 10);
+  AppendServiceLine(section, kLineCarriedOff);
   DrawComposedRow(ui, 1);
   ResetScratch(&gTextBank);
   AppendMoney(&gTextBank, paid);
   AppendSpace(&gTextBank);
-  AppendServiceLine(section, 11);
+  AppendServiceLine(section, kLineCompensation);
   DrawComposedRow(ui, 2);
 }
 
 void AssignCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrew);
+  CrewMember* person = ChosenPerson(ui, kUiListCrew);
   if (!ship || !person || person->state != kCrewOffDuty) return;
-  if (static_cast<int64_t>(OnDuty(ship)) >= CrewPosts(ship)) return RefuseService(ui, "[ASSIGN CREW]", 1, 2);
+  if (static_cast<int64_t>(OnDuty(ship)) >= CrewPosts(ship))
+    return Refuse(ui, kAssignSection, kLinePostsTaken, kLinePostsTaken + 1);
   person->state = kCrewOnDuty;
   AssignCrewToPost(ship, person);
   CloseServiceOverlay(ui);
@@ -148,9 +163,9 @@ void AssignCrewMember(UiSystem* ui) {
 
 void RelieveCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrew);
+  CrewMember* person = ChosenPerson(ui, kUiListCrew);
   if (!ship || !person || person->state != kCrewOnDuty) return;
-  if (person == ship->captain) return RefuseService(ui, "[RELIEVE CREW]", 1);
+  if (person == ship->captain) return Refuse(ui, kRelieveSection, kLinePilotStays);
   KeepPrisonersGuarded(ship, person);
   UnassignCrew(ship, person);
   person->state = kCrewOffDuty;
@@ -159,28 +174,28 @@ void RelieveCrewMember(UiSystem* ui) {
 
 void HealCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  CrewMember* person = Chosen(ui, kUiListCrew);
-  if (!ship || !person || !ui->dockedStation || !Wounded(person)) return;
+  CrewMember* person = ChosenPerson(ui, kUiListCrew);
+  if (!DockedFor(ui) || !person || !IsWounded(person)) return;
   const int32_t cost = TreatmentCost(person);
-  if (cost > ship->credits) return RefuseService(ui, "[HEAL CREW]", 1);
+  if (cost > ship->credits) return Refuse(ui, kHealSection, kLineCannotAffordTreatment);
   ship->credits -= cost;
   const bool cured = RandomBelow(&gRandState, 1500) > PersonTraitsOf(person->seed).toughness;
   if (cured) person->flags &= static_cast<uint8_t>(~kCrewWounded);
   CloseServiceOverlay(ui);
-  const uint32_t section = ServiceSection(ui, "[HEAL CREW]");
+  const uint32_t section = ServiceSection(ui, kHealSection);
   OpenComposedMessage(ui);
   ResetScratch(&gTextBank);
   AppendPersonNameAndBlank(person);
-  AppendServiceLine(section, cured ? 2 : 3);
+  AppendServiceLine(section, cured ? kLineCured : kLineStillHurt);
   DrawComposedRow(ui, 0);
 }
 
 void HireCrewMember(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
-  StationMarket* market = ui->dockedStation ? ui->dockedStation->market : nullptr;
-  CrewMember* person = Chosen(ui, kUiListCrewForHire);
-  if (!ship || !market || !person) return;
-  if (ship->freeBerths <= 0) return RefuseService(ui, "[HIRE CREW]", 1, 2);
+  CrewMember* person = ChosenPerson(ui, kUiListCrewForHire);
+  if (!DockedFor(ui, {.market = true}) || !person) return;
+  StationMarket* market = ui->dockedStation->market;
+  if (ship->freeBerths <= 0) return Refuse(ui, kHireSection, kLineNoBerth, kLineNoBerth + 1);
   CrewMember* hired = AddCrewMember(ship, person->seed, person->state);
   if (!hired) return CloseServiceOverlay(ui);
   hired->finePoints = person->finePoints;
@@ -190,7 +205,7 @@ void HireCrewMember(UiSystem* ui) {
 }
 
 void SelectHangarCraft(UiSystem* ui) {
-  ShipRecord* craft = const_cast<ShipRecord*>(ChosenShip(ui, kUiListHangar));
+  ShipRecord* craft = ChosenShip(ui, kUiListHangar);
   if (!craft) return;
   ui->selectedCraft = craft;
   CloseCurrentWindow(ui);
@@ -199,9 +214,9 @@ void SelectHangarCraft(UiSystem* ui) {
 
 void AssignHangarCraftCrew(UiSystem* ui) {
   ShipRecord* craft = SelectedCraftAboard(ui);
-  CrewMember* person = craft ? Chosen(ui, kUiListCraftCrew) : nullptr;
+  CrewMember* person = craft ? ChosenPerson(ui, kUiListCraftCrew) : nullptr;
   if (!person || person->state == kCrewOnDuty) return;
-  if (!CraftTakesPost(craft)) return RefuseService(ui, "[ASSIGN FIGHTER CREW]", 1, 2);
+  if (!CraftTakesPost(craft)) return Refuse(ui, kAssignCraftSection, kLineCraftPostsTaken, kLineCraftPostsTaken + 1);
   person->state = kCrewOnDuty;
   AssignCrewToPost(craft, person);
   CloseServiceOverlay(ui);
@@ -209,7 +224,7 @@ void AssignHangarCraftCrew(UiSystem* ui) {
 
 void RelieveHangarCraftCrew(UiSystem* ui) {
   ShipRecord* craft = SelectedCraftAboard(ui);
-  CrewMember* person = craft ? Chosen(ui, kUiListCraftCrew) : nullptr;
+  CrewMember* person = craft ? ChosenPerson(ui, kUiListCraftCrew) : nullptr;
   if (!person || person->state != kCrewOnDuty) return;
   UnassignCrew(craft, person);
   person->state = kCrewOffDuty;
@@ -218,7 +233,7 @@ void RelieveHangarCraftCrew(UiSystem* ui) {
 
 void MoveCrewToMotherShip(UiSystem* ui) {
   ShipRecord* craft = SelectedCraftAboard(ui);
-  CrewMember* person = craft ? Chosen(ui, kUiListCraftCrew) : nullptr;
+  CrewMember* person = craft ? ChosenPerson(ui, kUiListCraftCrew) : nullptr;
   if (!person || person->state == kCrewOnDuty) return;
   TransferCrewMember(ui->shownShip, craft, person);   // nothing without a free berth
   CloseServiceOverlay(ui);
@@ -228,10 +243,10 @@ void TransferCrewToHangarCraft(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
   ShipRecord* craft = SelectedCraftAboard(ui);
   if (!ship || !craft) return;
-  if (craft->freeBerths <= 0) return ShowMessage(ui, "[TRANSFER TO FIGHTER CREW]", 3, 0, 0);
+  if (craft->freeBerths <= 0) return Refuse(ui, kTransferSection, kLineCraftBerthsTaken);
   CrewMember* person = ship->crew;
   while (person && person->state != kCrewOffDuty) person = person->next;
-  if (!person) return ShowMessage(ui, "[TRANSFER TO FIGHTER CREW]", 1, 2, 0);
+  if (!person) return Refuse(ui, kTransferSection, kLineNobodyOffDuty, kLineNobodyOffDuty + 1);
   if (!TransferCrewMember(craft, ship, person)) return;
   if (CraftTakesPost(craft)) {
     person->state = kCrewOnDuty;

@@ -8,20 +8,19 @@
 #include "flight/crew.h"
 #include "flight/ship_record.h"
 #include "galaxy/docking_service.h"
-#include "screens/station/service_messages.h"
+#include "screens/station/service_kit.h"
 
 namespace {
 
 constexpr uint32_t kPercentDesertionRoll = 50;   // below: the crew grumbles and stays
 constexpr uint32_t kPercentDeserting = 25;       // below: this person leaves
 
-constexpr const char* kWagesText = "[PAY CREW WAGES]";
+constexpr const char* kWagesSection = "[PAY CREW WAGES]";
 // Its lines: the wages not covered, then what the crew did about it; what docking took.
 constexpr uint32_t kLineNotCovered = 1, kLineGrumbled = 2, kLineThreatened = 3, kLineDeserted = 4;
 constexpr uint32_t kLineArmourPaid = 5, kLineWagesPaid = 6;
 
 uint32_t Level(const CrewMember* p) { return PersonTraitsOf(p->seed).level; }
-bool Working(const CrewMember* p) { return p->state == kCrewOnDuty || p->state == kCrewOffDuty; }
 
 // Takes the wage from the credits unless it is more than what is left; false then.
 bool Pay(ShipRecord* ship, int32_t wage) {
@@ -54,14 +53,14 @@ void PayCrewWagesOnDocking(UiSystem* ui) {
   const int32_t before = ship->credits;
   bool shortOfMoney = false;
   for (const CrewMember* p = ship->crew; p && !shortOfMoney; p = p->next)
-    if (Working(p) && p != ship->captain) shortOfMoney = !Pay(ship, ShipCrewWage(p));
+    if (IsWorking(p) && p != ship->captain) shortOfMoney = !Pay(ship, ShipCrewWage(p));
   for (const ShipRecord* craft = ship->hangar; craft && !shortOfMoney; craft = craft->next)
     for (const CrewMember* p = craft->crew; p && !shortOfMoney; p = p->next)
-      if (Working(p)) shortOfMoney = !Pay(ship, CraftCrewWage(p));
+      if (IsWorking(p)) shortOfMoney = !Pay(ship, CraftCrewWage(p));
   if (shortOfMoney) ship->credits = 0;
   ClearWindowPanelSprites(ui);
   DrawWindowPanel(ui);
-  const uint32_t section = ServiceSection(ui, kWagesText);
+  const uint32_t section = ServiceSection(ui, kWagesSection);
   if (!shortOfMoney) {
     // No credit leaves the account on docking without a word of where it went.
     const int32_t wages = before - ship->credits;
@@ -78,14 +77,14 @@ void PayCrewWagesOnDocking(UiSystem* ui) {
     CrewMember* next = nullptr;
     for (CrewMember* p = ship->crew; p; p = next) {
       next = p->next;
-      if (!Working(p) || p == ship->captain || RanmarBelow(100) >= kPercentDeserting) continue;
+      if (!IsWorking(p) || p == ship->captain || RanmarBelow(100) >= kPercentDeserting) continue;
       KeepPrisonersGuarded(ship, p);
       RemoveCrewMember(ship, p);
       someoneLeft = true;
     }
     outcome = someoneLeft ? kLineDeserted : kLineThreatened;
   }
-  if (armourPaid <= 0) return ShowMessage(ui, kWagesText, kLineNotCovered, outcome, 0);
+  if (armourPaid <= 0) return ShowMessage(ui, kWagesSection, kLineNotCovered, outcome, 0);
   OpenComposedMessage(ui);
   DrawPaidRow(ui, section, 0, kLineArmourPaid, armourPaid);
   for (uint32_t row = 1; row <= 2; ++row) {

@@ -9,27 +9,25 @@
 #include "flight/ship_record.h"
 #include "galaxy/player_state.h"
 #include "screens/station/legal_panels.h"
-#include "screens/station/service_messages.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 
 namespace {
 
-constexpr const char* kPayFinesKey = "[PAY FINES]";
+constexpr const char* kPayFinesSection = "[PAY FINES]";
+constexpr uint32_t kLineNoCredits = 1;
+constexpr uint32_t kLinePaidInPart = 2;   // and the next
+constexpr uint32_t kLinePaidInFull = 4;
 // Each payment raises the arrest chance by one in a thousand, up to this.
 constexpr int32_t kMostFinePayments = 25;
 constexpr uint32_t kArrestRollRange = 1000;
-
-void CloseAndTell(UiSystem* ui, uint32_t line1, uint32_t line2) {
-  CloseServiceOverlay(ui);
-  ShowMessage(ui, kPayFinesKey, line1, line2, 0);
-}
 
 }  // namespace
 
 void PayFines(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
-  if (!ship || !ui->dockedStation || ui->dockedStation->role != kRolePoliceStation) return;
+  if (!ship || !DockedFor(ui, {.role = kRolePoliceStation})) return;
   CrewMember* pilot = ship->captain;
   // Nobody to pay for, or nothing owed: no payment, and so no roll either.
   if (!pilot || pilot->finePoints == 0) return;
@@ -41,7 +39,7 @@ void PayFines(UiSystem* ui) {
     return;
   }
   if (ship->credits <= 0) {
-    RefuseService(ui, kPayFinesKey, 1, 0);
+    Refuse(ui, kPayFinesSection, kLineNoCredits);
     return;
   }
   if (gPlayerState.finePayments < kMostFinePayments) gPlayerState.finePayments += 1;
@@ -52,10 +50,10 @@ void PayFines(UiSystem* ui) {
     // What is left below a whole fine point is taken too.
     pilot->finePoints = static_cast<uint16_t>(pilot->finePoints - credits / kCreditsPerFinePoint);
     ship->credits = 0;
-    CloseAndTell(ui, 2, 3);
+    Refuse(ui, kPayFinesSection, kLinePaidInPart, kLinePaidInPart + 1);
     return;
   }
   ship->credits = static_cast<int32_t>(credits - cost);
   pilot->finePoints = 0;
-  CloseAndTell(ui, 4, 0);
+  Refuse(ui, kPayFinesSection, kLinePaidInFull);
 }

@@ -16,10 +16,10 @@
 
 namespace {
 
-const StationMarket* Market(const UiSystem* ui) { return ui->dockedStation ? ui->dockedStation->market : nullptr; }
+StationMarket* Market(const UiSystem* ui) { return ui->dockedStation ? ui->dockedStation->market : nullptr; }
 
 template <typename T>
-const T* Nth(const T* node, uint32_t entry) {
+T* Nth(T* node, uint32_t entry) {
   while (node && entry-- > 0) node = node->next;
   return node;
 }
@@ -82,7 +82,7 @@ bool ChosenEntryIndex(const UiSystem* ui, uint32_t* entry) {
   return true;
 }
 
-const ItemStack* ChosenStack(const UiSystem* ui, uint32_t listKind) {
+ItemStack* ChosenStack(const UiSystem* ui, uint32_t listKind) {
   uint32_t entry = 0;
   if (!ChosenEntryIndex(ui, &entry)) return nullptr;
   switch (listKind) {
@@ -94,7 +94,7 @@ const ItemStack* ChosenStack(const UiSystem* ui, uint32_t listKind) {
   }
 }
 
-const CrewMember* ChosenPerson(const UiSystem* ui, uint32_t listKind) {
+CrewMember* ChosenPerson(const UiSystem* ui, uint32_t listKind) {
   uint32_t entry = 0;
   if (!ChosenEntryIndex(ui, &entry)) return nullptr;
   switch (listKind) {
@@ -105,7 +105,7 @@ const CrewMember* ChosenPerson(const UiSystem* ui, uint32_t listKind) {
   }
 }
 
-const ShipRecord* ChosenShip(const UiSystem* ui, uint32_t listKind) {
+ShipRecord* ChosenShip(const UiSystem* ui, uint32_t listKind) {
   uint32_t entry = 0;
   if (!ChosenEntryIndex(ui, &entry)) return nullptr;
   switch (listKind) {
@@ -114,7 +114,7 @@ const ShipRecord* ChosenShip(const UiSystem* ui, uint32_t listKind) {
     case kUiListCraftForSale: {
       // Only the ships the shown ship's hangar takes are counted.
       if (!Market(ui) || !ui->shownShip || !ui->shownShip->hull) return nullptr;
-      for (const ShipRecord* s = Market(ui)->shipsForSale; s; s = s->next)
+      for (ShipRecord* s = Market(ui)->shipsForSale; s; s = s->next)
         if (s->hull && s->hull->size <= ui->shownShip->hull->maxDockSize && entry-- == 0) return s;
       return nullptr;
     }
@@ -122,7 +122,7 @@ const ShipRecord* ChosenShip(const UiSystem* ui, uint32_t listKind) {
   }
 }
 
-const MissionRecord* ChosenMission(const UiSystem* ui, uint32_t listKind) {
+MissionRecord* ChosenMission(const UiSystem* ui, uint32_t listKind) {
   uint32_t entry = 0;
   if (!ChosenEntryIndex(ui, &entry)) return nullptr;
   switch (listKind) {
@@ -132,7 +132,7 @@ const MissionRecord* ChosenMission(const UiSystem* ui, uint32_t listKind) {
   }
 }
 
-const TrafficRecord* ChosenWanted(const UiSystem* ui) {
+TrafficRecord* ChosenWanted(const UiSystem* ui) {
   uint32_t entry = 0;
   if (!ChosenEntryIndex(ui, &entry) || entry >= kMostWantedCount) return nullptr;
   // The list ends at its first empty slot.

@@ -41,11 +41,12 @@ void DrawPanelScratchRow(UiSystem* ui, uint32_t row);
 // when that window's focus is no list row.
 bool ChosenEntryIndex(const UiSystem* ui, uint32_t* entry);
 // The chosen entry of each list kind, counted over the entries the list shows; null when no
-// entry has that index or the kind lists no such records.
-const ItemStack* ChosenStack(const UiSystem* ui, uint32_t listKind);            // kinds 1, 2, 6, 7
-const CrewMember* ChosenPerson(const UiSystem* ui, uint32_t listKind);          // kinds 3, 11, 12
-const ShipRecord* ChosenShip(const UiSystem* ui, uint32_t listKind);            // kinds 4, 9, 10
-const MissionRecord* ChosenMission(const UiSystem* ui, uint32_t listKind);      // kinds 5, 8
-const TrafficRecord* ChosenWanted(const UiSystem* ui);                          // kind 13
-const GraveRecord* ChosenGrave(const UiSystem* ui);                             // kind 15
-const SaveSummary* ChosenSave(const UiSystem* ui);                              // kind 16
+// entry has that index or the kind lists no such records. The entries are the game's own
+// records, handed out as they are: the services change them, the panels only read them.
+ItemStack* ChosenStack(const UiSystem* ui, uint32_t listKind);         // kinds 1, 2, 6, 7
+CrewMember* ChosenPerson(const UiSystem* ui, uint32_t listKind);       // kinds 3, 11, 12
+ShipRecord* ChosenShip(const UiSystem* ui, uint32_t listKind);         // kinds 4, 9, 10
+MissionRecord* ChosenMission(const UiSystem* ui, uint32_t listKind);   // kinds 5, 8
+TrafficRecord* ChosenWanted(const UiSystem* ui);                       // kind 13
+const GraveRecord* ChosenGrave(const UiSystem* ui);                    // kind 15
+const SaveSummary* ChosenSave(const UiSystem* ui);                     // kind 16

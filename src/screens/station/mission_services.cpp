@@ -18,14 +18,33 @@
 #include "galaxy/traffic_record.h"
 #include "screens/screen_lists.h"
 #include "screens/station/info_panels.h"
-#include "screens/station/service_messages.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 
 namespace {
 
-constexpr const char* kAcceptKey = "[ACCEPT MISSION]";
-constexpr const char* kFinishKey = "[FINISH MISSION]";
-constexpr const char* kTrackKey = "[TRACK MOST WANTED]";
+constexpr const char* kAcceptSection = "[ACCEPT MISSION]";
+constexpr uint32_t kLineNoRoom = 1;   // and the next, with the cargo's name
+constexpr uint32_t kLineAccepted = 3;
+constexpr uint32_t kLineNoBerth = 4;              // and the next, with the passenger's name
+constexpr uint32_t kLineTargetTracked = 6;        // and the two next
+constexpr uint32_t kLineWantedPilot = 9;          // after the passenger's name, and the next
+constexpr uint32_t kLineTargetMarked = 11;        // and the two next
+constexpr uint32_t kLinePoliceNoContracts = 14;   // and the two next
+constexpr uint32_t kLineSixMissions = 17;         // and the next
+constexpr uint32_t kLineTooBigToDock = 19;        // and the next
+constexpr const char* kFinishSection = "[FINISH MISSION]";
+constexpr uint32_t kLineEndsAt = 1;   // with the destination's name
+constexpr uint32_t kLineDockThere = 2;
+constexpr uint32_t kLinePaidInFull = 3;   // after the client's name
+constexpr uint32_t kLineComplete = 4;
+constexpr uint32_t kLineNotDone = 5;
+constexpr uint32_t kLineDamageFrown = 6;   // after the client's name
+constexpr uint32_t kLineRewardCut = 7;
+constexpr const char* kTrackSection = "[TRACK MOST WANTED]";
+constexpr uint32_t kLineNeedScanner = 1;    // and the next
+constexpr uint32_t kLinePilotTracked = 3;   // and the next
+constexpr uint32_t kLinePilotMarked = 5;    // and the next
 
 constexpr uint32_t kMostMissionsHeld = 6;
 // A wanted pilot above this takes no passengers.
@@ -102,17 +121,17 @@ Composer ComposerFor(const UiSystem* ui, const char* key) { return Composer{Serv
 
 // "No room in the hold / for the <item>."
 void RefuseForRoom(UiSystem* ui, const ItemDef* cargo) {
-  Composer c = ComposerFor(ui, kAcceptKey);
-  c.Start().Line(1).End();
-  c.Start().Line(2).Blank();
+  Composer c = ComposerFor(ui, kAcceptSection);
+  c.Start().Line(kLineNoRoom).End();
+  c.Start().Line(kLineNoRoom + 1).Blank();
   if (cargo->textLine != 0 && cargo->textLine + 1u < gTextBank.lineCount) AppendTextLine(&gTextBank, cargo->textLine + 1);
   c.Dot().End().Show(ui);
 }
 
 void RefuseForBerth(UiSystem* ui, const char* passenger) {
-  Composer c = ComposerFor(ui, kAcceptKey);
-  c.Start().Line(4).End();
-  c.Start().Line(5).Blank().Text(passenger).Dot().End().Show(ui);
+  Composer c = ComposerFor(ui, kAcceptSection);
+  c.Start().Line(kLineNoBerth).End();
+  c.Start().Line(kLineNoBerth + 1).Blank().Text(passenger).Dot().End().Show(ui);
 }
 
 // Loads what the offer asks to carry; false, with the refusal shown and nothing changed, when
@@ -127,7 +146,7 @@ bool TakeAboard(UiSystem* ui, ShipRecord* ship, const MissionRecord* m) {
         return false;
       }
       if (!DestinationTakes(m->destination, ship)) {
-        RefuseService(ui, kAcceptKey, 19, 20);
+        Refuse(ui, kAcceptSection, kLineTooBigToDock, kLineTooBigToDock + 1);
         return false;
       }
       // A stack already at the most it can count takes no more: as good as a full hold.
@@ -141,9 +160,9 @@ bool TakeAboard(UiSystem* ui, ShipRecord* ship, const MissionRecord* m) {
       char passenger[kPersonTextSize];
       MakeSeedPersonName(m->subject, passenger);
       if (ship->captain && ship->captain->finePoints > kMostFinePointsForPassengers) {
-        Composer c = ComposerFor(ui, kAcceptKey);
-        c.Start().Text(passenger).Blank().Line(9).End();
-        c.Start().Line(10).End().Show(ui);
+        Composer c = ComposerFor(ui, kAcceptSection);
+        c.Start().Text(passenger).Blank().Line(kLineWantedPilot).End();
+        c.Start().Line(kLineWantedPilot + 1).End().Show(ui);
         return false;
       }
       if (ship->freeBerths <= 0) {
@@ -151,7 +170,7 @@ bool TakeAboard(UiSystem* ui, ShipRecord* ship, const MissionRecord* m) {
         return false;
       }
       if (!DestinationTakes(m->destination, ship)) {
-        RefuseService(ui, kAcceptKey, 19, 20);
+        Refuse(ui, kAcceptSection, kLineTooBigToDock, kLineTooBigToDock + 1);
         return false;
       }
       if (!AddPassenger(ship, m->subject)) {
@@ -162,7 +181,7 @@ bool TakeAboard(UiSystem* ui, ShipRecord* ship, const MissionRecord* m) {
     }
     case kMissionKillCrew:
       if (ship->role == kRolePolice) {
-        RefuseService(ui, kAcceptKey, 14, 15, 16);
+        Refuse(ui, kAcceptSection, kLinePoliceNoContracts, kLinePoliceNoContracts + 1, kLinePoliceNoContracts + 2);
         return false;
       }
       return true;
@@ -192,71 +211,68 @@ void MoveToShip(StationMarket* market, MissionRecord* offer, ShipRecord* ship) {
 void AcceptMission(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
   ShipRecord* station = ui ? ui->dockedStation : nullptr;
-  if (!ship || !station || !station->market) return;
+  if (!ship || !DockedFor(ui, {.market = true})) return;
   // Six missions are the most a ship holds, whatever the offer.
   if (MissionCount(ship) >= kMostMissionsHeld) {
-    RefuseService(ui, kAcceptKey, 17, 18);
+    Refuse(ui, kAcceptSection, kLineSixMissions, kLineSixMissions + 1);
     return;
   }
-  // The board is the station's own list, which taking an offer changes.
-  MissionRecord* m = const_cast<MissionRecord*>(ChosenMission(ui, kUiListMissionOffers));
+  MissionRecord* m = ChosenMission(ui, kUiListMissionOffers);
   if (!m || !TakeAboard(ui, ship, m)) return;
   // The record itself moves: it is the copy the ship keeps, and the board holds it no more.
   MoveToShip(station->market, m, ship);
   CloseServiceOverlay(ui);
 
   if (m->kind < kMissionFreePrisoner || m->kind > kMissionKillCrew || !m->target || !HasTrackingScanner(ship)) {
-    ShowMessage(ui, kAcceptKey, 3, 0, 0);
+    ShowMessage(ui, kAcceptSection, kLineAccepted, 0, 0);
   } else if (m->target->reveal == kRevealHidden) {
     m->target->reveal = kRevealTracked;
-    ShowMessage(ui, kAcceptKey, 6, 7, 8);
+    ShowMessage(ui, kAcceptSection, kLineTargetTracked, kLineTargetTracked + 1, kLineTargetTracked + 2);
   } else {
-    ShowMessage(ui, kAcceptKey, 11, 12, 13);
+    ShowMessage(ui, kAcceptSection, kLineTargetMarked, kLineTargetMarked + 1, kLineTargetMarked + 2);
   }
 }
 
 void FinishMission(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
   if (!ship) return;
-  // The list is the ship's own, which finishing a mission changes.
-  MissionRecord* m = const_cast<MissionRecord*>(ChosenMission(ui, kUiListMissions));
+  MissionRecord* m = ChosenMission(ui, kUiListMissions);
   if (!m) return;
   const ShipRecord* station = ui->dockedStation;
   if (!station || !m->destination || station->traffic != m->destination) {
     char where[kPersonTextSize] = {};
     MakeTrafficCallsign(m->destination, where);
-    Composer c = ComposerFor(ui, kFinishKey);
-    c.Start().Line(1).Blank().Text(where).End();
-    c.Start().Line(2).End().Show(ui);
+    Composer c = ComposerFor(ui, kFinishSection);
+    c.Start().Line(kLineEndsAt).Blank().Text(where).End();
+    c.Start().Line(kLineDockThere).End().Show(ui);
     return;
   }
   if (!CheckMissionDone(m, ship, station)) {
-    RefuseService(ui, kFinishKey, 5, 0);
+    Refuse(ui, kFinishSection, kLineNotDone);
     return;
   }
   char client[kPersonTextSize];
   MakeSeedPersonName(m->seed, client);
   const bool cut = CompleteMission(m, ship) == 1;
-  Composer c = ComposerFor(ui, kFinishKey);
-  c.Start().Text(client).Blank().Line(cut ? 6 : 3).End();
-  c.Start().Line(cut ? 7 : 4).End().Show(ui);
+  Composer c = ComposerFor(ui, kFinishSection);
+  c.Start().Text(client).Blank().Line(cut ? kLineDamageFrown : kLinePaidInFull).End();
+  c.Start().Line(cut ? kLineRewardCut : kLineComplete).End().Show(ui);
 }
 
 void TrackMostWanted(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
   // The board hangs at police stations only.
-  if (!ship || !ui->dockedStation || ui->dockedStation->role != kRolePoliceStation) return;
-  // The board lists the galaxy's own records, whose mark on the map this sets.
-  TrafficRecord* rec = const_cast<TrafficRecord*>(ChosenWanted(ui));
+  if (!ship || !DockedFor(ui, {.role = kRolePoliceStation})) return;
+  TrafficRecord* rec = ChosenWanted(ui);
   if (!rec) return;
   if (!HasTrackingScanner(ship)) {
-    RefuseService(ui, kTrackKey, 1, 2);
+    Refuse(ui, kTrackSection, kLineNeedScanner, kLineNeedScanner + 1);
     return;
   }
   if (rec->reveal == kRevealHidden) {
     rec->reveal = kRevealTracked;
-    RefuseService(ui, kTrackKey, 3, 4);
+    Refuse(ui, kTrackSection, kLinePilotTracked, kLinePilotTracked + 1);
   } else {
-    RefuseService(ui, kTrackKey, 5, 6);
+    Refuse(ui, kTrackSection, kLinePilotMarked, kLinePilotMarked + 1);
   }
 }

@@ -15,39 +15,36 @@
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic_record.h"
 #include "screens/station/info_panels.h"
-#include "screens/station/service_messages.h"
 #include "screens/station/parked_radar.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 
 namespace {
 
+constexpr const char* kFitSection = "[FIT UPGRADE]";
+constexpr uint32_t kLineNoRoom = 1;
+constexpr uint32_t kLineCannotAfford = 2;
+// Lines 3 to 31 say which slot is taken or missing: see CheckSlot.
+constexpr const char* kRemoveSection = "[REMOVE UPGRADE]";
+constexpr uint32_t kLineBuiltIn = 1;   // and the next
+constexpr const char* kRepairSection = "[REPAIR UPGRADE]";
+constexpr uint32_t kLineCannotAffordRepair = 1;   // and the next
+
 // TrafficRecord.reveal of a mission's target.
 constexpr int32_t kTargetHidden = 0;
 constexpr int32_t kTargetTracked = -2;
-
-constexpr const char* kFitSection = "[FIT UPGRADE]";
-constexpr const char* kRemoveSection = "[REMOVE UPGRADE]";
-constexpr const char* kRepairSection = "[REPAIR UPGRADE]";
 
 // The lines of a refusal; line1 0 for none.
 struct Refusal {
   uint32_t line1 = 0, line2 = 0, line3 = 0;
 };
 
-bool Docked(const UiSystem* ui) { return ui->shownShip && ui->dockedStation && ui->dockedStation->market; }
-
 // The station's stack of the equipment row the overlay was opened for.
 ItemStack* ChosenForSale(const UiSystem* ui) {
-  if (!Docked(ui)) return nullptr;
-  ItemStack* s = const_cast<ItemStack*>(ChosenStack(ui, kUiListMarketEquipment));
+  if (!DockedFor(ui, {.market = true})) return nullptr;
+  ItemStack* s = ChosenStack(ui, kUiListMarketEquipment);
   return s && s->item ? s : nullptr;
-}
-
-ItemStack* HeldStackOf(ShipRecord* ship, const ItemDef* item) {
-  for (ItemStack* s = ship->items; s; s = s->next)
-    if (s->item && s->item->id == item->id) return s;
-  return nullptr;
 }
 
 bool AnyFree(ItemStack* const* slots, uint32_t count) {
@@ -141,12 +138,12 @@ void FitUpgrade(UiSystem* ui) {
   ShipRecord* ship = ui->shownShip;
   ItemDef* item = goods->item;
   // Room, then money (the list price, not the market's), then the slot.
-  if (ship->freeCargo < item->size) return RefuseService(ui, kFitSection, 1);
-  if (ship->credits < item->price) return RefuseService(ui, kFitSection, 2);
+  if (ship->freeCargo < item->size) return Refuse(ui, kFitSection, kLineNoRoom);
+  if (ship->credits < item->price) return Refuse(ui, kFitSection, kLineCannotAfford);
   const Refusal slot = CheckSlot(ship, item);
-  if (slot.line1 != 0) return RefuseService(ui, kFitSection, slot.line1, slot.line2, slot.line3);
+  if (slot.line1 != 0) return Refuse(ui, kFitSection, slot.line1, slot.line2, slot.line3);
   // A stack already at the most it counts takes no more: as good as a full hold.
-  if (!AddItemUnit(ship, item)) return RefuseService(ui, kFitSection, 1);
+  if (!AddItemUnit(ship, item)) return Refuse(ui, kFitSection, kLineNoRoom);
   ship->credits = AddCredits(ship->credits, -int64_t{item->price});
   goods->count -= 1;
   if (item->type == kItemRadar) RefreshParkedRadar();
@@ -163,7 +160,7 @@ void RemoveUpgrade(UiSystem* ui) {
   ItemDef* item = goods->item;
   ItemStack* held = HeldStackOf(ship, item);
   if (!held) return;
-  if (item->flags & kItemFixed) return RefuseService(ui, kRemoveSection, 1, 2);
+  if (item->flags & kItemFixed) return Refuse(ui, kRemoveSection, kLineBuiltIn, kLineBuiltIn + 1);
   const int32_t p = item->price;
   const int32_t refund = (held->flags & kStackDamaged) ? p / 2 - p / 4 : p / 2;
   if (item == gQuestItem) QuestItemSold(ui->dockedStation->seed);
@@ -177,15 +174,15 @@ void RemoveUpgrade(UiSystem* ui) {
 }
 
 void RepairUpgrade(UiSystem* ui) {
-  if (!ui || !Docked(ui)) return;
-  ItemStack* stack = const_cast<ItemStack*>(ChosenStack(ui, kUiListEquipment));
+  if (!ui || !DockedFor(ui, {.market = true})) return;
+  ItemStack* stack = ChosenStack(ui, kUiListEquipment);
   // Nothing is paid for a repair that would mend nothing.
   if (!stack || !stack->item || !(stack->flags & kStackDamaged)) return;
   ShipRecord* ship = ui->shownShip;
   const ItemDef* item = stack->item;
   // One unit's quarter price mends the whole stack.
   const int32_t cost = item->price / 4;
-  if (ship->credits < cost) return RefuseService(ui, kRepairSection, 1, 2);
+  if (ship->credits < cost) return Refuse(ui, kRepairSection, kLineCannotAffordRepair, kLineCannotAffordRepair + 1);
   ship->credits = AddCredits(ship->credits, -int64_t{cost});
   stack->flags &= static_cast<uint16_t>(~kStackDamaged);
   switch (item->type) {

@@ -14,30 +14,31 @@
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "screens/station/info_panels.h"
-#include "screens/station/service_messages.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 
 namespace {
 
-constexpr const char* kImprisonKey = "[IMPRISON PASSENGER]";
-constexpr const char* kLiberateKey = "[LIBERATE PASSENGER]";
-constexpr const char* kPoliceKey = "[SURRENDER PASSENGER TO POLICE]";
-constexpr const char* kPiratesKey = "[SURRENDER PASSENGER TO PIRATES]";
+constexpr const char* kImprisonSection = "[IMPRISON PASSENGER]";
+constexpr uint32_t kLineNoFreeGuard = 3;   // and the next
+constexpr const char* kLiberateSection = "[LIBERATE PASSENGER]";
+// Both state changes tell the same way: the person's name with line 1, then line 2.
+constexpr uint32_t kLineStateChanged = 1;
+constexpr uint32_t kLineStateRemark = 2;
+constexpr const char* kPoliceSection = "[SURRENDER PASSENGER TO POLICE]";
+constexpr uint32_t kLineHandedOver = 1;   // after the name
+constexpr uint32_t kLineReward = 2;       // with the amount
+constexpr uint32_t kLineNotWanted = 4;    // after the name, and the next
+constexpr const char* kPiratesSection = "[SURRENDER PASSENGER TO PIRATES]";
+constexpr uint32_t kLineTakenAway = 1;   // after the name
+constexpr uint32_t kLineRansom = 2;      // with the amount
+constexpr uint32_t kLineWoundedRemark = 3;
+constexpr uint32_t kLineFirstRemark = 4;
 
 constexpr uint16_t kRansomFinePoints = 75;
 constexpr int32_t kHealthyRansomRate = 60;
 constexpr int32_t kWoundedRansomRate = 5;
-constexpr uint32_t kPirateRemarkCount = 4;   // lines 4 to 7
-
-// The person of the row the overlay was opened for, when it is aboard the shown ship.
-CrewMember* ChosenPassenger(UiSystem* ui) {
-  // The list is the shown ship's own crew, which the service may change.
-  return const_cast<CrewMember*>(ChosenPerson(ui, kUiListCrew));
-}
-
-bool Carried(const CrewMember* p) { return p->state == kCrewPassenger || p->state == kCrewPrisoner; }
-
-bool DockedAt(const UiSystem* ui, uint32_t role) { return ui->dockedStation && ui->dockedStation->role == role; }
+constexpr uint32_t kPirateRemarkCount = 4;
 
 // The rows of the message box, each composed in the scratch string and drawn on its row.
 void NamedRow(UiSystem* ui, uint32_t row, const CrewMember& person, uint32_t section, uint32_t line) {
@@ -92,55 +93,55 @@ void ChangeStateAndTell(UiSystem* ui, CrewMember* person, uint8_t state, const c
   const uint32_t section = ServiceSection(ui, key);
   CloseServiceOverlay(ui);
   OpenComposedMessage(ui);
-  NamedRow(ui, 0, *person, section, 1);
-  PlainRow(ui, 1, section, 2);
+  NamedRow(ui, 0, *person, section, kLineStateChanged);
+  PlainRow(ui, 1, section, kLineStateRemark);
 }
 
 }  // namespace
 
 void ImprisonPassenger(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
-  CrewMember* person = ship ? ChosenPassenger(ui) : nullptr;
+  CrewMember* person = ship ? ChosenPerson(ui, kUiListCrew) : nullptr;
   if (!person || person->state != kCrewPassenger) return;
   const GuardCount n = CountGuards(ship);
   if (n.prisoners >= n.freeGuards) {
-    RefuseService(ui, kImprisonKey, 3, 4);
+    Refuse(ui, kImprisonSection, kLineNoFreeGuard, kLineNoFreeGuard + 1);
     return;
   }
-  ChangeStateAndTell(ui, person, kCrewPrisoner, kImprisonKey);
+  ChangeStateAndTell(ui, person, kCrewPrisoner, kImprisonSection);
 }
 
 void LiberatePassenger(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
-  CrewMember* person = ship ? ChosenPassenger(ui) : nullptr;
+  CrewMember* person = ship ? ChosenPerson(ui, kUiListCrew) : nullptr;
   if (!person || person->state != kCrewPrisoner) return;
-  ChangeStateAndTell(ui, person, kCrewPassenger, kLiberateKey);
+  ChangeStateAndTell(ui, person, kCrewPassenger, kLiberateSection);
 }
 
 void SurrenderPassengerToPolice(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
-  CrewMember* chosen = ship ? ChosenPassenger(ui) : nullptr;
-  if (!chosen || !Carried(chosen) || !DockedAt(ui, kRolePoliceStation)) return;
+  CrewMember* chosen = ship ? ChosenPerson(ui, kUiListCrew) : nullptr;
+  if (!chosen || !IsCarried(chosen) || !DockedFor(ui, {.role = kRolePoliceStation})) return;
   const CrewMember person = *chosen;   // for the message: the record itself is deleted
   const int32_t reward = PersonRewardsFor(person.seed, person.finePoints).capture;
   HandOver(ship, chosen);
   if (person.finePoints > 0) Pay(ship, reward);
-  const uint32_t section = ServiceSection(ui, kPoliceKey);
+  const uint32_t section = ServiceSection(ui, kPoliceSection);
   CloseServiceOverlay(ui);
   OpenComposedMessage(ui);
   if (person.finePoints > 0) {
-    NamedRow(ui, 0, person, section, 1);
-    AmountRow(ui, 1, section, 2, reward);
+    NamedRow(ui, 0, person, section, kLineHandedOver);
+    AmountRow(ui, 1, section, kLineReward, reward);
   } else {
-    NamedRow(ui, 0, person, section, 4);
-    NamedRow(ui, 1, person, section, 5);
+    NamedRow(ui, 0, person, section, kLineNotWanted);
+    NamedRow(ui, 1, person, section, kLineNotWanted + 1);
   }
 }
 
 void SurrenderPassengerToPirates(UiSystem* ui) {
   ShipRecord* ship = ui ? ui->shownShip : nullptr;
-  CrewMember* chosen = ship ? ChosenPassenger(ui) : nullptr;
-  if (!chosen || !Carried(chosen) || !DockedAt(ui, kRolePirateBase)) return;
+  CrewMember* chosen = ship ? ChosenPerson(ui, kUiListCrew) : nullptr;
+  if (!chosen || !IsCarried(chosen) || !DockedFor(ui, {.role = kRolePirateBase})) return;
   const CrewMember person = *chosen;
   const bool wounded = (person.flags & kCrewWounded) != 0;
   const int32_t level = static_cast<int32_t>(PersonTraitsOf(person.seed).level);
@@ -148,11 +149,12 @@ void SurrenderPassengerToPirates(UiSystem* ui) {
   HandOver(ship, chosen);
   Pay(ship, ransom);
   if (ship->captain) ship->captain->finePoints = AddFinePoints(ship->captain->finePoints, kRansomFinePoints);
-  const uint32_t remark = wounded ? 3 : 4 + RandomBelow(&gRandState, kPirateRemarkCount);
-  const uint32_t section = ServiceSection(ui, kPiratesKey);
+  const uint32_t remark =
+      wounded ? kLineWoundedRemark : kLineFirstRemark + RandomBelow(&gRandState, kPirateRemarkCount);
+  const uint32_t section = ServiceSection(ui, kPiratesSection);
   CloseServiceOverlay(ui);
   OpenComposedMessage(ui);
-  NamedRow(ui, 0, person, section, 1);
+  NamedRow(ui, 0, person, section, kLineTakenAway);
   PlainRow(ui, 1, section, remark);
-  AmountRow(ui, 2, section, 2, ransom);
+  AmountRow(ui, 2, section, kLineRansom, ransom);
 }

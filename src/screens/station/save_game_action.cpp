@@ -19,6 +19,14 @@
 #include "platform/files.h"
 #include "screens/station/ship_screen_switch.h"
 
+namespace {
+
+constexpr const char* kSaveSection = "[SAVE GAME]";
+constexpr uint32_t kLineNotSaved = 1;   // and the next
+constexpr uint32_t kLineSaved = 3;
+
+}   // namespace
+
 void SaveGame(UiSystem* ui) {
   // The flight scene waits parked while the ship screens show; the file holds that scene.
   const SpriteNode* scene =
@@ -49,8 +57,6 @@ void SaveGame(UiSystem* ui) {
   if (saved) ListSaveGames();
   ClearCurrentWindowSprites(ui);
   std::swap(ui->currentWindow, ui->previousWindow);
-  if (saved)
-    ShowMessage(ui, "[SAVE GAME]", 3, 0, 0);
-  else
-    ShowMessage(ui, "[SAVE GAME]", 1, 2, 0);
+  if (saved) ShowMessage(ui, kSaveSection, kLineSaved, 0, 0);
+  else ShowMessage(ui, kSaveSection, kLineNotSaved, kLineNotSaved + 1, 0);
 }

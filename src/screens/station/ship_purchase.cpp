@@ -17,19 +17,27 @@
 #include "galaxy/person_names.h"
 #include "galaxy/traffic_record.h"
 #include "screens/station/info_panels.h"
-#include "screens/station/service_messages.h"
 #include "screens/station/parked_radar.h"
+#include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 
 namespace {
 
 constexpr const char* kBuyShipSection = "[BUY SHIP]";
-constexpr const char* kBuyFighterSection = "[BUY FIGHTER]";
+constexpr uint32_t kLineCannotAffordShip = 1;
+constexpr uint32_t kLineTooFewBerths = 2;   // and the next
+constexpr uint32_t kLineSellCargo = 4;      // and the next
+constexpr uint32_t kLineSellArtefact = 6;   // and the next
 constexpr uint32_t kLinePoliceShip = 8;
-constexpr uint32_t kLineHangarTooSmall = 9;
+constexpr uint32_t kLineHangarTooSmall = 9;   // and the next
+constexpr const char* kBuyFighterSection = "[BUY FIGHTER]";
+constexpr uint32_t kLineNoDockingPort = 1;
+constexpr uint32_t kLineHangarFull = 2;   // and the next
+constexpr uint32_t kLineCannotAffordCraft = 4;
 
-bool Docked(const UiSystem* ui) { return ui->shownShip && ui->shownShip->hull && ui->dockedStation && ui->dockedStation->market; }
+// Every ship service needs the shown ship's hull and the station's market.
+constexpr DockedNeeds kShipyard{.hull = true, .market = true};
 
 bool IsCargo(const ItemDef* item) { return item->type == kItemCommodity || item->type == kItemMissionCargo; }
 
@@ -142,17 +150,19 @@ bool IsPoliceHull(const HullDef* hull) { return hull->spawnWeight[kRolePolice - 
 }  // namespace
 
 void BuyShip(UiSystem* ui) {
-  if (!ui || !Docked(ui)) return;
+  if (!ui || !DockedFor(ui, kShipyard)) return;
   ShipRecord* player = ui->shownShip;
-  ShipRecord* bought = const_cast<ShipRecord*>(ChosenShip(ui, kUiListShipsForSale));
+  ShipRecord* bought = ChosenShip(ui, kUiListShipsForSale);
   if (!bought || !bought->hull) return;
   HullDef* hull = bought->hull;
   const int32_t price = PriceAfterTradeIn(bought, player);
-  if (player->credits < price) return RefuseService(ui, kBuyShipSection, 1);
-  if (player->hull->berths - player->freeBerths > hull->berths) return RefuseService(ui, kBuyShipSection, 2, 3);
-  if (CarriesCargo(player)) return RefuseService(ui, kBuyShipSection, 4, 5);
-  if (CarriesItem(player, gQuestItem)) return RefuseService(ui, kBuyShipSection, 6, 7);
-  if (!HangarTakesCraftOf(hull, player)) return RefuseService(ui, kBuyShipSection, kLineHangarTooSmall, kLineHangarTooSmall + 1);
+  if (player->credits < price) return Refuse(ui, kBuyShipSection, kLineCannotAffordShip);
+  if (player->hull->berths - player->freeBerths > hull->berths)
+    return Refuse(ui, kBuyShipSection, kLineTooFewBerths, kLineTooFewBerths + 1);
+  if (CarriesCargo(player)) return Refuse(ui, kBuyShipSection, kLineSellCargo, kLineSellCargo + 1);
+  if (CarriesItem(player, gQuestItem)) return Refuse(ui, kBuyShipSection, kLineSellArtefact, kLineSellArtefact + 1);
+  if (!HangarTakesCraftOf(hull, player))
+    return Refuse(ui, kBuyShipSection, kLineHangarTooSmall, kLineHangarTooSmall + 1);
 
   player->role = kRoleTrader;
   player->credits = AddCredits(player->credits, -int64_t{price});
@@ -186,15 +196,15 @@ void BuyShip(UiSystem* ui) {
 }
 
 void BuyHangarCraft(UiSystem* ui) {
-  if (!ui || !Docked(ui)) return;
+  if (!ui || !DockedFor(ui, kShipyard)) return;
   ShipRecord* player = ui->shownShip;
-  if (player->hull->portCount == 0) return RefuseService(ui, kBuyFighterSection, 1);
-  ShipRecord* bought = const_cast<ShipRecord*>(ChosenShip(ui, kUiListCraftForSale));
+  if (player->hull->portCount == 0) return Refuse(ui, kBuyFighterSection, kLineNoDockingPort);
+  ShipRecord* bought = ChosenShip(ui, kUiListCraftForSale);
   if (!bought || !bought->hull) return;
   if (static_cast<int64_t>(CountShips(player->hangar)) >= player->hull->hangarCapacity)
-    return RefuseService(ui, kBuyFighterSection, 2, 3);
+    return Refuse(ui, kBuyFighterSection, kLineHangarFull, kLineHangarFull + 1);
   const int32_t price = ComputeShipPrice(bought, nullptr);
-  if (price > player->credits) return RefuseService(ui, kBuyFighterSection, 4);
+  if (price > player->credits) return Refuse(ui, kBuyFighterSection, kLineCannotAffordCraft);
   // The craft comes without crew: the player posts people to it from the screens.
   if (!CreateHangarCraft(player, bought->hull, 0, 0)) return;
   player->credits = AddCredits(player->credits, -int64_t{price});
@@ -205,9 +215,9 @@ void BuyHangarCraft(UiSystem* ui) {
 
 void SellHangarCraft(UiSystem* ui) {
   // Craft are sold only to a station.
-  if (!ui || !Docked(ui)) return;
+  if (!ui || !DockedFor(ui, kShipyard)) return;
   ShipRecord* player = ui->shownShip;
-  ShipRecord* craft = const_cast<ShipRecord*>(ChosenShip(ui, kUiListHangar));
+  ShipRecord* craft = ChosenShip(ui, kUiListHangar);
   if (!craft || !Unlink(&player->hangar, craft)) return;
   // Its crew leave the game with it.
   ClearCrew(craft);

@@ -212,15 +212,7 @@ void OpenShipScreenMap(UiSystem* ui) {
   DrawHyperMapCaptions(kShipScreenMapCaptions, 2);
 }
 
-void CloseShipScreenMap(UiSystem*) {
-  gHyperMap.open = gHyperMap.legendShown = 0;
-  gHyperMap.ship = nullptr;
-  gHyperMap.sectors = nullptr;
-  EmptySpriteList(&gEngine.mapSprites);
-  gHyperMap.cursor = nullptr;   // recycled with the list
-  RemoveSpritesByTag(kMapCaptionTag);
-  RemoveSpritesByTag(kMapTextTag);
-}
+void CloseShipScreenMap(UiSystem*) { CloseHyperMap(&gHyperMap); }
 
 void UpdateShipScreenMap(UiSystem*) { UpdateHyperMapInput(&gHyperMap); }
 

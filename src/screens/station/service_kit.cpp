@@ -1,19 +1,33 @@
-#include "screens/station/service_messages.h"
+#include "screens/station/service_kit.h"
 
 #include "engine/fonts.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
+#include "flight/ship_record.h"
 #include "galaxy/person_names.h"
 #include "screens/station/info_panels.h"
+#include "screens/station/ship_windows.h"
 
 namespace {
 
 // The rows of the message box, as its own lines stand.
 constexpr float kRowY[3] = {0.125f, 0.1875f, 0.25f};
 
-}  // namespace
+// The popups and the messages of their own come after the pages among the ship windows.
+bool OverlayOpen(const UiSystem* ui) { return CurrentUiWindowIndex(ui) >= kEquipmentPopup; }
+
+}   // namespace
+
+bool DockedFor(const UiSystem* ui, DockedNeeds needs) {
+  const ShipRecord* ship = ui->shownShip;
+  const ShipRecord* station = ui->dockedStation;
+  if (!ship || !station) return false;
+  if (needs.hull && !ship->hull) return false;
+  if (needs.market && !station->market) return false;
+  return needs.role == 0 || station->role == needs.role;
+}
 
 void CloseServiceOverlay(UiSystem* ui) {
   CloseCurrentWindow(ui);
@@ -21,9 +35,9 @@ void CloseServiceOverlay(UiSystem* ui) {
   DrawCurrentWindow(ui);
 }
 
-void RefuseService(UiSystem* ui, const char* key, uint32_t line1, uint32_t line2, uint32_t line3) {
-  CloseServiceOverlay(ui);
-  ShowMessage(ui, key, line1, line2, line3);
+void Refuse(UiSystem* ui, const char* section, uint32_t line1, uint32_t line2, uint32_t line3) {
+  if (OverlayOpen(ui)) CloseServiceOverlay(ui);
+  ShowMessage(ui, section, line1, line2, line3);
 }
 
 uint32_t ServiceSection(const UiSystem* ui, const char* key) { return FindInfoPanelSection(ui, key); }

@@ -50,6 +50,7 @@ class Game:
                                      stdout=subprocess.PIPE, text=True)
         self.log = open("dock.log", "w")
         self.chevron = None
+        self.diamond = None
         self.request_marks = None   # the radio's call to a station while no port is held
 
     def say(self, text):
@@ -284,16 +285,27 @@ def look(game):
         return shot, None
     marks = green_marks(shot, ship)
     if not marks:
-        return shot, None
-    if len(marks) == 1 or game.chevron is None:
+        # Over a hull the marks may be lost: the chevron is where the turns left it.
+        if game.chevron is None or game.diamond is None:
+            return shot, None
+        return shot, (ship, game.chevron, game.diamond)
+    if game.chevron is None:
         chevron = diamond = marks[0][0]
         if len(marks) > 1:
             chevron, diamond = marks[0][0], marks[1][0]
+    elif len(marks) == 1:
+        # One mark in sight, the other lost over a hull (or on top of it): the one nearest
+        # where the chevron was left is the chevron.
+        if abs(wrap(marks[0][0] - game.chevron)) < 12 or game.diamond is None:
+            chevron, diamond = marks[0][0], game.diamond if game.diamond is not None else marks[0][0]
+        else:
+            chevron, diamond = game.chevron, marks[0][0]
     else:
         # The chevron is the mark nearest where it was left; the diamond is the other one.
         marks.sort(key=lambda m: abs(wrap(m[0] - game.chevron)))
         chevron, diamond = marks[0][0], marks[1][0]
     game.chevron = chevron
+    game.diamond = diamond
     return shot, (ship, chevron, diamond)
 
 
@@ -322,6 +334,27 @@ def face(game, goal_of, tolerance=4.0):
             return True
         turn(game, err)
         game.drive("sleep:120")
+    return False
+
+
+def identify(game):
+    """Tells the chevron from the diamond: under a tap of the turn key only the chevron moves."""
+    for _ in range(5):
+        shot = game.shot()
+        ship = ship_place(shot)
+        before = green_marks(shot, ship) if ship else []
+        game.drive("tap:Left", "sleep:200")
+        shot = game.shot()
+        ship = ship_place(shot)
+        after = green_marks(shot, ship) if ship else []
+        game.drive("tap:Right", "sleep:200")
+        if len(before) == 2 and len(after) == 2:
+            for m in after:
+                nearest = min(before, key=lambda b: abs(wrap(m[0] - b[0])))
+                if 2 < wrap(m[0] - nearest[0]) < 12:
+                    game.chevron = wrap(m[0] - 5.6)
+                    return True
+        game.drive("sleep:200")
     return False
 
 
@@ -363,6 +396,7 @@ def approach_station(game, until):
     face(game, lambda d: d)
     held = ask_for_port(game)
     asked = time.time()
+    refusals = 0
     game.drive("down:Up")
     try:
         while time.time() < until:
@@ -377,6 +411,13 @@ def approach_station(game, until):
             if not held and time.time() > asked + 3:
                 asked = time.time()
                 held = ask_for_port(game)
+                refusals = refusals + 1 if not held else 0
+                if refusals % 5 == 4:
+                    # Long on the way: the two marks may have been taken for each other.
+                    game.drive("up:Up")
+                    identify(game)
+                    face(game, lambda d: d)
+                    game.drive("down:Up")
             game.drive("sleep:100")
     finally:
         game.drive("up:Up", "sleep:500")
@@ -466,7 +507,7 @@ def into_the_rings(game, until):
             last = None
             continue
         goal = math.degrees(math.atan2(dy, dx))
-        if dist > 1.0 and hull_ahead(shot, ship, goal):
+        if dist > 1.0 and hull_ahead(shot, ship, goal, int(min(420, 64 * dist))):
             # The station lies across the straight way: sideways round it first.
             side = 1 if wrap(goal - seen[2]) > 0 else -1
             goal = wrap(seen[2] + side * 100)
@@ -477,6 +518,8 @@ def into_the_rings(game, until):
             continue
         face(game, lambda _: goal, 3.0 if dist < 2 else 5.0)
         ms = max(30, min(600, per_unit * dist * 0.85))
+        if lit_cells_near(shot, ship, 250) > 0:
+            ms = min(ms, 300)   # beside a hull: short pushes, a scrape breaks things
         push(game, ms, 600 if dist < 1.5 else 800)
         last = (ms, dx, dy)
     return False
@@ -489,6 +532,7 @@ def main():
     if not seen:
         raise SystemExit("no ship or gyro in flight")
     game.drive("tap:b", "sleep:300")
+    identify(game)
     held = approach_station(game, until)
     while time.time() < until:
         held, rings = round_the_station(game, held, until)

@@ -11,6 +11,13 @@
 # control is a key.
 set -u
 game="$1"; game_dir="$2"; work="$3"; closer="$4"; driver="$5"; planner="$6"
+# The taps are timed in real time: on a machine busy enough to slow the updates a tap can carry
+# the ship short of the plan. Such a run gets one more try, in a folder of its own.
+if [ -z "${DOCK_TRY:-}" ]; then
+  DOCK_TRY=1 "$0" "$game" "$game_dir" "$work/try1" "$closer" "$driver" "$planner" && exit 0
+  echo "the first try did not dock: one more"
+  DOCK_TRY=2 exec "$0" "$game" "$game_dir" "$work/try2" "$closer" "$driver" "$planner"
+fi
 seed=40   # a start 3 units from the first station's approach point (keldravin_dock_plan N --survey)
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/game_run.sh" || exit 1

@@ -273,8 +273,10 @@ def panel_call_marks(shot):
     return frozenset((x, y) for y in range(156, 182, 2) for x in range(140, 560, 2) if px[(y * w + x) * 3] > 150)
 
 
-def alike(a, b):
-    return len(a & b) / max(1, len(a | b))
+def shows_request(marks, request):
+    """Whether the call read is "Request a docking port": most of that line's lit places are
+    lit (a hull behind the panel only adds places; "Give up our docking port" shares few)."""
+    return len(marks & request) / max(1, len(request)) >= 0.7
 
 
 def look(game):
@@ -301,8 +303,11 @@ def look(game):
         else:
             chevron, diamond = game.chevron, marks[0][0]
     else:
-        # The chevron is the mark nearest where it was left; the diamond is the other one.
+        # The chevron is the mark nearest where it was left; the diamond is the other one. The
+        # chevron is the bigger mark too: two marks that passed each other are told so.
         marks.sort(key=lambda m: abs(wrap(m[0] - game.chevron)))
+        if marks[0][1] * 1.15 < marks[1][1]:
+            marks[0], marks[1] = marks[1], marks[0]
         chevron, diamond = marks[0][0], marks[1][0]
     game.chevron = chevron
     game.diamond = diamond
@@ -367,7 +372,7 @@ def holds_port(game):
     if game.request_marks is None:
         game.request_marks = marks   # the first look: no port is held yet
         return False
-    return alike(marks, game.request_marks) < 0.6
+    return not shows_request(marks, game.request_marks)
 
 
 def ask_for_port(game):
@@ -376,8 +381,9 @@ def ask_for_port(game):
     marks = panel_call_marks(game.shot())
     if game.request_marks is None:
         game.request_marks = marks
-    if alike(marks, game.request_marks) < 0.6:
+    if not shows_request(marks, game.request_marks):
         game.drive("tap:r", "sleep:80")
+        game.say("the radio offers to give up a port: one is held")
         return True
     game.drive("tap:1", "sleep:250")
     held = holds_port(game)
@@ -427,12 +433,16 @@ def approach_station(game, until):
 def round_the_station(game, held, until):
     """Round the station, edging out while its body fills the view, asking for a port every
     few seconds while none is held, until the rings show: (held, rings)."""
-    asked = time.time()
+    asked = checked = time.time()
     while time.time() < until:
         shot, seen = look(game)
         rings = docking_rings(shot)
         if held and rings:
             return held, rings
+        if held and time.time() > checked + 15:
+            # Round for a while without a ring: the port may not be held after all.
+            checked = time.time()
+            held = holds_port(game)
         if not seen:
             game.drive("sleep:150")
             continue

@@ -29,16 +29,6 @@ bool Pay(ShipRecord* ship, int32_t wage) {
   return true;
 }
 
-// A row of the message box: a line of the section, a blank, the amount and a full stop.
-void DrawPaidRow(UiSystem* ui, uint32_t section, uint32_t row, uint32_t line, int32_t amount) {
-  ResetScratch(&gTextBank);
-  AppendServiceLine(section, line);
-  AppendSpace(&gTextBank);
-  AppendMoney(&gTextBank, amount);
-  AppendDot(&gTextBank);
-  DrawComposedRow(ui, row);
-}
-
 }  // namespace
 
 int32_t ShipCrewWage(const CrewMember* person) { return person ? (static_cast<int32_t>(Level(person)) + 10) * 5 : 0; }
@@ -67,8 +57,8 @@ void PayCrewWagesOnDocking(UiSystem* ui) {
     if (armourPaid <= 0 && wages <= 0) return;
     OpenComposedMessage(ui);
     uint32_t row = 0;
-    if (armourPaid > 0) DrawPaidRow(ui, section, row++, kLineArmourPaid, armourPaid);
-    if (wages > 0) DrawPaidRow(ui, section, row, kLineWagesPaid, wages);
+    if (armourPaid > 0) DrawAmountRow(ui, row++, section, kLineArmourPaid, armourPaid);
+    if (wages > 0) DrawAmountRow(ui, row, section, kLineWagesPaid, wages);
     return;
   }
   uint32_t outcome = kLineGrumbled;
@@ -86,7 +76,7 @@ void PayCrewWagesOnDocking(UiSystem* ui) {
   }
   if (armourPaid <= 0) return ShowMessage(ui, kWagesSection, kLineNotCovered, outcome, 0);
   OpenComposedMessage(ui);
-  DrawPaidRow(ui, section, 0, kLineArmourPaid, armourPaid);
+  DrawAmountRow(ui, 0, section, kLineArmourPaid, armourPaid);
   for (uint32_t row = 1; row <= 2; ++row) {
     ResetScratch(&gTextBank);
     AppendServiceLine(section, row == 1 ? kLineNotCovered : outcome);

@@ -54,16 +54,6 @@ void PlainRow(UiSystem* ui, uint32_t row, uint32_t section, uint32_t line) {
   DrawComposedRow(ui, row);
 }
 
-// "<line> $amount."
-void AmountRow(UiSystem* ui, uint32_t row, uint32_t section, uint32_t line, int32_t amount) {
-  ResetScratch(&gTextBank);
-  AppendServiceLine(section, line);
-  AppendSpace(&gTextBank);
-  AppendMoney(&gTextBank, amount);
-  AppendDot(&gTextBank);
-  DrawComposedRow(ui, row);
-}
-
 // The player's missions about a person handed over end without reward or word. A delivery's
 // subject is an item id, never a person, whatever its value.
 void RemoveMissionsTiedTo(uint32_t seed) {
@@ -131,7 +121,7 @@ void SurrenderPassengerToPolice(UiSystem* ui) {
   OpenComposedMessage(ui);
   if (person.finePoints > 0) {
     NamedRow(ui, 0, person, section, kLineHandedOver);
-    AmountRow(ui, 1, section, kLineReward, reward);
+    DrawAmountRow(ui, 1, section, kLineReward, reward);
   } else {
     NamedRow(ui, 0, person, section, kLineNotWanted);
     NamedRow(ui, 1, person, section, kLineNotWanted + 1);
@@ -156,5 +146,5 @@ void SurrenderPassengerToPirates(UiSystem* ui) {
   OpenComposedMessage(ui);
   NamedRow(ui, 0, person, section, kLineTakenAway);
   PlainRow(ui, 1, section, remark);
-  AmountRow(ui, 2, section, kLineRansom, ransom);
+  DrawAmountRow(ui, 2, section, kLineRansom, ransom);
 }

@@ -52,6 +52,15 @@ void DrawComposedRow(UiSystem* ui, uint32_t row) {
   gTextBank.font = &gTahomaFont;
 }
 
+void DrawAmountRow(UiSystem* ui, uint32_t row, uint32_t section, uint32_t line, int32_t amount) {
+  ResetScratch(&gTextBank);
+  AppendServiceLine(section, line);
+  AppendSpace(&gTextBank);
+  AppendMoney(&gTextBank, amount);
+  AppendDot(&gTextBank);
+  DrawComposedRow(ui, row);
+}
+
 void AppendServiceLine(uint32_t section, uint32_t line) {
   if (section != 0 && static_cast<uint64_t>(section) + line < gTextBank.lineCount)
     AppendTextLine(&gTextBank, section + line);

@@ -31,6 +31,8 @@ uint32_t ServiceSection(const UiSystem* ui, const char* key);
 void OpenComposedMessage(UiSystem* ui);
 // The scratch string drawn centred on row 0, 1 or 2 of the open message box.
 void DrawComposedRow(UiSystem* ui, uint32_t row);
+// "<line> $amount." on a row of the open message box.
+void DrawAmountRow(UiSystem* ui, uint32_t row, uint32_t section, uint32_t line, int32_t amount);
 // Scratch helpers: line n of a section (nothing when the section or line is missing), and a
 // person's name followed by a blank.
 void AppendServiceLine(uint32_t section, uint32_t line);

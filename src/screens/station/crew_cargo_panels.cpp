@@ -16,7 +16,6 @@
 #include "flight/crew.h"
 #include "flight/ship_record.h"
 #include "galaxy/person_names.h"
-#include "screens/station/crew_wages.h"
 #include "screens/station/info_panels.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "flight/ship_instantiation.h"
 #include "flight/ship_record.h"
 #include "galaxy/accounts.h"
-#include "screens/station/crew_wages.h"
 #include "screens/station/info_panels.h"
 #include "screens/station/service_kit.h"
 #include "screens/station/ship_actions.h"

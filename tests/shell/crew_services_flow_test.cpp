@@ -23,7 +23,7 @@
 #include "flight/ship_instantiation.h"
 #include "galaxy/docking_service.h"
 #include "galaxy/person_names.h"
-#include "screens/station/crew_services.h"
+#include "screens/station/services/crew_services.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 #include "shell/ship_screens_fixture.h"

@@ -1,4 +1,4 @@
-#include "screens/station/legal_panels.h"
+#include "screens/station/panels/legal_panels.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 #include "screens/board_lists.h"
-#include "screens/station/info_panels.h"
+#include "screens/station/panels/info_panels.h"
 
 namespace {
 

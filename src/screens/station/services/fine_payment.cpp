@@ -8,8 +8,8 @@
 #include "flight/crew.h"
 #include "flight/ship_record.h"
 #include "galaxy/player_state.h"
-#include "screens/station/legal_panels.h"
-#include "screens/station/service_kit.h"
+#include "screens/station/panels/legal_panels.h"
+#include "screens/station/services/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 

@@ -1,4 +1,4 @@
-#include "screens/station/crew_wages.h"
+#include "screens/station/services/crew_wages.h"
 
 #include "engine/random.h"
 #include "engine/text_bank.h"
@@ -8,7 +8,7 @@
 #include "flight/crew.h"
 #include "flight/ship_record.h"
 #include "galaxy/docking_service.h"
-#include "screens/station/service_kit.h"
+#include "screens/station/services/service_kit.h"
 
 namespace {
 

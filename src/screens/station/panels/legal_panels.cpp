@@ -9,6 +9,7 @@
 #include "engine/text_format.h"
 #include "flight/crew.h"
 #include "flight/ship_record.h"
+#include "galaxy/accounts.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"

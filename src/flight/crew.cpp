@@ -121,6 +121,18 @@ int32_t PersonCaptureReward(const CrewMember* person) {
   return person ? PersonRewardsFor(person->seed, person->finePoints).capture : 0;
 }
 
+int32_t ShipCrewWage(const CrewMember* person) {
+  return person ? (static_cast<int32_t>(PersonTraitsOf(person->seed).level) + 10) * 5 : 0;
+}
+
+int32_t CraftCrewWage(const CrewMember* person) {
+  return person ? (static_cast<int32_t>(PersonTraitsOf(person->seed).level) + 20) * 5 : 0;
+}
+
+int32_t TreatmentCost(const CrewMember* person) {
+  return person ? (28 - static_cast<int32_t>(PersonTraitsOf(person->seed).level)) * 10 : 0;
+}
+
 CrewMember* AddPassenger(ShipRecord* ship, uint32_t seed) {
   CrewMember* person = AddCrewMember(ship, seed, kCrewPassenger);
   if (person) person->finePoints = PassengerFinePoints(seed);

@@ -72,6 +72,12 @@ PersonRewards PersonRewardsFor(uint32_t seed, uint16_t finePoints);
 int32_t PersonBounty(const CrewMember* person);
 int32_t PersonCaptureReward(const CrewMember* person);
 
+// What a person costs by level (0 for null): the wage aboard a ship, the wage aboard a hangar
+// craft, and the treatment of a wound.
+int32_t ShipCrewWage(const CrewMember* person);
+int32_t CraftCrewWage(const CrewMember* person);
+int32_t TreatmentCost(const CrewMember* person);
+
 // The guard rule: every prisoner aboard needs a free guard, a person on duty, unwounded, of
 // security, in neither the pilot seat nor a gunner post.
 bool IsFreeGuard(const ShipRecord* ship, const CrewMember* person);

@@ -7,3 +7,6 @@
 int32_t AddCredits(int32_t credits, int64_t amount);
 uint32_t AddEarnings(uint32_t earnings, int64_t amount);
 uint16_t AddFinePoints(uint16_t finePoints, int64_t amount);
+
+// What one fine point costs to pay off at a police station, and so what the captain owes.
+constexpr int32_t kCreditsPerFinePoint = 15;

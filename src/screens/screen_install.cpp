@@ -10,7 +10,7 @@
 #include "screens/options_bridge.h"
 #include "screens/pilot_name.h"
 #include "screens/screen_lists.h"
-#include "screens/station/screen_panels.h"
+#include "screens/station/panels/screen_panels.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_screen_switch.h"
 #include "screens/title_state.h"

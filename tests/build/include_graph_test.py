@@ -6,7 +6,8 @@ and uses a global it declares (extern) that another module's .cpp defines depend
 too, as if it included it: a table declared apart from the code that owns it hides no call. The
 test fails, naming what it found, when
   - two or more modules include each other in a circle;
-  - a folder includes a folder its library does not link (the library graph of CMakeLists.txt);
+  - a folder includes a folder it may not use (FOLDER_USES: the library graph of CMakeLists.txt,
+    and the rooms of the station kept apart inside the screens library);
   - a file outside src/platform/ includes an SDL, OpenGL or Vorbis header.
 
 Usage: include_graph_test.py SRC_DIR
@@ -15,8 +16,12 @@ import os
 import re
 import sys
 
-# Which folders each folder's library may use, besides itself. Flight and galaxy are siblings
-# that call each other; everything else only looks down, but for the folders of one library.
+# Which folders each folder may use, besides itself: what its library links, and inside the
+# screens library the station's rooms. Flight and galaxy are siblings that call each other;
+# everything else only looks down, but for the folders of one library, which may call each other
+# except where a room is kept below another: the station's panels only show what is there and
+# never call a service or the screen system, the services may use the panels, and the screen
+# system at the top of the station uses both.
 FOLDER_USES = {
     "platform": set(),
     "engine": {"platform"},
@@ -24,10 +29,17 @@ FOLDER_USES = {
     "catalogues": {"engine", "platform"},
     "flight": {"galaxy", "catalogues", "engine/ui", "engine", "platform"},
     "galaxy": {"flight", "catalogues", "engine/ui", "engine", "platform"},
-    "screens": {"screens/station", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    # The station's screens, their panels and docked services: a folder of the screens library.
-    "screens/station": {"screens", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "shell": {"screens", "screens/station", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "screens": {"screens/station", "screens/station/panels", "flight", "galaxy", "catalogues", "engine/ui",
+                "engine", "platform"},
+    # The station's ship screens as a screen system, over its two rooms: folders of the screens
+    # library.
+    "screens/station": {"screens/station/panels", "screens/station/services", "screens", "flight", "galaxy",
+                        "catalogues", "engine/ui", "engine", "platform"},
+    "screens/station/panels": {"screens", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "screens/station/services": {"screens/station", "screens/station/panels", "screens", "flight", "galaxy",
+                                 "catalogues", "engine/ui", "engine", "platform"},
+    "shell": {"screens", "screens/station", "screens/station/panels", "screens/station/services", "flight",
+              "galaxy", "catalogues", "engine/ui", "engine", "platform"},
     ".": {"shell", "platform"},
 }
 
@@ -185,7 +197,7 @@ def folder_problems(edges):
         for other, where in sorted(targets.items()):
             theirs = folder_of(other)
             if theirs != mine and theirs not in allowed:
-                problems.append(f"{where}: {mine}/ includes {other} of {theirs}/, which its library does not link")
+                problems.append(f"{where}: {mine}/ includes {other} of {theirs}/, which {mine}/ may not use")
     return problems
 
 

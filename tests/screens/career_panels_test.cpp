@@ -1,6 +1,8 @@
 // The career panels as the text their sprites spell, with the shipped English texts: the
 // save-and-quit panel, the new pilot's page, a grave for every cause, and the grave panel's
 // refusal of what a damaged graveyard may hold.
+#include "screens/career_panels.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,6 @@
 #include "galaxy/graveyard.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
-#include "screens/station/career_panels.h"
 #include "support/drawn_text.h"
 #include "support/test_support.h"
 

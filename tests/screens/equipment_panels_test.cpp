@@ -19,8 +19,8 @@
 #include "engine/ui/ui_windows.h"
 #include "flight/ship_outfit.h"
 #include "flight/ship_record.h"
-#include "screens/station/hull_panels.h"
-#include "screens/station/upgrade_panels.h"
+#include "screens/station/panels/hull_panels.h"
+#include "screens/station/panels/upgrade_panels.h"
 #include "support/drawn_text.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "galaxy/graveyard.h"
 #include "galaxy/save_list.h"
 #include "screens/screen_lists.h"
-#include "screens/station/screen_panels.h"
+#include "screens/station/panels/screen_panels.h"
 
 namespace {
 

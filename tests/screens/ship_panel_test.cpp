@@ -1,5 +1,7 @@
 // The ship panel as the text its sprites spell, line by line from the top, with each run's
 // place, for a fixture ship; the panels' shared rows and the chosen entry of each list kind.
+#include "screens/station/panels/ship_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,9 +26,8 @@
 #include "galaxy/graveyard.h"
 #include "galaxy/most_wanted.h"
 #include "screens/screen_lists.h"
-#include "screens/station/info_panels.h"
-#include "screens/station/screen_panels.h"
-#include "screens/station/ship_panel.h"
+#include "screens/station/panels/info_panels.h"
+#include "screens/station/panels/screen_panels.h"
 
 namespace {
 

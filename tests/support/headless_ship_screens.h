@@ -11,7 +11,7 @@
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
 #include "screens/screen_lists.h"
-#include "screens/station/screen_panels.h"
+#include "screens/station/panels/screen_panels.h"
 #include "screens/station/ship_screens.h"
 
 // Needs the texts loaded into gTextBank first.

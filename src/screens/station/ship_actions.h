@@ -1,6 +1,7 @@
 // The callbacks of the ship screens' buttons, each given gShipUi; each lives in the file of
-// the service it belongs to (ship_screen_exits, crew_services, cargo_trade, passenger_services,
-// outfitting, ship_purchase, mission_services, fine_payment, save_game_action).
+// the service it belongs to: ship_screen_exits beside this header, and in services/
+// crew_services, cargo_trade, passenger_services, outfitting, ship_purchase, mission_services,
+// fine_payment, save_game_action.
 #pragma once
 
 struct UiSystem;

@@ -27,7 +27,7 @@
 #include "galaxy/sector_grid.h"
 #include "platform/graphics_device.h"
 #include "platform/graphics_types.h"
-#include "screens/station/crew_wages.h"
+#include "screens/station/services/crew_wages.h"
 #include "screens/station/ship_windows.h"
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"

@@ -1,4 +1,4 @@
-#include "screens/station/ship_panel.h"
+#include "screens/station/panels/ship_panel.h"
 
 #include <cstring>
 #include <limits>
@@ -10,7 +10,7 @@
 #include "engine/text_format.h"
 #include "flight/docking_autopilot.h"
 #include "flight/ship_record.h"
-#include "screens/station/info_panels.h"
+#include "screens/station/panels/info_panels.h"
 
 namespace {
 

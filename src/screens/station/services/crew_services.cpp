@@ -1,4 +1,4 @@
-#include "screens/station/crew_services.h"
+#include "screens/station/services/crew_services.h"
 
 #include <algorithm>
 
@@ -14,9 +14,8 @@
 #include "flight/ship_instantiation.h"
 #include "flight/ship_record.h"
 #include "galaxy/accounts.h"
-#include "screens/station/crew_wages.h"
-#include "screens/station/info_panels.h"
-#include "screens/station/service_kit.h"
+#include "screens/station/panels/info_panels.h"
+#include "screens/station/services/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_screen_switch.h"
 #include "screens/station/ship_windows.h"

@@ -1,4 +1,4 @@
-#include "screens/station/service_kit.h"
+#include "screens/station/services/service_kit.h"
 
 #include "engine/fonts.h"
 #include "engine/text_bank.h"
@@ -7,7 +7,7 @@
 #include "engine/ui/ui_windows.h"
 #include "flight/ship_record.h"
 #include "galaxy/person_names.h"
-#include "screens/station/info_panels.h"
+#include "screens/station/panels/info_panels.h"
 #include "screens/station/ship_windows.h"
 
 namespace {

@@ -1,17 +1,17 @@
-#include "screens/station/screen_panels.h"
+#include "screens/station/panels/screen_panels.h"
 
 #include "catalogues/item_defs.h"
 #include "engine/ui/ui_windows.h"
 #include "flight/crew.h"
 #include "flight/ship_record.h"
-#include "screens/station/career_panels.h"
-#include "screens/station/crew_cargo_panels.h"
-#include "screens/station/hull_panels.h"
-#include "screens/station/info_panels.h"
-#include "screens/station/legal_panels.h"
-#include "screens/station/mission_panel.h"
-#include "screens/station/ship_panel.h"
-#include "screens/station/upgrade_panels.h"
+#include "screens/career_panels.h"
+#include "screens/station/panels/crew_cargo_panels.h"
+#include "screens/station/panels/hull_panels.h"
+#include "screens/station/panels/info_panels.h"
+#include "screens/station/panels/legal_panels.h"
+#include "screens/station/panels/mission_panel.h"
+#include "screens/station/panels/ship_panel.h"
+#include "screens/station/panels/upgrade_panels.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "galaxy/accounts.h"
 #include "galaxy/person_names.h"
 #include "galaxy/traffic_record.h"
-#include "screens/station/info_panels.h"
-#include "screens/station/parked_radar.h"
-#include "screens/station/service_kit.h"
+#include "screens/station/panels/info_panels.h"
+#include "screens/station/services/parked_radar.h"
+#include "screens/station/services/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 

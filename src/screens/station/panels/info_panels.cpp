@@ -1,4 +1,4 @@
-#include "screens/station/info_panels.h"
+#include "screens/station/panels/info_panels.h"
 
 #include "catalogues/hull_defs.h"
 #include "engine/fonts.h"

@@ -1,4 +1,4 @@
-#include "screens/station/upgrade_panels.h"
+#include "screens/station/panels/upgrade_panels.h"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +10,7 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/ship_record.h"
-#include "screens/station/info_panels.h"
+#include "screens/station/panels/info_panels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/station/mission_panel.h"
+#include "screens/station/panels/mission_panel.h"
 
 #include <cstring>
 
@@ -12,7 +12,7 @@
 #include "galaxy/person_names.h"
 #include "galaxy/traffic_record.h"
 #include "screens/screen_lists.h"
-#include "screens/station/info_panels.h"
+#include "screens/station/panels/info_panels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/station/legal_panels.h"
+#include "screens/station/panels/legal_panels.h"
 
 #include <cstdint>
 
@@ -9,11 +9,12 @@
 #include "engine/text_format.h"
 #include "flight/crew.h"
 #include "flight/ship_record.h"
+#include "galaxy/accounts.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 #include "screens/board_lists.h"
-#include "screens/station/info_panels.h"
+#include "screens/station/panels/info_panels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/station/crew_wages.h"
+#include "screens/station/services/crew_wages.h"
 
 #include "engine/random.h"
 #include "engine/text_bank.h"
@@ -8,7 +8,7 @@
 #include "flight/crew.h"
 #include "flight/ship_record.h"
 #include "galaxy/docking_service.h"
-#include "screens/station/service_kit.h"
+#include "screens/station/services/service_kit.h"
 
 namespace {
 
@@ -20,8 +20,6 @@ constexpr const char* kWagesSection = "[PAY CREW WAGES]";
 constexpr uint32_t kLineNotCovered = 1, kLineGrumbled = 2, kLineThreatened = 3, kLineDeserted = 4;
 constexpr uint32_t kLineArmourPaid = 5, kLineWagesPaid = 6;
 
-uint32_t Level(const CrewMember* p) { return PersonTraitsOf(p->seed).level; }
-
 // Takes the wage from the credits unless it is more than what is left; false then.
 bool Pay(ShipRecord* ship, int32_t wage) {
   if (wage > ship->credits) return false;
@@ -30,10 +28,6 @@ bool Pay(ShipRecord* ship, int32_t wage) {
 }
 
 }  // namespace
-
-int32_t ShipCrewWage(const CrewMember* person) { return person ? (static_cast<int32_t>(Level(person)) + 10) * 5 : 0; }
-int32_t CraftCrewWage(const CrewMember* person) { return person ? (static_cast<int32_t>(Level(person)) + 20) * 5 : 0; }
-int32_t TreatmentCost(const CrewMember* person) { return person ? (28 - static_cast<int32_t>(Level(person))) * 10 : 0; }
 
 void PayCrewWagesOnDocking(UiSystem* ui) {
   // Taken whether or not wages are due: a docking's repairs are told at that docking only.

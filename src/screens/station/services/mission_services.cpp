@@ -17,8 +17,8 @@
 #include "galaxy/person_names.h"
 #include "galaxy/traffic_record.h"
 #include "screens/screen_lists.h"
-#include "screens/station/info_panels.h"
-#include "screens/station/service_kit.h"
+#include "screens/station/panels/info_panels.h"
+#include "screens/station/services/service_kit.h"
 #include "screens/station/ship_actions.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/station/career_panels.h"
+#include "screens/career_panels.h"
 
 #include <cstring>
 
@@ -12,7 +12,7 @@
 #include "galaxy/graveyard.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
-#include "screens/station/info_panels.h"
+#include "screens/station/panels/info_panels.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "galaxy/missions.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
-#include "screens/station/info_panels.h"
-#include "screens/station/service_kit.h"
+#include "screens/station/panels/info_panels.h"
+#include "screens/station/services/service_kit.h"
 #include "screens/station/ship_actions.h"
 
 namespace {

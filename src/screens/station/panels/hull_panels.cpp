@@ -1,4 +1,4 @@
-#include "screens/station/hull_panels.h"
+#include "screens/station/panels/hull_panels.h"
 
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
@@ -7,7 +7,7 @@
 #include "engine/text_format.h"
 #include "flight/ship_outfit.h"
 #include "flight/ship_record.h"
-#include "screens/station/info_panels.h"
+#include "screens/station/panels/info_panels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/station/parked_radar.h"
+#include "screens/station/services/parked_radar.h"
 
 #include "engine/sprite_lists.h"
 #include "flight/hud.h"

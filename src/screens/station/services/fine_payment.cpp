@@ -7,9 +7,9 @@
 #include "engine/ui/ui_messages.h"
 #include "flight/crew.h"
 #include "flight/ship_record.h"
+#include "galaxy/accounts.h"
 #include "galaxy/player_state.h"
-#include "screens/station/legal_panels.h"
-#include "screens/station/service_kit.h"
+#include "screens/station/services/service_kit.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 

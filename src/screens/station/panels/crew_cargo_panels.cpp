@@ -1,4 +1,4 @@
-#include "screens/station/crew_cargo_panels.h"
+#include "screens/station/panels/crew_cargo_panels.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,8 +16,7 @@
 #include "flight/crew.h"
 #include "flight/ship_record.h"
 #include "galaxy/person_names.h"
-#include "screens/station/crew_wages.h"
-#include "screens/station/info_panels.h"
+#include "screens/station/panels/info_panels.h"
 
 namespace {
 

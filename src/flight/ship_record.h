@@ -9,7 +9,6 @@
 #include "catalogues/item_defs.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
-#include "galaxy/player_state.h"
 
 struct ItemStack;
 struct CrewMember;
@@ -211,8 +210,6 @@ inline uint32_t SirenCount(const ShipRecord* ship) {
 // The body sprite's position; 0 without one.
 inline float BodyX(const ShipRecord* ship) { return ship->body ? ship->body->x : 0.0f; }
 inline float BodyY(const ShipRecord* ship) { return ship->body ? ship->body->y : 0.0f; }
-// The player's ship; null is nobody's, even while the player has no ship.
-inline bool IsPlayer(const ShipRecord* ship) { return ship && ship == gPlayerState.playerShip; }
 // An equipment slot that holds a stack whose damaged bit is clear.
 inline bool Working(const ItemStack* slot) { return slot && (slot->flags & kStackDamaged) == 0; }
 // A ship that can move under its own power: a working thruster, and energy for it now or a

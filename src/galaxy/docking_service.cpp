@@ -11,6 +11,7 @@
 #include "flight/ship_list.h"
 #include "galaxy/accounts.h"
 #include "galaxy/missions.h"
+#include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/engine_record.h"
 #include "engine/game_globals.h"
 #include "engine/random.h"
-#include "flight/hud.h"
+#include "flight/hud/hud_services.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_list.h"
 #include "flight/shots.h"

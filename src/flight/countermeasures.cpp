@@ -13,7 +13,7 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/damage.h"
-#include "flight/message_line.h"
+#include "flight/hud/hud_services.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_list.h"
 #include "flight/shot_updates.h"

@@ -5,7 +5,7 @@
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
 #include "flight/crew.h"
-#include "flight/hud.h"
+#include "flight/hud/hud_services.h"
 #include "flight/ship_list.h"
 #include "galaxy/accounts.h"
 #include "galaxy/player_state.h"

@@ -7,7 +7,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "flight/crew.h"
-#include "flight/hud.h"
+#include "flight/hud/hud_services.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_death.h"
 #include "flight/ship_list.h"

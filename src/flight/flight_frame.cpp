@@ -14,7 +14,7 @@
 #include "flight/docking_autopilot.h"
 #include "flight/flight_globals.h"
 #include "flight/game_over.h"
-#include "flight/hud.h"
+#include "flight/hud/hud.h"
 #include "flight/player_controls.h"
 #include "flight/ship_collisions.h"
 #include "flight/ship_list.h"

@@ -12,7 +12,7 @@
 #include "flight/crew.h"
 #include "flight/docking_ports.h"
 #include "flight/hangar_craft.h"
-#include "flight/radio_panel.h"
+#include "flight/hud/hud_services.h"
 #include "flight/ship_death.h"
 #include "flight/ship_instantiation.h"
 #include "flight/ship_list.h"

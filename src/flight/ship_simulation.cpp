@@ -15,7 +15,7 @@
 #include "engine/text_format.h"
 #include "flight/crew.h"
 #include "flight/game_over.h"
-#include "flight/message_line.h"
+#include "flight/hud/hud_services.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_death.h"
 #include "flight/ship_instantiation.h"

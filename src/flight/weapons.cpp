@@ -9,6 +9,7 @@
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
 #include "flight/docking_ports.h"
+#include "flight/hud/hud_services.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_list.h"
 #include "flight/ship_sprites.h"
@@ -98,10 +99,6 @@ ShotRecord* MakeShot(ShipRecord* ship, ItemDef* w, Point muzzle, uint16_t headin
 }
 
 ItemDef* Weapon(const ItemStack* stack) { return stack ? stack->item : nullptr; }
-
-void SetHudModel(SpriteNode* marker, int32_t slot) {
-  if (marker) marker->model = ModelOfSlot(slot);
-}
 
 }  // namespace
 
@@ -207,9 +204,5 @@ void FireMissile(ShipRecord* ship) {
   }
 
   ship->selectedLauncher = 0;
-  if (ship == gPlayerState.playerShip && gPlayerState.hudActive) {
-    SetHudModel(gPlayerState.hudGyroBox, kHudGyroBoxGreenSlot);
-    SetHudModel(gPlayerState.hudNavBox, kHudNavBoxGreenSlot);
-    SetHudModel(gPlayerState.hudTargetBox, kHudTargetBoxGreenSlot);
-  }
+  if (ship == gPlayerState.playerShip) ShowNoMissileArmed(&gPlayerState);
 }

@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "flight/hud_models.h"
-
 struct ShipRecord;
 
 // A missile locks on to the first target when it lies within 12 units.

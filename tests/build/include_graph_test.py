@@ -15,19 +15,25 @@ import os
 import re
 import sys
 
-# Which folders each folder's library may use, besides itself. Flight and galaxy are siblings
+# The one header of the HUD that code below the HUD includes: calls only, implemented in the HUD.
+HUD_SERVICES = "flight/hud/hud_services.h"
+
+# Which folders each folder's library may use, besides itself (an entry that names a header lets
+# the folder include that header alone of its folder). Flight and galaxy are siblings
 # that call each other; everything else only looks down, but for the folders of one library.
 FOLDER_USES = {
     "platform": set(),
     "engine": {"platform"},
     "engine/ui": {"engine", "platform"},
     "catalogues": {"engine", "platform"},
-    "flight": {"galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "galaxy": {"flight", "catalogues", "engine/ui", "engine", "platform"},
-    "screens": {"screens/station", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "flight": {"flight/hud", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "flight/hud": {"flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "galaxy": {"flight", HUD_SERVICES, "catalogues", "engine/ui", "engine", "platform"},
+    "screens": {"screens/station", "flight", "flight/hud", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
     # The station's screens, their panels and docked services: a folder of the screens library.
-    "screens/station": {"screens", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "shell": {"screens", "screens/station", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "screens/station": {"screens", "flight", "flight/hud", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "shell": {"screens", "screens/station", "flight", "flight/hud", "galaxy", "catalogues", "engine/ui", "engine",
+              "platform"},
     ".": {"shell", "platform"},
 }
 
@@ -184,7 +190,7 @@ def folder_problems(edges):
             continue
         for other, where in sorted(targets.items()):
             theirs = folder_of(other)
-            if theirs != mine and theirs not in allowed:
+            if theirs != mine and theirs not in allowed and f"{other}.h" not in allowed:
                 problems.append(f"{where}: {mine}/ includes {other} of {theirs}/, which its library does not link")
     return problems
 

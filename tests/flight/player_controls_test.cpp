@@ -13,7 +13,7 @@
 #include "flight/crew.h"
 #include "flight/docking_ports.h"
 #include "flight/hangar_craft.h"
-#include "flight/hud.h"
+#include "flight/hud/hud_services.h"
 #include "flight/ship_fixture.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/sector_grid.h"

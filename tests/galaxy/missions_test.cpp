@@ -12,8 +12,8 @@
 #include "engine/game_globals.h"
 #include "engine/random.h"
 #include "flight/crew.h"
+#include "flight/hud/message_line.h"
 #include "flight/item_stacks.h"
-#include "flight/message_line.h"
 #include "flight/ship_fixture.h"
 #include "support/drawn_text.h"
 

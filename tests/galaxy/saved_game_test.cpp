@@ -20,7 +20,7 @@
 #include "flight/flight_frame.h"
 #include "flight/flight_globals.h"
 #include "flight/hangar_craft.h"
-#include "flight/hud.h"
+#include "flight/hud/hud_services.h"
 #include "flight/sector_entry.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_image.h"

@@ -15,7 +15,7 @@
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
 #include "flight/crew.h"
-#include "flight/hud.h"
+#include "flight/hud/hud_services.h"
 #include "flight/item_stacks.h"
 #include "flight/ship_fixture.h"
 #include "flight/ship_list.h"

@@ -7,7 +7,7 @@
 #include "flight/docking_ports.h"
 #include "flight/game_over.h"
 #include "flight/hangar_craft.h"
-#include "flight/hud.h"
+#include "flight/hud/hud_services.h"
 #include "flight/ship_record.h"
 #include "galaxy/career.h"
 #include "galaxy/player_state.h"

@@ -1,5 +1,6 @@
-#include "flight/radio_panel.h"
-
+// The radio panel drawn over flight (its three pages of numbered calls) and the radio replies
+// that come back as the message line in a radio voice. Its calls are among the HUD's services
+// (flight/hud/hud_services.h).
 #include "catalogues/hull_defs.h"
 #include "engine/fonts.h"
 #include "engine/game_globals.h"
@@ -7,7 +8,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/message_line.h"
+#include "flight/hud/hud_services.h"
 #include "flight/ship_record.h"
 #include "galaxy/player_state.h"
 

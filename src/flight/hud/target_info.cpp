@@ -1,5 +1,7 @@
-#include "flight/target_info.h"
-
+// What the HUD shows of the player's target: its name in the top left corner (tag 2) with the
+// scanner's hint, the bracket on it and the navigation box beside the player's ship (tag 9),
+// and, on the scan key, the scanner's read-out of the target in place of the short text. Its
+// calls are among the HUD's services (flight/hud/hud_services.h).
 #include <cstdint>
 
 #include "catalogues/hull_defs.h"
@@ -11,8 +13,8 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/crew.h"
-#include "flight/hud_models.h"
-#include "flight/radio_panel.h"
+#include "flight/hud/hud_models.h"
+#include "flight/hud/hud_services.h"
 #include "flight/ship_record.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"

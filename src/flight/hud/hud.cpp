@@ -1,4 +1,4 @@
-#include "flight/hud.h"
+#include "flight/hud/hud.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,10 +13,10 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/flight_globals.h"
+#include "flight/hud/hud_services.h"
+#include "flight/hud/message_line.h"
 #include "flight/ship_list.h"
-#include "flight/message_line.h"
 #include "flight/ship_record.h"
-#include "flight/target_info.h"
 #include "galaxy/player_state.h"
 
 namespace {
@@ -320,6 +320,13 @@ void ShowMissileArmed(PlayerState* player) {
   AppendChar(&gTextBank, ' ');
   if (gHudTextLine) AppendTextLine(&gTextBank, gHudTextLine + kArmedLine);
   ShowMessageText(player, gTextBank.scratch, kMessageLineSilent);
+}
+
+void ShowNoMissileArmed(PlayerState* player) {
+  if (!Active(player)) return;
+  SetModel(player->hudGyroBox, kHudGyroBoxGreenSlot);
+  SetModel(player->hudNavBox, kHudNavBoxGreenSlot);
+  SetModel(player->hudTargetBox, kHudTargetBoxGreenSlot);
 }
 
 void ToggleKeyHelp(PlayerState* player) {

@@ -1,4 +1,4 @@
-#include "flight/message_line.h"
+#include "flight/hud/message_line.h"
 
 #include "engine/fonts.h"
 #include "engine/sound.h"

@@ -14,10 +14,10 @@
 #include "engine/text_format.h"
 #include "flight/damage.h"
 #include "flight/hud/hud_services.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_list.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/shots.h"
 #include "flight/shot_updates.h"
-#include "flight/shots.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
 

@@ -4,9 +4,9 @@
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
-#include "flight/crew.h"
 #include "flight/hud/hud_services.h"
-#include "flight/ship_list.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/accounts.h"
 #include "galaxy/player_state.h"
 

@@ -6,13 +6,13 @@
 #include "catalogues/item_defs.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/crew.h"
 #include "flight/hud/hud_services.h"
-#include "flight/item_stacks.h"
 #include "flight/ship_death.h"
-#include "flight/ship_list.h"
-#include "flight/ship_sounds.h"
-#include "flight/ship_sprites.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_sounds.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/player_state.h"
 
 namespace {

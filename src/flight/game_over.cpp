@@ -4,7 +4,7 @@
 #include "engine/input.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/flight_globals.h"
+#include "flight/ships/flight_globals.h"
 #include "galaxy/career.h"
 #include "galaxy/player_state.h"
 

@@ -6,7 +6,7 @@
 #include "catalogues/hull_defs.h"
 #include "engine/sprite_lists.h"
 #include "flight/damage.h"
-#include "flight/ship_list.h"
+#include "flight/ships/ship_list.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/sprite_lists.h"
 #include "flight/damage.h"
 #include "flight/docking_ports.h"
-#include "flight/ship_list.h"
-#include "flight/shots.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/shots.h"
 
 namespace {
 

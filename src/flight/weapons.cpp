@@ -10,10 +10,10 @@
 #include "engine/sprite_lists.h"
 #include "flight/docking_ports.h"
 #include "flight/hud/hud_services.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_list.h"
-#include "flight/ship_sprites.h"
-#include "flight/shots.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_sprites.h"
+#include "flight/ships/shots.h"
 #include "galaxy/player_state.h"
 
 namespace {

@@ -8,7 +8,7 @@ too), unless it is const or constexpr; a pointer to const is still mutable. The 
 first Markdown table under the heading named TABLE_HEADING, one row per global:
 
   | global | owner module | lifetime | cleared by |
-  | `gShipList` | flight/ship_list | flight | `ClearShipList` (ResetFlight) |
+  | `gShipList` | flight/ships/ship_list | flight | `ClearShipList` (ResetFlight) |
 
 The test fails, naming each, when
   - a global has no row (the message gives the row to add, with its owner filled in);

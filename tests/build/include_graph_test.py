@@ -6,10 +6,14 @@ and uses a global it declares (extern) that another module's .cpp defines depend
 too, as if it included it: a table declared apart from the code that owns it hides no call. The
 test fails, naming what it found, when
   - two or more modules include each other in a circle;
-  - a folder includes a folder its library does not link (the library graph of CMakeLists.txt);
+  - a folder includes a folder its library does not link (the library graph of CMakeLists.txt),
+    or one of flight's rooms includes a room that is not below it (FOLDER_USES gives the order;
+    the rooms below the HUD reach it through its services header alone);
   - a file outside src/platform/ includes an SDL, OpenGL or Vorbis header.
 
-Usage: include_graph_test.py SRC_DIR
+Usage: include_graph_test.py SRC_DIR [--expect FILE]
+With --expect, passes when the problems found are exactly FILE's lines, in order (for the
+fixtures).
 """
 import os
 import re
@@ -26,14 +30,17 @@ FOLDER_USES = {
     "engine": {"platform"},
     "engine/ui": {"engine", "platform"},
     "catalogues": {"engine", "platform"},
-    "flight": {"flight/hud", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "flight/hud": {"flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "galaxy": {"flight", HUD_SERVICES, "catalogues", "engine/ui", "engine", "platform"},
-    "screens": {"screens/station", "flight", "flight/hud", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "flight/ships": {HUD_SERVICES, "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "flight/hud": {"flight/ships", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "flight": {"flight/hud", "flight/ships", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "galaxy": {"flight", "flight/ships", HUD_SERVICES, "catalogues", "engine/ui", "engine", "platform"},
+    "screens": {"screens/station", "flight", "flight/hud", "flight/ships", "galaxy", "catalogues", "engine/ui",
+                "engine", "platform"},
     # The station's screens, their panels and docked services: a folder of the screens library.
-    "screens/station": {"screens", "flight", "flight/hud", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "shell": {"screens", "screens/station", "flight", "flight/hud", "galaxy", "catalogues", "engine/ui", "engine",
-              "platform"},
+    "screens/station": {"screens", "flight", "flight/hud", "flight/ships", "galaxy", "catalogues", "engine/ui",
+                        "engine", "platform"},
+    "shell": {"screens", "screens/station", "flight", "flight/hud", "flight/ships", "galaxy", "catalogues",
+              "engine/ui", "engine", "platform"},
     ".": {"shell", "platform"},
 }
 
@@ -191,7 +198,7 @@ def folder_problems(edges):
         for other, where in sorted(targets.items()):
             theirs = folder_of(other)
             if theirs != mine and theirs not in allowed and f"{other}.h" not in allowed:
-                problems.append(f"{where}: {mine}/ includes {other} of {theirs}/, which its library does not link")
+                problems.append(f"{where}: {mine}/ includes {other} of {theirs}/, which it may not use (see FOLDER_USES)")
     return problems
 
 
@@ -265,10 +272,19 @@ def circle_in(edges, comp):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    expect = None
+    if "--expect" in args:
+        i = args.index("--expect")
+        expect = args[i + 1:i + 2]
+        del args[i:i + 2]
+        if not expect:
+            print(__doc__)
+            return 2
+    if len(args) != 1:
         print(__doc__)
         return 2
-    src = sys.argv[1]
+    src = args[0]
     edges, problems = read_graph(src)
     problems += folder_problems(edges)
     cycles = find_cycles(edges)
@@ -286,7 +302,23 @@ def main():
         print(p)
     print(f"{len(edges)} modules, {sum(len(t) for t in edges.values())} includes between them, "
           f"{len(cycles)} cycles ({len(notes)} known), {len(problems)} problems")
-    return 1 if problems else 0
+    if expect is None:
+        return 1 if problems else 0
+    with open(expect[0], encoding="utf-8") as f:
+        wanted = [line.rstrip("\n") for line in f if line.strip()]
+    shown = [line for p in problems for line in p.split("\n")]
+    if shown == wanted:
+        print("every expected problem found, and no other")
+        return 0
+    for w in wanted:
+        if w not in shown:
+            print(f"expected, not found: {w}")
+    for line in shown:
+        if line not in wanted:
+            print(f"found, not expected: {line}")
+    if sorted(shown) == sorted(wanted):
+        print("the expected problems, found in another order")
+    return 1
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@
 #include "flight/combat_fixture.h"
 #include "flight/escape.h"
 #include "flight/ship_collisions.h"
-#include "flight/ship_sprites.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/person_names.h"
 
 namespace {

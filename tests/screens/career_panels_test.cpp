@@ -1,6 +1,8 @@
 // The career panels as the text their sprites spell, with the shipped English texts: the
 // save-and-quit panel, the new pilot's page, a grave for every cause, and the grave panel's
 // refusal of what a damaged graveyard may hold.
+#include "screens/station/career_panels.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,19 +12,18 @@
 
 #include "engine/engine_record.h"
 #include "engine/fonts.h"
+#include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/ui/ui_records.h"
 #include "engine/ui/ui_windows.h"
-#include "engine/random.h"
 #include "flight/arcade.h"
-#include "flight/crew.h"
-#include "flight/ship_record.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/career.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
-#include "screens/station/career_panels.h"
 #include "support/drawn_text.h"
 #include "support/test_support.h"
 

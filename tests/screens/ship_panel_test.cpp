@@ -1,5 +1,7 @@
 // The ship panel as the text its sprites spell, line by line from the top, with each run's
 // place, for a fixture ship; the panels' shared rows and the chosen entry of each list kind.
+#include "screens/station/ship_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,15 +20,14 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/crew.h"
 #include "flight/docking_autopilot.h"
-#include "flight/ship_record.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/most_wanted.h"
 #include "screens/screen_lists.h"
 #include "screens/station/info_panels.h"
 #include "screens/station/screen_panels.h"
-#include "screens/station/ship_panel.h"
 
 namespace {
 

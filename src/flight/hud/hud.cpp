@@ -12,11 +12,11 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/flight_globals.h"
 #include "flight/hud/hud_services.h"
 #include "flight/hud/message_line.h"
-#include "flight/ship_list.h"
-#include "flight/ship_record.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
 
 namespace {

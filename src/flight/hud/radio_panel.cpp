@@ -9,7 +9,7 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/hud/hud_services.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
 
 namespace {

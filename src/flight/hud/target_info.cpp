@@ -12,10 +12,10 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/crew.h"
 #include "flight/hud/hud_models.h"
 #include "flight/hud/hud_services.h"
-#include "flight/ship_record.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 

@@ -2,8 +2,8 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/crew.h"
-#include "flight/ship_record.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_record.h"
 #include "screens/station/career_panels.h"
 #include "screens/station/crew_cargo_panels.h"
 #include "screens/station/hull_panels.h"

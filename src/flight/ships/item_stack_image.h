@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "flight/item_stacks.h"
+#include "flight/ships/item_stacks.h"
 
 class ByteReader;
 class ByteWriter;

@@ -1,4 +1,4 @@
-#include "flight/crew.h"
+#include "flight/ships/crew.h"
 
 #include <algorithm>
 #include <new>
@@ -6,7 +6,7 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "platform/byte_image.h"
 
 namespace {

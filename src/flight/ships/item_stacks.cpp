@@ -1,11 +1,11 @@
-#include "flight/item_stacks.h"
+#include "flight/ships/item_stacks.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "catalogues/hull_defs.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "platform/byte_image.h"
 
 namespace {

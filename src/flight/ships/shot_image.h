@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "flight/shots.h"
+#include "flight/ships/shots.h"
 
 class ByteReader;
 class ByteWriter;

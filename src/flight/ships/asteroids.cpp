@@ -1,9 +1,9 @@
-#include "flight/asteroids.h"
+#include "flight/ships/asteroids.h"
 
 #include "catalogues/hull_defs.h"
-#include "flight/hangar_craft.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_list.h"
+#include "flight/ships/hangar_craft.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
 
 namespace {
 

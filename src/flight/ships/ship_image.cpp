@@ -1,13 +1,14 @@
 // The 1548-byte saved image of a ShipRecord, field by field at the record's published offsets.
+#include "flight/ships/ship_image.h"
+
 #include <cstring>
 
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/sprite_lists.h"
-#include "flight/crew.h"
-#include "flight/ship_image.h"
-#include "flight/ship_list.h"
-#include "flight/ship_sounds.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_sounds.h"
 #include "platform/byte_image.h"
 
 namespace {

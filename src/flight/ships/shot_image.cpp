@@ -1,10 +1,11 @@
 // The 48-byte saved image of a ShotRecord, field by field in record order.
+#include "flight/ships/shot_image.h"
+
 #include <cstring>
 
 #include "catalogues/item_defs.h"
 #include "engine/sprite_lists.h"
-#include "flight/ship_list.h"
-#include "flight/shot_image.h"
+#include "flight/ships/ship_list.h"
 #include "platform/byte_image.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "flight/ship_outfit.h"
+#include "flight/ships/ship_outfit.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_list.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_list.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "flight/ship_instantiation.h"
+#include "flight/ships/ship_instantiation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,14 +10,14 @@
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/crew.h"
-#include "flight/hangar_craft.h"
 #include "flight/hud/hud_services.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
-#include "flight/ship_sounds.h"
-#include "flight/ship_sprites.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/hangar_craft.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_outfit.h"
+#include "flight/ships/ship_sounds.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"

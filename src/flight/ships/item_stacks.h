@@ -35,7 +35,7 @@ void UnfitItem(ShipRecord* ship, ItemStack* stack);
 // (no damage, no price paid, a fresh grade).
 void TransferCargo(ShipRecord* dest, ShipRecord* src, ItemStack* stack);
 // Jettisoning a stack into a cargo pod makes a new ship: SpawnCargoPodFromStack, with the life
-// pods in flight/hangar_craft.h.
+// pods in flight/ships/hangar_craft.h.
 
 // Armour item bonus of one quadrant: points x the hull's share / 100, truncated.
 int32_t ArmourBonus(const ItemDef* armour, const ShipRecord* ship, uint32_t quadrant);

@@ -1,4 +1,4 @@
-#include "flight/flight_globals.h"
+#include "flight/ships/flight_globals.h"
 
 uint32_t gGameTick;
 

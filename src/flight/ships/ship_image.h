@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "flight/ship_list.h"
+#include "flight/ships/ship_list.h"
 
 class ByteReader;
 class ByteWriter;

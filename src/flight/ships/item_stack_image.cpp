@@ -1,4 +1,4 @@
-#include "flight/item_stack_image.h"
+#include "flight/ships/item_stack_image.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "flight/shots.h"
+#include "flight/ships/shots.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,14 +1,14 @@
-#include "flight/ship_list.h"
+#include "flight/ships/ship_list.h"
 
 #include <cstdlib>
 
 #include "catalogues/hull_defs.h"
 #include "engine/random.h"
-#include "flight/crew.h"
-#include "flight/flight_globals.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_sounds.h"
-#include "flight/shots.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_sounds.h"
+#include "flight/ships/shots.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/missions.h"
 #include "galaxy/player_state.h"

@@ -1,15 +1,14 @@
 // Live ships: every ship, station, pod, flare and asteroid of the current sector, in the list
 // gShipList, with carried craft in hangar lists and ships for sale in station markets. Also the
 // ship's saved image (1548 bytes), the one sweep that clears every reference to a ship and the
-// teardown that frees a ship with everything it owns. The records are in flight/ship_record.h;
-// the modules the teardown calls into (crew, stacks, sounds, missions, markets, the player block)
-// include that, not this.
+// teardown that frees a ship with everything it owns. The records are in
+// flight/ships/ship_record.h; the modules the teardown calls into (crew, stacks, sounds,
+// missions, markets, the player block) include that, not this.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "flight/ship_record.h"
-
+#include "flight/ships/ship_record.h"
 
 extern ShipRecord* gShipList;
 extern uint32_t gNextShipId;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "flight/crew.h"
+#include "flight/ships/crew.h"
 
 class ByteReader;
 class ByteWriter;

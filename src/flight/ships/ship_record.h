@@ -1,6 +1,6 @@
 // The live ship record and the station market it may hold: plain data, with the roles, modes
 // and states its fields take. Modules that only read or fill ship fields include this; the
-// procedures over the list of live ships are in flight/ship_list.h.
+// procedures over the list of live ships are in flight/ships/ship_list.h.
 #pragma once
 #include <algorithm>
 #include <cstdint>

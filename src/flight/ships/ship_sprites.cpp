@@ -1,11 +1,11 @@
-#include "flight/ship_sprites.h"
+#include "flight/ships/ship_sprites.h"
 
 #include <algorithm>
 
 #include "catalogues/hull_defs.h"
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
-#include "flight/ship_list.h"
+#include "flight/ships/ship_list.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "flight/ship_sounds.h"
+#include "flight/ships/ship_sounds.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "catalogues/item_defs.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "platform/byte_image.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "flight/crew_image.h"
+#include "flight/ships/crew_image.h"
 
 #include "platform/byte_image.h"
 

@@ -13,10 +13,10 @@
 #include "engine/render_core.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
+#include "flight/combat/shot_updates.h"
 #include "flight/ships/ship_list.h"
 #include "flight/ships/ship_sprites.h"
 #include "flight/ships/shots.h"
-#include "flight/shot_updates.h"
 #include "galaxy/person_names.h"
 #include "support/bench_world.h"
 

@@ -3,7 +3,7 @@
 #include "engine/engine_record.h"
 #include "engine/sprite_lists.h"
 #include "flight/arcade.h"
-#include "flight/ship_death.h"
+#include "flight/combat/ship_death.h"
 #include "flight/ships/sector_entry.h"
 #include "flight/ships/ship_instantiation.h"
 #include "flight/ships/ship_list.h"

@@ -19,6 +19,8 @@ import os
 import re
 import sys
 
+# The folders of the flight library below its frame states.
+FLIGHT_ROOMS = ("flight/ships", "flight/combat", "flight/pilots", "flight/hud")
 # The one header of the HUD that code below the HUD includes: calls only, implemented in the HUD.
 HUD_SERVICES = "flight/hud/hud_services.h"
 
@@ -30,19 +32,27 @@ FOLDER_USES = {
     "engine": {"platform"},
     "engine/ui": {"engine", "platform"},
     "catalogues": {"engine", "platform"},
+    # Flight's rooms, each over the ones below it: the ships (records, list, what they carry),
+    # combat, the pilots, and the frame states at flight/ itself over everything. The HUD stands
+    # over the ships alone; the rooms below it, and the galaxy, call it through HUD_SERVICES.
     "flight/ships": {HUD_SERVICES, "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "flight/combat": {"flight/ships", HUD_SERVICES, "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "flight/pilots": {"flight/combat", "flight/ships", HUD_SERVICES, "galaxy", "catalogues", "engine/ui", "engine",
+                      "platform"},
     "flight/hud": {"flight/ships", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "flight": {"flight/hud", "flight/ships", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "galaxy": {"flight", "flight/ships", HUD_SERVICES, "catalogues", "engine/ui", "engine", "platform"},
-    "screens": {"screens/station", "flight", "flight/hud", "flight/ships", "galaxy", "catalogues", "engine/ui",
-                "engine", "platform"},
+    "flight": {*FLIGHT_ROOMS, "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    # The galaxy makes, saves and loads ships, ends careers and resets the flight.
+    "galaxy": {"flight", "flight/ships", "flight/combat", HUD_SERVICES, "catalogues", "engine/ui", "engine",
+               "platform"},
+    "screens": {"screens/station", "flight", *FLIGHT_ROOMS, "galaxy", "catalogues", "engine/ui", "engine", "platform"},
     # The station's screens, their panels and docked services: a folder of the screens library.
-    "screens/station": {"screens", "flight", "flight/hud", "flight/ships", "galaxy", "catalogues", "engine/ui",
-                        "engine", "platform"},
-    "shell": {"screens", "screens/station", "flight", "flight/hud", "flight/ships", "galaxy", "catalogues",
-              "engine/ui", "engine", "platform"},
+    "screens/station": {"screens", "flight", *FLIGHT_ROOMS, "galaxy", "catalogues", "engine/ui", "engine",
+                        "platform"},
+    "shell": {"screens", "screens/station", "flight", *FLIGHT_ROOMS, "galaxy", "catalogues", "engine/ui", "engine",
+              "platform"},
     ".": {"shell", "platform"},
 }
+
 
 # Circles still to be broken up; none stands today, so every circle fails. A group of modules
 # that reach each other passes only while it lies wholly inside one listed here (it is printed as

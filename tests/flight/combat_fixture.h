@@ -12,7 +12,7 @@
 
 #include "engine/game_globals.h"
 #include "engine/text_format.h"
-#include "flight/ship_death.h"
+#include "flight/combat/ship_death.h"
 #include "flight/ship_fixture.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/item_stacks.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/model_slots.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/docking_autopilot.h"
-#include "flight/docking_ports.h"
 #include "flight/pilot_fixture.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/hangar_craft.h"

@@ -1,4 +1,4 @@
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "engine/input.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
-#include "flight/game_over.h"
+#include "flight/combat/game_over.h"
 #include "flight/ship_fixture.h"
 #include "flight/ships/flight_globals.h"
 #include "flight/ships/ship_list.h"

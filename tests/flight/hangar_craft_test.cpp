@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/sound.h"
+#include "flight/combat/ship_death.h"
 #include "flight/flight_fixture.h"
-#include "flight/ship_death.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/item_stacks.h"
 #include "flight/ships/ship_sounds.h"

@@ -10,7 +10,7 @@
 #include "engine/game_globals.h"
 #include "engine/input.h"
 #include "engine/settings.h"
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/hud/hud_services.h"
 #include "flight/ship_fixture.h"
 #include "flight/ships/crew.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/radio_fixture.h"
 #include "galaxy/traffic.h"
 

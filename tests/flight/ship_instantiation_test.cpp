@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/ship_fixture.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/item_stacks.h"

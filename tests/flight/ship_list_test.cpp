@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/ship_fixture.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/flight_globals.h"

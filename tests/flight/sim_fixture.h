@@ -10,8 +10,8 @@
 
 #include "engine/game_globals.h"
 #include "engine/sound.h"
+#include "flight/combat/ship_simulation.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_simulation.h"
 #include "flight/ships/item_stacks.h"
 #include "flight/ships/ship_instantiation.h"
 #include "flight/ships/ship_sprites.h"

@@ -12,7 +12,7 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/fonts.h"
-#include "flight/game_over.h"
+#include "flight/combat/game_over.h"
 #include "flight/ship_fixture.h"
 #include "flight/ships/item_stacks.h"
 #include "galaxy/career_ship.h"

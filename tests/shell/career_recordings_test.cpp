@@ -8,8 +8,8 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/frame.h"
+#include "flight/combat/game_over.h"
 #include "flight/flight_frame.h"
-#include "flight/game_over.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/ship_list.h"
 #include "flight/ships/ship_record.h"

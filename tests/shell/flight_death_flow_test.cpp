@@ -9,7 +9,7 @@
 
 #include "engine/engine_record.h"
 #include "engine/sprite_lists.h"
-#include "flight/game_over.h"
+#include "flight/combat/game_over.h"
 #include "flight/ships/ship_list.h"
 #include "flight/ships/ship_record.h"
 #include "flight/ships/shots.h"

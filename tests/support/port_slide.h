@@ -2,7 +2,7 @@
 // station's first port given to it, and the ship put at that port under the autopilot's docking
 // slide, so that the next update docks it. For the tests that dock the whole program.
 #pragma once
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/ships/ship_list.h"
 #include "flight/ships/ship_record.h"
 

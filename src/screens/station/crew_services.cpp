@@ -9,7 +9,7 @@
 #include "engine/text_format.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/ship_death.h"
+#include "flight/combat/ship_death.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/ship_instantiation.h"
 #include "flight/ships/ship_record.h"

@@ -1,4 +1,4 @@
-#include "flight/game_over.h"
+#include "flight/combat/game_over.h"
 
 #include "engine/fonts.h"
 #include "engine/input.h"

@@ -1,11 +1,11 @@
-#include "flight/ship_collisions.h"
+#include "flight/combat/ship_collisions.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "catalogues/hull_defs.h"
 #include "engine/sprite_lists.h"
-#include "flight/damage.h"
+#include "flight/combat/damage.h"
 #include "flight/ships/ship_list.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "flight/ship_death.h"
+#include "flight/combat/ship_death.h"
 
 #include <cstring>
 
@@ -12,7 +12,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/game_over.h"
+#include "flight/combat/game_over.h"
 #include "flight/hud/hud_services.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/hangar_craft.h"

@@ -1,4 +1,4 @@
-#include "flight/shot_updates.h"
+#include "flight/combat/shot_updates.h"
 
 #include <cmath>
 #include <vector>
@@ -9,8 +9,8 @@
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
-#include "flight/damage.h"
-#include "flight/docking_ports.h"
+#include "flight/combat/damage.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/ships/ship_list.h"
 #include "flight/ships/shots.h"
 

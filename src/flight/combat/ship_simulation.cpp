@@ -1,4 +1,4 @@
-#include "flight/ship_simulation.h"
+#include "flight/combat/ship_simulation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +13,16 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/game_over.h"
+#include "flight/combat/game_over.h"
+#include "flight/combat/ship_death.h"
+#include "flight/combat/weapons.h"
 #include "flight/hud/hud_services.h"
-#include "flight/ship_death.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/sector_entry.h"
 #include "flight/ships/ship_instantiation.h"
 #include "flight/ships/ship_list.h"
 #include "flight/ships/ship_sounds.h"
 #include "flight/ships/ship_sprites.h"
-#include "flight/weapons.h"
 #include "galaxy/accounts.h"
 #include "galaxy/career.h"
 #include "galaxy/docking_service.h"

@@ -1,4 +1,4 @@
-#include "flight/escape.h"
+#include "flight/combat/escape.h"
 
 #include <cstring>
 
@@ -6,8 +6,8 @@
 #include "catalogues/item_defs.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
+#include "flight/combat/ship_death.h"
 #include "flight/hud/hud_services.h"
-#include "flight/ship_death.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/item_stacks.h"
 #include "flight/ships/ship_list.h"

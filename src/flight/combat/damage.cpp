@@ -1,4 +1,4 @@
-#include "flight/damage.h"
+#include "flight/combat/damage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,9 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/escape.h"
+#include "flight/combat/escape.h"
+#include "flight/combat/ship_death.h"
 #include "flight/hud/hud_services.h"
-#include "flight/ship_death.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/ship_instantiation.h"
 #include "flight/ships/ship_list.h"

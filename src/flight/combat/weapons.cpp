@@ -1,4 +1,4 @@
-#include "flight/weapons.h"
+#include "flight/combat/weapons.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/hud/hud_services.h"
 #include "flight/ships/item_stacks.h"
 #include "flight/ships/ship_list.h"

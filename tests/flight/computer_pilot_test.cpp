@@ -1,4 +1,4 @@
-#include "flight/computer_pilot.h"
+#include "flight/pilots/computer_pilot.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "engine/model_slots.h"
 #include "flight/combat/docking_ports.h"
-#include "flight/docking_autopilot.h"
 #include "flight/pilot_fixture.h"
+#include "flight/pilots/docking_autopilot.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/hangar_craft.h"
 #include "flight/ships/sector_entry.h"

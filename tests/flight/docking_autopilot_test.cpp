@@ -1,4 +1,4 @@
-#include "flight/docking_autopilot.h"
+#include "flight/pilots/docking_autopilot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "flight/player_controls.h"
+#include "flight/pilots/player_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "engine/model_slots.h"
 #include "flight/combat_fixture.h"
 #include "flight/hud/hud_services.h"
-#include "flight/radio.h"
+#include "flight/pilots/radio.h"
 
 class RadioTest : public CombatTest {
  protected:

@@ -10,7 +10,7 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "flight/hud/hud_services.h"
-#include "flight/player_controls.h"
+#include "flight/pilots/player_controls.h"
 #include "flight/radio_fixture.h"
 #include "platform/audio_device.h"
 #include "platform/input_devices.h"

@@ -1,5 +1,5 @@
 // The radio calls: who answers, with which line, and what the answer does to the world.
-#include "flight/radio.h"
+#include "flight/pilots/radio.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/docking_autopilot.h"
+#include "flight/pilots/docking_autopilot.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/ship_record.h"
 #include "galaxy/graveyard.h"

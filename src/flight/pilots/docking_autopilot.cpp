@@ -1,4 +1,4 @@
-#include "flight/docking_autopilot.h"
+#include "flight/pilots/docking_autopilot.h"
 
 #include <cmath>
 
@@ -11,8 +11,8 @@
 #include "engine/text_format.h"
 #include "flight/combat/damage.h"
 #include "flight/combat/ship_death.h"
-#include "flight/countermeasures.h"
 #include "flight/hud/hud_services.h"
+#include "flight/pilots/countermeasures.h"
 #include "flight/ships/ship_list.h"
 #include "flight/ships/ship_sounds.h"
 #include "flight/ships/ship_sprites.h"

@@ -1,4 +1,4 @@
-#include "flight/computer_pilot.h"
+#include "flight/pilots/computer_pilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +16,9 @@
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
 #include "flight/combat/docking_ports.h"
-#include "flight/countermeasures.h"
-#include "flight/docking_autopilot.h"
 #include "flight/hud/hud_services.h"
+#include "flight/pilots/countermeasures.h"
+#include "flight/pilots/docking_autopilot.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/hangar_craft.h"
 #include "flight/ships/item_stacks.h"

@@ -1,4 +1,4 @@
-#include "flight/countermeasures.h"
+#include "flight/pilots/countermeasures.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "flight/radio.h"
+#include "flight/pilots/radio.h"
 
 #include <algorithm>
 #include <iterator>

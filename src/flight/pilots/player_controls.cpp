@@ -1,4 +1,4 @@
-#include "flight/player_controls.h"
+#include "flight/pilots/player_controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +17,11 @@
 #include "flight/combat/docking_ports.h"
 #include "flight/combat/escape.h"
 #include "flight/combat/ship_death.h"
-#include "flight/computer_pilot.h"
-#include "flight/countermeasures.h"
-#include "flight/docking_autopilot.h"
 #include "flight/hud/hud_services.h"
-#include "flight/radio.h"
+#include "flight/pilots/computer_pilot.h"
+#include "flight/pilots/countermeasures.h"
+#include "flight/pilots/docking_autopilot.h"
+#include "flight/pilots/radio.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/hangar_craft.h"
 #include "flight/ships/ship_list.h"

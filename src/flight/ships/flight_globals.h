@@ -1,6 +1,7 @@
 // What the flight states share with the code that runs inside them and with the states around
 // them: the update counter and the hooks through which flight reaches the ship screens and the
-// title (they lie above flight).
+// title (they lie above flight). With the ships, the lowest of flight's rooms, so that every room
+// may reach them.
 #pragma once
 #include <cstdint>
 

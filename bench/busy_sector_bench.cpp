@@ -9,8 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "support/bench_world.h"
-#include "support/busy_sector.h"
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
@@ -21,15 +19,17 @@
 #include "engine/sprite_animation.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/ship_collisions.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_list.h"
-#include "flight/ship_simulation.h"
-#include "flight/shot_updates.h"
-#include "flight/shots.h"
+#include "flight/combat/ship_collisions.h"
+#include "flight/combat/ship_simulation.h"
+#include "flight/combat/shot_updates.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/shots.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
+#include "support/bench_world.h"
+#include "support/busy_sector.h"
 
 namespace {
 

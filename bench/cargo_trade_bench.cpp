@@ -6,21 +6,21 @@
 #include <cstdint>
 #include <new>
 
-#include "support/docked_player.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_outfit.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 #include "screens/ui_systems.h"
+#include "support/docked_player.h"
 
 namespace {
 

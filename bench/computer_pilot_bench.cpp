@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_world.h"
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
@@ -17,17 +16,18 @@
 #include "engine/render_core.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/computer_pilot.h"
-#include "flight/crew.h"
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/flight_frame.h"
-#include "flight/item_stacks.h"
-#include "flight/sector_entry.h"
-#include "flight/ship_list.h"
-#include "flight/ship_sprites.h"
+#include "flight/pilots/computer_pilot.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/sector_entry.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
+#include "support/bench_world.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // along as a counter.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,9 +26,9 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "flight/flight_frame.h"
-#include "flight/sector_entry.h"
-#include "flight/ship_list.h"
-#include "flight/ship_sprites.h"
+#include "flight/ships/sector_entry.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
@@ -36,9 +36,9 @@
 #include "platform/graphics_device.h"
 #include "platform/window.h"
 #include "support/bare_gl_loop.h"
+#include "support/bring_up.h"
 #include "support/busy_sector.h"
 #include "support/seen_frame.h"
-#include "support/bring_up.h"
 
 namespace {
 

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "support/bench_world.h"
-#include "support/busy_sector.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/engine_record.h"
@@ -17,13 +15,15 @@
 #include "engine/random.h"
 #include "engine/sprite_animation.h"
 #include "engine/sprite_lists.h"
-#include "flight/flight_globals.h"
-#include "flight/hud.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_list.h"
+#include "flight/hud/hud.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
+#include "support/bench_world.h"
+#include "support/busy_sector.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "flight/flight_frame.h"
-#include "flight/ship_list.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"

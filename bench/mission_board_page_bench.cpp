@@ -3,20 +3,20 @@
 // the mission panel, then closed again, as the player leafs through the offers.
 #include <benchmark/benchmark.h>
 
-#include "support/bench_world.h"
-#include "support/headless_ship_screens.h"
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/ship_list.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/galaxy_generation.h"
 #include "galaxy/missions.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
 #include "screens/station/ship_windows.h"
 #include "screens/ui_systems.h"
+#include "support/bench_world.h"
+#include "support/headless_ship_screens.h"
 
 namespace {
 

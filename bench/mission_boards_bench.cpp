@@ -4,14 +4,14 @@
 // service does.
 #include <benchmark/benchmark.h>
 
-#include "support/bench_world.h"
 #include "engine/random.h"
-#include "flight/ship_list.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/galaxy_generation.h"
 #include "galaxy/missions.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
+#include "support/bench_world.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_world.h"
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
@@ -16,11 +15,12 @@
 #include "engine/render_core.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_list.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
+#include "support/bench_world.h"
 
 namespace {
 

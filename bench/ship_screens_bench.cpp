@@ -13,7 +13,7 @@
 #include "engine/settings.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_launch.h"
-#include "flight/ship_list.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/player_state.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "support/bench_world.h"
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
@@ -14,11 +13,12 @@
 #include "engine/render_core.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/ship_list.h"
-#include "flight/ship_sprites.h"
-#include "flight/shot_updates.h"
-#include "flight/shots.h"
+#include "flight/combat/shot_updates.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_sprites.h"
+#include "flight/ships/shots.h"
 #include "galaxy/person_names.h"
+#include "support/bench_world.h"
 
 namespace {
 

@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <new>
 
-#include "support/bench_world.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_outfit.h"
 #include "galaxy/docking_service.h"
 #include "galaxy/galaxy_generation.h"
 #include "galaxy/missions.h"
@@ -19,6 +18,7 @@
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic.h"
+#include "support/bench_world.h"
 
 namespace {
 

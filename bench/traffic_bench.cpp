@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_world.h"
 #include "catalogues/catalogue_link.h"
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
@@ -19,14 +18,15 @@
 #include "engine/render_core.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_list.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/galaxy_generation.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic.h"
 #include "platform/clock.h"
+#include "support/bench_world.h"
 
 namespace {
 

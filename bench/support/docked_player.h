@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <new>
 
-#include "support/bench_world.h"
-#include "support/headless_ship_screens.h"
 #include "catalogues/hull_defs.h"
 #include "engine/random.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_outfit.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 #include "galaxy/station_stock.h"
 #include "screens/ui_systems.h"
+#include "support/bench_world.h"
+#include "support/headless_ship_screens.h"
 
 // The station, stocked from its seeds, shown in gShipUi with the player; null when the world
 // or its texts did not load.

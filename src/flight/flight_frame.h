@@ -1,7 +1,7 @@
 // The frame function of normal flight: at most one world update per pass when msperframe
 // milliseconds have gone by (ships, galaxy traffic, prices, HUD, shots, collisions, the game-
-// over countdown of flight/game_over.h, input), then on every pass the music, the scene drawn through the flight
-// camera, and the present.
+// over countdown of flight/combat/game_over.h, input), then on every pass the music, the scene
+// drawn through the flight camera, and the present.
 #pragma once
 
 struct ShipRecord;

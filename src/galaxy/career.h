@@ -1,7 +1,7 @@
 // A career's start and end: the player's galaxy record and starting money by character; and the
 // game over, which files the pilot's grave. Reaches no flight procedure, so the flight code that
 // ends a career can call it; the game-over line and the countdown back to the title are
-// flight's (flight/game_over.h).
+// flight's (flight/combat/game_over.h).
 #pragma once
 #include <cstdint>
 

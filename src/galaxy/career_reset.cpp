@@ -1,8 +1,8 @@
 #include "galaxy/career_reset.h"
 
-#include "flight/flight_globals.h"
+#include "flight/combat/game_over.h"
 #include "flight/flight_reset.h"
-#include "flight/game_over.h"
+#include "flight/ships/flight_globals.h"
 #include "galaxy/career.h"
 #include "galaxy/docking_service.h"
 #include "galaxy/most_wanted.h"

@@ -4,12 +4,12 @@
 #include "engine/engine_record.h"
 #include "engine/model_slots.h"
 #include "engine/sprite_lists.h"
-#include "flight/crew.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
-#include "flight/ship_sounds.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_outfit.h"
+#include "flight/ships/ship_sounds.h"
 #include "galaxy/player_state.h"
 
 namespace {

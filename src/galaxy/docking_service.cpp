@@ -5,12 +5,13 @@
 
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "flight/crew.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_list.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/accounts.h"
 #include "galaxy/missions.h"
+#include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/random.h"
 #include "engine/settings.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/career.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"

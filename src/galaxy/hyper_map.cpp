@@ -15,7 +15,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "flight/arcade.h"
-#include "flight/crew.h"
+#include "flight/ships/crew.h"
 #include "galaxy/career_reset.h"
 #include "galaxy/galaxy_generation.h"
 #include "galaxy/graveyard.h"

@@ -6,8 +6,8 @@
 #include "catalogues/hull_defs.h"
 #include "engine/random.h"
 #include "engine/text_bank.h"
-#include "flight/crew.h"
-#include "flight/ship_list.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 

@@ -1,7 +1,7 @@
 #include "galaxy/player_image.h"
 
 #include "engine/sprite_lists.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "platform/byte_image.h"
 #include "platform/clock.h"
 

@@ -65,6 +65,9 @@ struct PlayerState {
 
 extern PlayerState gPlayerState;
 
+// The player's ship; null is nobody's, even while the player has no ship.
+inline bool IsPlayer(const ShipRecord* ship) { return ship && ship == gPlayerState.playerShip; }
+
 // The 17 HUD and backdrop sprite handles, hudGyroBox to cloudLayerFront, in record order.
 constexpr uint32_t kPlayerSpriteHandles = 17;
 SpriteNode** PlayerSpriteHandle(PlayerState* player, uint32_t k);

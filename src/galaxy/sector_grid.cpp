@@ -6,7 +6,7 @@
 
 #include "engine/random.h"
 #include "engine/settings.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"

@@ -6,8 +6,8 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
-#include "flight/crew.h"
-#include "flight/ship_record.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_record.h"
 
 namespace {
 

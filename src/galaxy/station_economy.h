@@ -16,7 +16,7 @@ void PriceMarketGoods(StationMarket* market);
 // memory ran out. The count stays within 65535.
 ItemStack* AddGoodsToMarket(StationMarket* market, ItemDef* item, uint16_t count);
 // Each deletes its list, the last first. Freeing a whole market, with its ships for sale, is
-// the ship list's (FreeStationMarket in flight/ship_list.h).
+// the ship list's (FreeStationMarket in flight/ships/ship_list.h).
 void ClearMarketGoods(StationMarket* market);
 void ClearMarketCrew(StationMarket* market);
 

@@ -7,9 +7,9 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
-#include "flight/crew.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_outfit.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
 

@@ -12,11 +12,11 @@
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sprite_lists.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
-#include "flight/ship_sprites.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_outfit.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/sector_grid.h"
 
 uint32_t gCheatUsed[4];

@@ -6,7 +6,7 @@
 
 #include "catalogues/hull_defs.h"
 #include "engine/random.h"
-#include "flight/ship_instantiation.h"
+#include "flight/ships/ship_instantiation.h"
 #include "galaxy/accounts.h"
 #include "galaxy/missions.h"
 #include "galaxy/traffic.h"

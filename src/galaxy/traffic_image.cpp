@@ -1,12 +1,13 @@
 // The saved images of the traffic: a 68-byte record, the most-wanted list and the whole block of
 // records, cursor, order and list. What is read is checked before anything takes it, since the
 // tick indexes sectors and tables with these figures.
+#include "galaxy/traffic_image.h"
+
 #include <cstring>
 
 #include "catalogues/hull_defs.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/sector_grid.h"
-#include "galaxy/traffic_image.h"
 #include "platform/byte_image.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/text_format.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_list_sources.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/missions.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/person_names.h"

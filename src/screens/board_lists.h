@@ -3,7 +3,7 @@
 // stands for, as its row and its panel name him.
 #pragma once
 
-#include "flight/crew.h"
+#include "flight/ships/crew.h"
 
 struct TrafficRecord;
 

@@ -8,7 +8,7 @@
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_text_entry.h"
-#include "flight/crew.h"
+#include "flight/ships/crew.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"

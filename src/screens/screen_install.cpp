@@ -4,8 +4,8 @@
 
 #include "engine/ui/ui_records.h"
 #include "flight/flight_launch.h"
-#include "flight/flight_globals.h"
-#include "flight/ship_list.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/player_state.h"
 #include "screens/options_bridge.h"
 #include "screens/pilot_name.h"

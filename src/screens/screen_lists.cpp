@@ -1,22 +1,21 @@
 #include "screens/screen_lists.h"
 
-#include "screens/board_lists.h"
-
+#include "catalogues/hull_defs.h"
+#include "catalogues/item_defs.h"
+#include "engine/fonts.h"
+#include "engine/random.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "engine/fonts.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_list_sources.h"
 #include "engine/ui/ui_windows.h"
-#include "catalogues/hull_defs.h"
-#include "catalogues/item_defs.h"
-#include "flight/crew.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
-#include "galaxy/person_names.h"
-#include "engine/random.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_outfit.h"
 #include "galaxy/graveyard.h"
+#include "galaxy/person_names.h"
 #include "galaxy/save_list.h"
+#include "screens/board_lists.h"
 
 namespace {
 

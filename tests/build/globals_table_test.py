@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the table of mutable globals in docs/DESIGN.md against src/flight and src/galaxy.
+"""Checks the table of mutable globals in docs/DESIGN.md against src/flight and src/galaxy (their
+subfolders too).
 
 A mutable global is an object declared `extern` in a header of those folders or defined at
 namespace scope in one of their .cpp files (anonymous and named namespaces alike, `static` ones
@@ -7,7 +8,7 @@ too), unless it is const or constexpr; a pointer to const is still mutable. The 
 first Markdown table under the heading named TABLE_HEADING, one row per global:
 
   | global | owner module | lifetime | cleared by |
-  | `gShipList` | flight/ship_list | flight | `ClearShipList` (ResetFlight) |
+  | `gShipList` | flight/ships/ship_list | flight | `ClearShipList` (ResetFlight) |
 
 The test fails, naming each, when
   - a global has no row (the message gives the row to add, with its owner filled in);
@@ -168,24 +169,26 @@ def clear_bodies(text):
 
 
 def find_globals(src, clears=None):
-    """{global: module that defines it (or, wanting a definition, declares it)} of FOLDERS; with
+    """{global: module that defines it (or, wanting a definition, declares it)} of FOLDERS and their
+    subfolders (a module is its path under src/ without extension: flight/ships/ship_list); with
     clears (a dict), also fills in {module: {clearing function: body}}."""
     defined, declared = {}, {}
     for folder in FOLDERS:
-        root = os.path.join(src, folder)
-        for name in sorted(os.listdir(root)) if os.path.isdir(root) else []:
-            if not name.endswith((".h", ".cpp")):
-                continue
-            module = f"{folder}/{os.path.splitext(name)[0]}"
-            code = read_source(os.path.join(root, name))
-            if clears is not None and name.endswith(".cpp"):
-                clears.setdefault(module, {}).update(clear_bodies(code))
-            for statement in namespace_statements(code):
-                external = statement.startswith("extern ")
-                if name.endswith(".h") != external or is_const(statement):
+        for root, _, files in sorted(os.walk(os.path.join(src, folder))):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
                     continue
-                for g in object_names(statement):
-                    (declared if external else defined).setdefault(g, module)
+                path = os.path.join(root, name)
+                module = os.path.splitext(os.path.relpath(path, src))[0].replace(os.sep, "/")
+                code = read_source(path)
+                if clears is not None and name.endswith(".cpp"):
+                    clears.setdefault(module, {}).update(clear_bodies(code))
+                for statement in namespace_statements(code):
+                    external = statement.startswith("extern ")
+                    if name.endswith(".h") != external or is_const(statement):
+                        continue
+                    for g in object_names(statement):
+                        (declared if external else defined).setdefault(g, module)
     return {**{g: m for g, m in declared.items()}, **defined}
 
 

@@ -7,41 +7,62 @@ too, as if it included it: a table declared apart from the code that owns it hid
 test fails, naming what it found, when
   - two or more modules include each other in a circle;
   - a folder includes a folder it may not use (FOLDER_USES: the library graph of CMakeLists.txt,
-    and the rooms of the station kept apart inside the screens library);
+    the rooms of the station kept apart inside the screens library, and flight's rooms in their
+    order: the rooms below the HUD reach it through its services header alone);
   - a file outside src/platform/ includes an SDL, OpenGL or Vorbis header.
 
-Usage: include_graph_test.py SRC_DIR
+Usage: include_graph_test.py SRC_DIR [--expect FILE]
+With --expect, passes when the problems found are exactly FILE's lines, in order (for the
+fixtures).
 """
 import os
 import re
 import sys
 
-# Which folders each folder may use, besides itself: what its library links, and inside the
-# screens library the station's rooms. Flight and galaxy are siblings that call each other;
-# everything else only looks down, but for the folders of one library, which may call each other
-# except where a room is kept below another: the station's panels only show what is there and
-# never call a service or the screen system, the services may use the panels, and the screen
-# system at the top of the station uses both.
+# The folders of the flight library below its frame states.
+FLIGHT_ROOMS = ("flight/ships", "flight/combat", "flight/pilots", "flight/hud")
+# The one header of the HUD that code below the HUD includes: calls only, implemented in the HUD.
+HUD_SERVICES = "flight/hud/hud_services.h"
+
+# Which folders each folder may use, besides itself (an entry that names a header lets the folder
+# include that header alone of its folder): what its library links, and inside the flight and
+# screens libraries their rooms. Flight and galaxy are siblings that call each other; everything
+# else only looks down, but for the folders of one library, which may call each other except where
+# a room is kept below another: flight's rooms stand in order; the station's panels only show what
+# is there and never call a service or the screen system, the services may use the panels, and
+# the screen system at the top of the station uses both.
 FOLDER_USES = {
     "platform": set(),
     "engine": {"platform"},
     "engine/ui": {"engine", "platform"},
     "catalogues": {"engine", "platform"},
-    "flight": {"galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "galaxy": {"flight", "catalogues", "engine/ui", "engine", "platform"},
-    "screens": {"screens/station", "screens/station/panels", "flight", "galaxy", "catalogues", "engine/ui",
-                "engine", "platform"},
+    # Flight's rooms, each over the ones below it: the ships (records, list, what they carry),
+    # combat, the pilots, and the frame states at flight/ itself over everything. The HUD stands
+    # over the ships alone; the rooms below it, and the galaxy, call it through HUD_SERVICES.
+    "flight/ships": {HUD_SERVICES, "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "flight/combat": {"flight/ships", HUD_SERVICES, "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "flight/pilots": {"flight/combat", "flight/ships", HUD_SERVICES, "galaxy", "catalogues", "engine/ui", "engine",
+                      "platform"},
+    "flight/hud": {"flight/ships", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "flight": {*FLIGHT_ROOMS, "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    # The galaxy makes, saves and loads ships, ends careers and resets the flight.
+    "galaxy": {"flight", "flight/ships", "flight/combat", HUD_SERVICES, "catalogues", "engine/ui", "engine",
+               "platform"},
+    "screens": {"screens/station", "screens/station/panels", "flight", *FLIGHT_ROOMS, "galaxy", "catalogues",
+                "engine/ui", "engine", "platform"},
     # The station's ship screens as a screen system, over its two rooms: folders of the screens
     # library.
-    "screens/station": {"screens/station/panels", "screens/station/services", "screens", "flight", "galaxy",
-                        "catalogues", "engine/ui", "engine", "platform"},
-    "screens/station/panels": {"screens", "flight", "galaxy", "catalogues", "engine/ui", "engine", "platform"},
-    "screens/station/services": {"screens/station", "screens/station/panels", "screens", "flight", "galaxy",
-                                 "catalogues", "engine/ui", "engine", "platform"},
+    "screens/station": {"screens/station/panels", "screens/station/services", "screens", "flight", *FLIGHT_ROOMS,
+                        "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+    "screens/station/panels": {"screens", "flight", *FLIGHT_ROOMS, "galaxy", "catalogues", "engine/ui", "engine",
+                               "platform"},
+    "screens/station/services": {"screens/station", "screens/station/panels", "screens", "flight", *FLIGHT_ROOMS,
+                                 "galaxy", "catalogues", "engine/ui", "engine", "platform"},
     "shell": {"screens", "screens/station", "screens/station/panels", "screens/station/services", "flight",
-              "galaxy", "catalogues", "engine/ui", "engine", "platform"},
+              *FLIGHT_ROOMS, "galaxy", "catalogues", "engine/ui", "engine", "platform"},
     ".": {"shell", "platform"},
 }
+
 
 # Circles still to be broken up; none stands today, so every circle fails. A group of modules
 # that reach each other passes only while it lies wholly inside one listed here (it is printed as
@@ -196,8 +217,8 @@ def folder_problems(edges):
             continue
         for other, where in sorted(targets.items()):
             theirs = folder_of(other)
-            if theirs != mine and theirs not in allowed:
-                problems.append(f"{where}: {mine}/ includes {other} of {theirs}/, which {mine}/ may not use")
+            if theirs != mine and theirs not in allowed and f"{other}.h" not in allowed:
+                problems.append(f"{where}: {mine}/ includes {other} of {theirs}/, which it may not use (see FOLDER_USES)")
     return problems
 
 
@@ -271,10 +292,19 @@ def circle_in(edges, comp):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    expect = None
+    if "--expect" in args:
+        i = args.index("--expect")
+        expect = args[i + 1:i + 2]
+        del args[i:i + 2]
+        if not expect:
+            print(__doc__)
+            return 2
+    if len(args) != 1:
         print(__doc__)
         return 2
-    src = sys.argv[1]
+    src = args[0]
     edges, problems = read_graph(src)
     problems += folder_problems(edges)
     cycles = find_cycles(edges)
@@ -292,7 +322,23 @@ def main():
         print(p)
     print(f"{len(edges)} modules, {sum(len(t) for t in edges.values())} includes between them, "
           f"{len(cycles)} cycles ({len(notes)} known), {len(problems)} problems")
-    return 1 if problems else 0
+    if expect is None:
+        return 1 if problems else 0
+    with open(expect[0], encoding="utf-8") as f:
+        wanted = [line.rstrip("\n") for line in f if line.strip()]
+    shown = [line for p in problems for line in p.split("\n")]
+    if shown == wanted:
+        print("every expected problem found, and no other")
+        return 0
+    for w in wanted:
+        if w not in shown:
+            print(f"expected, not found: {w}")
+    for line in shown:
+        if line not in wanted:
+            print(f"found, not expected: {line}")
+    if sorted(shown) == sorted(wanted):
+        print("the expected problems, found in another order")
+    return 1
 
 
 if __name__ == "__main__":

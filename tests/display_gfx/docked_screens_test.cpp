@@ -16,7 +16,7 @@
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
 #include "flight/flight_frame.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
 #include "platform/clock.h"
 #include "platform/graphics_device.h"

@@ -1,6 +1,8 @@
 // A sector drawn by the flight frame on the real device from the player's ship: a station,
 // ships and asteroids entered from their galaxy records, seen through the flight camera, and
 // the frame read back shows each where the camera puts it.
+#include "support/flight_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,17 +19,16 @@
 #include "engine/model_table.h"
 #include "engine/text_bank.h"
 #include "flight/flight_frame.h"
-#include "flight/sector_entry.h"
-#include "flight/ship_list.h"
-#include "flight/ship_sprites.h"
-#include "flight/shots.h"
+#include "flight/ships/sector_entry.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_sprites.h"
+#include "flight/ships/shots.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic.h"
 #include "platform/clock.h"
 #include "support/bring_up.h"
-#include "support/flight_scene.h"
 #include "support/test_support.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // Arcade mode's parts: the arcade player and its fixed outfit, the waves' figures and hulls,
 // the top-up between waves, the arrival checks and the self-repair of a few pirates.
+#include "flight/arcade.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,17 +13,16 @@
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/settings.h"
-#include "flight/arcade.h"
-#include "flight/flight_globals.h"
-#include "flight/game_over.h"
-#include "flight/ship_list.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_death.h"
+#include "flight/combat/game_over.h"
+#include "flight/combat/ship_death.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_instantiation.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/career.h"
-#include "galaxy/new_game.h"
 #include "galaxy/most_wanted.h"
+#include "galaxy/new_game.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
 #include "platform/input_devices.h"

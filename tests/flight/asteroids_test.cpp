@@ -1,10 +1,11 @@
+#include "flight/ships/asteroids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 #include <string>
 
-#include "flight/asteroids.h"
 #include "flight/ship_fixture.h"
 
 namespace {

@@ -12,12 +12,12 @@
 
 #include "engine/game_globals.h"
 #include "engine/text_format.h"
-#include "flight/crew.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_death.h"
+#include "flight/combat/ship_death.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_sprites.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/career.h"
 #include "galaxy/graveyard.h"
 

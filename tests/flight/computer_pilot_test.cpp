@@ -1,3 +1,5 @@
+#include "flight/pilots/computer_pilot.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,13 +9,12 @@
 #include <vector>
 
 #include "engine/model_slots.h"
-#include "flight/computer_pilot.h"
-#include "flight/crew.h"
-#include "flight/docking_autopilot.h"
-#include "flight/docking_ports.h"
-#include "flight/hangar_craft.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/pilot_fixture.h"
-#include "flight/sector_entry.h"
+#include "flight/pilots/docking_autopilot.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/hangar_craft.h"
+#include "flight/ships/sector_entry.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "flight/pilots/countermeasures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "engine/model_slots.h"
 #include "engine/random.h"
 #include "engine/text_bank.h"
-#include "flight/countermeasures.h"
 #include "flight/sim_fixture.h"
 #include "galaxy/sector_grid.h"
 

@@ -1,15 +1,15 @@
 // People aboard: berths, the captain seat and gunner posts, moves between ships, passengers'
 // fine points and the saved image.
+#include "flight/ships/crew.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/random.h"
-#include "flight/crew.h"
-#include "flight/crew_image.h"
 #include "flight/flight_fixture.h"
-#include "flight/item_stacks.h"
-#include "engine/random.h"
+#include "flight/ships/crew_image.h"
+#include "flight/ships/item_stacks.h"
 #include "galaxy/person_names.h"
 #include "platform/byte_image.h"
 

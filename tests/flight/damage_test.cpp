@@ -1,5 +1,5 @@
 // Hits on shields and each armour quadrant, equipment damage, stun hits and the crew's losses.
-#include "flight/damage.h"
+#include "flight/combat/damage.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 
 #include "engine/engine_record.h"
+#include "flight/combat/escape.h"
+#include "flight/combat/ship_collisions.h"
 #include "flight/combat_fixture.h"
-#include "flight/escape.h"
-#include "flight/ship_collisions.h"
-#include "flight/ship_sprites.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/person_names.h"
 
 namespace {

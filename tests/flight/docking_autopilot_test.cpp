@@ -1,10 +1,11 @@
+#include "flight/pilots/docking_autopilot.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "flight/docking_autopilot.h"
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/pilot_fixture.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "flight/combat/docking_ports.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,8 +9,7 @@
 
 #include "engine/random.h"
 #include "engine/text_bank.h"
-#include "flight/crew.h"
-#include "flight/docking_ports.h"
+#include "flight/ships/crew.h"
 #include "flight/sim_fixture.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The escape capsule and the tractor beam's pick-up: arrests, captures, pods with people and
 // cargo, scooping and refining.
-#include "flight/escape.h"
-#include "flight/game_over.h"
-#include "flight/ship_death.h"
+#include "flight/combat/escape.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <string>
 
+#include "flight/combat/game_over.h"
+#include "flight/combat/ship_death.h"
 #include "flight/combat_fixture.h"
 #include "galaxy/career.h"
 #include "galaxy/traffic.h"

@@ -14,7 +14,7 @@
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
-#include "flight/ship_list.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/career_reset.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_state.h"

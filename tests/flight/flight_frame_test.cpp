@@ -1,3 +1,5 @@
+#include "flight/flight_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,12 +10,11 @@
 #include "engine/input.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
-#include "flight/flight_frame.h"
-#include "flight/flight_globals.h"
-#include "flight/game_over.h"
-#include "flight/ship_list.h"
+#include "flight/combat/game_over.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_sprites.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/career.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/station_economy.h"

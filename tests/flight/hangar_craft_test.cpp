@@ -1,5 +1,7 @@
 // Carried craft and life pods: names and crews of new craft, the ways out of a hangar, a person
 // leaving in a pod, and a carrier freed with everything its craft own.
+#include "flight/ships/hangar_craft.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,12 +9,11 @@
 #include <string>
 
 #include "engine/sound.h"
-#include "flight/crew.h"
+#include "flight/combat/ship_death.h"
 #include "flight/flight_fixture.h"
-#include "flight/hangar_craft.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_death.h"
-#include "flight/ship_sounds.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_sounds.h"
 #include "platform/audio_device.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"

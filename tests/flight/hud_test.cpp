@@ -1,5 +1,7 @@
 // The HUD read as data: which models stand where in the main list, with which alpha, for the
 // ship states that change them; the alert and radar sounds on the null audio backend.
+#include "flight/hud/hud.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +18,9 @@
 #include "engine/sprite_animation.h"
 #include "engine/text_bank.h"
 #include "flight/flight_fixture.h"
-#include "flight/flight_globals.h"
-#include "flight/hud.h"
-#include "flight/item_stacks.h"
-#include "flight/message_line.h"
+#include "flight/hud/message_line.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/item_stacks.h"
 #include "platform/audio_device.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"

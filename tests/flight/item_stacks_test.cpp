@@ -1,14 +1,15 @@
 // Cargo and equipment in one list: what fitting and unfitting a unit does to the slots and the
 // ship's figures, the free space every unit takes, jettison and transfer, and the saved image.
+#include "flight/ships/item_stacks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "flight/flight_fixture.h"
-#include "flight/hangar_craft.h"
-#include "flight/item_stack_image.h"
-#include "flight/item_stacks.h"
+#include "flight/ships/hangar_craft.h"
+#include "flight/ships/item_stack_image.h"
 #include "platform/byte_image.h"
 
 namespace {

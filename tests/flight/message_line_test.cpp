@@ -1,3 +1,5 @@
+#include "flight/hud/message_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/message_line.h"
 #include "galaxy/player_state.h"
 #include "support/model_fixture.h"
 

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "flight/hangar_craft.h"
-#include "flight/sector_entry.h"
+#include "flight/ships/hangar_craft.h"
+#include "flight/ships/sector_entry.h"
 #include "flight/sim_fixture.h"
 #include "galaxy/sector_grid.h"
 

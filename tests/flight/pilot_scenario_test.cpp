@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/sprite_animation.h"
-#include "flight/computer_pilot.h"
-#include "flight/docking_autopilot.h"
 #include "flight/pilot_fixture.h"
+#include "flight/pilots/computer_pilot.h"
+#include "flight/pilots/docking_autopilot.h"
 
 namespace {
 

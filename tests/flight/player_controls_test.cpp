@@ -1,4 +1,4 @@
-#include "flight/player_controls.h"
+#include "flight/pilots/player_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include "engine/game_globals.h"
 #include "engine/input.h"
 #include "engine/settings.h"
-#include "flight/crew.h"
-#include "flight/docking_ports.h"
-#include "flight/hangar_craft.h"
-#include "flight/hud.h"
+#include "flight/combat/docking_ports.h"
+#include "flight/hud/hud_services.h"
 #include "flight/ship_fixture.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/hangar_craft.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/sector_grid.h"
 #include "platform/input_devices.h"

@@ -14,8 +14,8 @@
 #include "engine/fonts.h"
 #include "engine/model_slots.h"
 #include "flight/combat_fixture.h"
-#include "flight/radio.h"
-#include "flight/radio_panel.h"
+#include "flight/hud/hud_services.h"
+#include "flight/pilots/radio.h"
 
 class RadioTest : public CombatTest {
  protected:

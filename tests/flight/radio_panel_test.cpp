@@ -1,7 +1,5 @@
 // The radio panel's pages as the player sees them, its keys as the player presses them (through
 // the null backend's hand-set keyboard), and the replies on the message line.
-#include "flight/radio_panel.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +9,8 @@
 #include "engine/input.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
-#include "flight/player_controls.h"
+#include "flight/hud/hud_services.h"
+#include "flight/pilots/player_controls.h"
 #include "flight/radio_fixture.h"
 #include "platform/audio_device.h"
 #include "platform/input_devices.h"

@@ -1,12 +1,12 @@
 // The radio calls: who answers, with which line, and what the answer does to the world.
-#include "flight/radio.h"
+#include "flight/pilots/radio.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/radio_fixture.h"
 #include "galaxy/traffic.h"
 

@@ -1,3 +1,5 @@
+#include "flight/ships/sector_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,11 +11,10 @@
 #include "engine/model_slots.h"
 #include "engine/music.h"
 #include "engine/settings.h"
-#include "flight/item_stacks.h"
-#include "flight/sector_entry.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_sprites.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/sector_grid.h"
 
 namespace {

@@ -1,8 +1,9 @@
+#include "flight/combat/ship_collisions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "flight/ship_collisions.h"
 #include "flight/sim_fixture.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // A ship's death: the countdown, the crew bailing out, the explosion frame by frame with its
 // cargo pods, released craft and regenerated galaxy record, and the three detach operations.
-#include "flight/game_over.h"
-#include "flight/ship_death.h"
+#include "flight/combat/ship_death.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +9,11 @@
 #include <string>
 
 #include "engine/engine_record.h"
+#include "flight/combat/damage.h"
+#include "flight/combat/game_over.h"
 #include "flight/combat_fixture.h"
-#include "flight/damage.h"
-#include "flight/hangar_craft.h"
-#include "flight/shots.h"
+#include "flight/ships/hangar_craft.h"
+#include "flight/ships/shots.h"
 #include "galaxy/career.h"
 #include "galaxy/traffic.h"
 

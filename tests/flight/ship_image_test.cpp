@@ -1,12 +1,12 @@
+#include "flight/ships/ship_image.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cstring>
 #include <vector>
 
-#include "flight/ship_image.h"
-#include "flight/ship_list.h"
+#include "flight/ships/ship_list.h"
 #include "platform/byte_image.h"
 
 namespace {

@@ -1,17 +1,18 @@
+#include "flight/ships/ship_instantiation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <tuple>
 
-#include "flight/crew.h"
-#include "flight/docking_ports.h"
-#include "flight/item_stacks.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_image.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_sprites.h"
-#include "flight/shots.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_image.h"
+#include "flight/ships/ship_sprites.h"
+#include "flight/ships/shots.h"
 #include "galaxy/station_economy.h"
 #include "platform/byte_image.h"
 

@@ -1,13 +1,14 @@
+#include "flight/ships/ship_list.h"
+
 #include <gtest/gtest.h>
 
-#include "flight/crew.h"
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
 #include "flight/ship_fixture.h"
-#include "flight/hangar_craft.h"
-#include "flight/item_stacks.h"
-#include "flight/flight_globals.h"
-#include "flight/ship_list.h"
-#include "flight/shots.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/hangar_craft.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/shots.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/missions.h"
 #include "galaxy/station_economy.h"

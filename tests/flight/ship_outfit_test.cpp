@@ -1,10 +1,11 @@
+#include "flight/ships/ship_outfit.h"
+
 #include <gtest/gtest.h>
 
-#include "flight/hangar_craft.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_fixture.h"
-#include "flight/ship_outfit.h"
 #include "engine/random.h"
+#include "flight/ship_fixture.h"
+#include "flight/ships/hangar_craft.h"
+#include "flight/ships/item_stacks.h"
 
 namespace {
 

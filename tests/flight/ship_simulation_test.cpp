@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/text_bank.h"
-#include "flight/crew.h"
-#include "flight/game_over.h"
+#include "flight/combat/game_over.h"
+#include "flight/ships/crew.h"
 #include "flight/sim_fixture.h"
 #include "galaxy/person_names.h"
 

@@ -1,6 +1,8 @@
 // Each ship's own sound channels, on the null audio backend: every global slot holds a buffer
 // marked with its slot number, so the samples a channel shares tell which slot it copies, and
 // the mixer's play state shows what pause, resume and restore do.
+#include "flight/ships/ship_sounds.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -8,8 +10,7 @@
 
 #include "engine/sound.h"
 #include "flight/flight_fixture.h"
-#include "flight/item_stacks.h"
-#include "flight/ship_sounds.h"
+#include "flight/ships/item_stacks.h"
 #include "platform/audio_device.h"
 #include "platform/byte_image.h"
 #include "platform/null_backend.h"

@@ -1,9 +1,10 @@
+#include "flight/ships/ship_sprites.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "flight/ship_fixture.h"
-#include "flight/ship_sprites.h"
 
 namespace {
 

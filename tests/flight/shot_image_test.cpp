@@ -1,8 +1,9 @@
 // What a saved game stores for a live shot's pointers, and that the numbers come back.
+#include "flight/ships/shot_image.h"
+
 #include <gtest/gtest.h>
 
 #include "flight/shot_fixture.h"
-#include "flight/shot_image.h"
 #include "platform/byte_image.h"
 
 namespace {

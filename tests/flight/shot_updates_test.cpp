@@ -1,11 +1,12 @@
 // The shot step: ageing and expiry, hits in list order, leaving the firer, fast shots, homing
 // and bursts, on shots placed by hand among ships of a real hull.
+#include "flight/combat/shot_updates.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "flight/shot_fixture.h"
-#include "flight/shot_updates.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "engine/game_globals.h"
 #include "engine/sound.h"
-#include "flight/item_stacks.h"
+#include "flight/combat/ship_simulation.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_simulation.h"
-#include "flight/ship_sprites.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_sprites.h"
 #include "galaxy/career.h"
 
 class SimTest : public ShipTest {

@@ -1,7 +1,5 @@
 // The target display: the short text and the two marks that follow the first target, and the
 // scanner's read-out of a table of targets, read back from the glyph sprites they draw.
-#include "flight/target_info.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +10,7 @@
 #include "engine/game_globals.h"
 #include "engine/model_slots.h"
 #include "engine/settings.h"
+#include "flight/hud/hud_services.h"
 #include "flight/ship_fixture.h"
 #include "support/drawn_text.h"
 

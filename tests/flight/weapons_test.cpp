@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "flight/docking_ports.h"
+#include "flight/combat/docking_ports.h"
+#include "flight/hud/hud_models.h"
 #include "flight/shot_fixture.h"
 #include "galaxy/player_state.h"
 

@@ -1,8 +1,6 @@
 // Career start for every character, the player's ship and kit, and the game over: the cause a
 // grave stores, where it is filed, and the file written at once.
-#include "flight/game_over.h"
 #include "galaxy/career.h"
-#include "galaxy/career_ship.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +12,10 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/fonts.h"
-#include "flight/item_stacks.h"
+#include "flight/combat/game_over.h"
 #include "flight/ship_fixture.h"
+#include "flight/ships/item_stacks.h"
+#include "galaxy/career_ship.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/hyper_map.h"
 #include "galaxy/sector_grid.h"

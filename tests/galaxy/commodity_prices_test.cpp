@@ -10,7 +10,7 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/career_reset.h"
 #include "galaxy/station_economy.h"
 #include "support/random_tables.h"

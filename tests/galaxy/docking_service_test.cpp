@@ -1,6 +1,8 @@
 // The docking service: what a station does for the player (patched armour, a fresh board and
 // prices, the ship screens) and for a computer ship (cargo sold, passengers and prisoners
 // landed, the crew tended, everything repaired, a new load for traders and transports).
+#include "galaxy/docking_service.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,13 +11,12 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
-#include "flight/crew.h"
-#include "flight/flight_globals.h"
-#include "flight/item_stacks.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
-#include "galaxy/docking_service.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_outfit.h"
 #include "galaxy/missions.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"

@@ -15,7 +15,7 @@
 #include "engine/input.h"
 #include "engine/model_slots.h"
 #include "engine/settings.h"
-#include "flight/player_controls.h"
+#include "flight/pilots/player_controls.h"
 #include "flight/ship_fixture.h"
 #include "galaxy/sector_grid.h"
 #include "platform/input_devices.h"

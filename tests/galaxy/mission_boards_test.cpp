@@ -1,8 +1,6 @@
 // The stations' boards of offers: the five kinds of offer drawn over a small hand-made traffic
 // table (their candidates, near and far, their texts and rewards, the draws in their order),
 // the three boards' rotations of kinds, and the boards of a whole generated galaxy.
-#include "galaxy/missions.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +11,10 @@
 
 #include "engine/random.h"
 #include "engine/settings.h"
-#include "flight/crew.h"
 #include "flight/ship_fixture.h"
+#include "flight/ships/crew.h"
 #include "galaxy/galaxy_generation.h"
+#include "galaxy/missions.h"
 #include "galaxy/person_names.h"
 #include "galaxy/sector_grid.h"
 #include "platform/clock.h"

@@ -11,10 +11,10 @@
 #include "engine/fonts.h"
 #include "engine/game_globals.h"
 #include "engine/random.h"
-#include "flight/crew.h"
-#include "flight/item_stacks.h"
-#include "flight/message_line.h"
+#include "flight/hud/message_line.h"
 #include "flight/ship_fixture.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/item_stacks.h"
 #include "support/drawn_text.h"
 
 namespace {

@@ -1,16 +1,17 @@
 // Starting a new game: the game id from the clock and the ids already held, the new player
 // block and its pilot name, the arcade sector grid, and the galaxy made for the character and
 // quest switch.
+#include "galaxy/new_game.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "engine/settings.h"
-#include "flight/crew.h"
 #include "flight/ship_fixture.h"
+#include "flight/ships/crew.h"
 #include "galaxy/graveyard.h"
-#include "galaxy/new_game.h"
 #include "galaxy/person_names.h"
 #include "galaxy/player_image.h"
 #include "galaxy/player_state.h"

@@ -1,4 +1,6 @@
 // Names, titles, specialities and callsigns drawn from seeds over the text bank's lists.
+#include "galaxy/person_names.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +12,8 @@
 #include "catalogues/hull_defs.h"
 #include "engine/random.h"
 #include "engine/text_bank.h"
-#include "flight/crew.h"
-#include "flight/ship_list.h"
-#include "galaxy/person_names.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
 #include "support/test_support.h"

@@ -1,4 +1,3 @@
-#include "galaxy/player_image.h"
 #include "galaxy/player_state.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,8 @@
 #include <vector>
 
 #include "engine/sprite_lists.h"
-#include "flight/ship_list.h"
+#include "flight/ships/ship_list.h"
+#include "galaxy/player_image.h"
 #include "platform/byte_image.h"
 
 namespace {

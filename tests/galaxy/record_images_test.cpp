@@ -2,6 +2,7 @@
 // writes it reads back to the same record (written again, the same bytes), and no shorter
 // prefix of it is ever read past its end: each is refused, or gives the documented default.
 #include <gtest/gtest.h>
+
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
@@ -19,8 +20,8 @@
 #include "engine/sprite_image.h"
 #include "engine/sprite_lists.h"
 #include "flight/arcade_image.h"
-#include "flight/shot_image.h"
-#include "flight/shots.h"
+#include "flight/ships/shot_image.h"
+#include "flight/ships/shots.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/mission_image.h"
 #include "galaxy/most_wanted.h"

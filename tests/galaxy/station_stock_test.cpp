@@ -2,6 +2,8 @@
 // comes out the same at every visit (the equipment from the station's seed) and which is drawn
 // anew (from the contents seed and gRandState), the player's and the quest's entries, and a
 // station that can offer no ship.
+#include "galaxy/station_stock.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,13 +15,12 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/random.h"
-#include "flight/crew.h"
-#include "flight/item_stacks.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_list.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/player_state.h"
 #include "galaxy/station_economy.h"
-#include "galaxy/station_stock.h"
 
 namespace {
 

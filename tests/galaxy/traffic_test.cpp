@@ -1,6 +1,8 @@
 // The galaxy traffic: how a record is made (the draws in their order), what each kind does at its
 // tick, the pickers, the hops and the arrival in the player's sector, and the walk of the tick
 // order.
+#include "galaxy/traffic.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,13 +17,12 @@
 #include "engine/effects.h"
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
-#include "flight/item_stacks.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_list.h"
-#include "flight/ship_outfit.h"
+#include "flight/ships/item_stacks.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_outfit.h"
 #include "galaxy/sector_grid.h"
-#include "galaxy/traffic.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "catalogues/hull_defs.h"
 #include "engine/ui/ui_list_sources.h"
-#include "flight/crew.h"
 #include "flight/ship_fixture.h"
-#include "flight/ship_record.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
 #include "screens/ui_systems.h"
 #include "support/headless_ship_screens.h"

@@ -1,15 +1,16 @@
 // The screens installed at start-up forget a ship that flight frees: the ship screens keep the
 // ship they show and the station it docked at, and must never read either once it is gone.
+#include "screens/screen_install.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/ui/ui_records.h"
-#include "flight/flight_globals.h"
 #include "flight/flight_launch.h"
-#include "flight/ship_list.h"
-#include "screens/screen_install.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/ship_list.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_screens.h"
 #include "screens/title_screens.h"

@@ -1,9 +1,11 @@
 // The game lists behind the screen rows: what each kind counts from the shown ship, the
 // docked station's market, the graveyard and the saved games, and the cells the rows draw.
+#include "screens/screen_lists.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,11 +19,10 @@
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_list_sources.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/crew.h"
-#include "flight/ship_list.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/save_list.h"
-#include "screens/screen_lists.h"
 #include "screens/station/panels/screen_panels.h"
 
 namespace {

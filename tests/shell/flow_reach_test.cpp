@@ -16,7 +16,7 @@
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "flight/arcade.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/traffic_record.h"

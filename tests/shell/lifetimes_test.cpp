@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/engine_record.h"
-#include "flight/ship_list.h"
-#include "flight/shots.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/shots.h"
 #include "galaxy/career_reset.h"
 #include "galaxy/hyper_map.h"
 #include "support/replay.h"

@@ -12,7 +12,7 @@
 #include "engine/frame.h"
 #include "engine/ui/ui_records.h"
 #include "flight/flight_frame.h"
-#include "flight/ship_list.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/player_state.h"
 #include "platform/files.h"
 #include "platform/input_devices.h"

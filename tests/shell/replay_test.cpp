@@ -8,6 +8,8 @@
 //   KELDRAVIN_RECORD=1 build/asan/tests/shell_tests --gtest_filter='*/my_flow'
 // (--gtest_filter='Recordings/*' re-records them all).
 // The build notices the new file and registers its test; no list to edit.
+#include "support/replay.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,10 +22,9 @@
 #include <vector>
 
 #include "engine/input.h"
-#include "flight/crew.h"
-#include "flight/ship_list.h"
-#include "flight/shots.h"
-#include "support/replay.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/shots.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

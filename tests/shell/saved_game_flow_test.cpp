@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "engine/engine_record.h"
-#include "engine/sound.h"
 #include "engine/frame.h"
 #include "engine/music.h"
+#include "engine/sound.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_records.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_launch.h"
-#include "flight/ship_list.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
 #include "galaxy/save_list.h"
 #include "galaxy/save_writer.h"

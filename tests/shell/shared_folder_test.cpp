@@ -13,7 +13,7 @@
 
 #include "engine/settings.h"
 #include "engine/ui/ui_records.h"
-#include "flight/game_over.h"
+#include "flight/combat/game_over.h"
 #include "galaxy/career.h"
 #include "galaxy/graveyard.h"
 #include "galaxy/player_state.h"

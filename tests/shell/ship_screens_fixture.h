@@ -8,7 +8,7 @@
 #include "engine/ui/ui_records.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_launch.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
 #include "screens/new_game_pages.h"
 #include "screens/station/ship_screen_switch.h"

@@ -1,5 +1,7 @@
 // The soak's list checks must see each kind of fault it is there to find: a small world of a
 // few ships, sprites and shots is built by hand, found sound, then broken in one place.
+#include "support/game_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,16 +14,15 @@
 #include "engine/engine_record.h"
 #include "engine/frame.h"
 #include "engine/sprite_lists.h"
-#include "flight/crew.h"
-#include "flight/ship_list.h"
-#include "flight/shots.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/shots.h"
 #include "galaxy/missions.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"
 #include "galaxy/traffic_record.h"
 #include "screens/station/ship_screen_switch.h"
 #include "screens/ui_systems.h"
-#include "support/game_checks.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,18 +16,18 @@
 #include "catalogues/hull_defs.h"
 #include "engine/engine_record.h"
 #include "engine/frame.h"
-#include "engine/sound.h"
 #include "engine/settings.h"
+#include "engine/sound.h"
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_records.h"
-#include "flight/docking_autopilot.h"
+#include "flight/combat/game_over.h"
 #include "flight/flight_frame.h"
-#include "flight/flight_globals.h"
-#include "flight/game_over.h"
-#include "flight/sector_entry.h"
-#include "flight/ship_instantiation.h"
-#include "flight/ship_list.h"
+#include "flight/pilots/docking_autopilot.h"
+#include "flight/ships/flight_globals.h"
+#include "flight/ships/sector_entry.h"
+#include "flight/ships/ship_instantiation.h"
+#include "flight/ships/ship_list.h"
 #include "galaxy/career.h"
 #include "galaxy/career_reset.h"
 #include "galaxy/graveyard.h"

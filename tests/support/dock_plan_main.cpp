@@ -23,8 +23,8 @@
 
 #include "catalogues/hull_defs.h"
 #include "engine/random.h"
-#include "flight/ship_list.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
 #include "platform/clock.h"
 #include "support/replay.h"

@@ -2,9 +2,9 @@
 // station's first port given to it, and the ship put at that port under the autopilot's docking
 // slide, so that the next update docks it. For the tests that dock the whole program.
 #pragma once
-#include "flight/docking_ports.h"
-#include "flight/ship_list.h"
-#include "flight/ship_record.h"
+#include "flight/combat/docking_ports.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_record.h"
 
 // The first station of gShipList with a market: a trade station only, or one of any station role.
 inline ShipRecord* FirstMarketStation(bool tradeStationOnly) {

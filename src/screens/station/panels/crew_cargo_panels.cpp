@@ -13,8 +13,8 @@
 #include "engine/text_format.h"
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/crew.h"
-#include "flight/ship_record.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/person_names.h"
 #include "screens/station/panels/info_panels.h"
 

@@ -5,8 +5,8 @@
 #include "engine/fonts.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/ship_outfit.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_outfit.h"
+#include "flight/ships/ship_record.h"
 #include "screens/station/panels/info_panels.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "catalogues/item_defs.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/crew.h"
-#include "flight/ship_record.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_record.h"
 #include "screens/career_panels.h"
 #include "screens/station/panels/crew_cargo_panels.h"
 #include "screens/station/panels/hull_panels.h"

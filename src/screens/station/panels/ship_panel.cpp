@@ -8,8 +8,8 @@
 #include "engine/fonts.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/docking_autopilot.h"
-#include "flight/ship_record.h"
+#include "flight/pilots/docking_autopilot.h"
+#include "flight/ships/ship_record.h"
 #include "screens/station/panels/info_panels.h"
 
 namespace {

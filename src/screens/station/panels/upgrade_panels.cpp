@@ -9,7 +9,7 @@
 #include "engine/settings.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "screens/station/panels/info_panels.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/text_format.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/crew.h"
-#include "flight/ship_record.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/docking_service.h"
 #include "screens/station/services/service_kit.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/random.h"
 #include "engine/ui/ui_messages.h"
-#include "flight/crew.h"
-#include "flight/ship_record.h"
+#include "flight/ships/crew.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/accounts.h"
 #include "galaxy/player_state.h"
 #include "screens/station/services/service_kit.h"

@@ -5,7 +5,7 @@
 #include "engine/text_format.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
-#include "flight/ship_record.h"
+#include "flight/ships/ship_record.h"
 #include "galaxy/person_names.h"
 #include "screens/station/panels/info_panels.h"
 #include "screens/station/ship_windows.h"

@@ -1,6 +1,0 @@
-#include "flight/flight_globals.h"
-
-uint32_t gGameTick;
-
-void ClearGameTick() { gGameTick = 0; }
-FlightHooks gFlightHooks;

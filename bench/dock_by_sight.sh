@@ -32,12 +32,7 @@ if [ "${DOCK_BENCH_ONE:-}" ]; then
   driver="$build/tests/drive_keys"
   . "$here/window_steps.sh" || exit 1
   after_ready() {
-    tap space title || return 1
-    tap Return newgame || return 1
-    tap Return character || return 1
-    tap Down continue || return 1
-    tap Return pilot || return 1
-    tap Return flight || return 1
+    title_to_flight || return 1
     python3 "$root/bench/dock_by_sight.py" "$driver" "$pid" > result.txt || { tail -n 5 dock.log; return 1; }
   }
   # In a subshell of its own, the checker with it: a failure ends only the subshell.

@@ -63,8 +63,8 @@ HullDef* RoomiestStation() {
 
 // The galaxy: the busy sector's records spread through a table of 6000 like a real one.
 void FillGalaxy() {
-  std::memset(gTraffic, 0, sizeof gTraffic);
-  std::memset(gSectors, 0, sizeof gSectors);
+  ClearTraffic();
+  ClearSectorGrid();
   for (uint32_t i = 0; i < kSectorCount; ++i) gSectors[i].seed = StepGenerator(i + 1);
   gSectors[kBusyX + 29 * kBusyY].flags = kSectorAsteroids;
   ClearMostWantedList();

@@ -102,7 +102,7 @@ void BM_HudUpdateBusySector(benchmark::State& state) {
     return;
   }
   gRandState = 1;
-  std::memset(&gPlayerState, 0, sizeof gPlayerState);
+  ClearPlayerState(&gPlayerState);
   FillSector();
   if (!MakePlayer()) {
     state.SkipWithError("no ship could carry a radar");
@@ -134,7 +134,7 @@ void BM_HudUpdateBusySector(benchmark::State& state) {
   DestroyHUD(&gPlayerState);
   DeleteAllShips();
   ClearSpriteLists();
-  std::memset(&gPlayerState, 0, sizeof gPlayerState);
+  ClearPlayerState(&gPlayerState);
 }
 BENCHMARK(BM_HudUpdateBusySector)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -145,7 +145,7 @@ void BM_RefreshRadarDisplay(benchmark::State& state) {
     return;
   }
   gRandState = 1;
-  std::memset(&gPlayerState, 0, sizeof gPlayerState);
+  ClearPlayerState(&gPlayerState);
   FillSector();
   if (!MakePlayer()) {
     state.SkipWithError("no ship could carry a radar");
@@ -156,7 +156,7 @@ void BM_RefreshRadarDisplay(benchmark::State& state) {
   DestroyHUD(&gPlayerState);
   DeleteAllShips();
   ClearSpriteLists();
-  std::memset(&gPlayerState, 0, sizeof gPlayerState);
+  ClearPlayerState(&gPlayerState);
 }
 BENCHMARK(BM_RefreshRadarDisplay)->Unit(benchmark::kMicrosecond);
 

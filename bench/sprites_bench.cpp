@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/effects.h"
+#include "engine/engine_record.h"
 #include "engine/model_table.h"
 #include "engine/scene_drawing.h"
 #include "engine/settings.h"
@@ -30,7 +31,7 @@ size_t Live() {
 }
 
 void BM_SpriteWalkBusyScene(benchmark::State& state) {
-  std::memset(&gEngine, 0, sizeof gEngine);
+  ClearEngineRecord();
   for (uint32_t s = 0; s < 300; ++s) {   // slots that count as loaded, flares in clip space
     gEngine.models[s].vertexCount = 4;
     gEngine.models[s].kind = s < 8 ? kModelScreen : kModelFacing;

@@ -1,6 +1,6 @@
 // The one engine record: the device state the render core keeps, the model table and the
-// sprite lists, the render-state cache and the shader constant block. Data only: code that
-// uses the models or the lists sees the record here, not the device.
+// sprite lists, the render-state cache and the shader constant block. Data and its clears only:
+// code that uses the models or the lists sees the record here, not the device.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -98,3 +98,10 @@ static_assert(offsetof(Engine, lights) - offsetof(Engine, shaderConstants) == 13
               "the constant block must be contiguous");
 
 extern Engine gEngine;
+
+// The record as a new process has it: all zero. Everything it points to (sprites, models'
+// textures, the device's objects) must be released first.
+void ClearEngineRecord();
+// The scene's transforms, lights and display mode as a new process has them: a flight leaves
+// its view behind.
+void ClearEngineScene();

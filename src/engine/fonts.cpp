@@ -86,6 +86,8 @@ void GlyphFileName(const char* folder, uint32_t code, char* out, uint32_t outSiz
   std::snprintf(out, outSize, "%sChar%03u.hec", folder, code % 1000);
 }
 
+void ClearFontGlyphs(FontGlyphTable* font) { *font = FontGlyphTable{}; }
+
 uint32_t LoadFontGlyphs(FontGlyphTable* font, const char* folder, const float* widths, uint32_t firstSlot,
                         uint32_t vertexBufferIndex) {
   uint32_t slot = firstSlot;

@@ -28,6 +28,8 @@ extern const std::array<float, 128> gHeadingWidths;
 // firstSlot; returns the slot after the last one used.
 uint32_t LoadFontGlyphs(FontGlyphTable* font, const char* folder, const float* widths, uint32_t firstSlot,
                         uint32_t vertexBufferIndex);
+// The table as before any load: no glyph present.
+void ClearFontGlyphs(FontGlyphTable* font);
 // The glyph file of a code: folder + "Char065.hec" for code 65.
 void GlyphFileName(const char* folder, uint32_t code, char* out, uint32_t outSize);
 

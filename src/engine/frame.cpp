@@ -13,6 +13,11 @@
 uint32_t gLastFrameTick;
 void (*gSystemFrameFn)();
 
+void ClearFrameState() {
+  gLastFrameTick = 0;
+  gSystemFrameFn = nullptr;
+}
+
 bool BeginFrame(uint32_t clearColour) {
   GfxClear(clearColour, 1.0f, 0);
   // Unsigned differences: the clock wrapping past 2^32 does not stop updates.

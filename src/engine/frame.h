@@ -7,6 +7,8 @@
 extern uint32_t gLastFrameTick;
 // The current state's frame function, called once per loop pass.
 extern void (*gSystemFrameFn)();
+// No state and no step taken: as a new process has them.
+void ClearFrameState();
 
 // Clears the target (black unless a state has a colour of its own). Returns true when an update
 // step is due, moving gLastFrameTick on to the time it fell due (to now when it is more than a

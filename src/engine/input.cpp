@@ -111,6 +111,17 @@ void ReleaseInputDevices() {
   gJoystickCount = 0;
 }
 
+void ClearInputState() {
+  std::memset(gKeyState, 0, sizeof gKeyState);
+  gKeyHalf = 0;
+  gKeyPressOrder = KeyPressList{};
+  gMouseState = DiMouseState{};
+  gJoyState = DiJoyState{};
+  gMouseHasThirdButton = 0;
+  gJoystickCount = 0;
+  std::memset(gJoystickGuids, 0, sizeof gJoystickGuids);
+}
+
 void ReacquireMouse() { InputAcquireMouse(); }
 void UnacquireInputDevices() { InputUnacquire(); }
 void AcquireInputDevices() { InputAcquire(); }

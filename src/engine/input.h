@@ -50,6 +50,9 @@ bool CreateInputDevices();
 // One snapshot of every device into the other half, which becomes current.
 void PollInput();
 void ReleaseInputDevices();
+// Every snapshot, the key presses and what was found of the devices as a new process has them
+// (all zero): after ReleaseInputDevices, or where no device was created.
+void ClearInputState();
 // After a message box: take the mouse again.
 void ReacquireMouse();
 // Around a lost display.

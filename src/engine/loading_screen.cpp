@@ -92,6 +92,11 @@ void TickLoadingScreen() {
   DrawLoadingFrame();
 }
 
+void ClearLoadingScreen() {
+  gLoadCounter = 0;
+  gProgressBarSprite = nullptr;
+}
+
 void EndLoadingScreen() {
   gProgressBarSprite = nullptr;
   HoldImageBuffers(false);

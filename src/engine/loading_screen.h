@@ -11,3 +11,5 @@ void ShowLoadingScreen();
 void TickLoadingScreen();
 // Start-up is over: the bar is forgotten and presents wait for the display again.
 void EndLoadingScreen();
+// No bar and no load counted: as a new process has them.
+void ClearLoadingScreen();

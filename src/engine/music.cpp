@@ -88,6 +88,8 @@ void CreateMusicStreamBuffers() {
   gMusicPlayer.bufferB = AudioCreateBuffer(kMusicStreamBytes, 2);
 }
 
+void ClearMusicPlayer() { gMusicPlayer = MusicPlayer{}; }
+
 void ReleaseMusicStreamBuffers() {
   MusicPlayer& m = gMusicPlayer;
   OggClose(m.decoder);

@@ -43,6 +43,8 @@ extern uint32_t gInGameTrackCount;
 // Both buffers stay null without a sound system; either may fail alone.
 void CreateMusicStreamBuffers();
 void ReleaseMusicStreamBuffers();
+// The player as a new process has it, its track list too: once the streams are released.
+void ClearMusicPlayer();
 void BuildMusicTrackList();
 void RegisterMusicTrack(MusicTrack* track, const char* path);
 void PlayMusicTrack(uint32_t track);

@@ -1,6 +1,7 @@
 #include "engine/random.h"
 
 #include <cmath>
+#include <cstring>
 
 float gRanmarU[98];
 // The lags start in range, so a draw before the first seeding reads inside the table.
@@ -16,6 +17,20 @@ uint16_t gRandomAngleIndex, gRandomFloatIndex, gPercentIndex;
 
 uint32_t gRandState;
 uint32_t gGenState;
+
+void ClearRandomState() {
+  std::memset(gRanmarU, 0, sizeof gRanmarU);
+  gRanmarI97 = 97;
+  gRanmarJ97 = 33;
+  gRanmarC = 362436.0f / 16777216.0f;
+  gRanmarCd = 7654321.0f / 16777216.0f;
+  gRanmarCm = 16777213.0f / 16777216.0f;
+  std::memset(gRandomAngleTable, 0, sizeof gRandomAngleTable);
+  std::memset(gRandomFloatTable, 0, sizeof gRandomFloatTable);
+  std::memset(gPercentTable, 0, sizeof gPercentTable);
+  gRandomAngleIndex = gRandomFloatIndex = gPercentIndex = 0;
+  gRandState = gGenState = 0;
+}
 
 void SeedRanmar(int32_t ij, int32_t kl) {
   ij = PositiveModulo(ij, 31329);

@@ -26,6 +26,9 @@ constexpr uint32_t kGenIncrement = 1013904223u;
 inline uint32_t StepGenerator(uint32_t s) { return s * kGenMultiplier + kGenIncrement; }
 
 void SeedRanmar(int32_t ij, int32_t kl);
+// The generator, the drawn tables, their cursors and both state words as a new process has
+// them, before any seeding. The sine and cosine tables stay: they are the same whenever built.
+void ClearRandomState();
 float NextRanmar();
 void BuildTrigAndRandomTables();
 

@@ -199,6 +199,10 @@ void ReleaseAllSoundSlots() {
   for (SoundSlot& s : gSoundSlots) ReleaseSoundSlot(&s);
 }
 
+void ClearSoundSlots() {
+  for (SoundSlot& s : gSoundSlots) s = SoundSlot{};
+}
+
 void DuplicateSoundSlot(const SoundSlot* source, SoundSlot* destination) {
   if (!destination) return;
   ReleaseSoundSlot(destination);

@@ -58,6 +58,9 @@ bool CreateSoundSystem();
 void BeginSoundEffectDecoding();
 void LoadAllSoundEffects();
 void ReleaseAllSoundSlots();
+// Every slot as a new process has it (no buffer, nothing paused): once their buffers are
+// released.
+void ClearSoundSlots();
 // Closes the output; every buffer is gone afterwards.
 void ReleaseSoundSystem();
 // Applies the effects volume step 0..4 of the options.

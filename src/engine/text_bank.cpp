@@ -202,6 +202,13 @@ bool WriteScrambledTwin(TextBank* bank, const char* stem) {
   return ok;
 }
 
+void ClearTextBank(TextBank* bank) {
+  FreeTextBank(bank);
+  bank->font = nullptr;
+  std::memset(bank->scratch, 0, sizeof bank->scratch);
+  bank->scratchLength = 0;
+}
+
 void FreeTextBank(TextBank* bank) {
   std::free(bank->lineWidths);
   std::free(bank->lineStarts);

@@ -46,3 +46,5 @@ const char* TextLine(const TextBank* bank, uint32_t line);
 // Writes the scrambled twin of a bank read from a plain file (shut-down).
 bool WriteScrambledTwin(TextBank* bank, const char* stem);
 void FreeTextBank(TextBank* bank);
+// FreeTextBank, and the font and the scratch line forgotten: the bank as a new process has it.
+void ClearTextBank(TextBank* bank);

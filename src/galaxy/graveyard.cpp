@@ -164,6 +164,11 @@ bool LoadGraveyardFromBytes(const uint8_t* bytes, size_t size) {
   return bytes && size == kGraveyardFileBytes;
 }
 
+void ClearGraveyard() {
+  std::fill(gGraveyard, gGraveyard + kGraveyardSize, GraveRecord{});
+  gUnsavedGraves.clear();
+}
+
 void LoadGraveyard() {
   gUnsavedGraves.clear();
   std::vector<uint8_t> bytes;

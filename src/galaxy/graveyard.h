@@ -74,6 +74,9 @@ size_t UnsavedGraveCount();
 // Data\Graveyard.dat.bad. A file that is there but cannot be read gives an empty graveyard and
 // a message on stderr. Forgets any unsaved graves: it begins a run.
 void LoadGraveyard();
+// The graveyard as a new process has it before LoadGraveyard: every slot empty, no unsaved
+// grave.
+void ClearGraveyard();
 // The parser behind it, on bytes already in memory: false, and the table empty, unless the
 // bytes are exactly the 100 records. A record that cannot be a grave becomes an empty slot;
 // the table is then ordered by score, best first, equal scores in file order.

@@ -17,6 +17,8 @@ constexpr uint32_t kSeedStep = 1111;
 
 void SeedTrafficSeeds() { gTrafficSeedCounter = RanmarProduct(); }
 
+void ClearTrafficSeeds() { gTrafficSeedCounter = 0; }
+
 uint32_t NextTrafficSeed() {
   const uint32_t seed = gTrafficSeedCounter;
   gTrafficSeedCounter += kSeedStep;

@@ -47,6 +47,8 @@ extern uint32_t gNextGroupId;              // the next group of its own
 // Start-up's seed counter: a product of four RANMAR draws. A new galaxy seeds it again
 // (galaxy_generation.cpp).
 void SeedTrafficSeeds();
+// The seed counter as a new process has it, before start-up seeds it: 0.
+void ClearTrafficSeeds();
 // The seed of a record being made: the counter as it stands, then stepped by 1111.
 uint32_t NextTrafficSeed();
 

@@ -44,6 +44,8 @@ bool ExitKeyPressed() {
 
 }  // namespace
 
+void ClearExtroState() { gExtroTextLine = 0; }
+
 void EnterExtro(UiSystem* ui) {
   if (ui) ForgetCursorSprites(ui);   // the title scene goes with the main list
   EmptySpriteList(&gEngine.mainSprites);

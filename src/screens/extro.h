@@ -6,6 +6,8 @@
 struct UiSystem;
 
 extern uint32_t gExtroTextLine;   // the "[EXTRO]" section's line (0 when missing)
+// As a new process has it.
+void ClearExtroState();
 
 // The main menu's action; the menu it came from is not used.
 void EnterExtro(UiSystem* ui);

@@ -156,6 +156,16 @@ void TwistTunnel(int32_t (*percent)()) {
   gTunnelSpin = static_cast<int16_t>(spin);
 }
 
+void ClearIntroState() {
+  gSequenceFrame = 0;
+  gIntroScriptRunning = 0;
+  gIntroTextLine = 0;
+  gTunnelAngle = 0;
+  gTunnelSpin = 0;
+  gTunnelRingAlpha = 0.0f;
+  gIntroTitleSprite = nullptr;
+}
+
 void EnterIntro() {
   EmptySpriteList(&gEngine.mainSprites);
   SetCamera(0.0f, 0.0f, -7.0f, 0, 0, 0);

@@ -15,6 +15,9 @@ extern uint16_t gTunnelAngle;
 extern int16_t gTunnelSpin;
 extern float gTunnelRingAlpha;         // alpha of the next ring while the tunnel fades in
 extern SpriteNode* gIntroTitleSprite;  // the title model, from its entry until it fades or the intro ends
+// The scenes' counter, the script's state, the tunnel's twist and the title sprite as a new
+// process has them.
+void ClearIntroState();
 
 // Bytes of the title track the main stream has decoded when the script ends.
 constexpr uint32_t kIntroEndDecodedBytes = 10402688;

@@ -114,6 +114,11 @@ void InitGameGlobals() {
 
 const std::vector<StartUpPhase>& LastStartUpPhases() { return gPhases; }
 
+void ClearStartUpFlags() {
+  gQuitRequested = 0;
+  gInitMask = 0;
+}
+
 void StartUp() {
   BeginPhases();
   gQuitRequested = 1;

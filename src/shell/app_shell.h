@@ -19,6 +19,8 @@ enum InitMaskBit : uint32_t {
 
 extern uint8_t gQuitRequested;
 extern uint32_t gInitMask;
+// Neither flag set, as a new process has them (start-up sets both as it begins).
+void ClearStartUpFlags();
 
 // On return either everything is up and gQuitRequested is 0, or start-up stopped at an
 // essential step and gQuitRequested is still 1.

@@ -24,32 +24,16 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True   # the shared reader is imported from the tree, which stays clean
+from source_scan import clear_bodies, declarator_names, read_code, without_parentheses, without_templates, writes_to
+
 FOLDERS = ("flight", "galaxy")
 TABLE_HEADING = "Mutable globals of flight and galaxy"
 LIFETIMES = ("process", "career", "flight", "finished career", "scratch")
 NOT_OBJECTS = ("using ", "typedef ", "template", "friend ", "namespace ", "return ", "static_assert",
                "struct ", "class ", "union ", "enum ", "operator")
+RESETS = {"ResetFlight": "flight", "ResetCareer": "career"}
 QUALIFIERS = re.compile(r'^((static|inline|extern|thread_local|constinit|volatile)\s+|\[\[[^\]]*\]\]\s*)+')
-# Comments and literals (raw strings too), taken in one pass so that neither hides in the other.
-TOKENS = re.compile(r'R"(?P<d>[^(\s]{0,16})\(.*?\)(?P=d)"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|//[^\n]*|/\*.*?\*/',
-                    re.S)
-DIRECTIVE = re.compile(r'^\s*#[^\n]*', re.M)
-
-
-def without_templates(s):
-    while True:
-        t = re.sub(r'<[^<>]*>', '', s)
-        if t == s:
-            return s
-        s = t
-
-
-def without_parentheses(s):
-    while True:
-        t = re.sub(r'\([^()]*\)', '', s)
-        if t == s:
-            return s
-        s = t
 
 
 def is_function_head(head):
@@ -119,53 +103,7 @@ def object_names(statement):
     m = re.search(r'\(\s*\*\s*(\w+)\s*\)\s*\(', s)   # a pointer to a function
     if m:
         return [m.group(1)] if "(" not in s[:m.start()] else []
-    parts, depth, part = [], 0, ""
-    for ch in s:
-        depth += ch in "([{"
-        depth -= ch in ")]}"
-        if ch == "," and depth == 0:
-            parts.append(part)
-            part = ""
-        else:
-            part += ch
-    parts.append(part)
-    names = []
-    for i, p in enumerate(parts):
-        declarator = re.split(r'=|\{\}', p)[0].strip()
-        if "(" in declarator:   # a function, or what follows one
-            break
-        m = re.search(r'(\w+)\s*(?:\[[^\]]*\]\s*)*$', declarator)
-        # the first declarator carries the type before its name
-        if m and (i > 0 or re.search(r'[\w>*&][\s*&]+' + m.group(1) + r'\b', declarator)):
-            names.append(m.group(1))
-    return names
-
-
-def read_source(path):
-    """The code of a file: comments blanked (their lines kept), literals emptied, no directives."""
-    def blank(m):
-        t = m.group(0)
-        return "\n" * t.count("\n") if t.startswith("/") else '""'
-    with open(path, encoding="utf-8") as f:
-        return DIRECTIVE.sub("", TOKENS.sub(blank, f.read()))
-
-
-CLEAR_HEAD = re.compile(r'\b((?:Clear|Reset|Free|Release|Empty|Recycle)\w*)\s*\([^()]*\)\s*\{')
-RESETS = {"ResetFlight": "flight", "ResetCareer": "career"}
-
-
-def clear_bodies(text):
-    """{function: its body} for the clearing functions (Clear*, Reset*, Free*...) a file defines."""
-    bodies = {}
-    for m in CLEAR_HEAD.finditer(text):
-        depth, i = 0, m.end() - 1
-        for i in range(m.end() - 1, len(text)):
-            depth += text[i] == "{"
-            depth -= text[i] == "}"
-            if depth == 0:
-                break
-        bodies[m.group(1)] = text[m.end():i]
-    return bodies
+    return declarator_names(s)
 
 
 def find_globals(src, clears=None):
@@ -180,7 +118,7 @@ def find_globals(src, clears=None):
                     continue
                 path = os.path.join(root, name)
                 module = os.path.splitext(os.path.relpath(path, src))[0].replace(os.sep, "/")
-                code = read_source(path)
+                code = read_code(path)
                 if clears is not None and name.endswith(".cpp"):
                     clears.setdefault(module, {}).update(clear_bodies(code))
                 for statement in namespace_statements(code):
@@ -219,14 +157,14 @@ def source_words(src):
     for root, _, files in os.walk(src):
         for name in files:
             if name.endswith((".h", ".cpp")):
-                words.update(re.findall(r'\w+', read_source(os.path.join(root, name))))
+                words.update(re.findall(r'\w+', read_code(os.path.join(root, name))))
     return words
 
 
 def row_to_add(g, owner, clears):
     """The row for a global missing from the table: the owner's clearing functions that name it,
     and the lifetime of the reset that calls them, where they say; placeholders elsewhere."""
-    sets = re.compile(r'\b' + g + r'\b(\s*\[[^\]]*\])*(\.\w+)*\s*=[^=]|memset\(\s*&?' + g + r'\b|\b' + g + r'\.clear\(\)')
+    sets = writes_to(g)
     mine = sorted(f for f, body in clears.get(owner, {}).items() if sets.search(body))
     resets = {f: body for bodies in clears.values() for f, body in bodies.items() if f in RESETS}
     callers = sorted({r for f in mine for r, body in resets.items() if re.search(r'\b' + f + r'\b', body)})

@@ -9,15 +9,24 @@ test fails, naming what it found, when
   - a folder includes a folder it may not use (FOLDER_USES: the library graph of CMakeLists.txt,
     the rooms of the station kept apart inside the screens library, and flight's rooms in their
     order: the rooms below the HUD reach it through its services header alone);
-  - a file outside src/platform/ includes an SDL, OpenGL or Vorbis header.
+  - a file outside src/platform/ includes an SDL, OpenGL or Vorbis header;
+  - with --tests, a file of the given folders memsets to zero a global of src/ (whole or a part
+    of it): a test puts another module's global back through that module's clear (its owner's
+    clear function, or ResetFlight, ResetCareer, ResetGame), never by hand. The message names
+    the file and line and the clears src/ has for the global. A memset with any other value
+    fills a global with a pattern to build a case, and passes. Folders named "fixtures" (the
+    checks' own inputs, never built) are passed over.
 
-Usage: include_graph_test.py SRC_DIR [--expect FILE]
+Usage: include_graph_test.py SRC_DIR [--expect FILE] [--tests DIR...]
 With --expect, passes when the problems found are exactly FILE's lines, in order (for the
 fixtures).
 """
 import os
 import re
 import sys
+
+sys.dont_write_bytecode = True   # the shared reader is imported from the tree, which stays clean
+from source_scan import clear_bodies, code_of, declarator_names, without_comments, without_templates, writes_to
 
 # The folders of the flight library below its frame states.
 FLIGHT_ROOMS = ("flight/ships", "flight/combat", "flight/pilots", "flight/hud")
@@ -72,9 +81,6 @@ KNOWN_CYCLES = []
 LOCAL_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*<([^>]+)>', re.M)
 DEVICE_HEADER = re.compile(r'^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES|vorbis/|ogg/)')
-COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
-LITERAL = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'')
-DIRECTIVE = re.compile(r'^\s*#[^\n]*', re.M)
 NOT_OBJECTS = ("using ", "typedef ", "template", "struct ", "enum ", "class ", "union ", "static",
                "friend ", "namespace ", "inline ", "return ")
 
@@ -115,50 +121,27 @@ def namespace_statements(text):
 
 def object_names(statement):
     """The names of the objects (not functions) a namespace-scope declaration declares."""
-    s = statement
-    while True:   # template arguments out, so that their commas split nothing
-        t = re.sub(r'<[^<>]*>', '', s)
-        if t == s:
-            break
-        s = t
+    s = without_templates(statement)
     s = re.sub(r'^(const|constinit|thread_local)\s+', '', s)
     if s.startswith(NOT_OBJECTS):
         return []
     m = re.search(r'\(\s*\*\s*(\w+)\s*\)\s*\(', s)   # a pointer to a function
     if m:
         return [m.group(1)]
-    parts, depth, cur = [], 0, ""
-    for ch in s:
-        if ch in "([":
-            depth += 1
-        elif ch in ")]":
-            depth -= 1
-        if ch == "," and depth == 0:
-            parts.append(cur)
-            cur = ""
-        else:
-            cur += ch
-    parts.append(cur)
-    names = []
-    for i, part in enumerate(parts):
-        declarator = part.split("=")[0].strip()
-        if "(" in declarator:   # a function, or what follows one
-            break
-        m = re.search(r'(\w+)\s*(?:\[[^\]]*\]\s*)*$', declarator)
-        # the first declarator carries the type before its name
-        if m and (i > 0 or re.search(r'[\w>*&][\s*&]+' + m.group(1) + r'\b', declarator)):
-            names.append(m.group(1))
-    return names
+    return declarator_names(s)
 
 
-def read_graph(src):
+def read_graph(src, sources=None):
     """The module graph {module: {module it includes: first file:line that does}} and the findings
-    that need no graph (device headers, unknown includes)."""
+    that need no graph (device headers, unknown includes). With sources (a dict), also fills in
+    what the check of the tests needs: "declared" {header module: the globals it declares},
+    "defined" {global: the modules whose .cpp defines it} and "codes" {module: its files' code}."""
     edges = {}
     problems = []
     declared = {}   # header module: the globals it declares
     defined = {}    # global: the modules whose .cpp defines it
     words = {}      # module: the names its files use
+    codes = {}      # module: the code of its files
     for root, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -168,7 +151,8 @@ def read_graph(src):
             module = os.path.splitext(rel)[0]
             edges.setdefault(module, {})
             with open(path, encoding="utf-8") as f:
-                text = COMMENT.sub(lambda m: "\n" * m.group(0).count("\n"), f.read())
+                raw = f.read()
+            text = without_comments(raw)
             for m in LOCAL_INCLUDE.finditer(text):
                 line = text.count("\n", 0, m.start()) + 1
                 target = m.group(1)
@@ -183,7 +167,8 @@ def read_graph(src):
                     if DEVICE_HEADER.match(m.group(1)):
                         line = text.count("\n", 0, m.start()) + 1
                         problems.append(f"{rel}:{line}: includes <{m.group(1)}>: only src/platform/ may")
-            code = DIRECTIVE.sub("", LITERAL.sub('""', text))
+            code = code_of(raw)
+            codes[module] = codes.get(module, "") + code
             words.setdefault(module, set()).update(re.findall(r'\w+', code))
             for statement in namespace_statements(code):
                 if statement.startswith("extern "):
@@ -199,7 +184,84 @@ def read_graph(src):
                 for owner in sorted(defined.get(g, ())):
                     if owner not in (module, header):
                         targets.setdefault(owner, f"{where} ({g} of {header}.h is defined in {owner}.cpp)")
+    if sources is not None:
+        sources.update(declared=declared, defined=defined, codes=codes)
     return edges, problems
+
+
+MEMSET = re.compile(r'\b(?:std::)?memset\s*\(\s*&?\s*(g[A-Z]\w*)((?:\s*\[[^\]]*\]|\s*\.\s*\w+)*)[^,]*,\s*([^,]+?)\s*,')
+ZERO = re.compile(r"0+[uUlL]*|0[xX]0+[uUlL]*|'\\0'|'\\x0+'|false")
+
+
+CLEARING = r'(?:Clear|Reset|Free|Release|Empty|Recycle)\w*'
+
+
+def clears_for(g, members, sources):
+    """The clears src/ has for a global, best first. For a member chain of it (".models"): the
+    clearing functions that write that member or name it, else those of the whole global. For
+    the whole global: the clearing functions that put all of it back (a memset, a fill, an
+    assignment, a loop assigning every element); those declared to take its record's type; the
+    clearing calls handed it; those that write a part of it; those that name it at all."""
+    codes = sources["codes"].values()
+    bodies = {}
+    for code in codes:
+        bodies.update(clear_bodies(code))
+
+    def naming(pattern):
+        return sorted(f for f, body in bodies.items() if re.search(pattern, body))
+
+    name = re.escape(g)
+    if members:
+        target = name + "".join(r'\s*\.\s*' + re.escape(m) for m in members)
+        found = sorted(f for f, body in bodies.items() if writes_to(target).search(body)) or naming(r'\b' + target + r'\b')
+        return found or clears_for(g, [], sources)
+    whole = naming(r'memset\(\s*&?' + name + r'\s*,|\bstd::fill(?:_n)?\(\s*(?:std::begin\(\s*)?' + name + r'\b|(?<![.\w])'
+                   + name + r'\s*=[^=]|for\s*\([^:;]*&\s*(\w+)\s*:\s*' + name + r'\s*\)\s*\1\s*=[^=]')
+    if whole:
+        return whole
+    declarations = [m for code in codes
+                    for m in re.finditer(r'\bextern\s+(?:struct\s+)?(\w+)\s+' + name + r'\b\s*(\[)?', code)]
+    types = {m.group(1) for m in declarations if not m.group(2)}   # a table's element is no record of it
+    typed = sorted({m.group(1) for code in codes for t in types
+                    for m in re.finditer(r'\b(' + CLEARING + r')\s*\(\s*' + t + r'\s*[*&]', code)},
+                   key=lambda f: (not any(t in f for t in types), f))
+    handed = sorted({m.group(0).replace(" ", "") + ")" for code in codes
+                     for m in re.finditer(r'\b' + CLEARING + r'\(\s*&?\s*' + name + r'\b', code)})
+    return (typed or handed or sorted(f for f, body in bodies.items() if writes_to(name).search(body))
+            or naming(r'\b' + name + r'\b'))
+
+
+def hand_clears(src, test_dirs):
+    """Every memset to zero of a global of src/ in the files under test_dirs."""
+    sources = {}
+    read_graph(src, sources)
+    owners = {}
+    for header, names in sources["declared"].items():
+        for g in names:
+            owners.setdefault(g, sorted(sources["defined"].get(g, [header]))[0])
+    problems = []
+    for test_dir in test_dirs:
+        for root, folders, files in os.walk(test_dir):
+            folders[:] = sorted(f for f in folders if f != "fixtures")
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(root, name)
+                with open(path, encoding="utf-8") as f:
+                    text = without_comments(f.read())
+                for m in MEMSET.finditer(text):
+                    g, chain, value = m.group(1), m.group(2), m.group(3)
+                    if g not in owners or not ZERO.fullmatch(value):
+                        continue
+                    members = re.findall(r'\.\s*(\w+)', chain)
+                    line = text.count("\n", 0, m.start()) + 1
+                    clears = clears_for(g, members, sources)
+                    use = (", ".join(clears[:3]) if clears else
+                           f"its owner's clear, which src/{owners[g]} does not have yet: add one beside the global")
+                    what = g + "".join("." + member for member in members)
+                    problems.append(f"{path}:{line}: memset of {what}, a global of {owners[g]}: a test puts another "
+                                    f"module's global back through its owner's clear, never by hand; use {use}")
+    return problems
 
 
 def folder_of(module):
@@ -301,12 +363,19 @@ def main():
         if not expect:
             print(__doc__)
             return 2
-    if len(args) != 1:
+    test_dirs = []
+    if "--tests" in args:
+        i = args.index("--tests")
+        test_dirs = args[i + 1:]
+        del args[i:]
+    if len(args) != 1 or ("--tests" in sys.argv and not test_dirs):
         print(__doc__)
         return 2
     src = args[0]
     edges, problems = read_graph(src)
     problems += folder_problems(edges)
+    hand = hand_clears(src, test_dirs)
+    problems += hand
     cycles = find_cycles(edges)
     notes = []
     for comp, circle in cycles:
@@ -321,7 +390,9 @@ def main():
     for p in problems:
         print(p)
     print(f"{len(edges)} modules, {sum(len(t) for t in edges.values())} includes between them, "
-          f"{len(cycles)} cycles ({len(notes)} known), {len(problems)} problems")
+          f"{len(cycles)} cycles ({len(notes)} known), "
+          + (f"{len(hand)} hand clears in {', '.join(test_dirs)}, " if test_dirs else "")
+          + f"{len(problems)} problems")
     if expect is None:
         return 1 if problems else 0
     with open(expect[0], encoding="utf-8") as f:

@@ -54,8 +54,7 @@ class Catalogues : public ::testing::Test {
   }
   void TearDown() override {
     FreeCatalogues();
-    FreeTextBank(&gTextBank);
-    std::memset(&gTextBank, 0, sizeof gTextBank);
+    ClearTextBank(&gTextBank);
   }
 };
 

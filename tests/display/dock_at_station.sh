@@ -54,12 +54,7 @@ play_plan() {
   done < plan.txt
 }
 after_ready() {
-  tap space title || return 1
-  tap Return newgame || return 1
-  tap Return character || return 1
-  tap Down continue || return 1
-  tap Return pilot || return 1
-  tap Return flight || return 1
+  title_to_flight || return 1
   play_plan || { echo "the key script did not dock; the plan was:"; cat plan.log; return 1; }
   shows station || { echo "the station's page never showed after the docking key"; return 1; }
 }

@@ -22,13 +22,7 @@ steer() {
   drive "up:$1"
 }
 after_ready() {
-  # A later run's intro takes a skip key at once.
-  tap space title || return 1
-  tap Return newgame || return 1
-  tap Return character || return 1
-  tap Down continue || return 1
-  tap Return pilot || return 1      # the galaxy is made meanwhile
-  tap Return flight || return 1
+  title_to_flight || return 1
   cp flight.ppm launched.ppm
   steer Left || return 1
   drive shot:flown.ppm || return 1

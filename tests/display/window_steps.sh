@@ -51,3 +51,15 @@ tap() {
   shows "$2" || return 1
   tapped="$1"
 }
+# A later run's new standard game by keys, from the intro to flight: the intro skipped (a later
+# run's takes a skip key at once), New game, Standard galaxy, Down to the character page's
+# Continue, Continue (the galaxy is made meanwhile), Continue to the launch; flight.ppm shows
+# the launch.
+title_to_flight() {
+  tap space title || return 1
+  tap Return newgame || return 1
+  tap Return character || return 1
+  tap Down continue || return 1
+  tap Return pilot || return 1
+  tap Return flight || return 1
+}

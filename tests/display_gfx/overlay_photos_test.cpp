@@ -7,12 +7,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/frame.h"
-#include "engine/settings.h"
 #include "engine/sprite_lists.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_messages.h"
@@ -21,47 +19,30 @@
 #include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
 #include "platform/clock.h"
-#include "platform/graphics_device.h"
-#include "platform/window.h"
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_screen_switch.h"
 #include "screens/station/ship_windows.h"
 #include "screens/title_state.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
-#include "shell/app_shell.h"
 #include "support/bring_up.h"
-#include "support/port_slide.h"
+#include "support/real_program.h"
 #include "support/test_support.h"
 #include "support/window_layers.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-struct Frame {
-  std::vector<uint8_t> px;
-  uint32_t w = 0, h = 0;
-};
-
-Frame gLast;
-void KeepFrame() { GfxReadBackBuffer(&gLast.px, &gLast.w, &gLast.h); }
-
-void Passes(int n) {
-  for (int i = 0; i < n; ++i) {
-    AdvanceHandClock(gMsPerFrame);
-    RunLoopPass();
-  }
-}
+using Frame = PresentedFrame;
 
 // The frame the current state draws now, without an update step: two shots in a row see the
 // world (the title's drifting backdrop, the cursor's glow) as it stands.
 Frame Shot(const std::string& name) {
   gLastFrameTick = ClockMs();
   gSystemFrameFn();
-  EXPECT_GT(gLast.w, 0u);
-  SaveScreenshot(gLast.px, gLast.w, gLast.h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/overlay-" + name + ".bmp");
-  return gLast;
+  const Frame& last = LastPresentedFrame();
+  EXPECT_GT(last.w, 0u);
+  SaveScreenshot(last.px, last.w, last.h, DisplayShotPath("overlay-" + name));
+  return last;
 }
 
 // The pixels of a clip-space box, a pixel in from its edges.
@@ -139,19 +120,12 @@ void ExpectCovers(const std::string& name, uint32_t top, const std::vector<uint3
 
 TEST(RealProgram, PopupsMessagesAndTheMapHideThePagesUnderThem) {
   ScratchFolder scratch;
-  LinkGameFolders(scratch.path(), {"Objects", "Textures", "Fonts", "Sound", "Music"});
-  fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(scratch.path()) / "Data", fs::copy_options::recursive);
-  scratch.Write("Config.cfg", "firstrun=false\r\nsoundeffectsvol=0\r\n");
-  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
-  ASSERT_TRUE(CreateMainWindow("Keldravin"));
-  SetHandClock(true, 0);
-  StartUp();
-  ASSERT_EQ(gQuitRequested, 0);
-  GfxSetPresentHook(&KeepFrame);
+  StartRealProgram(scratch, "firstrun=false\r\nsoundeffectsvol=0\r\n");
+  if (HasFatalFailure()) return;
 
   // The title's message box over its main menu.
   EnterTitle();
-  Passes(2);
+  RealPasses(2);
   const Frame menu = Shot("title-menu");
   ShowMessage(&gTitleUi, "[CHEATS]", 1, 2, 0);
   {
@@ -165,28 +139,16 @@ TEST(RealProgram, PopupsMessagesAndTheMapHideThePagesUnderThem) {
   CloseCurrentWindow(&gTitleUi);
   ShowPage(&gTitleUi, kTitleMainMenu);
 
-  // A new game, launched, and docked at a station of its sector.
-  PerformEnterAction(&gTitleUi);   // New game
-  Passes(2);
-  PerformEnterAction(&gTitleUi);   // Standard galaxy
-  Passes(2);
-  MoveFocusDown(&gTitleUi);
-  PerformEnterAction(&gTitleUi);   // Continue: the galaxy is made
-  Passes(2);
-  PerformEnterAction(&gTitleUi);   // Continue: launch
+  // A new game, launched, and docked at a station of its sector: a trade station has a
+  // shipyard and a market to show; any station else.
+  NewStandardGameByItsButtons();
   ASSERT_EQ(gSystemFrameFn, &RunFlightFrame);
-  Passes(5);
+  RealPasses(5);
   ShipRecord* player = gPlayerState.playerShip;
-  ASSERT_NE(player, nullptr);
-  // A trade station has a shipyard and a market to show; any station else.
-  ShipRecord* station = FirstMarketStation(true);
-  if (!station) station = FirstMarketStation(false);
-  ASSERT_NE(station, nullptr) << "the first sector has no station";
-  ASSERT_TRUE(TakeFirstPort(player, station));
-  PutUnderDockingSlide(player, station);
-  for (int i = 0; i < 20 && gSystemFrameFn != &RunShipScreenFrame; ++i) Passes(1);
-  ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
-  Passes(3);
+  ShipRecord* station = nullptr;
+  DockAtAStationOfTheSector(true, &station);
+  if (HasFatalFailure()) return;
+  RealPasses(3);
   UiSystem* ui = &gShipUi;
 
   // Save or quit over the ship page, the quit confirmation in its place, and the save's
@@ -252,10 +214,7 @@ TEST(RealProgram, PopupsMessagesAndTheMapHideThePagesUnderThem) {
   ASSERT_EQ(ui->currentWindow, kShipMessageWindow) << "the purchase was not refused";
   ExpectCovers("cannot-afford", kShipMessageWindow, {kShipsForSaleWindow});
 
-  GfxSetPresentHook(nullptr);
-  ShutDown();
-  SetHandClock(false);
-  PlatformShutdown();
+  StopRealProgram();
 }
 
 }  // namespace

@@ -5,30 +5,20 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "engine/frame.h"
 #include "engine/ui/ui_input.h"
-#include "engine/settings.h"
-#include "platform/clock.h"
-#include "platform/graphics_device.h"
-#include "platform/window.h"
 #include "screens/title_screens.h"
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
-#include "shell/app_shell.h"
 #include "support/bring_up.h"
+#include "support/real_program.h"
 #include "support/test_support.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-struct Frame {
-  std::vector<uint8_t> px;
-  uint32_t w = 0, h = 0;
+struct Frame : PresentedFrame {
+  Frame(const PresentedFrame& f) : PresentedFrame(f) {}
   // Mean brightness (0..765) of a box given in layout cells of the full-screen page: 32
   // columns by 24 rows from the top-left corner.
   double Mean(float col0, float row0, float col1, float row1) const {
@@ -61,38 +51,18 @@ struct Frame {
   }
 };
 
-Frame gLast;
-// Reads into the last frame's buffer, so a pass costs no fresh 3 MiB allocation.
-void KeepFrame() { GfxReadBackBuffer(&gLast.px, &gLast.w, &gLast.h); }
-
-void Passes(int n) {
-  for (int i = 0; i < n; ++i) {
-    AdvanceHandClock(gMsPerFrame);
-    RunLoopPass();
-  }
-}
-
-std::string ShotPath(const char* name) {
-  return std::string(KELDRAVIN_GAME_DIR) + "/../display-test/title-" + name + ".bmp";
-}
+std::string ShotPath(const char* name) { return DisplayShotPath(std::string("title-") + name); }
 
 TEST(TitleScreens, TheMainMenuAndTheSoundPageAsThePlayerSeesThem) {
   ScratchFolder scratch;
-  LinkGameFolders(scratch.path(), {"Objects", "Textures", "Fonts", "Sound", "Music"});
-  fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(scratch.path()) / "Data", fs::copy_options::recursive);
-  scratch.Write("Config.cfg", "firstrun=false\r\nscreenwidth=1024\r\nscreenheight=768\r\ntransparentwindows=true\r\n");
-  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
-  ASSERT_TRUE(CreateMainWindow("Keldravin"));
-  SetHandClock(true, 0);
-  StartUp();
-  ASSERT_EQ(gQuitRequested, 0);
-  GfxSetPresentHook(&KeepFrame);
+  StartRealProgram(scratch, "firstrun=false\r\nscreenwidth=1024\r\nscreenheight=768\r\ntransparentwindows=true\r\n");
+  if (HasFatalFailure()) return;
 
   EnterTitle();
-  Passes(2);
-  const Frame flash = gLast;
-  Passes(40);   // the white flash fades in 30 updates
-  const Frame menu = gLast;
+  RealPasses(2);
+  const Frame flash = LastPresentedFrame();
+  RealPasses(40);   // the white flash fades in 30 updates
+  const Frame menu = LastPresentedFrame();
   ASSERT_GT(menu.w, 0u);
   EXPECT_TRUE(SaveScreenshot(menu.px, menu.w, menu.h, ShotPath("main-menu")));
   // The flash lit the whole screen at first; once it is gone the corners are the backdrop's.
@@ -119,11 +89,11 @@ TEST(TitleScreens, TheMainMenuAndTheSoundPageAsThePlayerSeesThem) {
   // keyboard is not ours to press here).
   RunUiAction(&gTitleUi, kUiActionReplace, gTitleUi.windows[kTitleMainMenu].elements[2].enterArgument);
   ASSERT_EQ(gTitleUi.currentWindow, kTitleOptionsMenu);
-  Passes(2);
+  RealPasses(2);
   RunUiAction(&gTitleUi, kUiActionReplace, gTitleUi.windows[kTitleOptionsMenu].elements[2].enterArgument);
   ASSERT_EQ(gTitleUi.currentWindow, kTitleSoundWindow);
-  Passes(2);
-  const Frame sound = gLast;
+  RealPasses(2);
+  const Frame sound = LastPresentedFrame();
   EXPECT_TRUE(SaveScreenshot(sound.px, sound.w, sound.h, ShotPath("sound-options")));
   // Six option rows: each value box lit; the title music at 100% shows its previous arrow and
   // no next one, the language at the first choice the other way round.
@@ -132,10 +102,7 @@ TEST(TitleScreens, TheMainMenuAndTheSoundPageAsThePlayerSeesThem) {
   EXPECT_GT(sound.Mean(8, 5, 9, 6), sound.Mean(23, 5, 24, 6) + 20) << "title music arrows";
   EXPECT_GT(sound.Mean(23, 12.5f, 24, 13.5f), sound.Mean(8, 12.5f, 9, 13.5f) + 20) << "language arrows";
 
-  GfxSetPresentHook(nullptr);
-  ShutDown();
-  SetHandClock(false);
-  PlatformShutdown();
+  StopRealProgram();
 }
 
 }  // namespace

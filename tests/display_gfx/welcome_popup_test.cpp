@@ -6,33 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "engine/frame.h"
 #include "engine/settings.h"
 #include "engine/ui/ui_input.h"
 #include "flight/flight_frame.h"
 #include "flight/flight_launch.h"
-#include "platform/clock.h"
-#include "platform/graphics_device.h"
-#include "platform/window.h"
 #include "screens/new_game_pages.h"
 #include "screens/title_state.h"
-#include "screens/title_windows.h"
 #include "screens/ui_systems.h"
-#include "shell/app_shell.h"
 #include "support/bring_up.h"
+#include "support/real_program.h"
 #include "support/test_support.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-struct Frame {
-  std::vector<uint8_t> px;
-  uint32_t w = 0, h = 0;
+struct Frame : PresentedFrame {
+  Frame(const PresentedFrame& f) : PresentedFrame(f) {}
   // Mean brightness (0..255, over the three channels) of a rectangle given in fractions of
   // the picture.
   double Mean(double x0, double y0, double x1, double y1) const {
@@ -52,60 +42,30 @@ struct Frame {
   double Sky() const { return Mean(0.05, 0.2, 0.2, 0.33); }
 };
 
-Frame gLast;
-void KeepFrame() { GfxReadBackBuffer(&gLast.px, &gLast.w, &gLast.h); }
-
-void Passes(int n) {
-  for (int i = 0; i < n; ++i) {
-    AdvanceHandClock(gMsPerFrame);
-    RunLoopPass();
-  }
-}
-
-std::string ShotPath(const char* name) {
-  return std::string(KELDRAVIN_GAME_DIR) + "/../display-test/welcome-" + name + ".bmp";
-}
+std::string ShotPath(const char* name) { return DisplayShotPath(std::string("welcome-") + name); }
 
 TEST(WelcomePopup, AFirstRunsNewGameShowsItsTwoPagesOverFlightThenFlies) {
   ScratchFolder scratch;
-  LinkGameFolders(scratch.path(), {"Objects", "Textures", "Fonts", "Sound", "Music"});
-  fs::copy(fs::path(KELDRAVIN_GAME_DIR) / "Data", fs::path(scratch.path()) / "Data", fs::copy_options::recursive);
-  scratch.Write("Config.cfg", "firstrun=true\r\nsoundeffectsvol=100\r\n");
-  ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
-  ASSERT_TRUE(CreateMainWindow("Keldravin"));
-  SetHandClock(true, 0);
-  StartUp();
-  ASSERT_EQ(gQuitRequested, 0);
+  StartRealProgram(scratch, "firstrun=true\r\nsoundeffectsvol=100\r\n");
+  if (HasFatalFailure()) return;
   ASSERT_EQ(gFirstRun, 1);
-  GfxSetPresentHook(&KeepFrame);
 
-  // The title as the intro's end brings it; then Enter on each focused button in turn, and
-  // Down from the pilot's name to the page's Continue, as the keys take a player there.
+  // The title as the intro's end brings it; then its buttons to the launch.
   EnterTitle();
-  Passes(2);
-  ASSERT_EQ(gTitleUi.currentWindow, kTitleMainMenu);
-  PerformEnterAction(&gTitleUi);   // New game
-  Passes(2);
-  ASSERT_EQ(gTitleUi.currentWindow, kTitleNewGameMenu);
-  PerformEnterAction(&gTitleUi);   // Standard galaxy
-  Passes(2);
-  ASSERT_EQ(gTitleUi.currentWindow, kTitleCharacterWindow);
-  MoveFocusDown(&gTitleUi);
-  PerformEnterAction(&gTitleUi);   // Continue: the galaxy is made, the pilot shown
-  Passes(2);
-  ASSERT_EQ(gTitleUi.currentWindow, kTitleNewPilotWindow);
-  PerformEnterAction(&gTitleUi);   // Continue: launch
+  RealPasses(2);
+  NewStandardGameByItsButtons();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(gSystemFrameFn, &RunGameLoopMenuFrame) << "a first run's launch shows no popup";
   EXPECT_EQ(gFirstRun, 0);
 
-  Passes(30);
-  const Frame page1 = gLast;
+  RealPasses(30);
+  const Frame page1 = LastPresentedFrame();
   ASSERT_GT(page1.w, 0u);
   EXPECT_TRUE(SaveScreenshot(page1.px, page1.w, page1.h, ShotPath("page-1")));
   PerformEnterAction(&gGameloopUi);   // the page-turning button has the focus
-  Passes(30);
+  RealPasses(30);
   ASSERT_EQ(gSystemFrameFn, &RunGameLoopMenuFrame) << "the first page closed the popup";
-  const Frame page2 = gLast;
+  const Frame page2 = LastPresentedFrame();
   EXPECT_TRUE(SaveScreenshot(page2.px, page2.w, page2.h, ShotPath("page-2")));
   for (const Frame* page : {&page1, &page2}) {
     SCOPED_TRACE(page == &page1 ? "page 1" : "page 2");
@@ -116,16 +76,13 @@ TEST(WelcomePopup, AFirstRunsNewGameShowsItsTwoPagesOverFlightThenFlies) {
 
   PerformEnterAction(&gGameloopUi);   // the close button now has it
   ASSERT_EQ(gSystemFrameFn, &RunFlightFrame);
-  Passes(30);
-  const Frame flight = gLast;
+  RealPasses(30);
+  const Frame flight = LastPresentedFrame();
   EXPECT_TRUE(SaveScreenshot(flight.px, flight.w, flight.h, ShotPath("flight")));
   EXPECT_GE(flight.Mean(0, 0, 1, 1), 3) << "flight is dark";
   EXPECT_LT(flight.Box(), page1.Box() - 10) << "the popup's box is still there";
 
-  GfxSetPresentHook(nullptr);
-  ShutDown();
-  SetHandClock(false);
-  PlatformShutdown();
+  StopRealProgram();
   // The next start is a later run: no popup, an intro that takes a skip key at once.
   EXPECT_NE(scratch.Read("Config.cfg").find("firstrun=false"), std::string::npos);
 }

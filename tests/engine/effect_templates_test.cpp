@@ -19,6 +19,7 @@
 #include "engine/sprite_lists.h"
 #include "gfx_fixture.h"
 #include "support/bring_up.h"
+#include "support/model_fixture.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ class EffectEmitters : public GfxTest {
   // Only the slots the entry reaches stay loaded, so a template that names the wrong slot
   // spawns nothing.
   void KeepOnlyTheSlotsOf(const Row& r) {
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    for (ModelRecord& m : gEngine.models) MarkModelUnloaded(&m);
     gEngine.models[kEmitterSlot] = loaded[kEmitterSlot];
     if (r.slot >= 0) gEngine.models[r.slot] = loaded[r.slot];
     if (r.flare)

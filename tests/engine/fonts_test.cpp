@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/fonts.h"
+#include "engine/model_files.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
@@ -31,7 +32,7 @@ std::vector<const SpriteNode*> Sprites(SpriteNode* head) {
 class Fonts : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
     ClearSpriteLists();
     LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
     LoadFontGlyphs(&gHeadingFont, "Fonts\\Heading\\", gHeadingWidths.data(), kHeadingFirstSlot, 0);
@@ -45,7 +46,7 @@ class Fonts : public ::testing::Test {
   void TearDown() override {
     FreeAllSprites();
     FreeTextBank(&bank);
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
   }
   float Width(const char* s) {
     float w = 0;
@@ -88,7 +89,7 @@ TEST_F(Fonts, AFolderWithoutAnyGlyphFileIsToldOnceAndOneWithGlyphsGlyphByGlyph) 
   // With one glyph there, each missing one is told by its own path, the folder never alone.
   folder.Write("Fonts/Few/Char065.hec", std::string("not a model"));
   ClearShownErrorBoxes();
-  std::memset(gEngine.models, 0, sizeof gEngine.models);
+  FreeAllModels();
   LoadFontGlyphs(&font, "Fonts\\Few\\", gTahomaWidths.data(), kSubTahomaFirstSlot, 0);
   const auto& shown = ShownErrorBoxes();
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "Fonts\\Few\\"), 0);

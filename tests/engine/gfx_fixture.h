@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_record.h"
 #include "engine/model_files.h"
 #include "engine/random.h"
 #include "engine/render_bring_up.h"
@@ -64,7 +65,7 @@ class GfxTest : public ::testing::Test {
     ResetNullDevice();
     ResetSettingsToNoFileDefaults();
     SeededRandomTables(1802, 9373);
-    std::memset(&gEngine, 0, sizeof gEngine);
+    ClearEngineRecord();
     ClearShownErrorBoxes();
   }
 

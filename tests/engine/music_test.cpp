@@ -23,7 +23,7 @@ class MusicTest : public ::testing::Test {
     PlatformInit(PlatformBackend::Null);
     SetNullBackendFailures(0);
     ClearShownErrorBoxes();
-    std::memset(&gMusicPlayer, 0, sizeof gMusicPlayer);
+    ClearMusicPlayer();
     ASSERT_TRUE(CreateSoundSystem());
     CreateMusicStreamBuffers();
     ASSERT_NE(gMusicPlayer.buffer, nullptr);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/effects.h"
+#include "engine/model_files.h"
 #include "engine/random.h"
 #include "engine/render_core.h"
 #include "engine/sprite_animation.h"
@@ -17,7 +18,7 @@ namespace {
 class SpriteAnimation : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
     for (uint32_t s = 0; s < 300; ++s) {   // flares, particles and plain models count as loaded
       MarkModelLoaded(&gEngine.models[s]);
       gEngine.models[s].kind = s < 8 ? kModelScreen : kModelFacing;
@@ -31,7 +32,7 @@ class SpriteAnimation : public ::testing::Test {
   }
   void TearDown() override {
     FreeAllSprites();
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
   }
   static size_t Count(uint32_t tag) {
     size_t n = 0;

@@ -32,24 +32,6 @@ class CombatTest : public ShipTest {
     gPercentIndex = 0;
   }
 
-  static HullDef* FindHull(const std::function<bool(const HullDef*)>& wanted) {
-    for (HullDef* h = gHullList; h; h = h->next)
-      if (wanted(h)) return h;
-    return nullptr;
-  }
-  static ItemDef* FindItem(const std::function<bool(const ItemDef*)>& wanted) {
-    for (ItemDef* i = gItemList; i; i = i->next)
-      if (wanted(i)) return i;
-    return nullptr;
-  }
-  static ItemDef* ItemOfType(uint32_t type) {
-    return FindItem([type](const ItemDef* i) { return i->type == type; });
-  }
-  static ItemDef* Commodity(uint32_t k) {
-    ItemDef* c = gFirstCommodity;
-    while (c && k--) c = c->nextCommodity;
-    return c;
-  }
   // A ship hull (a traffic role flies it) with room, berths and crew posts.
   static HullDef* ShipHull(uint32_t turrets = 0) {
     return FindHull([turrets](const HullDef* h) {

@@ -194,7 +194,7 @@ TEST_F(Escape, ThePoliceBeamArrestsThePlayerWhoCanPayAndEndsTheCareerOfWhoCannot
     gPlayerState.playerShip = player;
     gPlayerState.hudActive = 1;
     gGameOverTimer = 0;
-    gLastGrave = GraveRecord{};
+    ClearFinishedCareer();
     police->targets[0] = player;
     EXPECT_EQ(AbsorbObject(police, player), !c.arrested) << "the career ended";
     if (c.arrested) {

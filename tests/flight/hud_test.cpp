@@ -13,6 +13,7 @@
 #include "engine/engine_record.h"
 #include "engine/fonts.h"
 #include "engine/game_globals.h"
+#include "engine/model_files.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "engine/sprite_animation.h"
@@ -37,7 +38,7 @@ class Hud : public FlightFixture {
  protected:
   void SetUp() override {
     FlightFixture::SetUp();
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
     for (int32_t s = kHudGyroBoxGreenSlot; s <= kHudDamageShieldSlot; ++s) MarkModelLoaded(&gEngine.models[s]);
     PlatformInit(PlatformBackend::Null);
     SetNullBackendFailures(0);
@@ -60,7 +61,6 @@ class Hud : public FlightFixture {
     ReleaseSoundSystem();
     PlatformShutdown();
     FlightFixture::TearDown();
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
   }
 
   static int32_t SlotOf(const SpriteNode* n) { return n ? static_cast<int32_t>(n->model - gEngine.models) : -1; }

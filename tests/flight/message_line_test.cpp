@@ -25,7 +25,7 @@ struct Glyph {
 class MessageLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
     ClearSpriteLists();
     LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
     for (int c = 0; c < 128; ++c)
@@ -33,13 +33,12 @@ class MessageLine : public ::testing::Test {
     const std::string text = "AB\nCDEF\n";
     ASSERT_TRUE(LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     MeasureTextLines(&gTextBank, &gTahomaFont);
-    std::memset(&gPlayerState, 0, sizeof gPlayerState);
+    ClearPlayerState(&gPlayerState);
   }
   void TearDown() override {
     FreeAllSprites();
-    FreeTextBank(&gTextBank);
-    std::memset(&gTextBank, 0, sizeof gTextBank);
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    ClearTextBank(&gTextBank);
+    FreeAllModels();
   }
   // The live tag-8 glyphs of the main list, in list order.
   static std::vector<Glyph> Line() {

@@ -36,9 +36,6 @@ class PlayerControlsTest : public ShipTest {
     SetNullBackendFailures(0);
     ResetHandInput();
     ResetSettingsToNoFileDefaults();
-    std::memset(gSectors, 0, sizeof gSectors);
-    gHyperMap = HyperMapState{};
-    gShipScreenRequest = 0;
     hull = *gHullList;
     hull.next = nullptr;
     hull.mass = 10.0f;

@@ -42,7 +42,7 @@ class RadioTest : public CombatTest {
   }
   void TearDown() override {
     CombatTest::TearDown();
-    gTahomaFont = FontGlyphTable{};
+    ClearFontGlyphs(&gTahomaFont);
   }
 
   void OpenPanel(uint32_t page) {

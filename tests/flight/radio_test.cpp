@@ -400,7 +400,7 @@ TEST_F(RadioSector, DistressCallByPiratesAndFromAfar) {
   MakeTrafficCallsign(comes, callsign);
   EXPECT_EQ(Reply(), Spelled(RadioLine(84) + callsign + RadioLine(85)));
   // Nobody anywhere: no answer. An empty record is nobody, whatever group its zeros name.
-  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearTraffic();
   player->groupId = 0;
   gPlayerState.messageTimer = 0;
   DistressCall(player);
@@ -453,7 +453,7 @@ TEST_F(RadioSector, AReportThePatrolDeclinesGoesToThePoliceElsewhereAndPiratesMa
   EXPECT_EQ(pirates->target, player->traffic);
   EXPECT_FALSE(SentOver(police, player));
   // Without any police here or elsewhere there is no answer.
-  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearTraffic();
   police->deathCountdown = 1;
   gPlayerState.messageTimer = 0;
   ReportToPolice(player);

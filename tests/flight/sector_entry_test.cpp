@@ -47,7 +47,7 @@ class SectorEntry : public ShipTest {
   void TearDown() override {
     std::copy(savedPercents.begin(), savedPercents.end(), gPercentTable);
     gInGameTrackCount = 0;
-    std::memset(&gMusicPlayer, 0, sizeof gMusicPlayer);
+    ClearMusicPlayer();
     ShipTest::TearDown();
   }
 
@@ -250,7 +250,10 @@ TEST_F(SectorEntry, PirateFlagsAndThePercentDrawsTheyTake) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::memset(gTraffic + 1, 0, sizeof(TrafficRecord) * (kTrafficCount - 1));
+    // Every record but the player's emptied.
+    const TrafficRecord own = gTraffic[0];
+    ClearTraffic();
+    gTraffic[0] = own;
     for (size_t i = 0; i < c.roles.size(); ++i) Put(static_cast<uint32_t>(40 + i), c.roles[i], kTrafficInSector);
     gPlayerState.earnings = c.earnings;
     gPercentIndex = 20;

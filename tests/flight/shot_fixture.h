@@ -47,9 +47,9 @@ class ShotTest : public ShipTest {
 
   // A hull with a forward mount, at least that many turrets and launchers, and room aboard.
   static HullDef* FindHullWith(uint32_t turrets, uint32_t launchers) {
-    for (HullDef* h = gHullList; h; h = h->next)
-      if (h->turretCount >= turrets && h->launcherCount >= launchers && h->size - h->hullTonnage >= 40) return h;
-    return nullptr;
+    return FindHull([=](const HullDef* h) {
+      return h->turretCount >= turrets && h->launcherCount >= launchers && h->size - h->hullTonnage >= 40;
+    });
   }
 
   // An armed ship at (x, y) facing the heading, its sprites made, energy to spare and every

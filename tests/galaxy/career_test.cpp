@@ -31,14 +31,12 @@ class Career : public ShipTest {
     gCheatMillionCredits = gCheatTenMillionCredits = 0;
     gTrafficSeedCounter = 5000;
     gNextGroupId = 14;
-    std::memset(gGraveyard, 0, sizeof gGraveyard);
     const SystemTime now{2026, 12, 3, 16, 7, 45, 30, 250};
     SetHandSystemTime(&now);
   }
   void TearDown() override {
     SetHandSystemTime(nullptr);
     gCheatMillionCredits = gCheatTenMillionCredits = 0;
-    std::memset(gGraveyard, 0, sizeof gGraveyard);
     ShipTest::TearDown();
   }
 };
@@ -359,7 +357,7 @@ TEST_F(Career, ArcadeQuestsOffAndLowScoresLeaveTheGraveyardAlone) {
   };
   for (Case c : {Case{3, 0, 5000}, Case{1, 1, 5000}, Case{2, 0, 0}, Case{2, 0, 10}}) {
     SCOPED_TRACE(testing::Message() << c.gameMode << " " << c.questDisabled << " " << c.earnings);
-    std::memset(gGraveyard, 0, sizeof gGraveyard);
+    ClearGraveyard();
     for (uint32_t i = 0; i < kGraveyardSize; ++i) {
       gGraveyard[i].score = c.earnings == 10 ? 10 : 0;
       gGraveyard[i].cause = 1;

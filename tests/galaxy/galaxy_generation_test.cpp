@@ -17,6 +17,7 @@
 #include "galaxy/most_wanted.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/station_stock.h"
+#include "galaxy/traffic.h"
 #include "platform/clock.h"
 
 namespace {
@@ -265,7 +266,7 @@ TEST_F(GalaxyGeneration, QuestStationsAndTheTickOrder) {
 TEST_F(GalaxyGeneration, QuestStationsAreTheNearestToFourPointsAtRightAngles) {
   BuildTrigAndRandomTables();
   ClearPlayerState(&gPlayerState);
-  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearTraffic();
   // The points the draws give.
   SeedRanmar(77, 88);
   uint16_t a = static_cast<uint16_t>(RanmarBelow(65536));

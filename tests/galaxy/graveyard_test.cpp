@@ -30,8 +30,6 @@ GraveRecord Grave(uint32_t score, uint32_t gameId) {
   return g;
 }
 
-void ClearGraveyard() { std::memset(gGraveyard, 0, sizeof gGraveyard); }
-
 std::vector<uint32_t> Ids(uint32_t n) {
   std::vector<uint32_t> ids;
   for (uint32_t i = 0; i < n; ++i) ids.push_back(gGraveyard[i].gameId);

@@ -18,6 +18,7 @@
 #include "flight/pilots/player_controls.h"
 #include "flight/ship_fixture.h"
 #include "galaxy/sector_grid.h"
+#include "galaxy/traffic.h"
 #include "platform/input_devices.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"
@@ -423,7 +424,7 @@ TEST_F(HyperMapTest, LegendAtTheGridEdgeReadsNoCellBeyondIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (SectorRecord& s : gSectors) s.flags = kSectorKnown;
-    std::memset(gTraffic, 0, sizeof gTraffic);
+    ClearTraffic();
     for (uint32_t i = 0; i < 3; ++i) Record(i, kRolePirateBase, -1, c.baseX[i], c.baseY[i]);
     Place(c.x, c.y, c.x, c.y);
     ToggleHyperMap(player, gSectors);

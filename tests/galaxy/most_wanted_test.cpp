@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "galaxy/most_wanted.h"
+#include "galaxy/traffic.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(MostWanted, InsertionsAndRemovalsKeepTheOrder) {
       {"the highest of all", 18, 65535, "18 6 7 8 9 10 11 12 13 14 15 16 1 4 2"},
   };
   for (TrafficRecord& r : gRecords) r = TrafficRecord{};
-  std::memset(gTraffic, 0, sizeof gTraffic);   // nothing in the table to fill a freed place
+  ClearTraffic();   // nothing in the table to fill a freed place
   ClearMostWantedList();
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -118,7 +119,7 @@ bool HoldsTheHighestBounties() {
 // A listed record that leaves, or falls to the end, gives its place to the best of those.
 TEST(MostWanted, APlaceALeavingRecordFreesGoesToTheHighestBountyKeptOff) {
   constexpr uint32_t kFirst = 100;   // away from record 0, the player's
-  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearTraffic();
   ClearMostWantedList();
   for (uint32_t i = 0; i < 17; ++i) {
     gTraffic[kFirst + i].bounty = static_cast<uint16_t>(1700 - 100 * i);
@@ -146,7 +147,7 @@ TEST(MostWanted, APlaceALeavingRecordFreesGoesToTheHighestBountyKeptOff) {
     EXPECT_EQ(ListedFromTable(kFirst), s.list);
     EXPECT_TRUE(HoldsTheHighestBounties());
   }
-  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearTraffic();
   ClearMostWantedList();
 }
 
@@ -154,7 +155,7 @@ TEST(MostWanted, APlaceALeavingRecordFreesGoesToTheHighestBountyKeptOff) {
 // record made anew without bounty, then a new record just above the last. The freed place must
 // go to the high bounty, not wait for the new record.
 TEST(MostWanted, AFreedPlaceIsNotLeftForTheNextRecordToTake) {
-  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearTraffic();
   ClearMostWantedList();
   for (uint32_t i = 1; i <= 15; ++i) {
     gTraffic[i].bounty = static_cast<uint16_t>(300 + i);
@@ -168,7 +169,7 @@ TEST(MostWanted, AFreedPlaceIsNotLeftForTheNextRecordToTake) {
   UpdateMostWantedList(&gTraffic[900]);
   EXPECT_TRUE(HoldsTheHighestBounties());
   EXPECT_EQ(gMostWanted[kMostWantedCount - 1], &gTraffic[685]);
-  std::memset(gTraffic, 0, sizeof gTraffic);
+  ClearTraffic();
   ClearMostWantedList();
 }
 

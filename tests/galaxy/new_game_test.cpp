@@ -18,6 +18,7 @@
 #include "galaxy/save_list.h"
 #include "galaxy/sector_grid.h"
 #include "galaxy/station_stock.h"
+#include "galaxy/traffic.h"
 #include "galaxy/traffic_record.h"
 #include "platform/clock.h"
 #include "support/test_support.h"
@@ -51,7 +52,7 @@ TEST(GameId, FollowsTheClockWithMonthsOf31DaysAndWrapsButIsNever0) {
 
 TEST(GameId, AnIdThatASaveOrAGraveHoldsPassesToTheNextFreeOne) {
   ScratchFolder dir;
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
   At(2026, 12, 16, 10, 4, 5);
   SystemTime now{};
   GetUtcTime(&now);
@@ -70,7 +71,7 @@ TEST(GameId, AnIdThatASaveOrAGraveHoldsPassesToTheNextFreeOne) {
   At(2037, 3, 19, 1, 4, 0);
   dir.Write("Games/Other-BBBBBBB.dat", SaveOf(1));
   EXPECT_EQ(TakeNewGameId(), 2u);
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
   SetHandSystemTime(nullptr);
 }
 
@@ -78,9 +79,6 @@ class NewGame : public ShipTest {
  protected:
   void SetUp() override {
     ShipTest::SetUp();
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gGraveyard, 0, sizeof gGraveyard);
     gGalaxyType = 0;
     gBaseDensity = 1;
     gPopulationType = 0;
@@ -89,8 +87,6 @@ class NewGame : public ShipTest {
     At(2026, 12, 16, 10, 4, 5);
   }
   void TearDown() override {
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
     SetHandSystemTime(nullptr);
     ShipTest::TearDown();
   }
@@ -139,7 +135,7 @@ TEST_F(NewGame, AnArcadeGridIsOneAsteroidFieldAtTheCentreOfEveryCell) {
 
 TEST_F(NewGame, AGalaxyGameStoresCharacterAndQuestSwitchBeforeTheGalaxyIsMade) {
   for (const bool questsOff : {true, false}) {
-    std::memset(gTraffic, 0, sizeof gTraffic);
+    ClearTraffic();
     BeginNewPlayerBlock(kGameModeStandard);
     BeginGalaxyGame(3, questsOff);
     EXPECT_EQ(gPlayerState.character, 3u);

@@ -17,12 +17,12 @@
 #include "galaxy/player_state.h"
 #include "galaxy/traffic.h"
 #include "support/test_support.h"
+#include "support/test_world.h"
 
 namespace {
 
 void LoadBank(const std::string& bytes) {
-  FreeTextBank(&gTextBank);
-  std::memset(&gTextBank, 0, sizeof gTextBank);
+  ClearTextBank(&gTextBank);
   ASSERT_TRUE(LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   IndexNameLists();
 }
@@ -39,20 +39,15 @@ std::string SectionLine(const char* key, uint32_t k) {
   return TextLine(&gTextBank, FindTextSection(&gTextBank, key, 0) + k);
 }
 
-class PersonNames : public ::testing::Test {
+class PersonNames : public TestWorld {
  protected:
   void SetUp() override {
-    LoadBank(ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt"));
-    std::memset(&gPlayerState, 0, sizeof gPlayerState);
+    TestWorld::SetUp();
+    if (HasFatalFailure()) return;
     for (uint32_t c = 1; c <= 8; ++c) {
       for (const std::string& n : ListLines(("[FIRSTNAME" + std::to_string(c) + "]").c_str())) firstNames.insert(n);
       for (const std::string& n : ListLines(("[LASTNAME" + std::to_string(c) + "]").c_str())) surnames.insert(n);
     }
-  }
-  void TearDown() override {
-    FreeTextBank(&gTextBank);
-    std::memset(&gTextBank, 0, sizeof gTextBank);
-    std::memset(&gPlayerState, 0, sizeof gPlayerState);
   }
   static std::string Text(uint32_t (*make)(const CrewMember*, char*), const CrewMember& p) {
     char out[kPersonTextSize];

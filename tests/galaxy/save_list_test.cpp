@@ -33,7 +33,7 @@ std::string SaveHead(uint32_t gameId, const char* pilot, uint32_t character, uin
 
 TEST(SaveList, ListsSavesAndDropsThoseOfBuriedCareers) {
   ScratchFolder dir;
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
   gGraveyard[5].gameId = 777;
   gGraveyard[5].cause = 2;
   dir.Write("Games/Dead-AAAAAAA.dat", SaveHead(777, "Dead", 1, 0));
@@ -75,7 +75,7 @@ TEST(SaveList, PilotNameIsAlwaysTerminated) {
 // graveyard without a grave are all passed over.
 TEST(SaveList, NothingButASaveIsListedAndNothingButABuriedCareersSaveIsDeleted) {
   ScratchFolder dir;
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
   gGraveyard[0].gameId = 500;   // a grave
   gGraveyard[0].cause = 4;
   gGraveyard[1].gameId = 600;   // no grave: a slot left with an id but no cause
@@ -120,7 +120,7 @@ TEST(SaveList, NothingButASaveIsListedAndNothingButABuriedCareersSaveIsDeleted) 
   EXPECT_FALSE(dir.Exists("Games/Ended-JJJJJJJ.dat"));
   EXPECT_TRUE(dir.Exists("Games/Zero-CCCCCCC.dat"));
   FreeSaveList();
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ TEST_F(SectorGrid, GridImagesAreCheckedBeforeTheyAreUsed) {
   WriteSectorGridImage(w, gSectors);
   ASSERT_EQ(image.size(), kSectorGridImageBytes);
 
-  std::memset(gSectors, 0, sizeof gSectors);
+  ClearSectorGrid();
   ByteReader r(image.data(), image.size());
   ASSERT_TRUE(ReadSectorGridImage(r, gSectors));
   EXPECT_TRUE(SameRecords(Grid(), standard, true));
@@ -269,7 +269,7 @@ TEST_F(SectorGrid, GridImagesAreCheckedBeforeTheyAreUsed) {
   std::vector<uint8_t> arcadeImage;
   ByteWriter aw(arcadeImage);
   WriteSectorGridImage(aw, gSectors);
-  std::memset(gSectors, 0, sizeof gSectors);
+  ClearSectorGrid();
   ByteReader ar(arcadeImage.data(), arcadeImage.size());
   ASSERT_TRUE(ReadSectorGridImage(ar, gSectors));
   EXPECT_TRUE(SameRecords(Grid(), arcade, true));

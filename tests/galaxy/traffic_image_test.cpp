@@ -13,24 +13,19 @@
 #include "galaxy/traffic.h"
 #include "galaxy/traffic_image.h"
 #include "platform/byte_image.h"
+#include "support/test_world.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class TrafficImageTest : public ::testing::Test {
+class TrafficImageTest : public TestWorld {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(BuildItemTable());
-    ASSERT_TRUE(BuildHullTable());
+    TestWorld::SetUp();
+    if (HasFatalFailure()) return;
     hull_ = FindHullById(3010);
     ASSERT_NE(hull_, nullptr);
-    ResetCareer();
-  }
-  void TearDown() override {
-    ResetCareer();
-    FreeHullDefs();
-    FreeItemDefs();
   }
 
   TrafficRecord Valid() const {
@@ -213,11 +208,8 @@ TEST_F(TrafficImageTest, ABlockReadBackMakesTheSameTables) {
   const Bytes bytes = Block();
   std::vector<TrafficRecord> records(gTraffic, gTraffic + kTrafficCount);
   std::vector<uint32_t> order(gTrafficOrder, gTrafficOrder + kTrafficCount);
-  std::memset(gTraffic, 0, sizeof gTraffic);
-  std::memset(gTrafficOrder, 0, sizeof gTrafficOrder);
+  ClearTraffic();
   ClearMostWantedList();
-  gTrafficCursor = nullptr;
-  gTrafficCursorIndex = 0;
 
   auto block = std::make_unique<TrafficBlock>();
   ByteReader r(bytes.data(), bytes.size());

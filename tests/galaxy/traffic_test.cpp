@@ -349,7 +349,7 @@ TEST_F(TrafficTest, EachKindActsByStateAndContents) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(gTraffic, 0, sizeof gTraffic);
+    ClearTraffic();
     // The goals elsewhere, one of each sort, then the record and its neighbour.
     Put(100, kRoleTradeStation, 3, 9, 9);
     Put(101, kRolePoliceStation, 3, 9, 8);
@@ -456,11 +456,13 @@ TEST_F(TrafficTest, PickersChooseTheKthQualifyingRecordElsewhere) {
       EXPECT_EQ(gRandState, s);
     }
   }
-  std::memset(&gTraffic[1], 0, sizeof(TrafficRecord) * 9);
-  rec.target = &gTraffic[3];
+  // Nothing else in the table.
+  ClearTraffic();
+  TrafficRecord& alone = Put(0, kRoleBountyHunter, kTrafficInSector, 5, 5);
+  alone.target = &gTraffic[3];
   const uint32_t rand = gRandState;
-  PickTradeStationDestination(&rec);
-  EXPECT_EQ(rec.target, nullptr);
+  PickTradeStationDestination(&alone);
+  EXPECT_EQ(alone.target, nullptr);
   EXPECT_EQ(gRandState, rand);   // nothing to choose from: no draw
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/engine_record.h"
 #include "engine/fonts.h"
+#include "engine/model_files.h"
 #include "engine/random.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
@@ -26,23 +27,21 @@
 #include "galaxy/player_state.h"
 #include "support/drawn_text.h"
 #include "support/test_support.h"
+#include "support/test_world.h"
 
 namespace {
 
-class CareerPanels : public ::testing::Test {
+class CareerPanels : public TestWorld {
  protected:
   UiSystem* ui = nullptr;
   ShipRecord ship{};
 
   void SetUp() override {
-    ClearSpriteLists();
+    TestWorld::SetUp();
+    if (HasFatalFailure()) return;
     LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
-    for (ModelRecord& m : gEngine.models) m.vertexCount = 4;
-    static const std::string text = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/Text0.txt");
-    ASSERT_TRUE(LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    MarkEveryModelLoaded();
     MeasureTextLines(&gTextBank, &gTahomaFont);
-    IndexNameLists();
-    ClearPlayerState(&gPlayerState);
     std::strcpy(gPlayerState.pilotName, "Ann Lee");
     gPlayerState.character = 1;
     gPlayerState.gameId = 4321;
@@ -60,13 +59,8 @@ class CareerPanels : public ::testing::Test {
   }
   void TearDown() override {
     delete ui;
-    ClearPlayerState(&gPlayerState);
     ClearFinishedCareer();
-    std::memset(gGraveyard, 0, sizeof gGraveyard);
-    ClearArcadeWave();
-    FreeAllSprites();
-    FreeTextBank(&gTextBank);
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    TestWorld::TearDown();
   }
   void InSystem(const char* key) { ui->sectionLine = FindTextSection(&gTextBank, key, 0); }
   std::vector<std::string> Drawn(void (*panel)(UiSystem*)) {

@@ -13,6 +13,7 @@
 #include "catalogues/item_defs.h"
 #include "engine/fonts.h"
 #include "engine/game_globals.h"
+#include "engine/model_files.h"
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
@@ -40,7 +41,7 @@ class EquipmentPanels : public ::testing::Test {
   uint32_t savedDamagedLine = 0, savedMsPerFrame = 0;
 
   void SetUp() override {
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
     ClearSpriteLists();
     LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
     LoadFontGlyphs(&gSubTahomaFont, "Fonts\\SubTahoma\\", gTahomaWidths.data(), kSubTahomaFirstSlot, 0);
@@ -127,7 +128,7 @@ class EquipmentPanels : public ::testing::Test {
     gMsPerFrame = savedMsPerFrame;
     FreeAllSprites();
     FreeTextBank(&gTextBank);
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
   }
 
   // The list row under the popup shows entry k.

@@ -35,17 +35,19 @@ TEST(GravePageSaves, ABuriedCareerLosesItsSaveAndAQuestFreeOneKeepsIt) {
       {"quests off (never in the graveyard)", 1, false, true},
       {"not among the best", 0, false, false},
   };
+  // The career itself is reset by the time its grave page closes.
+  ClearPlayerState(&gPlayerState);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder dir;
     dir.Write("Games/Dead-AAAAAAA.dat", SaveHead(31));
     dir.Write("Games/Other-BBBBBBB.dat", SaveHead(32));
-    std::memset(gGraveyard, 0, sizeof gGraveyard);
+    ClearGraveyard();
     if (c.buried) {
       gGraveyard[3].gameId = 31;
       gGraveyard[3].cause = kCauseKilled;
     }
-    gFinishedCareer = FinishedCareer{};
+    ClearFinishedCareer();
     gFinishedCareer.grave.gameId = 31;
     gFinishedCareer.grave.cause = kCauseKilled;
     gFinishedCareer.gameMode = kGameModeStandard;
@@ -64,8 +66,8 @@ TEST(GravePageSaves, ABuriedCareerLosesItsSaveAndAQuestFreeOneKeepsIt) {
     }
     FreeSaveList();
   }
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
-  gFinishedCareer = FinishedCareer{};
+  ClearGraveyard();
+  ClearFinishedCareer();
 }
 
 }  // namespace

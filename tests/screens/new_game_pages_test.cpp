@@ -33,9 +33,6 @@ class NewGamePages : public ShipTest {
   UiSystem ui{};
   void SetUp() override {
     ShipTest::SetUp();
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
-    std::memset(gGraveyard, 0, sizeof gGraveyard);
     gGalaxyType = 0;
     gBaseDensity = 1;
     gPopulationType = 0;
@@ -56,8 +53,6 @@ class NewGamePages : public ShipTest {
     DrawCurrentWindow(&ui);
   }
   void TearDown() override {
-    std::memset(gTraffic, 0, sizeof gTraffic);
-    std::memset(gSectors, 0, sizeof gSectors);
     SetHandSystemTime(nullptr);
     ShipTest::TearDown();
   }

@@ -13,6 +13,7 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/fonts.h"
+#include "engine/model_files.h"
 #include "engine/render_core.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
@@ -49,7 +50,7 @@ class ScreenLists : public ::testing::Test {
   }
 
   void SetUp() override {
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
     ClearSpriteLists();
     LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
     for (uint32_t s = 0; s < kModelSlotCount; ++s) gEngine.models[s].vertexCount = 4;
@@ -109,7 +110,7 @@ class ScreenLists : public ::testing::Test {
       if (k != kUiListControls) gUiListSources[k] = {};
     FreeAllSprites();
     FreeTextBank(&gTextBank);
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
   }
 
   // The texts row 0 draws for an entry, one string per column (glyph codes in x order).
@@ -247,7 +248,7 @@ TEST_F(ScreenLists, PopupButtonsFollowTheEntryOfTheRowUnderThem) {
 }
 
 TEST_F(ScreenLists, GravesAndSavedGamesCountToTheirEnds) {
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
   EXPECT_EQ(CountUiListEntries(ui, kUiListGraveyard), 0u);
   gGraveyard[0].cause = 6;
   gGraveyard[0].score = 4200;
@@ -261,7 +262,7 @@ TEST_F(ScreenLists, GravesAndSavedGamesCountToTheirEnds) {
   EXPECT_EQ(AllText(kUiListGraveyard, 1), "2.,killedScore:7.");
   for (uint32_t i = 0; i < kGraveyardSize; ++i) gGraveyard[i].cause = 1;
   EXPECT_EQ(CountUiListEntries(ui, kUiListGraveyard), 100u);
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
 
   EXPECT_EQ(CountUiListEntries(ui, kUiListSavedGames), gSaveList ? gSaveCount : 0u);
 }

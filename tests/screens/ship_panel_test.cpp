@@ -16,6 +16,7 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/fonts.h"
+#include "engine/model_files.h"
 #include "engine/render_core.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
@@ -45,7 +46,7 @@ class ShipPanel : public ::testing::Test {
   ItemStack driveStack{1, 0, 0, &drive, nullptr}, missileStack{1, 0, 0, &missile, nullptr};
 
   void SetUp() override {
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
     ClearSpriteLists();
     LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
     LoadFontGlyphs(&gSubTahomaFont, "Fonts\\SubTahoma\\", gTahomaWidths.data(), kSubTahomaFirstSlot, 0);
@@ -100,7 +101,7 @@ class ShipPanel : public ::testing::Test {
     for (UiCallback& r : gUiPanelRoutines) r = nullptr;
     FreeAllSprites();
     FreeTextBank(&gTextBank);
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
   }
 
   static char Glyph(const SpriteNode* n, const FontGlyphTable& font) {
@@ -398,7 +399,7 @@ TEST_F(ShipPanel, TheChosenEntryIsCountedOverTheListAndIsNullPastIt) {
   choose(kMostWantedCount);
   EXPECT_EQ(ChosenWanted(ui), nullptr);
   ClearMostWantedList();
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
   gGraveyard[0].cause = 2;
   gGraveyard[2].cause = 2;
   choose(0);
@@ -407,7 +408,7 @@ TEST_F(ShipPanel, TheChosenEntryIsCountedOverTheListAndIsNullPastIt) {
   EXPECT_EQ(ChosenGrave(ui), nullptr);
   choose(kGraveyardSize);
   EXPECT_EQ(ChosenGrave(ui), nullptr);
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
   // A previous window out of range chooses nothing.
   ui->previousWindow = kUiWindowCount;
   EXPECT_FALSE(ChosenEntryIndex(ui, &entry));

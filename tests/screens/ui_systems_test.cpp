@@ -74,7 +74,7 @@ class PilotName : public ::testing::Test {
     const std::string t = "[TITLE SYSTEM]\n[ICONS]\n[CHEATS]\nA\nB\nC\nD\nE\nF\nG\nH\n";
     ASSERT_TRUE(LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(t.data()), t.size()));
     InitTitleUi();
-    std::memset(gCheatUsed, 0, sizeof gCheatUsed);
+    ClearCheatFlags();
     gun = NewItemDef();
     gun->type = 4;
     gun->damage = 30;
@@ -91,6 +91,7 @@ class PilotName : public ::testing::Test {
     FreeItemDefs();
     FreeTextBank(&gTextBank);
     ClearSpriteLists();
+    ClearPlayerState(&gPlayerState);
   }
   void Confirm(const char* name) {
     std::strcpy(gPlayerState.pilotName, name);
@@ -134,7 +135,7 @@ TEST_F(PilotName, AnEmptyNameMovesTheGameIdOnAndOtherPagesAreLeftAlone) {
   Confirm("");
   EXPECT_STREQ(gPlayerState.pilotName, "Kit Rowe");
   EXPECT_EQ(gPlayerState.gameId, 2u);
-  std::memset(gTitleUi.editBackup, 0, sizeof gTitleUi.editBackup);
+  gTitleUi.editBackup[0] = '\0';
   gTitleUi.currentWindow = 9;   // the galaxy page's seed text
   Confirm("");
   EXPECT_EQ(gPlayerState.gameId, 2u);
@@ -156,7 +157,7 @@ TEST_F(PilotName, ANameKeepsOnlyWhatTheFieldTakesBeforeItCanNameAFile) {
   for (const auto& [typed, kept] : cases) {
     SCOPED_TRACE(typed);
     gTitleUi.currentWindow = kCharacterPageWindow;
-    std::memset(gPlayerState.pilotName, 0, sizeof gPlayerState.pilotName);
+    ClearPlayerState(&gPlayerState);
     std::memcpy(gPlayerState.pilotName, typed.data(), std::min(typed.size(), sizeof gPlayerState.pilotName - 1));
     ApplyPilotNameRules(&gTitleUi);
     EXPECT_EQ(std::string(gPlayerState.pilotName), kept);

@@ -30,11 +30,6 @@ constexpr uint8_t kEnter = 28;
 
 class CareerEnd : public WholeProgramTest {
  protected:
-  static std::vector<std::string> PanelText(uint32_t window) {
-    std::vector<std::string> out;
-    for (const DrawnLine& l : DrawnLines(gEngine.mainSprites, UiPanelTag(window), gSubTahomaFont)) out.push_back(l.text);
-    return out;
-  }
   static std::string TextOf(const char* section, uint32_t line) {
     return TextLine(&gTextBank, FindTextSection(&gTextBank, section, gTitleUi.sectionLine) + line);
   }
@@ -45,10 +40,8 @@ class CareerEnd : public WholeProgramTest {
 // the page over the graveyard names the pilot, the score (with the wave reached in arcade play)
 // and the cause; closing it says so when no grave was filed.
 TEST_F(CareerEnd, TheOwnGravePageShowsTheCareerThatJustEnded) {
-  StartProgram("firstrun=false\r\nmsperframe=20\r\n");
-  ASSERT_TRUE(started);
-  for (int i = 0; i < 50 && gSystemFrameFn != &RunTitleFrame; ++i) Press(1);   // the intro skipped
-  ASSERT_EQ(gSystemFrameFn, &RunTitleFrame);
+  StartAtTitle();
+  if (HasFatalFailure()) return;
   struct Case {
     const char* what;
     bool arcade;

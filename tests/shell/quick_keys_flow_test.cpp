@@ -52,18 +52,11 @@ class QuickKeys : public WholeProgramTest {
     }
     for (; passEnd <= ms + 20; passEnd += 20) Passes(1);
   }
-  static std::vector<std::string> PanelText(uint32_t window, const FontGlyphTable& font) {
-    std::vector<std::string> out;
-    for (const DrawnLine& l : DrawnLines(gEngine.mainSprites, UiPanelTag(window), font)) out.push_back(l.text);
-    return out;
-  }
 };
 
 TEST_F(QuickKeys, ANameTypedFastArrivesInOrderAndReturnTwiceKeepsIt) {
-  StartProgram("firstrun=false\r\nmsperframe=20\r\n");
-  ASSERT_TRUE(started);
-  for (int i = 0; i < 50 && gSystemFrameFn != &RunTitleFrame; ++i) Press(1);   // the intro skipped
-  ASSERT_EQ(gSystemFrameFn, &RunTitleFrame);
+  StartAtTitle();
+  if (HasFatalFailure()) return;
   struct Case {
     const char* what;
     std::vector<std::vector<uint8_t>> returns;   // the taps of Return, a pass for each group

@@ -361,7 +361,7 @@ TEST_F(TitleFlow, AGameOverReturnsToTheGraveyardAndItsGraveSettlesTheSaves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::memset(gGraveyard, 0, sizeof gGraveyard);
+    ClearGraveyard();
     dir->Write("Games/Kit Rowe-ABCDEFG.dat", SaveFileBytes(4242, "Kit Rowe"));
     dir->Write("Games/Other-ABCDEFH.dat", SaveFileBytes(77, "Other"));
     ListSaveGames();
@@ -381,7 +381,7 @@ TEST_F(TitleFlow, AGameOverReturnsToTheGraveyardAndItsGraveSettlesTheSaves) {
     gPlayerState.gameId = 4242;
     // What the game over kept of the career, which the return to the title resets; the grave's
     // scores are set so that the old comparison would have said the opposite.
-    gFinishedCareer = FinishedCareer{};
+    ClearFinishedCareer();
     gFinishedCareer.gameMode = c.gameMode;
     gFinishedCareer.questDisabled = c.questDisabled;
     gLastGrave.gameId = 4242;
@@ -431,7 +431,7 @@ TEST_F(TitleFlow, AGameOverReturnsToTheGraveyardAndItsGraveSettlesTheSaves) {
     Tap(kEsc);
     EXPECT_EQ(Current(), kTitleMainMenu);
   }
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
 }
 
 TEST_F(TitleFlow, EnteringTwiceInAnUpdateIsEnteringOnceAndQuittingAGameClearsItAway) {
@@ -464,6 +464,7 @@ TEST_F(TitleFlow, EnteringTwiceInAnUpdateIsEnteringOnceAndQuittingAGameClearsItA
   EnterTitle();
   EXPECT_EQ(CountTagged(1), 4u);
   EXPECT_GE(gMusicPlayer.bytesDecoded, decoded);
+  Step();   // the entry's update taken: the next test's entry is one of its own
 }
 
 TEST_F(TitleFlow, ALanguageThatCannotBeReadKeepsTheTextsAndOneThatCanReplacesThem) {

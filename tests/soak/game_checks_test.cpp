@@ -20,6 +20,7 @@
 #include "galaxy/missions.h"
 #include "galaxy/most_wanted.h"
 #include "galaxy/player_state.h"
+#include "galaxy/traffic.h"
 #include "galaxy/traffic_record.h"
 #include "screens/station/ship_screen_switch.h"
 #include "screens/ui_systems.h"
@@ -74,8 +75,8 @@ struct World {
     gShotList = gShotPool = nullptr;
     gShotPoolCount = 0;
     ClearPlayerState(&gPlayerState);
-    std::memset(gMostWanted, 0, sizeof gMostWanted);
-    std::memset(gTraffic, 0, sizeof gTraffic);
+    ClearMostWantedList();
+    ClearTraffic();
     gTitleUi.shownShip = nullptr;
     for (SpriteNode* n : sprites) std::free(n);
     for (ShipRecord* s : ships) std::free(s);

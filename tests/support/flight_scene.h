@@ -47,8 +47,8 @@ inline bool BringUpFlightSceneDevice() {
 // A galaxy with nothing in it: no traffic, sectors without flags, nobody wanted, and a player
 // block cleared but for earnings of 1.
 inline void ClearSceneGalaxy() {
-  std::memset(gTraffic, 0, sizeof gTraffic);
-  std::memset(gSectors, 0, sizeof gSectors);
+  ClearTraffic();
+  ClearSectorGrid();
   ClearMostWantedList();
   ClearPlayerState(&gPlayerState);
   gPlayerState.earnings = 1;

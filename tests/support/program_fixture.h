@@ -1,12 +1,18 @@
 // The whole program on the null backend with the hand clock, started in a scratch folder over
 // the built game data and the shipped texts, as the shell tests drive it: loop passes of 20 ms
-// and keys held for one pass.
+// and keys held for one pass, and a panel's lines read back as the text its sprites spell.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "engine/engine_record.h"
+#include "engine/fonts.h"
+#include "engine/frame.h"
+#include "engine/ui/ui_records.h"
 
 #include "flight/flight_launch.h"
 #include "galaxy/career_reset.h"
@@ -15,9 +21,11 @@
 #include "platform/input_devices.h"
 #include "platform/window.h"
 #include "screens/new_game_pages.h"
+#include "screens/title_state.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
+#include "support/drawn_text.h"
 #include "support/test_support.h"
 
 class WholeProgramTest : public ::testing::Test {
@@ -39,6 +47,13 @@ class WholeProgramTest : public ::testing::Test {
     StartUp();
     ASSERT_EQ(gQuitRequested, 0);
     started = true;
+  }
+  // Started with 20 ms frames on a later run, and the intro skipped to the title's main menu.
+  void StartAtTitle() {
+    StartProgram("firstrun=false\r\nmsperframe=20\r\n");
+    ASSERT_TRUE(started);
+    for (int i = 0; i < 50 && gSystemFrameFn != &RunTitleFrame; ++i) Press(1);
+    ASSERT_EQ(gSystemFrameFn, &RunTitleFrame);
   }
   // A new standard galaxy with the first character, quests on, launched into flight and flown
   // for the given passes.
@@ -67,6 +82,12 @@ class WholeProgramTest : public ::testing::Test {
       AdvanceHandClock(20);
       RunLoopPass();
     }
+  }
+  // The lines a window's panel draws, as its sprites spell them in the font.
+  static std::vector<std::string> PanelText(uint32_t window, const FontGlyphTable& font = gSubTahomaFont) {
+    std::vector<std::string> out;
+    for (const DrawnLine& l : DrawnLines(gEngine.mainSprites, UiPanelTag(window), font)) out.push_back(l.text);
+    return out;
   }
   // A key pressed for one pass and released for the next.
   static void Press(uint8_t key) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "engine/frame.h"
 #include "engine/loading_screen.h"
@@ -343,6 +344,12 @@ ReplayResult Replay(const ReplayScript& script, const ReplayHooks& hooks) {
     NullDevice().discardTexels = false;   // the tests after a replay see the device as set up
     GfxSetCallRecording(recordedCalls);
     PlatformShutdown();
+    // Shut-down leaves the frame function of a state that no longer runs and the screen systems
+    // pointing at the sprites it freed (a start-up sets both afresh): those two parts are put
+    // back as a new process has them, so that no test after the run meets them. The rest of
+    // what the run left (the graveyard it wrote, say) stays for the test to read.
+    for (const ReplayHasher& r : ReplayHashers())
+      if (r.fresh && (std::string(r.name) == "frame" || std::string(r.name) == "screens")) r.fresh();
   }
   gRun = nullptr;
   return ReplayResult{std::move(run.checkpoints), run.passesRun, std::move(run.error)};

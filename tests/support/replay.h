@@ -45,11 +45,12 @@ class StateHash {
 
 // One named part of the hashed state. A module that wants its state in every replay adds one
 // line to the table in replay_hashers.cpp (and the recordings are then re-recorded). fresh,
-// when given, puts the part back as a new process has it before start-up (what a previous run
-// in the same process left behind must not show in the next run's hashes); it runs only after
-// shut-down, when nothing the part points to is alive. The parts of a career and a flight have
-// none: shut-down's ResetGame puts them back, and a replay run after another in
-// the same process checks that they do.
+// when given, puts the part back as a new process has it, through its owners' clears, before
+// a run's start-up (what a previous run in the same process left behind must not show in the
+// next run's hashes); it runs only when nothing the part points to is alive. Those of the frame
+// and the screens run again after a run's shut-down, which leaves them naming what it ended.
+// The parts of a career and a flight have none: shut-down's ResetGame puts them back, and a
+// replay run after another in the same process checks that they do.
 struct ReplayHasher {
   const char* name;
   void (*hash)(StateHash* h);

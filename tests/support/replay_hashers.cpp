@@ -9,6 +9,7 @@
 #include "catalogues/hull_defs.h"
 #include "catalogues/item_defs.h"
 #include "engine/effects.h"
+#include "engine/engine_record.h"
 #include "engine/fonts.h"
 #include "engine/frame.h"
 #include "engine/input.h"
@@ -51,6 +52,7 @@
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic.h"
 #include "galaxy/traffic_image.h"
+#include "galaxy/traffic_record.h"
 #include "platform/audio_device.h"
 #include "platform/byte_image.h"
 #include "platform/clock.h"
@@ -224,14 +226,6 @@ void HashScene(StateHash* h) {
   h->U32(gEngine.displayMode.height);
 }
 
-// The camera and the display mode as a new process has them: a flight leaves its view behind.
-void FreshScene() {
-  std::memset(gEngine.world, 0, sizeof gEngine.world);
-  std::memset(gEngine.view, 0, sizeof gEngine.view);
-  std::memset(gEngine.projection, 0, sizeof gEngine.projection);
-  std::memset(gEngine.lights, 0, sizeof gEngine.lights);
-  gEngine.displayMode = DisplayMode{};
-}
 
 void HashLoading(StateHash* h) {
   h->U32(gLoadCounter);
@@ -277,52 +271,30 @@ void HashMessages(StateHash* h) {
   for (const std::string& s : ShownErrorBoxes()) h->Text(s.c_str());
 }
 
-// As a new process starts: the globals' first values. The settings start at the values of a
-// missing Config.cfg.
+// As a new process starts: each part put back by its owners' clears. The settings start at
+// the values of a missing Config.cfg.
 void FreshSettings() { ResetSettingsToNoFileDefaults(); }
 
 void FreshFrame() {
-  gLastFrameTick = 0;
-  gSystemFrameFn = nullptr;
-  gQuitRequested = 0;
-  gInitMask = 0;
+  ClearFrameState();
+  ClearStartUpFlags();
 }
 
+// The counters start-up seeds go back to their values before the seeding.
 void FreshRandom() {
-  std::memset(gRanmarU, 0, sizeof gRanmarU);
-  gRanmarI97 = 97;
-  gRanmarJ97 = 33;
-  gRanmarC = 362436.0f / 16777216.0f;
-  gRanmarCd = 7654321.0f / 16777216.0f;
-  gRanmarCm = 16777213.0f / 16777216.0f;
-  std::memset(gRandomAngleTable, 0, sizeof gRandomAngleTable);
-  std::memset(gRandomFloatTable, 0, sizeof gRandomFloatTable);
-  std::memset(gPercentTable, 0, sizeof gPercentTable);
-  gRandomAngleIndex = gRandomFloatIndex = gPercentIndex = 0;
-  gRandState = gGenState = 0;
-  gNextShipId = gNextShipTag = 1;
-  gTrafficSeedCounter = 0;
+  ClearRandomState();
+  ClearShipIds();
+  ClearTrafficSeeds();
 }
 
-void FreshLoading() {
-  gLoadCounter = 0;
-  gProgressBarSprite = nullptr;
-}
-
-void FreshInput() {
-  std::memset(gKeyState, 0, sizeof gKeyState);
-  gKeyHalf = 0;
-  gMouseState = DiMouseState{};
-  gJoystickCount = 0;
-  gJoyState = DiJoyState{};
-  gMouseHasThirdButton = 0;
-}
+// The camera and the display mode: a flight leaves its view behind.
+void FreshScene() { ClearEngineScene(); }
 
 // Shut-down has released every buffer and decoder: only numbers are left to clear.
 void FreshAudio() {
-  std::memset(gSoundSlots, 0, sizeof gSoundSlots);
+  ClearSoundSlots();
   if (!gMusicPlayer.buffer && !gMusicPlayer.bufferB && !gMusicPlayer.decoder && !gMusicPlayer.decoderB)
-    std::memset(&gMusicPlayer, 0, sizeof gMusicPlayer);
+    ClearMusicPlayer();
 }
 
 
@@ -589,7 +561,7 @@ void HashPlayer(StateHash* h) {
 // of this state is put back by shut-down's ResetCareer.
 void FreshPlayer() {
   ClearCheatFlags();
-  std::memset(gGraveyard, 0, sizeof gGraveyard);
+  ClearGraveyard();
 }
 
 // --- Flight's own state ---------------------------------------------------------------------
@@ -718,18 +690,12 @@ void HashScreens(StateHash* h) {
 // The edit buffers the boxes point to are the screens' own: a new process starts with every
 // system zero, and the definitions fill them again at start-up.
 void FreshScreens() {
-  std::memset(&gTitleUi, 0, sizeof gTitleUi);
-  std::memset(&gShipUi, 0, sizeof gShipUi);
-  std::memset(&gGameloopUi, 0, sizeof gGameloopUi);
-  gRepeatCounter = 0;
-  gSequenceFrame = 0;
-  gIntroScriptRunning = 0;
-  gIntroTextLine = 0;
-  gTunnelAngle = 0;
-  gTunnelSpin = 0;
-  gTunnelRingAlpha = 0.0f;
-  gIntroTitleSprite = nullptr;
-  gExtroTextLine = 0;
+  ClearUiSystem(&gTitleUi);
+  ClearUiSystem(&gShipUi);
+  ClearUiSystem(&gGameloopUi);
+  ClearRepeatCounter();
+  ClearIntroState();
+  ClearExtroState();
 }
 
 }  // namespace
@@ -747,8 +713,8 @@ const std::vector<ReplayHasher>& ReplayHashers() {
       {"settings", HashSettings, FreshSettings},
       {"sprites", HashSprites, nullptr},     // shut-down empties the lists
       {"scene", HashScene, FreshScene},
-      {"loading", HashLoading, FreshLoading},
-      {"input", HashInput, FreshInput},
+      {"loading", HashLoading, ClearLoadingScreen},
+      {"input", HashInput, ClearInputState},
       {"audio", HashAudio, FreshAudio},
       {"messages", HashMessages, ClearShownErrorBoxes},
       // A career's and a flight's state is put back by shut-down's ResetGame

@@ -12,6 +12,7 @@
 
 #include "engine/fonts.h"
 #include "engine/input.h"
+#include "engine/model_files.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/sprite_lists.h"
@@ -61,14 +62,12 @@ class UiTest : public ::testing::Test {
   char field[256] = "Ada Stone";
 
   void SetUp() override {
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
     ClearSpriteLists();
     ResetSettingsToNoFileDefaults();
     gScreenSizeF[0] = 320;
     gScreenSizeF[1] = 240;
-    std::memset(gKeyState, 0, sizeof gKeyState);
-    gKeyPressOrder = KeyPressList{};
-    std::memset(&gMouseState, 0, sizeof gMouseState);
+    ClearInputState();
     LoadFontGlyphs(&gTahomaFont, "Fonts\\Tahoma\\", gTahomaWidths.data(), kTahomaFirstSlot, 0);
     LoadFontGlyphs(&gSubTahomaFont, "Fonts\\SubTahoma\\", gTahomaWidths.data(), kSubTahomaFirstSlot, 0);
     LoadFontGlyphs(&gHeadingFont, "Fonts\\Heading\\", gHeadingWidths.data(), kHeadingFirstSlot, 0);
@@ -96,7 +95,7 @@ class UiTest : public ::testing::Test {
     FreeAllSprites();
     FreeTextBank(&gTextBank);
     FreeTextBank(&gHeadingBank);
-    std::memset(gEngine.models, 0, sizeof gEngine.models);
+    FreeAllModels();
   }
 
   static void LoadBanks() {

@@ -107,6 +107,10 @@ void ResetUiSystem(UiSystem* ui) {
   ui->self = ui;
 }
 
+void ClearRepeatCounter() { gRepeatCounter = 0; }
+
+void ClearUiSystem(UiSystem* ui) { std::memset(ui, 0, sizeof *ui); }
+
 bool CheckScreenDefinition(const UiSystem* ui, const char* name) {
   if (ui->self != ui) return Refuse(name, 0, -1, "self", "a record that does not point at itself");
   for (uint32_t w = 0; w < kUiWindowCount; ++w) {

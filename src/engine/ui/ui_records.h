@@ -243,6 +243,8 @@ uint32_t CurrentUiWindowIndex(const UiSystem* ui);
 
 // Zeroes a system and points its self at it; the definitions then fill it.
 void ResetUiSystem(UiSystem* ui);
+// A system as a new process has it: all zero, pointing nowhere, not even at itself.
+void ClearUiSystem(UiSystem* ui);
 
 // Checks every window of a definition: action windows below 48, a callback behind every call,
 // a buffer behind every edit field, kinds within their tables, and no sprite tag shared with
@@ -252,6 +254,8 @@ bool CheckScreenDefinition(const UiSystem* ui, const char* name);
 
 // Updates counted by the market auto-repeat of held keys; never reset.
 extern uint32_t gRepeatCounter;
+// The counter at 0, as a new process and start-up have it.
+void ClearRepeatCounter();
 
 // What the framework reaches in the layers above it, installed whole in one place at start-up
 // (the screens' install). Each hook may be null: then what it stands for does nothing.

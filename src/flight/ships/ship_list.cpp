@@ -65,6 +65,8 @@ void RequestShipScreens(ShipRecord* shown, ShipRecord* station) {
   if (gFlightHooks.showShipOnScreens) gFlightHooks.showShipOnScreens(shown, station);
 }
 
+void ClearShipIds() { gNextShipId = gNextShipTag = 1; }
+
 void SeedShipIds() {
   do {
     gNextShipId = RanmarProduct();

@@ -57,6 +57,8 @@ void AssignTurretTargets(ShipRecord* ship);
 // Start-up's numbering: the first ship id a product of four RANMAR draws (drawn again while it
 // is 0, which reads as "no ship"), the first tag 1.
 void SeedShipIds();
+// The id and tag counters as a new process has them, before start-up seeds them: both 1.
+void ClearShipIds();
 // A fresh ship id: gNextShipId stepped, never 0.
 uint32_t TakeNextShipId();
 // Walk helpers (null-safe): the length of a list linked through next, the position of a ship in

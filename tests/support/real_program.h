@@ -55,6 +55,10 @@ inline void StartRealProgram(const ScratchFolder& scratch, const std::string& co
   ASSERT_TRUE(PlatformInit(PlatformBackend::Sdl));
   ASSERT_TRUE(CreateMainWindow("Keldravin"));
   SetHandClock(true, 0);
+  // The galaxy's stock and crowds are drawn from the calendar: one fixed date gives every run
+  // the same stations (a clock-drawn one had no ship for sale now and then).
+  const SystemTime date{2026, 3, 2, 10, 9, 30, 0, 0};
+  SetHandSystemTime(&date);
   StartUp();
   ASSERT_EQ(gQuitRequested, 0);
   GfxSetPresentHook(&KeepPresentedFrame);
@@ -64,6 +68,7 @@ inline void StopRealProgram() {
   GfxSetPresentHook(nullptr);
   ShutDown();
   SetHandClock(false);
+  SetHandSystemTime(nullptr);
   PlatformShutdown();
 }
 

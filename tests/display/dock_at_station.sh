@@ -18,7 +18,10 @@ if [ -z "${DOCK_TRY:-}" ]; then
   echo "the first try did not dock: one more"
   DOCK_TRY=2 exec "$0" "$game" "$game_dir" "$work/try2" "$closer" "$driver" "$planner"
 fi
-seed=40   # a start 3 units from the first station's approach point (keldravin_dock_plan N --survey)
+# A start 2.3 units from the first station's approach point (keldravin_dock_plan N --survey),
+# flown in one leg of 24 thrust taps, with the port granted at the first call: of the first 3000
+# seeds the plan with the least waiting (12 s at the plan's pace).
+seed=895
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/game_run.sh" || exit 1
 prepare_game_folder "$game" "$game_dir" "$work"

@@ -2,6 +2,8 @@
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs every test, those that need a display under Xvfb with Mesa's software renderer and
 # SDL's dummy audio driver, and beside them the fuzz corpora and the format of the changed lines.
+# ./test.sh CTEST-ARGS... (e.g. -R flight_tests) builds the same and runs only the CTest entries
+# those arguments choose, without the fuzz corpora and the format check.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/setup.sh
@@ -25,10 +27,15 @@ export LP_NUM_THREADS=1
 export KELDRAVIN_NO_MESSAGE_BOXES=1
 
 rc=0
+whole=true; [ $# -eq 0 ] || whole=false
+: > build/format-check.log
+: > build/fuzz-run.log
 # The lines this change touches, checked against .clang-format (never reformatted): see
 # tools/check_format.py for what the change is measured from.
 format_note="the changed lines keep the code's format"
-python3 tools/check_format.py > build/format-check.log 2>&1 || { rc=1; format_note="CHANGED LINES BREAK THE FORMAT (see above)"; }
+if $whole; then
+  python3 tools/check_format.py > build/format-check.log 2>&1 || { rc=1; format_note="CHANGED LINES BREAK THE FORMAT (see above)"; }
+fi
 # The fuzz targets are built and their corpora replayed beside the tests. A replay gives what
 # it gave before when neither a target nor an input changed: then the last clean one stands.
 fuzz_inputs() {
@@ -45,8 +52,11 @@ replay_fuzz_corpora() {
   rm -f "$stamp"
   run_fuzz_corpus && echo "$key" > "$stamp"
 }
-( build_fuzz_tree && fill_fuzz_seeds build/asan && replay_fuzz_corpora ) > build/fuzz-run.log 2>&1 &
-fuzz=$!
+fuzz=
+if $whole; then
+  ( build_fuzz_tree && fill_fuzz_seeds build/asan && replay_fuzz_corpora ) > build/fuzz-run.log 2>&1 &
+  fuzz=$!
+fi
 
 cd build/asan
 rm -rf test-reports
@@ -58,9 +68,13 @@ rm -rf test-reports
 # KELDRAVIN_JOBS caps them as it caps the build's.
 jobs=$(( $(nproc) * 3 / 4 )); [ "$jobs" -ge 2 ] || jobs=2
 [ -z "${KELDRAVIN_JOBS:-}" ] || [ "$KELDRAVIN_JOBS" -ge "$jobs" ] || jobs=$KELDRAVIN_JOBS
-../../tools/own_display.sh ctest --output-on-failure -j "$jobs" > ctest.log 2>&1 || rc=1
+../../tools/own_display.sh ctest --output-on-failure -j "$jobs" "$@" > ctest.log 2>&1 || rc=1
 fuzz_note="fuzz corpora replayed cleanly"
-wait "$fuzz" || { rc=1; fuzz_note="a FUZZ CORPUS FAILED (see above)"; }
+if [ -n "$fuzz" ]; then
+  wait "$fuzz" || { rc=1; fuzz_note="a FUZZ CORPUS FAILED (see above)"; }
+else
+  fuzz_note="fuzz corpora and format not checked (only the chosen entries ran)"; format_note=
+fi
 cat ../fuzz-run.log ctest.log ../format-check.log
 
 # One closing line for the run. A CTest entry runs some gtest suites, one test or a script;
@@ -80,5 +94,5 @@ if [ "$failed" -gt 0 ]; then
   grep -h '^\[  FAILED  \] [^ ]*\.[^ ]*' ctest.log | sort -u || true
 fi
 echo "tests: $(( tests - broken )) gtest tests passed ($skipped of them skipped), $broken failed;" \
-     "CTest: $(( total - failed )) of $total entries passed; $fuzz_note; $format_note"
+     "CTest: $(( total - failed )) of $total entries passed; $fuzz_note${format_note:+; $format_note}"
 exit $rc

@@ -60,9 +60,10 @@ fi
 
 cd build/asan
 rm -rf test-reports
-# Every test in one CTest run, so they share one budget of jobs, the longest first (CTest keeps
-# each entry's time from the run before). The display tests share one Xvfb; the ones that lose
-# the device on purpose each start an Xvfb of their own (see tests/CMakeLists.txt).
+# Every test in one CTest run, so they share one budget of jobs: the docking display test and the
+# soak shards first (their COST), then the longest first (CTest keeps each entry's time from the
+# run before). The display tests share one Xvfb; the ones that lose the device on purpose each
+# start an Xvfb of their own (see tests/CMakeLists.txt).
 # Three jobs for every four cores: on the shared virtual machines we run on, eight jobs on eight
 # cores cost a third more CPU than six and finish no sooner.
 # KELDRAVIN_JOBS caps them as it caps the build's.

@@ -64,10 +64,11 @@ rm -rf test-reports
 # soak shards first (their COST), then the longest first (CTest keeps each entry's time from the
 # run before). The display tests share one Xvfb; the ones that lose the device on purpose each
 # start an Xvfb of their own (see tests/CMakeLists.txt).
-# Three jobs for every four cores: on the shared virtual machines we run on, eight jobs on eight
-# cores cost a third more CPU than six and finish no sooner.
+# A job a core: many entries spend part of their run waiting on a window, a display or real
+# time, and on six cores six jobs finish in two thirds of the time of four for no more CPU
+# (more jobs than cores only slow the docking display test, which then sets the pace).
 # KELDRAVIN_JOBS caps them as it caps the build's.
-jobs=$(( $(nproc) * 3 / 4 )); [ "$jobs" -ge 2 ] || jobs=2
+jobs=$(nproc); [ "$jobs" -ge 2 ] || jobs=2
 [ -z "${KELDRAVIN_JOBS:-}" ] || [ "$KELDRAVIN_JOBS" -ge "$jobs" ] || jobs=$KELDRAVIN_JOBS
 ../../tools/own_display.sh ctest --output-on-failure -j "$jobs" "$@" > ctest.log 2>&1 || rc=1
 fuzz_note="fuzz corpora replayed cleanly"
@@ -89,7 +90,7 @@ read -r tests broken skipped < <(awk 'FNR == 1 { t = f = 0 }
   !t && /"tests": *[0-9]/ { v = $0; sub(/.*"tests": */, "", v); n += v + 0; t = 1 }
   !f && /"failures": *[0-9]/ { v = $0; sub(/.*"failures": */, "", v); b += v + 0; f = 1 }
   /"result": "SKIPPED"/ { s++ }
-  END { print n + 0, b + 0, s + 0 }' /dev/null test-reports/*.json 2>/dev/null)
+  END { print n + 0, b + 0, s + 0 }' /dev/null test-reports/*/*.json 2>/dev/null)
 if [ "$failed" -gt 0 ]; then
   echo "failed tests:"
   grep -h '^\[  FAILED  \] [^ ]*\.[^ ]*' ctest.log | sort -u || true

@@ -31,9 +31,6 @@ printf 'firstrun=false\r\nsoundeffectsvol=100\r\ncontrolthrust=200\r\n' > Config
 . "$here/window_steps.sh" || exit 1
 start_checker
 
-# The plan counts 50 updates a second; a busy machine runs them slower, so every wait is made
-# longer (the ship is at rest or coasting slowly, and the taps must not come close enough
-# together to read as the double tap that latches the thrust).
 # seen_within SECONDS SCREEN: true (the picture kept as SCREEN.ppm) once the window shows the
 # screen within about SECONDS, false if it did not, 2 if the driver or the checker stopped.
 seen_within() {
@@ -47,6 +44,9 @@ seen_within() {
     pause 0.05
   done
 }
+# The plan counts 50 updates a second; a busy machine runs them slower, so every wait is made
+# longer (the ship is at rest or coasting slowly, and the taps must not come close enough
+# together to read as the double tap that latches the thrust).
 play_plan() {
   local step ms asks=0 docks=0 rc
   while read -r step; do

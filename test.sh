@@ -2,6 +2,8 @@
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs every test, those that need a display under Xvfb with Mesa's software renderer and
 # SDL's dummy audio driver, and beside them the fuzz corpora and the format of the changed lines.
+# ./test.sh CTEST-ARGS... (e.g. -R flight_tests) builds the same and runs only the CTest entries
+# those arguments choose, without the fuzz corpora and the format check.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/setup.sh
@@ -25,10 +27,15 @@ export LP_NUM_THREADS=1
 export KELDRAVIN_NO_MESSAGE_BOXES=1
 
 rc=0
+whole=true; [ $# -eq 0 ] || whole=false
+: > build/format-check.log
+: > build/fuzz-run.log
 # The lines this change touches, checked against .clang-format (never reformatted): see
 # tools/check_format.py for what the change is measured from.
 format_note="the changed lines keep the code's format"
-python3 tools/check_format.py > build/format-check.log 2>&1 || { rc=1; format_note="CHANGED LINES BREAK THE FORMAT (see above)"; }
+if $whole; then
+  python3 tools/check_format.py > build/format-check.log 2>&1 || { rc=1; format_note="CHANGED LINES BREAK THE FORMAT (see above)"; }
+fi
 # The fuzz targets are built and their corpora replayed beside the tests. A replay gives what
 # it gave before when neither a target nor an input changed: then the last clean one stands.
 fuzz_inputs() {
@@ -45,22 +52,31 @@ replay_fuzz_corpora() {
   rm -f "$stamp"
   run_fuzz_corpus && echo "$key" > "$stamp"
 }
-( build_fuzz_tree && fill_fuzz_seeds build/asan && replay_fuzz_corpora ) > build/fuzz-run.log 2>&1 &
-fuzz=$!
+fuzz=
+if $whole; then
+  ( build_fuzz_tree && fill_fuzz_seeds build/asan && replay_fuzz_corpora ) > build/fuzz-run.log 2>&1 &
+  fuzz=$!
+fi
 
 cd build/asan
 rm -rf test-reports
-# Every test in one CTest run, so they share one budget of jobs, the longest first (CTest keeps
-# each entry's time from the run before). The display tests share one Xvfb; the ones that lose
-# the device on purpose each start an Xvfb of their own (see tests/CMakeLists.txt).
-# Three jobs for every four cores: on the shared virtual machines we run on, eight jobs on eight
-# cores cost a third more CPU than six and finish no sooner.
+# Every test in one CTest run, so they share one budget of jobs: the docking display test and the
+# soak shards first (their COST), then the longest first (CTest keeps each entry's time from the
+# run before). The display tests share one Xvfb; the ones that lose the device on purpose each
+# start an Xvfb of their own (see tests/CMakeLists.txt).
+# A job a core: many entries spend part of their run waiting on a window, a display or real
+# time, and on six cores six jobs finish in two thirds of the time of four for no more CPU
+# (more jobs than cores only slow the docking display test, which then sets the pace).
 # KELDRAVIN_JOBS caps them as it caps the build's.
-jobs=$(( $(nproc) * 3 / 4 )); [ "$jobs" -ge 2 ] || jobs=2
+jobs=$(nproc); [ "$jobs" -ge 2 ] || jobs=2
 [ -z "${KELDRAVIN_JOBS:-}" ] || [ "$KELDRAVIN_JOBS" -ge "$jobs" ] || jobs=$KELDRAVIN_JOBS
-../../tools/own_display.sh ctest --output-on-failure -j "$jobs" > ctest.log 2>&1 || rc=1
+../../tools/own_display.sh ctest --output-on-failure -j "$jobs" "$@" > ctest.log 2>&1 || rc=1
 fuzz_note="fuzz corpora replayed cleanly"
-wait "$fuzz" || { rc=1; fuzz_note="a FUZZ CORPUS FAILED (see above)"; }
+if [ -n "$fuzz" ]; then
+  wait "$fuzz" || { rc=1; fuzz_note="a FUZZ CORPUS FAILED (see above)"; }
+else
+  fuzz_note="fuzz corpora and format not checked (only the chosen entries ran)"; format_note=
+fi
 cat ../fuzz-run.log ctest.log ../format-check.log
 
 # One closing line for the run. A CTest entry runs some gtest suites, one test or a script;
@@ -74,11 +90,11 @@ read -r tests broken skipped < <(awk 'FNR == 1 { t = f = 0 }
   !t && /"tests": *[0-9]/ { v = $0; sub(/.*"tests": */, "", v); n += v + 0; t = 1 }
   !f && /"failures": *[0-9]/ { v = $0; sub(/.*"failures": */, "", v); b += v + 0; f = 1 }
   /"result": "SKIPPED"/ { s++ }
-  END { print n + 0, b + 0, s + 0 }' /dev/null test-reports/*.json 2>/dev/null)
+  END { print n + 0, b + 0, s + 0 }' /dev/null test-reports/*/*.json 2>/dev/null)
 if [ "$failed" -gt 0 ]; then
   echo "failed tests:"
   grep -h '^\[  FAILED  \] [^ ]*\.[^ ]*' ctest.log | sort -u || true
 fi
 echo "tests: $(( tests - broken )) gtest tests passed ($skipped of them skipped), $broken failed;" \
-     "CTest: $(( total - failed )) of $total entries passed; $fuzz_note; $format_note"
+     "CTest: $(( total - failed )) of $total entries passed; $fuzz_note${format_note:+; $format_note}"
 exit $rc

@@ -8,7 +8,8 @@
 # ones run side by side; an item NAME=FILTER gives the tests it matches one process and one
 # entry, named NAME, between them (tests of a second or two each, which would cost a process
 # apiece for little). Only the tests matching FILTER are registered.
-# Each entry writes its gtest report to REPORTS/<entry>.json, which test.sh counts.
+# Each entry writes its gtest report to REPORTS/<program>/<entry>.json, which test.sh counts (two
+# programs may both have an entry of a name that KELDRAVIN_SLOW_TESTS gives).
 # An entry of a program given OWN_DISPLAY=ON runs under an Xvfb of its own (LAUNCHER, the
 # script that starts one), where no other window can take the focus from it.
 # Inputs: EXE OUT KEY FILTER OWN REPORTS WORKDIR LABELS TIMEOUT ENV OWN_DISPLAY LAUNCHER.
@@ -166,13 +167,14 @@ foreach(e IN LISTS entries)
   string(REGEX MATCH "^[^|]+" name "${e}")
   string(REGEX REPLACE "^[^|]+\\|" "" filter "${e}")
   string(REPLACE "/" "_" report "${name}")
+  get_filename_component(exe_name "${EXE}" NAME)
   set(launch "")
   if(OWN_DISPLAY)
     set(launch "[==[${LAUNCHER}]==] ")
   endif()
   string(APPEND script
     "add_test([==[${name}]==] ${launch}[==[${EXE}]==] [==[--gtest_filter=${filter}]==] "
-    "[==[--gtest_output=json:${REPORTS}/${report}.json]==])\n"
+    "[==[--gtest_output=json:${REPORTS}/${exe_name}/${report}.json]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
     "LABELS [==[${LABELS}]==]")
   if(TIMEOUT)

@@ -18,7 +18,10 @@ if [ -z "${DOCK_TRY:-}" ]; then
   echo "the first try did not dock: one more"
   DOCK_TRY=2 exec "$0" "$game" "$game_dir" "$work/try2" "$closer" "$driver" "$planner"
 fi
-seed=40   # a start 3 units from the first station's approach point (keldravin_dock_plan N --survey)
+# A start 2.3 units from the first station's approach point (keldravin_dock_plan N --survey),
+# flown in one leg of 24 thrust taps, with the port granted at the first call: of the first 3000
+# seeds the plan with the least waiting (12 s at the plan's pace).
+seed=895
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/game_run.sh" || exit 1
 prepare_game_folder "$game" "$game_dir" "$work"
@@ -28,11 +31,24 @@ printf 'firstrun=false\r\nsoundeffectsvol=100\r\ncontrolthrust=200\r\n' > Config
 . "$here/window_steps.sh" || exit 1
 start_checker
 
+# seen_within SECONDS SCREEN: true (the picture kept as SCREEN.ppm) once the window shows the
+# screen within about SECONDS, false if it did not, 2 if the driver or the checker stopped.
+seen_within() {
+  local end=$(( ${EPOCHREALTIME/./} + $1 * 1000000 )) rc
+  while :; do
+    drive shot:probe.ppm || return 2
+    ask "$2" probe.ppm; rc=$?
+    [ "$rc" -eq 0 ] && { mv probe.ppm "$2.ppm"; return 0; }
+    [ "$rc" -eq 1 ] || return 2
+    [ "${EPOCHREALTIME/./}" -lt "$end" ] || return 1
+    pause 0.05
+  done
+}
 # The plan counts 50 updates a second; a busy machine runs them slower, so every wait is made
 # longer (the ship is at rest or coasting slowly, and the taps must not come close enough
 # together to read as the double tap that latches the thrust).
 play_plan() {
-  local step ms asks=0
+  local step ms asks=0 docks=0 rc
   while read -r step; do
     case "$step" in
       sleep:*) ms=${step#sleep:}; drive "sleep:$(( ms * 5 / 4 ))" || return 1 ;;
@@ -48,7 +64,18 @@ play_plan() {
           drive sleep:2000 || return 1
         done
         mv probe.ppm granted.ppm ;;
-      dock) drive tap:d || return 1 ;;
+      dock)
+        # A busy machine runs the coast to rest slower than the plan's pace: the key, refused
+        # while the ship is still short of the approach point, is pressed again every two
+        # seconds until the station's page shows (under the autopilot a press does nothing).
+        while :; do
+          drive tap:d || return 1
+          seen_within 2 station; rc=$?
+          [ "$rc" -eq 0 ] && break
+          [ "$rc" -eq 1 ] || return 1
+          docks=$(( docks + 1 ))
+          [ "$docks" -lt 10 ] || { echo "the station's page never showed after 10 presses of the docking key"; return 1; }
+        done ;;
       *) echo "a step the plan should not have: $step"; return 1 ;;
     esac
   done < plan.txt

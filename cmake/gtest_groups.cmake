@@ -69,6 +69,7 @@ function(filter_regex filter positive negative)
 endfunction()
 
 string(REPLACE "," ";" LABELS "${LABELS}")
+string(REPLACE "," ";" ENV "${ENV}")
 string(REPLACE "," ";" OWN "${OWN}")
 list_tests("${FILTER}" chosen)
 

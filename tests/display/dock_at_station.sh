@@ -12,7 +12,9 @@
 set -u
 game="$1"; game_dir="$2"; work="$3"; closer="$4"; driver="$5"; planner="$6"
 # The taps are timed in real time: on a machine busy enough to slow the updates a tap can carry
-# the ship short of the plan. Such a run gets one more try, in a folder of its own.
+# the ship short of the plan, or two thrust taps can come close enough in updates to latch the
+# thrust and carry it past. Such a run gets one more try, in a folder of its own, at a slower
+# pace.
 if [ -z "${DOCK_TRY:-}" ]; then
   DOCK_TRY=1 "$0" "$game" "$game_dir" "$work/try1" "$closer" "$driver" "$planner" && exit 0
   echo "the first try did not dock: one more"
@@ -46,12 +48,14 @@ seen_within() {
 }
 # The plan counts 50 updates a second; a busy machine runs them slower, so every wait is made
 # longer (the ship is at rest or coasting slowly, and the taps must not come close enough
-# together to read as the double tap that latches the thrust).
+# together to read as the double tap that latches the thrust): a quarter longer, twice as
+# long on the second try.
+pace=5; [ "${DOCK_TRY:-1}" = 1 ] || pace=8
 play_plan() {
   local step ms asks=0 docks=0 rc
   while read -r step; do
     case "$step" in
-      sleep:*) ms=${step#sleep:}; drive "sleep:$(( ms * 5 / 4 ))" || return 1 ;;
+      sleep:*) ms=${step#sleep:}; drive "sleep:$(( ms * pace / 4 ))" || return 1 ;;
       tap:*) drive "$step" || return 1 ;;
       ask)
         # The call, then the rings round the ship tell that the port was granted; refused (a
@@ -74,7 +78,7 @@ play_plan() {
           [ "$rc" -eq 0 ] && break
           [ "$rc" -eq 1 ] || return 1
           docks=$(( docks + 1 ))
-          [ "$docks" -lt 10 ] || { echo "the station's page never showed after 10 presses of the docking key"; return 1; }
+          [ "$docks" -lt 6 ] || { echo "the station's page never showed after 6 presses of the docking key"; return 1; }
         done ;;
       *) echo "a step the plan should not have: $step"; return 1 ;;
     esac

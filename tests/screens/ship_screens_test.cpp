@@ -69,7 +69,7 @@ TEST_F(ShipScreens, EachFrameGivesItsWindowsTheirOriginBackgroundFontAndEsc) {
       EXPECT_EQ(win.font, &gTahomaFont);
       EXPECT_EQ(win.panelKind, kUiPanelShip);
       // The two tabs, then the heading label as the last element.
-      EXPECT_EQ(E(w, 0).enterKind, kUiActionReplace);
+      EXPECT_EQ(E(w, 0).enterAction, kUiActionReplace);
       EXPECT_EQ(E(w, 0).enterArgument.window, kShipPage);
       EXPECT_EQ(E(w, 1).enterArgument.window, kStationPage);
       ExpectAt(E(w, 1).boxes[0], 1, 2);
@@ -178,7 +178,7 @@ TEST_F(ShipScreens, ElementsSitAtTheirPlacesWithTheirLinesAndActions) {
       EXPECT_FALSE(el.focusable);
       EXPECT_EQ(b.textKind, kUiTextLine);
     }
-    EXPECT_EQ(el.enterKind, c.enter);
+    EXPECT_EQ(el.enterAction, c.enter);
     if (c.enter == kUiActionCall) {
       EXPECT_EQ(el.enterArgument.callback, c.call);
     } else if (c.enter == kUiActionReplace || c.enter == kUiActionOpenOverlay || c.enter == kUiActionCloseAndOpen) {
@@ -227,8 +227,8 @@ TEST_F(ShipScreens, EveryListPageHasItsRowsOfTheirCellsOpeningItsPopup) {
     EXPECT_EQ(W(c.window).listKind, c.list);
     const bool twoLine = c.window == 6 || c.window == 16;
     const uint32_t rows = twoLine ? 6 : 10;
-    EXPECT_EQ(E(c.window, 2).enterKind, kUiActionScrollBack);
-    EXPECT_EQ(E(c.window, 3 + rows).enterKind, kUiActionScrollForward);
+    EXPECT_EQ(E(c.window, 2).enterAction, kUiActionScrollBack);
+    EXPECT_EQ(E(c.window, 3 + rows).enterAction, kUiActionScrollForward);
     EXPECT_FALSE(E(c.window, 3 + rows + 1).listRow);   // nothing after the down arrow is a row
     for (uint32_t k = 0; k < rows; ++k) {
       SCOPED_TRACE(k);
@@ -236,7 +236,7 @@ TEST_F(ShipScreens, EveryListPageHasItsRowsOfTheirCellsOpeningItsPopup) {
       EXPECT_TRUE(el.listRow);
       EXPECT_TRUE(el.focusable);
       EXPECT_EQ(el.value, k);
-      EXPECT_EQ(el.enterKind, kUiActionOpenOverlay);
+      EXPECT_EQ(el.enterAction, kUiActionOpenOverlay);
       EXPECT_EQ(el.enterArgument.window, c.popup);
       const float row = 5 + (twoLine ? 2.5f : 1.5f) * static_cast<float>(k);
       for (size_t b = 0; b < kUiBoxCount; ++b) {
@@ -251,8 +251,8 @@ TEST_F(ShipScreens, EveryListPageHasItsRowsOfTheirCellsOpeningItsPopup) {
         EXPECT_EQ(box.text.column, c.cells[b].column);
         EXPECT_EQ(box.clickAction, c.cells[b].click);
       }
-      EXPECT_EQ(el.leftKind, c.market ? kUiActionCall : kUiActionNone);
-      EXPECT_EQ(el.rightKind, c.market ? kUiActionCall : kUiActionNone);
+      EXPECT_EQ(el.leftAction, c.market ? kUiActionCall : kUiActionNone);
+      EXPECT_EQ(el.rightAction, c.market ? kUiActionCall : kUiActionNone);
     }
   }
   EXPECT_EQ(E(11, 3).leftArgument.callback, &FitUpgradeFromList);
@@ -286,12 +286,12 @@ TEST_F(ShipScreens, EveryPopupShowsItsPanelAndEndsWithItsCloseButton) {
     EXPECT_EQ(ActiveCount(c.window), c.buttons + 1);
     for (uint32_t e = 0; e < c.buttons; ++e) {
       EXPECT_EQ(E(c.window, e).boxes[0].left, 13.5f / 16);
-      EXPECT_NE(E(c.window, e).enterKind, kUiActionNone);
+      EXPECT_NE(E(c.window, e).enterAction, kUiActionNone);
     }
     const UiElement& close = E(c.window, c.buttons);
     ExpectAt(close.boxes[0], 13.5f, 7.5f);
     EXPECT_EQ(close.boxes[0].text.line, 5u);
-    EXPECT_EQ(close.enterKind, kUiActionCloseOverlay);
+    EXPECT_EQ(close.enterAction, kUiActionCloseOverlay);
   }
   // The text popups: the close button, then lines at the given rows, columns 1 to 13.
   const struct {
@@ -305,7 +305,7 @@ TEST_F(ShipScreens, EveryPopupShowsItsPanelAndEndsWithItsCloseButton) {
   for (const auto& t : texts) {
     SCOPED_TRACE(t.window);
     EXPECT_EQ(W(t.window).panelKind, kUiPanelNone);
-    EXPECT_EQ(E(t.window, 0).enterKind, kUiActionCloseOverlay);
+    EXPECT_EQ(E(t.window, 0).enterAction, kUiActionCloseOverlay);
     for (size_t k = 0; k < t.rows.size(); ++k) {
       const UiBox& b = E(t.window, 1 + k).boxes[0];
       ExpectAt(b, 1, t.rows[k]);

@@ -37,7 +37,7 @@ TEST(ScreenDefinitions, TheThreeSystemsPassTheStartUpCheckAndNoElementTakesTheFl
   EXPECT_NE(UiElementTag(4, 19), kFlareTag);
   // A broken definition stops the start-up with a message naming it.
   gShipUi.windows[12].elements[3].active = kUiYes;
-  gShipUi.windows[12].elements[3].enterKind = kUiActionReplace;
+  gShipUi.windows[12].elements[3].enterAction = kUiActionReplace;
   gShipUi.windows[12].elements[3].enterArgument.window = 99;
   EXPECT_FALSE(CheckAndInstallScreens(nullptr));
   ASSERT_EQ(ShownErrorBoxes().size(), 1u);

@@ -59,8 +59,8 @@ std::vector<uint32_t> Targets(const UiSystem& ui, uint32_t w, UiActionKind kind)
   for (const UiElement& e : ui.windows[w].elements) {
     if (!e.active) continue;
     uint32_t t = 0;
-    for (const auto& [k, a] : {std::pair{e.leftKind, e.leftArgument}, std::pair{e.enterKind, e.enterArgument},
-                               std::pair{e.rightKind, e.rightArgument}})
+    for (const auto& [k, a] : {std::pair{e.leftAction, e.leftArgument}, std::pair{e.enterAction, e.enterArgument},
+                               std::pair{e.rightAction, e.rightArgument}})
       if (Opens(k, a, kind, &t) && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
   }
   return out;

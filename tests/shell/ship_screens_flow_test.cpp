@@ -387,7 +387,7 @@ TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {
   };
   const auto opening = [](uint32_t window, uint32_t target) {
     for (uint32_t e = 0; e < kUiElementCount; ++e)
-      if (Shown(window, e) && E(window, e).enterKind != kUiActionCall && E(window, e).enterArgument.window == target)
+      if (Shown(window, e) && E(window, e).enterAction != kUiActionCall && E(window, e).enterArgument.window == target)
         return e;
     return kUiElementCount;
   };
@@ -418,8 +418,8 @@ TEST_F(ShipScreensFlow, EveryPageAndPopupOfTheTwoFirstPagesIsReachedByKeysAndEsc
     for (uint32_t e = 0; e < kUiElementCount; ++e) {
       const UiElement& el = E(start, e);
       if (!Shown(start, e)) continue;
-      if (el.enterKind != kUiActionReplace && el.enterKind != kUiActionOpenOverlay &&
-          el.enterKind != kUiActionCloseAndOpen)
+      if (el.enterAction != kUiActionReplace && el.enterAction != kUiActionOpenOverlay &&
+          el.enterAction != kUiActionCloseAndOpen)
         continue;
       const uint32_t target = el.enterArgument.window;
       SCOPED_TRACE("window " + std::to_string(start) + " element " + std::to_string(e));

@@ -649,9 +649,9 @@ void HashUiSystem(StateHash* h, const UiSystem& ui, const ShipPlaces& ships, con
       h->U32(ei);
       h->I32(e.focusable);
       h->I32(e.listRow);
-      HashArgument(h, e.leftKind, e.leftArgument);
-      HashArgument(h, e.enterKind, e.enterArgument);
-      HashArgument(h, e.rightKind, e.rightArgument);
+      HashArgument(h, e.leftAction, e.leftArgument);
+      HashArgument(h, e.enterAction, e.enterArgument);
+      HashArgument(h, e.rightAction, e.rightArgument);
       h->U32(e.value);
       h->U32(e.choiceCount);
       for (const UiBox& b : e.boxes) {

@@ -177,7 +177,7 @@ TEST_F(Input, EveryActionKindDoesWhatItSays) {
     Build(ui);
     gCalls = gQuits = 0;
     UiElement& e = El(kMenuWindow, 0);
-    e.enterKind = c.kind;
+    e.enterAction = c.kind;
     if (c.kind == kUiActionCall) {
       e.enterArgument.callback = CountCall;
     } else {
@@ -199,14 +199,14 @@ TEST_F(Input, EveryActionKindDoesWhatItSays) {
   Build(ui);
   gTestListLength = 10;
   Enter(kListWindow);
-  El(kListWindow, kBackButton).leftKind = kUiActionScrollForward;
-  El(kListWindow, kBackButton).rightKind = kUiActionScrollBack;
+  El(kListWindow, kBackButton).leftAction = kUiActionScrollForward;
+  El(kListWindow, kBackButton).rightAction = kUiActionScrollBack;
   Win(kListWindow).focus = kBackButton;
   Press(kLeft);
   EXPECT_EQ(El(kListWindow, 0).value, 1u);
   Press(kRight);
   EXPECT_EQ(El(kListWindow, 0).value, 0u);
-  El(kListWindow, kBackButton).leftKind = kUiActionNextChoice;   // on a row without options
+  El(kListWindow, kBackButton).leftAction = kUiActionNextChoice;   // on a row without options
   Press(kLeft);
   EXPECT_EQ(gOptionChanges, 0u);
   Win(kListWindow).focus = kEditField;

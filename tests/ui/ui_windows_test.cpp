@@ -395,9 +395,9 @@ TEST_F(Windows, TheStartUpCheckNamesTheBrokenDefinition) {
   const Case cases[] = {
       {"a window past the 48", [](UiSystem* s) { s->windows[1].elements[1].enterArgument.window = 48; },
        "window 1, element 1"},
-      {"a call without a routine", [](UiSystem* s) { s->windows[2].elements[3].leftKind = kUiActionCall; },
+      {"a call without a routine", [](UiSystem* s) { s->windows[2].elements[3].leftAction = kUiActionCall; },
        "window 2, element 3"},
-      {"an action kind past the table", [](UiSystem* s) { s->windows[3].elements[0].rightKind = UiActionKind(12); },
+      {"an action kind past the table", [](UiSystem* s) { s->windows[3].elements[0].rightAction = UiActionKind(12); },
        "window 3, element 0"},
       {"a back action to no window", [](UiSystem* s) {
          s->windows[7].backKind = kUiActionOpenOverlay;

@@ -57,8 +57,8 @@ bool OpensWindow(UiActionKind kind, const UiArgument& argument, uint32_t window)
 void SetElementsOpeningWindow(UiSystem* ui, uint32_t window, int32_t flag) {
   for (UiWindow& win : ui->windows)
     for (UiElement& e : win.elements)
-      if (OpensWindow(e.leftKind, e.leftArgument, window) || OpensWindow(e.enterKind, e.enterArgument, window) ||
-          OpensWindow(e.rightKind, e.rightArgument, window)) {
+      if (OpensWindow(e.leftAction, e.leftArgument, window) || OpensWindow(e.enterAction, e.enterArgument, window) ||
+          OpensWindow(e.rightAction, e.rightArgument, window)) {
         e.inUse = flag;
         e.focusable = flag;
       }

@@ -179,17 +179,17 @@ void RunUiAction(UiSystem* ui, UiActionKind kind, const UiArgument& argument) {
 
 void PerformLeftAction(UiSystem* ui) {
   Play(kSoundMenuUp);
-  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->leftKind, e->leftArgument);
+  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->leftAction, e->leftArgument);
 }
 
 void PerformEnterAction(UiSystem* ui) {
   Play(kSoundMenuSelect);
-  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->enterKind, e->enterArgument);
+  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->enterAction, e->enterArgument);
 }
 
 void PerformRightAction(UiSystem* ui) {
   Play(kSoundMenuUp);
-  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->rightKind, e->rightArgument);
+  if (UiElement* e = FocusedElement(ui)) RunUiAction(ui, e->rightAction, e->rightArgument);
 }
 
 void PerformBackAction(UiSystem* ui) {

@@ -87,15 +87,15 @@ void InitHeadingBox(UiBox* box, float col0, float row0, float col1, float row1, 
   InitFreeBox(box, col0, row0, col1, row1, kUiTextHeading, line);
 }
 
-void SetElementBehaviour(UiElement* element, int32_t focusable, int32_t listRow, UiActionKind leftKind,
-                         UiActionKind enterKind, UiActionKind rightKind, uint32_t value) {
+void SetElementBehaviour(UiElement* element, int32_t focusable, int32_t listRow, UiActionKind leftAction,
+                         UiActionKind enterAction, UiActionKind rightAction, uint32_t value) {
   element->active = kUiYes;
   element->inUse = kUiYes;
   element->focusable = focusable;
   element->listRow = listRow;
-  element->leftKind = leftKind;
-  element->enterKind = enterKind;
-  element->rightKind = rightKind;
+  element->leftAction = leftAction;
+  element->enterAction = enterAction;
+  element->rightAction = rightAction;
   element->value = value;
   element->leftArgument = {};
   element->enterArgument = {};
@@ -125,9 +125,9 @@ bool CheckScreenDefinition(const UiSystem* ui, const char* name) {
       if (!el.active) continue;
       const int32_t i = static_cast<int32_t>(e);
       if (UiElementTag(w, e) == kFlareTag) return Refuse(name, w, i, "tag", "the sprite tag of the lens flares");
-      if (const char* f = ActionFault(el.leftKind, el.leftArgument)) return Refuse(name, w, i, "Left action", f);
-      if (const char* f = ActionFault(el.enterKind, el.enterArgument)) return Refuse(name, w, i, "Enter action", f);
-      if (const char* f = ActionFault(el.rightKind, el.rightArgument)) return Refuse(name, w, i, "Right action", f);
+      if (const char* f = ActionFault(el.leftAction, el.leftArgument)) return Refuse(name, w, i, "Left action", f);
+      if (const char* f = ActionFault(el.enterAction, el.enterArgument)) return Refuse(name, w, i, "Enter action", f);
+      if (const char* f = ActionFault(el.rightAction, el.rightArgument)) return Refuse(name, w, i, "Right action", f);
       for (const UiBox& b : el.boxes) {
         if (b.textKind > kUiTextListCell) return Refuse(name, w, i, "box", "a text kind past the table");
         if (b.clickAction > 3) return Refuse(name, w, i, "box", "a click action past the three actions");

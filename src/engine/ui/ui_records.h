@@ -154,7 +154,7 @@ struct UiElement {
   int32_t inUse;       // drawn and reachable
   int32_t focusable;
   int32_t listRow;
-  UiActionKind leftKind, enterKind, rightKind;
+  UiActionKind leftAction, enterAction, rightAction;
   uint32_t value;        // a list row's entry, or an option row's choice
   uint32_t choiceCount;  // options of an option row
   UiArgument leftArgument, enterArgument, rightArgument;
@@ -232,8 +232,8 @@ static_assert(UiPanelTag(kUiWindowCount - 1) + 1 == kUiDisplacedElementTag);
 void InitButtonBox(UiBox* box, float col, float row, uint32_t sizeClass, UiTextKind kind);
 void InitLabelBox(UiBox* box, float col0, float row0, float col1, float row1, uint32_t line);
 void InitHeadingBox(UiBox* box, float col0, float row0, float col1, float row1, uint32_t line);
-void SetElementBehaviour(UiElement* element, int32_t focusable, int32_t listRow, UiActionKind leftKind,
-                         UiActionKind enterKind, UiActionKind rightKind, uint32_t value);
+void SetElementBehaviour(UiElement* element, int32_t focusable, int32_t listRow, UiActionKind leftAction,
+                         UiActionKind enterAction, UiActionKind rightAction, uint32_t value);
 // Width and height of a box size class in screen units (0 for a class past the table).
 float UiBoxWidth(uint32_t sizeClass);
 float UiBoxHeight(uint32_t sizeClass);

@@ -16,8 +16,8 @@
 namespace {
 
 bool HasAction(const UiElement& e, UiActionKind a, UiActionKind b) {
-  return e.leftKind == a || e.leftKind == b || e.enterKind == a || e.enterKind == b ||
-         e.rightKind == a || e.rightKind == b;
+  return e.leftAction == a || e.leftAction == b || e.enterAction == a || e.enterAction == b ||
+         e.rightAction == a || e.rightAction == b;
 }
 
 bool IsListRow(const UiElement& e) { return e.active && e.listRow; }

@@ -46,7 +46,7 @@ void LoadSavedGame(UiSystem* ui) {
     // Back returns to, drawn again as Back draws it, and the reason is shown over that page,
     // which is there when the message closes.
     const UiWindow& page = CurrentUiWindow(ui);
-    if (page.backKind == kUiActionReplace) {
+    if (page.backAction == kUiActionReplace) {
       ReplaceCurrentWindow(ui, page.backArgument.window);
     } else {
       ClearCurrentWindowSprites(ui);

@@ -38,7 +38,7 @@ void InitGameloopUi() {
   w.font = &gSubTahomaFont;
   // Esc closes the popup into flight, as its last button does; a bare close of the overlay
   // would leave the frozen popup state running with nothing shown.
-  w.backKind = kUiActionCall;
+  w.backAction = kUiActionCall;
   w.backArgument.callback = CloseWelcomePopup;
   DefineButton(&w.elements[kWelcomeNextButton], ShowNextWelcomePage);
   DefineButton(&w.elements[kWelcomeCloseButton], CloseWelcomePopup);

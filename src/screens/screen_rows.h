@@ -67,5 +67,5 @@ inline void MessageBox(UiWindow& w) {
   w.originY = 2.0f / 3.0f;
   w.background = &gEngine.models[kUiMessageBackgroundSlot];
   w.font = &gSubTahomaFont;
-  w.backKind = kUiActionCloseOverlay;
+  w.backAction = kUiActionCloseOverlay;
 }

@@ -22,7 +22,7 @@ void MenuPage(UiWindow& w, UiActionKind back, UiArgument backArgument) {
   w.originY = 1;
   w.background = nullptr;
   w.font = &gTahomaFont;
-  w.backKind = back;
+  w.backAction = back;
   w.backArgument = backArgument;
 }
 
@@ -82,7 +82,7 @@ void DefineMessageWindows() {
   MessageBox(random);
   // The message stands in the character page's place, so going back draws the page again
   // rather than uncovering nothing.
-  random.backKind = kUiActionReplace;
+  random.backAction = kUiActionReplace;
   random.backArgument = To(kTitleCharacterWindow);
   Button(random, 0, 11.5f, 3.5f, kUiBoxPopupButton, 1, kUiActionCall, Call(ContinueAfterRandomCharacter));
 }
@@ -258,12 +258,12 @@ void DefineSavedGames() {
 void DefineGravePopups() {
   UiWindow& grave = Window(kTitleGraveWindow);
   GravePopup(grave, -9.0f / 32.0f, -1.0f / 8.0f, kUiPanelGrave);
-  grave.backKind = kUiActionCloseOverlay;
+  grave.backAction = kUiActionCloseOverlay;
   Button(grave, 0, 13.5f, 7.5f, kUiBoxPopupButton, 5, kUiActionCloseOverlay, {});
 
   UiWindow& own = Window(kTitleOwnGraveWindow);
   GravePopup(own, -0.5f, 0.5f, kUiPanelLastGrave);
-  own.backKind = kUiActionCall;
+  own.backAction = kUiActionCall;
   own.backArgument = Call(ClosePlayerGravePage);
   Button(own, 0, 13.5f, 7.5f, kUiBoxPopupButton, 5, kUiActionCall, Call(ClosePlayerGravePage));
 }

@@ -48,7 +48,7 @@ TEST_F(ShipScreens, WindowsZeroToFortyHoldTheirElementsInOneRunAndTheRestStayEmp
     for (uint32_t e = 0; e < n; ++e) EXPECT_TRUE(E(w, e).active) << e;
     if (w >= kShipWindowCount) {
       EXPECT_EQ(W(w).background, nullptr);
-      EXPECT_EQ(W(w).backKind, kUiActionNone);
+      EXPECT_EQ(W(w).backAction, kUiActionNone);
     }
   }
   EXPECT_EQ(gShipUi.self, &gShipUi);
@@ -80,7 +80,7 @@ TEST_F(ShipScreens, EachFrameGivesItsWindowsTheirOriginBackgroundFontAndEsc) {
       EXPECT_FALSE(heading.focusable);
     } else {
       EXPECT_EQ(win.font, &gSubTahomaFont);
-      EXPECT_EQ(win.backKind, kUiActionCloseOverlay);
+      EXPECT_EQ(win.backAction, kUiActionCloseOverlay);
       EXPECT_EQ(win.background, &gEngine.models[message ? kUiMessageBackgroundSlot : kUiPopupBackgroundSlot]);
       EXPECT_EQ(win.originX, message ? -0.5f : -9.0f / 32.0f);
       EXPECT_EQ(win.originY, message ? 2.0f / 3.0f : -1.0f / 8.0f);
@@ -92,7 +92,7 @@ TEST_F(ShipScreens, EachFrameGivesItsWindowsTheirOriginBackgroundFontAndEsc) {
   const std::pair<uint32_t, uint32_t> above[] = {{3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 7}, {9, 2}, {10, 2},
                                                  {11, 9}, {12, 9}, {13, 9}, {14, 2}, {15, 2}, {16, 2}};
   for (const auto& [w, up] : above) {
-    EXPECT_EQ(W(w).backKind, kUiActionReplace) << w;
+    EXPECT_EQ(W(w).backAction, kUiActionReplace) << w;
     EXPECT_EQ(W(w).backArgument.window, up) << w;
   }
 }

@@ -638,7 +638,7 @@ void HashUiSystem(StateHash* h, const UiSystem& ui, const ShipPlaces& ships, con
     h->U32(w.listKind);
     h->U32(w.listLength);
     h->U32(w.focus);
-    HashArgument(h, w.backKind, w.backArgument);
+    HashArgument(h, w.backAction, w.backArgument);
     h->U32(ModelNumber(w.background));
     h->U32(FontNumber(w.font));
     for (uint32_t ei = 0; ei < kUiElementCount; ++ei) {

@@ -137,7 +137,7 @@ class UiTest : public ::testing::Test {
     msg.background = &gEngine.models[kUiMessageBackgroundSlot];
     msg.font = &gSubTahomaFont;
     Button(msg, 0, 6, 4, 1, kUiActionCloseOverlay);
-    msg.backKind = kUiActionCloseOverlay;
+    msg.backAction = kUiActionCloseOverlay;
 
     UiWindow& menu = s->windows[kMenuWindow];
     menu.originX = -1;
@@ -157,7 +157,7 @@ class UiTest : public ::testing::Test {
     list.background = &gEngine.models[kUiPageBackgroundSlot];
     list.font = &gTahomaFont;
     list.listKind = kTestList;
-    list.backKind = kUiActionReplace;
+    list.backAction = kUiActionReplace;
     list.backArgument.window = kMenuWindow;
     for (uint32_t r = 0; r < kRows; ++r) {
       UiElement& row = list.elements[r];
@@ -199,7 +199,7 @@ class UiTest : public ::testing::Test {
       Button(pop, 1, 1, 3, 2, kUiActionCall).enterArgument.callback = ShowTestMessage;
       Button(pop, 2, 1, 5, 3, kUiActionCloseAndOpen).enterArgument.window = p == kPopupWindow ? kSecondPopupWindow
                                                                                            : kPopupWindow;
-      pop.backKind = kUiActionCloseOverlay;
+      pop.backAction = kUiActionCloseOverlay;
     }
   }
 

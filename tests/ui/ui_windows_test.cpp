@@ -400,7 +400,7 @@ TEST_F(Windows, TheStartUpCheckNamesTheBrokenDefinition) {
       {"an action kind past the table", [](UiSystem* s) { s->windows[3].elements[0].rightAction = UiActionKind(12); },
        "window 3, element 0"},
       {"a back action to no window", [](UiSystem* s) {
-         s->windows[7].backKind = kUiActionOpenOverlay;
+         s->windows[7].backAction = kUiActionOpenOverlay;
          s->windows[7].backArgument.window = 1000;
        }, "window 7 has"},
       {"an edit field without a buffer", [](UiSystem* s) { s->windows[2].elements[kEditField].boxes[0].text.buffer = nullptr; },

@@ -195,7 +195,7 @@ void PerformRightAction(UiSystem* ui) {
 void PerformBackAction(UiSystem* ui) {
   Play(kSoundMenuEscape);
   const UiWindow& win = CurrentUiWindow(ui);
-  RunUiAction(ui, win.backKind, win.backArgument);
+  RunUiAction(ui, win.backAction, win.backArgument);
 }
 
 void MoveFocusUp(UiSystem* ui) { MoveFocus(ui, -1); }

@@ -115,7 +115,7 @@ bool CheckScreenDefinition(const UiSystem* ui, const char* name) {
   if (ui->self != ui) return Refuse(name, 0, -1, "self", "a record that does not point at itself");
   for (uint32_t w = 0; w < kUiWindowCount; ++w) {
     const UiWindow& win = ui->windows[w];
-    if (const char* f = ActionFault(win.backKind, win.backArgument)) return Refuse(name, w, -1, "back action", f);
+    if (const char* f = ActionFault(win.backAction, win.backArgument)) return Refuse(name, w, -1, "back action", f);
     if (win.listKind >= kUiListKindCount) return Refuse(name, w, -1, "list", "a list kind past the table");
     if (win.panelKind >= kUiPanelKindCount) return Refuse(name, w, -1, "panel", "a panel kind past the table");
     if (UiBackgroundTag(w) == kFlareTag || UiPanelTag(w) == kFlareTag)

@@ -167,7 +167,7 @@ struct UiWindow {
   UiListKind listKind;
   uint32_t listLength;      // recounted whenever the window is drawn
   uint32_t focus;
-  UiActionKind backKind;
+  UiActionKind backAction;
   UiArgument backArgument;
   ModelRecord* background;
   FontGlyphTable* font;

@@ -22,7 +22,7 @@ void Page(UiWindow& w, UiActionKind back, UiArgument backArgument) {
   w.background = &gEngine.models[kUiPageBackgroundSlot];
   w.font = &gTahomaFont;
   w.panelKind = kUiPanelShip;
-  w.backKind = back;
+  w.backAction = back;
   w.backArgument = backArgument;
   Button(w, 0, 1, 1, kUiBoxTab, 3, kUiActionReplace, To(kShipPage));
   Button(w, 1, 1, 2, kUiBoxTab, 4, kUiActionReplace, To(kStationPage));
@@ -34,7 +34,7 @@ void Popup(UiWindow& w, UiPanelKind panel) {
   w.background = &gEngine.models[kUiPopupBackgroundSlot];
   w.font = &gSubTahomaFont;
   w.panelKind = panel;
-  w.backKind = kUiActionCloseOverlay;
+  w.backAction = kUiActionCloseOverlay;
 }
 
 // One of a popup's action buttons, at row 0.5, 1.5, 2.5 or 3.5 of its place.

@@ -71,10 +71,10 @@ void ShowWelcomeLine(uint32_t offset, const char* after) {
 }
 
 void RemoveCursorSprites(UiSystem* ui) {
-  if (ui->pointerNode) RemoveSprite(ui->pointerNode);
-  if (ui->pointerLayerNode) RemoveSprite(ui->pointerLayerNode);
-  ui->pointerNode = nullptr;
-  ui->pointerLayerNode = nullptr;
+  if (ui->cursorNode) RemoveSprite(ui->cursorNode);
+  if (ui->cursorTwinNode) RemoveSprite(ui->cursorTwinNode);
+  ui->cursorNode = nullptr;
+  ui->cursorTwinNode = nullptr;
 }
 
 // The popup's part of an update: Esc leaves it for flight from either page (its window's back

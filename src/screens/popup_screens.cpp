@@ -26,8 +26,8 @@ void DefineButton(UiElement* e, UiCallback action) {
 void InitGameloopUi() {
   UiSystem* ui = &gGameloopUi;
   ResetUiSystem(ui);
-  ui->pointerModel = &gEngine.models[kUiCursorSlot];
-  ui->pointerLayerModel = &gEngine.models[kUiCursorTwinSlot];
+  ui->cursorModel = &gEngine.models[kUiCursorSlot];
+  ui->cursorTwinModel = &gEngine.models[kUiCursorTwinSlot];
   ui->inputState = kUiInputMenus;
   ui->sectionLine = FindTextSection(&gTextBank, "[GAMELOOP SYSTEM]", 0);
 

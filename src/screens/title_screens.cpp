@@ -273,8 +273,8 @@ void DefineGravePopups() {
 void InitTitleUi() {
   UiSystem* ui = &gTitleUi;
   ResetUiSystem(ui);
-  ui->pointerModel = &gEngine.models[kUiCursorSlot];
-  ui->pointerLayerModel = &gEngine.models[kUiCursorTwinSlot];
+  ui->cursorModel = &gEngine.models[kUiCursorSlot];
+  ui->cursorTwinModel = &gEngine.models[kUiCursorTwinSlot];
   ui->inputState = kUiInputMenus;
   ui->sectionLine = FindTextSection(&gTextBank, "[TITLE SYSTEM]", 0);
   DefineMessageWindows();

@@ -93,8 +93,8 @@ class CargoTrade : public DockedServiceTest {
   void PointAtBox(uint32_t element, uint32_t box) {
     const UiWindow& w = ui->windows[ui->currentWindow];
     const UiBox& b = w.elements[element].boxes[box];
-    ui->pointerNode->x = w.originX + (b.left + b.right) * 0.5f;
-    ui->pointerNode->y = w.originY - (b.top + b.bottom) * 0.5f;
+    ui->cursorNode->x = w.originX + (b.left + b.right) * 0.5f;
+    ui->cursorNode->y = w.originY - (b.top + b.bottom) * 0.5f;
   }
   bool ShowsMessage(uint32_t line) const {
     return ui->currentWindow == kShipMessageWindow && std::string(ui->shownMessage.messageKey) == "[BUY CARGO]" &&

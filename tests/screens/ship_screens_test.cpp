@@ -52,8 +52,8 @@ TEST_F(ShipScreens, WindowsZeroToFortyHoldTheirElementsInOneRunAndTheRestStayEmp
     }
   }
   EXPECT_EQ(gShipUi.self, &gShipUi);
-  EXPECT_EQ(gShipUi.pointerModel, &gEngine.models[kUiCursorSlot]);
-  EXPECT_EQ(gShipUi.pointerLayerModel, &gEngine.models[kUiCursorTwinSlot]);
+  EXPECT_EQ(gShipUi.cursorModel, &gEngine.models[kUiCursorSlot]);
+  EXPECT_EQ(gShipUi.cursorTwinModel, &gEngine.models[kUiCursorTwinSlot]);
 }
 
 TEST_F(ShipScreens, EachFrameGivesItsWindowsTheirOriginBackgroundFontAndEsc) {

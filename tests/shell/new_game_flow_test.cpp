@@ -86,7 +86,7 @@ TEST_F(NewGameFlow, AFirstRunShowsTheWelcomePopupOverAStandingWorldThenFlies) {
   EXPECT_EQ(CountTag(UiElementTag(0, kWelcomeCloseButton)), 0u);
   EXPECT_GT(CountTag(UiPanelTag(0)), 0u);
   EXPECT_EQ(CountTag(UiBackgroundTag(0)), 1u);
-  EXPECT_NE(gGameloopUi.pointerNode, nullptr);
+  EXPECT_NE(gGameloopUi.cursorNode, nullptr);
 
   // The world stands (no ship step, no traffic, no tick) while sprite animations go on.
   ship->body->vx = ship->body->vy = 0.0f;
@@ -115,8 +115,8 @@ TEST_F(NewGameFlow, AFirstRunShowsTheWelcomePopupOverAStandingWorldThenFlies) {
   Press(kEnter);   // closes it
   EXPECT_EQ(gSystemFrameFn, &RunFlightFrame);
   EXPECT_EQ(PopupSprites(), 0u);
-  EXPECT_EQ(gGameloopUi.pointerNode, nullptr);
-  EXPECT_EQ(gGameloopUi.pointerLayerNode, nullptr);
+  EXPECT_EQ(gGameloopUi.cursorNode, nullptr);
+  EXPECT_EQ(gGameloopUi.cursorTwinNode, nullptr);
   EXPECT_GT(CountTag(8), 0u);
   EXPECT_GE(gPlayerState.messageTimer, 90u);
   const uint32_t tick = gGameTick;
@@ -135,7 +135,7 @@ TEST_F(NewGameFlow, EscOnThePopupsFirstPageReturnsToFlightWithoutOpeningTheShipS
   Passes(5);
   EXPECT_EQ(gSystemFrameFn, &RunFlightFrame);
   EXPECT_EQ(PopupSprites(), 0u);
-  EXPECT_EQ(gGameloopUi.pointerNode, nullptr);
+  EXPECT_EQ(gGameloopUi.cursorNode, nullptr);
   EXPECT_GT(CountTag(8), 0u);
   EXPECT_EQ(gShipUi.shownShip, nullptr);
   EXPECT_GT(gGameTick, 0u);
@@ -158,7 +158,7 @@ TEST_F(NewGameFlow, ASecondLaunchGreetsThePilotAndAPopupOpenedAgainStartsOnItsFi
   NewStandardGame(3);
   StartFlight();
   EXPECT_EQ(gSystemFrameFn, &RunFlightFrame);
-  EXPECT_EQ(gGameloopUi.pointerNode, nullptr);
+  EXPECT_EQ(gGameloopUi.cursorNode, nullptr);
   ASSERT_NE(gPlayerState.playerShip, nullptr);
   EXPECT_EQ(std::string(gTextBank.scratch), std::string("Welcome aboard the ") + gPlayerState.playerShip->name);
   uint32_t fadingIn = 0;

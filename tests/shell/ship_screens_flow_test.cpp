@@ -403,7 +403,7 @@ TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {
   EXPECT_EQ(gEngine.mapSprites, nullptr);
   EXPECT_EQ(gPlayerState.playerShip, nullptr);
   EXPECT_EQ(gShipUi.dockedStation, nullptr);
-  EXPECT_EQ(gShipUi.pointerNode, nullptr);   // it went with the lists
+  EXPECT_EQ(gShipUi.cursorNode, nullptr);   // it went with the lists
   EXPECT_EQ(gTitleUi.currentWindow, kTitleMainMenu);
   Passes(5);
   EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
@@ -451,7 +451,7 @@ TEST_F(ShipScreensFlow, AFailedFinesRollEndsTheCareerOnTheGraveyardPage) {
   EXPECT_EQ(gGameOverTimer, 0u);
   EXPECT_EQ(gShipList, nullptr);
   EXPECT_EQ(gEngine.parkedSprites, nullptr);
-  EXPECT_EQ(gShipUi.pointerNode, nullptr);
+  EXPECT_EQ(gShipUi.cursorNode, nullptr);
   EXPECT_EQ(gTitleUi.currentWindow, kTitleOwnGraveWindow);
   EXPECT_NE(gMusicPlayer.current, 4u);
   Passes(5);

@@ -72,19 +72,19 @@ TEST_F(TitleDepartures, EveryRoadOutOfTheTitleForgetsItsCursorSprites) {
     SCOPED_TRACE(road.name);
     EnterTitle();
     Passes(2);
-    ASSERT_NE(gTitleUi.pointerNode, nullptr);
-    ASSERT_TRUE(InMainList(gTitleUi.pointerNode));
+    ASSERT_NE(gTitleUi.cursorNode, nullptr);
+    ASSERT_TRUE(InMainList(gTitleUi.cursorNode));
     road.take();
     Passes(2);
     ASSERT_EQ(gSystemFrameFn, road.frame);
-    EXPECT_EQ(gTitleUi.pointerNode, nullptr);
-    EXPECT_EQ(gTitleUi.pointerLayerNode, nullptr);
+    EXPECT_EQ(gTitleUi.cursorNode, nullptr);
+    EXPECT_EQ(gTitleUi.cursorTwinNode, nullptr);
   }
   // Back in the title the cursor is there again, in the list.
   EnterTitle();
   Passes(2);
-  EXPECT_TRUE(InMainList(gTitleUi.pointerNode));
-  EXPECT_TRUE(InMainList(gTitleUi.pointerLayerNode));
+  EXPECT_TRUE(InMainList(gTitleUi.cursorNode));
+  EXPECT_TRUE(InMainList(gTitleUi.cursorTwinNode));
 }
 
 // A game given up for the title (after its game over) takes its scene along: the player block

@@ -550,7 +550,7 @@ bool Checker::Ui(const UiSystem& ui, const char* name) {
   if (!ShipPointer(ui.shownShip, me, "shownShip") || !ShipPointer(ui.selectedCraft, me, "selectedCraft") ||
       !ShipPointer(ui.dockedStation, me, "dockedStation"))
     return false;
-  if (!SpriteAlive(ui.pointerNode, me, "pointerNode") || !SpriteAlive(ui.pointerLayerNode, me, "pointerLayerNode")) return false;
+  if (!SpriteAlive(ui.cursorNode, me, "cursorNode") || !SpriteAlive(ui.cursorTwinNode, me, "cursorTwinNode")) return false;
   if (ui.currentWindow >= kUiWindowCount || ui.previousWindow >= kUiWindowCount)
     return Fail("%s: window %u (previous %u) past the table", name, ui.currentWindow, ui.previousWindow);
   if (ui.windowStackDepth > kUiWindowStackDepth) return Fail("%s: window stack %u deep", name, ui.windowStackDepth);

@@ -128,8 +128,8 @@ class UiTest : public ::testing::Test {
   void Build(UiSystem* s) {
     ResetUiSystem(s);
     s->sectionLine = FindTextSection(&gTextBank, "[TEST SYSTEM]", 0);
-    s->pointerModel = &gEngine.models[kUiCursorSlot];
-    s->pointerLayerModel = &gEngine.models[kUiCursorTwinSlot];
+    s->cursorModel = &gEngine.models[kUiCursorSlot];
+    s->cursorTwinModel = &gEngine.models[kUiCursorTwinSlot];
 
     UiWindow& msg = s->windows[kMessageWindow];
     msg.originX = -0.5f;
@@ -237,8 +237,8 @@ class UiTest : public ::testing::Test {
     UpdateUiInput(ui);
   }
   void PointAt(float x, float y) {
-    ui->pointerNode->x = x;
-    ui->pointerNode->y = y;
+    ui->cursorNode->x = x;
+    ui->cursorNode->y = y;
   }
   // The centre of a box of an element of the current window, on screen.
   void PointAtBox(uint32_t element, uint32_t box = 0) {

@@ -97,14 +97,14 @@ TEST_F(Input, TheCursorMovesInWholePixelsInsideTheScreen) {
   PointAt(0, 0);
   Keys({}, 10, -3);
   UpdateUiInput(ui);
-  EXPECT_FLOAT_EQ(ui->pointerNode->x, 16.0f / 320);     // trunc(10 x 320 x 0.005) pixels
-  EXPECT_FLOAT_EQ(ui->pointerNode->y, 3.0f / 240);      // trunc(-3 x 240 x 0.005) = -3, up
-  EXPECT_EQ(ui->pointerLayerNode->x, ui->pointerNode->x);
+  EXPECT_FLOAT_EQ(ui->cursorNode->x, 16.0f / 320);     // trunc(10 x 320 x 0.005) pixels
+  EXPECT_FLOAT_EQ(ui->cursorNode->y, 3.0f / 240);      // trunc(-3 x 240 x 0.005) = -3, up
+  EXPECT_EQ(ui->cursorTwinNode->x, ui->cursorNode->x);
   Keys({}, 100000, 100000);
   UpdateUiInput(ui);
-  EXPECT_EQ(ui->pointerNode->x, 1.0f);
-  EXPECT_EQ(ui->pointerNode->y, -1.0f);
-  EXPECT_EQ(ui->pointerLayerNode->y, -1.0f);
+  EXPECT_EQ(ui->cursorNode->x, 1.0f);
+  EXPECT_EQ(ui->cursorNode->y, -1.0f);
+  EXPECT_EQ(ui->cursorTwinNode->y, -1.0f);
 }
 
 TEST_F(Input, OptionRowsStopAtTheirEnds) {

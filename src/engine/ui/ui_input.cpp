@@ -129,9 +129,9 @@ void UpdateKeyCapture(UiSystem* ui) {
   for (uint32_t code = 0; code < 255; ++code) {
     if (!IsKeyNewlyPressed(code)) continue;
     Play(kSoundMenuMove);
-    if (ui->reboundAction < kControlActionCount) gControlKeys[ui->reboundAction] = code;
+    if (ui->rebindAction < kControlActionCount) gControlKeys[ui->rebindAction] = code;
     ui->inputState = kUiInputMenus;
-    ui->reboundAction = 0;
+    ui->rebindAction = 0;
     MeasureTextLines(&gTextBank, &gTahomaFont);
     MeasureTextLines(&gHeadingBank, &gHeadingFont);
     Redraw(ui, CurrentUiWindow(ui).focus);
@@ -149,9 +149,9 @@ void UpdateGalaxyMap(UiSystem* ui) {
 }  // namespace
 
 bool UiBoxHoldsCursor(const UiSystem* ui, const UiBox& box) {
-  if (!box.present || !ui->pointerNode) return false;
+  if (!box.present || !ui->cursorNode) return false;
   const UiWindow& win = ui->windows[CurrentUiWindowIndex(ui)];
-  const float px = ui->pointerNode->x, py = ui->pointerNode->y;
+  const float px = ui->cursorNode->x, py = ui->cursorNode->y;
   return win.originX + box.left < px && px < win.originX + box.right && win.originY - box.bottom < py &&
          py < win.originY - box.top;
 }
@@ -268,7 +268,7 @@ void SelectPreviousChoice(UiSystem* ui) { StepChoice(ui, false); }
 
 void BeginKeyCapture(UiSystem* ui, uint32_t action) {
   if (action >= kControlActionCount || ui->inputState != kUiInputMenus) return;
-  ui->reboundAction = action;
+  ui->rebindAction = action;
   ui->rebindOldKey = gControlKeys[action];
   gControlKeys[action] = 255;
   ui->inputState = kUiInputKeyCapture;
@@ -276,9 +276,9 @@ void BeginKeyCapture(UiSystem* ui, uint32_t action) {
 
 void CancelKeyCapture(UiSystem* ui) {
   if (ui->inputState != kUiInputKeyCapture) return;
-  if (ui->reboundAction < kControlActionCount) gControlKeys[ui->reboundAction] = ui->rebindOldKey;
+  if (ui->rebindAction < kControlActionCount) gControlKeys[ui->rebindAction] = ui->rebindOldKey;
   ui->inputState = kUiInputMenus;
-  ui->reboundAction = 0;
+  ui->rebindAction = 0;
 }
 
 void UpdateUiInput(UiSystem* ui) {

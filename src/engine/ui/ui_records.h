@@ -191,15 +191,15 @@ struct UiSystem {
   uint32_t previousWindow;
   uint32_t editLength;      // characters of the field being edited, counting the "*"
   char editBackup[256];
-  uint32_t reboundAction;    // the control action whose key is being captured
+  uint32_t rebindAction;    // the control action whose key is being captured
   uint32_t rebindOldKey;    // its binding before the capture, put back if the capture is cut short
   ShipRecord* shownShip;
   ShipRecord* selectedCraft;
   ShipRecord* dockedStation;
-  ModelRecord* pointerModel;
-  SpriteNode* pointerNode;
-  ModelRecord* pointerLayerModel;
-  SpriteNode* pointerLayerNode;
+  ModelRecord* cursorModel;
+  SpriteNode* cursorNode;
+  ModelRecord* cursorTwinModel;
+  SpriteNode* cursorTwinNode;
   // The windows under the current one, the newest last; empty for a page of its own.
   UiWindowStackEntry windowStack[kUiWindowStackDepth];
   uint32_t windowStackDepth;

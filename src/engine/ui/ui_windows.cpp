@@ -51,27 +51,27 @@ uint32_t CountUiListEntries(const UiSystem* ui, uint32_t listKind) {
 UiWindow& CurrentUiWindow(UiSystem* ui) { return ui->windows[CurrentUiWindowIndex(ui)]; }
 
 SpriteNode* AddCursorSprites(UiSystem* ui) {
-  ui->pointerNode = AddSprite(ui->pointerModel, 1);
-  ui->pointerLayerNode = AddSprite(ui->pointerLayerModel, 1);
-  return ui->pointerLayerNode;
+  ui->cursorNode = AddSprite(ui->cursorModel, 1);
+  ui->cursorTwinNode = AddSprite(ui->cursorTwinModel, 1);
+  return ui->cursorTwinNode;
 }
 
 void ForgetCursorSprites(UiSystem* ui) {
-  ui->pointerNode = nullptr;
-  ui->pointerLayerNode = nullptr;
+  ui->cursorNode = nullptr;
+  ui->cursorTwinNode = nullptr;
 }
 
 void MoveUiCursor(UiSystem* ui) {
-  SpriteNode* c = ui->pointerNode;
+  SpriteNode* c = ui->cursorNode;
   const float hw = gScreenSizeF[0], hh = gScreenSizeF[1];
   if (!c || hw <= 0 || hh <= 0) return;
   c->x += std::trunc(static_cast<float>(gMouseState.lX) * hw * 0.005f) / hw;
   c->y -= std::trunc(static_cast<float>(gMouseState.lY) * hh * 0.005f) / hh;
   c->x = std::clamp(c->x, -1.0f, 1.0f);
   c->y = std::clamp(c->y, -1.0f, 1.0f);
-  if (ui->pointerLayerNode) {
-    ui->pointerLayerNode->x = c->x;
-    ui->pointerLayerNode->y = c->y;
+  if (ui->cursorTwinNode) {
+    ui->cursorTwinNode->x = c->x;
+    ui->cursorTwinNode->y = c->y;
   }
 }
 

@@ -382,8 +382,8 @@ void DefineMessageBoxes() {
 void InitShipUi() {
   UiSystem* ui = &gShipUi;
   ResetUiSystem(ui);
-  ui->pointerModel = &gEngine.models[kUiCursorSlot];
-  ui->pointerLayerModel = &gEngine.models[kUiCursorTwinSlot];
+  ui->cursorModel = &gEngine.models[kUiCursorSlot];
+  ui->cursorTwinModel = &gEngine.models[kUiCursorTwinSlot];
   ui->inputState = kUiInputMenus;
   ui->sectionLine = FindTextSection(&gTextBank, "[SHIP SYSTEM]", 0);
   DefineMessageBoxes();

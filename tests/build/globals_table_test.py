@@ -7,17 +7,22 @@ namespace scope in one of their .cpp files (anonymous and named namespaces alike
 too), unless it is const or constexpr; a pointer to const is still mutable. The table is the
 first Markdown table under the heading named TABLE_HEADING, one row per global:
 
-  | global | owner module | lifetime | cleared by |
-  | `gShipList` | flight/ships/ship_list | flight | `ClearShipList` (ResetFlight) |
+  | global | owner module | lifetime | cleared by | replay hash |
+  | `gShipList` | flight/ships/ship_list | flight | `ClearShipList` (ResetFlight) | hashed |
 
 The test fails, naming each, when
   - a global has no row (the message gives the row to add, with its owner filled in);
   - a row names a global that no longer exists (or twice);
   - a row's owner is not the module whose .cpp defines the global;
   - a row's lifetime is not one of LIFETIMES, or its clear is empty or names in backticks a
-    function that appears nowhere in src/.
+    function that appears nowhere in src/;
+  - a clear followed by a reset in parentheses, `ClearTraffic` (ResetCareer), is not reached by
+    that reset's calls, or no clear of a flight's or a career's global is reached by the reset
+    that ends its lifetime;
+  - a row says "hashed" of a global the replay hashers never name, or "not hashed: why" of one
+    they do, or gives no why.
 
-Usage: globals_table_test.py SRC_DIR DESIGN_MD [--expect FILE]
+Usage: globals_table_test.py SRC_DIR DESIGN_MD HASHERS_CPP [--expect FILE]
 With --expect, passes when the problems found are exactly FILE's lines (for the fixture).
 """
 import os
@@ -25,7 +30,8 @@ import re
 import sys
 
 sys.dont_write_bytecode = True   # the shared reader is imported from the tree, which stays clean
-from source_scan import clear_bodies, declarator_names, read_code, without_parentheses, without_templates, writes_to
+from source_scan import (clear_bodies, declarator_names, function_bodies, reached_from, read_code, without_parentheses,
+                         without_templates, writes_to)
 
 FOLDERS = ("flight", "galaxy")
 TABLE_HEADING = "Mutable globals of flight and galaxy"
@@ -33,6 +39,8 @@ LIFETIMES = ("process", "career", "flight", "finished career", "scratch")
 NOT_OBJECTS = ("using ", "typedef ", "template", "friend ", "namespace ", "return ", "static_assert",
                "struct ", "class ", "union ", "enum ", "operator")
 RESETS = {"ResetFlight": "flight", "ResetCareer": "career"}
+ENDED_BY = {lifetime: reset for reset, lifetime in RESETS.items()}
+NOT_HASHED = "not hashed:"
 QUALIFIERS = re.compile(r'^((static|inline|extern|thread_local|constinit|volatile)\s+|\[\[[^\]]*\]\]\s*)+')
 
 
@@ -152,13 +160,31 @@ def read_table(design):
     return rows
 
 
-def source_words(src):
-    words = set()
+def source_words_and_bodies(src):
+    """Every word of src/'s code, and {function: its bodies} of every function it defines."""
+    words, bodies = set(), {}
     for root, _, files in os.walk(src):
         for name in files:
             if name.endswith((".h", ".cpp")):
-                words.update(re.findall(r'\w+', read_code(os.path.join(root, name))))
-    return words
+                code = read_code(os.path.join(root, name))
+                words.update(re.findall(r'\w+', code))
+                for f, found in function_bodies(code).items():
+                    bodies.setdefault(f, []).extend(found)
+    return words, bodies
+
+
+def clears_and_resets(cell):
+    """The functions a "cleared by" cell names, each with the resets named in the parentheses
+    that follow it: `ClearA`, `ClearB` (ResetFlight) gives both ResetFlight."""
+    pairs, waiting = [], []
+    for m in re.finditer(r'`(\w+)`|\(([^()]*)\)', cell):
+        if m.group(1):
+            waiting.append(m.group(1))
+        else:
+            resets = [r for r in RESETS if re.search(r'\b' + r + r'\b', m.group(2))]
+            pairs += [(f, resets) for f in waiting]
+            waiting = []
+    return pairs + [(f, []) for f in waiting]
 
 
 def row_to_add(g, owner, clears):
@@ -170,30 +196,32 @@ def row_to_add(g, owner, clears):
     callers = sorted({r for f in mine for r, body in resets.items() if re.search(r'\b' + f + r'\b', body)})
     lifetime = RESETS[callers[0]] if len(callers) == 1 else "LIFETIME"
     clear = ", ".join(f"`{f}`" for f in mine) + (f" ({', '.join(callers)})" if callers else "") if mine else "CLEARED BY"
-    row = f"| `{g}` | {owner} | {lifetime} | {clear} |"
+    row = f"| `{g}` | {owner} | {lifetime} | {clear} | HASHED |"
     if lifetime == "LIFETIME" or not mine:
         row += (f"  (LIFETIME: {', '.join(LIFETIMES[:-1])} or {LIFETIMES[-1]}; CLEARED BY: its clear in "
-                "backticks and the reset that calls it, or never and why)")
+                "backticks and the reset that calls it, or never and why; HASHED: hashed, or not hashed: why)")
     else:
-        row += "  (read from its clear and the reset that calls it: check them)"
+        row += "  (read from its clear and the reset that calls it: check them; HASHED: hashed, or not hashed: why)"
     return row
 
 
-def problems_of(src, design):
+def problems_of(src, design, hashers):
     clears = {}
     found = find_globals(src, clears)
     rows = read_table(design)
-    words = source_words(src)
+    words, bodies = source_words_and_bodies(src)
+    reached = {r: reached_from(r, bodies) for r in RESETS}
+    hashed = set(re.findall(r'\w+', read_code(hashers)))
     problems, seen = [], {}
     if not rows:
         problems.append(f"{design}: no table under a heading \"{TABLE_HEADING}\"")
     for number, cells in rows:
         where = f"{design}:{number}"
         names = re.findall(r'`(\w+)`', cells[0]) if cells else []
-        if len(cells) != 4 or len(names) != 1:
-            problems.append(f"{where}: a row is | `global` | owner module | lifetime | cleared by |")
+        if len(cells) != 5 or len(names) != 1:
+            problems.append(f"{where}: a row is | `global` | owner module | lifetime | cleared by | replay hash |")
             continue
-        g, owner, lifetime, clear = names[0], cells[1], cells[2], cells[3]
+        g, owner, lifetime, clear, hash_cell = names[0], cells[1], cells[2], cells[3], cells[4]
         if g in seen:
             problems.append(f"{where}: {g} has a row already (line {seen[g]}): remove one")
             continue
@@ -208,9 +236,27 @@ def problems_of(src, design):
             problems.append(f"{where}: {g} lives for \"{lifetime}\": a lifetime is one of {', '.join(LIFETIMES)}")
         if not clear:
             problems.append(f"{where}: {g} says nothing of what clears it (a function in backticks, or never)")
-        for f in re.findall(r'`(\w+)`', clear):
+        pairs = clears_and_resets(clear)
+        for f, _ in pairs:
             if f not in words:
                 problems.append(f"{where}: {g} is cleared by {f}, which is nowhere in src/")
+        for f, resets in pairs:
+            for r in resets:
+                if f in words and f not in reached[r]:
+                    problems.append(f"{where}: {g} is cleared by {f} ({r}), but {r} never reaches {f}")
+        ender = ENDED_BY.get(lifetime)
+        if ender and not any(f in reached[ender] for f, _ in pairs):
+            problems.append(f"{where}: {g} lives for a {lifetime}, but {ender} reaches no clear its row names")
+        names_it = g in hashed
+        if hash_cell == "hashed":
+            if not names_it:
+                problems.append(f"{where}: {g} is said to be hashed, but {os.path.basename(hashers)} never names it")
+        elif hash_cell.startswith(NOT_HASHED) and hash_cell[len(NOT_HASHED):].strip():
+            if names_it:
+                problems.append(f"{where}: {g} is said not to be hashed, but {os.path.basename(hashers)} names it")
+        else:
+            problems.append(f"{where}: {g}'s replay hash says \"{hash_cell}\": it is \"hashed\", or "
+                            "\"not hashed: \" and why not")
     for g in sorted(set(found) - set(seen)):
         problems.append(f"{g} of src/{found[g]} has no row in the globals table of {os.path.basename(design)}: "
                         f"add {row_to_add(g, found[g], clears)}")
@@ -224,11 +270,11 @@ def main():
         i = args.index("--expect")
         expect = args[i + 1]
         del args[i:i + 2]
-    if len(args) != 2:
+    if len(args) != 3:
         print(__doc__)
         return 2
-    src, design = args
-    found, rows, problems = problems_of(src, design)
+    src, design, hashers = args
+    found, rows, problems = problems_of(src, design, hashers)
     # Paths in the messages as given, so an expected list does not depend on where it runs.
     for p in problems:
         print(p)

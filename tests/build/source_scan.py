@@ -100,3 +100,49 @@ def writes_to(g):
     """A pattern of a write to the global g: an assignment to it or a part of it, a memset of it,
     its clear()."""
     return re.compile(r'\b' + g + r'\b(\s*\[[^\]]*\])*(\.\w+)*\s*=[^=]|memset\(\s*&?' + g + r'\b|\b' + g + r'\.clear\(\)')
+
+
+KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "alignof", "decltype", "static_assert",
+            "defined", "alignas", "noexcept", "requires"}
+FUNCTION_HEAD = re.compile(r'\b(\w+)\s*\(')
+AFTER_PARAMETERS = re.compile(r'\s*((const|noexcept|override|final|mutable)\b\s*|->\s*[\w:<>*&\s]+?(?=\{))*\{')
+
+
+def _closing(text, i, open_ch, close_ch):
+    """The index just past the bracket that closes the one at text[i]."""
+    depth = 0
+    for j in range(i, len(text)):
+        depth += text[j] == open_ch
+        depth -= text[j] == close_ch
+        if depth == 0:
+            return j + 1
+    return len(text)
+
+
+def function_bodies(text):
+    """{function: its bodies} for every function a file's code defines (a name, its parameters
+    and then a body); bodies of one name in several places are all kept."""
+    bodies = {}
+    for m in FUNCTION_HEAD.finditer(text):
+        if m.group(1) in KEYWORDS:
+            continue
+        end = _closing(text, m.end() - 1, "(", ")")
+        after = AFTER_PARAMETERS.match(text, end)
+        if not after:
+            continue
+        brace = after.end() - 1
+        bodies.setdefault(m.group(1), []).append(text[brace + 1:_closing(text, brace, "{", "}") - 1])
+    return bodies
+
+
+def reached_from(start, bodies):
+    """The functions a call from start reaches, through every body of every function on the way
+    (start included)."""
+    seen, todo = {start}, [start]
+    while todo:
+        for body in bodies.get(todo.pop(), []):
+            for m in FUNCTION_HEAD.finditer(body):
+                if m.group(1) in bodies and m.group(1) not in seen:
+                    seen.add(m.group(1))
+                    todo.append(m.group(1))
+    return seen

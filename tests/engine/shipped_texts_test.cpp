@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/font_tables.h"
 #include "engine/text_bank.h"
 #include "support/test_support.h"
 
@@ -111,7 +112,7 @@ std::vector<std::string> KeyEscapes(const std::string& line) {
 }
 
 // A translation is English line for line: the code reads lines by their offset from a section's
-// key, and the glyph fonts draw only the codes below 128.
+// key.
 TEST_P(ShippedTexts, EachLanguageMatchesEnglishLineForLine) {
   for (const char* kind : {"Text", "Heading"}) {
     SCOPED_TRACE(FileOf(kind, GetParam()));
@@ -126,13 +127,66 @@ TEST_P(ShippedTexts, EachLanguageMatchesEnglishLineForLine) {
       std::string why;
       if (key && o != e) why = "a section key is translated or moved";
       else if (e.empty() != o.empty()) why = "an empty line is filled, or a line emptied";
-      else if (std::any_of(o.begin(), o.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; }))
-        why = "a byte of 128 or above";
       else if (KeyEscapes(e) != KeyEscapes(o)) why = "the key escapes differ";
       if (why.empty()) continue;
       ++faults;
       ADD_FAILURE() << "line " << i + 1 << ": " << why << "\n  English: " << e << "\n  this:    " << o;
     }
+  }
+}
+
+// The files are Latin-1 as the translators write them. A byte of 128 or above draws only when it
+// is one of the accented letters the reader maps onto the fonts; the braces, the bar, the tilde,
+// DEL and control bytes (a tab among them) would draw as those letters' glyphs. German and Spanish are written with
+// their own letters, not with ASCII stand-ins.
+TEST_P(ShippedTexts, EachFileHoldsOnlyLettersTheFontsDraw) {
+  // The letters each language's text must show at least once (Latin-1 bytes).
+  const std::vector<std::pair<uint8_t, const char*>> needs[] = {
+      {},
+      {},
+      {{0xE4, "a umlaut"},
+       {0xF6, "o umlaut"},
+       {0xFC, "u umlaut"},
+       {0xC4, "A umlaut"},
+       {0xD6, "O umlaut"},
+       {0xDC, "U umlaut"},
+       {0xDF, "sharp s"}},
+      {{0xE1, "a acute"},
+       {0xE9, "e acute"},
+       {0xED, "i acute"},
+       {0xF3, "o acute"},
+       {0xFA, "u acute"},
+       {0xF1, "n tilde"},
+       {0xFC, "u diaeresis"},
+       {0xBF, "opening question mark"}},
+  };
+  const uint32_t language = GetParam();
+  for (const char* kind : {"Text", "Heading"}) {
+    SCOPED_TRACE(FileOf(kind, language));
+    const std::string bytes = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/" + FileOf(kind, language));
+    ASSERT_FALSE(bytes.empty());
+    uint32_t line = 1, faults = 0;
+    for (const char ch : bytes) {
+      const uint8_t b = static_cast<uint8_t>(ch);
+      if (b == 10) {
+        ++line;
+        continue;
+      }
+      const bool accented =
+          std::any_of(kAccentCodes.begin(), kAccentCodes.end(), [b](const AccentCode& a) { return a.latin1 == b; });
+      if ((b >= 32 && b < 123) || b == 13 || accented) continue;   // the reader drops a CR
+      if (++faults <= 20) ADD_FAILURE() << "line " << line << ": byte " << int{b} << " has no glyph of its own";
+    }
+    if (std::strcmp(kind, "Text") != 0) continue;
+    for (const auto& [letter, name] : needs[language])
+      EXPECT_TRUE(bytes.find(static_cast<char>(letter)) != std::string::npos) << "no " << name << " anywhere";
+  }
+  // The headings are capitals: German needs its capital umlauts there, Spanish its capital acutes.
+  if (language >= 2) {
+    const std::string headings = ReadHostFile(std::string(KELDRAVIN_DATA_DIR) + "/Data/" + FileOf("Heading", language));
+    const char capital = static_cast<char>(language == 2 ? 0xDC : 0xD3);   // U umlaut, O acute
+    EXPECT_TRUE(headings.find(capital) != std::string::npos)
+        << FileOf("Heading", language) << " is written without accents";
   }
 }
 

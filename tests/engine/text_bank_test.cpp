@@ -57,6 +57,16 @@ TEST(TextBank, AccentedLettersBecomeFontCodes) {
   EXPECT_EQ(static_cast<uint8_t>(line[9]), 127);
   EXPECT_EQ(static_cast<uint8_t>(line[10]), 31);
   FreeTextBank(&b);
+  // All 36 in the fonts' order: the acutes, the diaereses and the circumflexes of five vowels
+  // (capitals first), the opening question mark, then the sharp s, the tildes and the cedillas.
+  TextBank all =
+      FromPlain(std::string("\xC1\xC9\xCD\xD3\xDA\xE1\xE9\xED\xF3\xFA\xC4\xCB\xCF\xD6\xDC\xE4\xEB\xEF\xF6\xFC"
+                            "\xC2\xCA\xCE\xD4\xDB\xE2\xEA\xEE\xF4\xFB\xBF\xDF\xD1\xF1\xC7\xE7"));
+  const std::string codes = TextLine(&all, 0);
+  ASSERT_EQ(codes.size(), 36u);
+  for (size_t i = 0; i < codes.size(); ++i)
+    EXPECT_EQ(static_cast<uint8_t>(codes[i]), i < 31 ? i + 1 : 123 + (i - 31)) << "letter " << i;
+  FreeTextBank(&all);
 }
 
 TEST(TextBank, SectionLookup) {

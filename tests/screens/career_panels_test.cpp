@@ -105,7 +105,7 @@ TEST_F(CareerPanels, TheNewPilotPageShowsThePilotDrawnFromTheGameId) {
   ASSERT_EQ(first.size(), 6u);
   EXPECT_EQ(first[0], "Pilot: Ann Lee");
   EXPECT_EQ(first[1], "Born: 16 December 2026 10:04");
-  EXPECT_EQ(first[2], "Fate made you a Mercenary.");
+  EXPECT_EQ(first[2], "Career: the Mercenary");   // true whether the player chose it or fate did
   const uint32_t positions = FindTextSection(&gTextBank, "[CREW POSITION]", 0);
   const CrewMember pilot{4321, 0, 0, 0, nullptr};
   EXPECT_EQ(first[3], std::string("Trained as ") + TextLine(&gTextBank, positions + 7 + CrewSpeciality(&pilot)));

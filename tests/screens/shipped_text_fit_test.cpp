@@ -117,6 +117,20 @@ TEST_P(ShippedTextFit, EveryTitleCaptionFitsItsBoxAndEveryControlAndKeyNameItsCe
   EXPECT_GT(measured, 400u);
 }
 
+// A key's name on the control keys page and in the in-flight help is read at a glance: a lone
+// mark such as a full stop or a comma is a few pixels wide and reads as a speck, so such keys
+// are named in words. No name is narrower than the narrowest letter key's, I.
+TEST_P(ShippedTextFit, EveryKeyNameIsAtLeastAsWideAsALetter) {
+  const uint32_t keys = FindTextSection(&gTextBank, "[CONTROL KEYS]", 0);
+  ASSERT_NE(keys, 0u);
+  const float narrowest = gTahomaWidths['I'];
+  for (uint32_t code = 0; code < 256; ++code) {
+    const uint32_t line = keys + 1 + code;
+    ASSERT_LT(line, gTextBank.lineCount);
+    EXPECT_GE(gTextBank.lineWidths[line], narrowest) << "key " << code << ": \"" << TextLine(&gTextBank, line) << "\"";
+  }
+}
+
 TEST_P(ShippedTextFit, EveryShipScreenCaptionFitsItsBox) {
   InitShipUi();
   uint32_t measured = 0;

@@ -65,6 +65,95 @@ const FontLook kFonts[] = {
     {"Heading", "DejaVuSans-Bold.ttf", &kHeadingWidthTable, 40.0f, 1.0f, 1.5f},
 };
 
+// The acute, the dots of the diaeresis and the tilde, drawn by hand over their base letter: the
+// font's own are a pixel or less at 640 x 480, where the two dots run together into a bar (u-umlaut
+// reads as a u with a macron), the tilde flattens into one and an acute on an i is a grey speck.
+// These are sized from the em so that each stroke, each dot and the gap between the dots stay
+// over a screen pixel there, and the tilde keeps its wave.
+enum class Mark { None, Acute, Diaeresis, Tilde };
+struct MarkedLetter {
+  uint32_t code;   // the Latin-1 letter
+  uint32_t base;   // the character drawn under the mark
+  Mark mark;
+};
+constexpr MarkedLetter kMarkedLetters[] = {
+    {0xC1, 'A', Mark::Acute},     {0xC9, 'E', Mark::Acute},
+    {0xCD, 'I', Mark::Acute},     {0xD3, 'O', Mark::Acute},
+    {0xDA, 'U', Mark::Acute},     {0xE1, 'a', Mark::Acute},
+    {0xE9, 'e', Mark::Acute},     {0xED, 0x131, Mark::Acute},
+    {0xF3, 'o', Mark::Acute},     {0xFA, 'u', Mark::Acute},
+    {0xC4, 'A', Mark::Diaeresis}, {0xCB, 'E', Mark::Diaeresis},
+    {0xCF, 'I', Mark::Diaeresis}, {0xD6, 'O', Mark::Diaeresis},
+    {0xDC, 'U', Mark::Diaeresis}, {0xE4, 'a', Mark::Diaeresis},
+    {0xEB, 'e', Mark::Diaeresis}, {0xEF, 0x131, Mark::Diaeresis},   // the dotless i under the dots
+    {0xF6, 'o', Mark::Diaeresis}, {0xFC, 'u', Mark::Diaeresis},
+    {0xD1, 'N', Mark::Tilde},     {0xF1, 'n', Mark::Tilde},
+};
+const MarkedLetter* FindMarked(uint32_t character) {
+  for (const MarkedLetter& m : kMarkedLetters)
+    if (m.code == character) return &m;
+  return nullptr;
+}
+
+// Coverage of an atlas pixel by a shape, from 4 x 4 samples; inside(x, y) in atlas pixels.
+template <typename Inside>
+float Samples(int px, int py, Inside inside) {
+  int n = 0;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) n += inside(px + (i + 0.5f) / 4.0f, py + (j + 0.5f) / 4.0f) ? 1 : 0;
+  return static_cast<float>(n) / 16.0f;
+}
+
+// Draws the mark as ink over a letter whose ink spans [inkLeft, inkRight) and starts at inkTop
+// (atlas pixels), inside the glyph's box [left, right) x [top, bottom). em is the face's size.
+void DrawMark(Canvas& atlas, Mark mark, bool capital, float inkLeft, float inkRight, float inkTop, float em,
+              float advance, int left, int right, int top, int bottom) {
+  const float centre = (inkLeft + inkRight) * 0.5f;
+  // Capitals leave less room above them in the cell.
+  const float clearance = em * (capital ? 0.05f : 0.09f);
+  auto paint = [&](float x0, float y0, float x1, float y1, auto inside) {
+    for (int y = std::max(top, static_cast<int>(std::floor(y0))); y < bottom && y < y1 + 1; ++y)
+      for (int x = std::max(left, static_cast<int>(std::floor(x0))); x < right && x < x1 + 1; ++x) {
+        const float a = Samples(x, y, inside);
+        if (a > 0) atlas.at(x, y).a = std::max(atlas.at(x, y).a, a);
+      }
+  };
+  if (mark == Mark::Acute) {
+    // A stroke rising to the right, centred over the letter and nearer to it than the dots.
+    const float thick = em * 0.1f, rise = em * (capital ? 0.13f : 0.17f), run = rise * 0.6f;
+    const float bx = centre - run * 0.5f, by = inkTop - clearance * 0.7f - thick * 0.5f;
+    const float tx = bx + run, ty = by - rise;
+    const float dx = tx - bx, dy = ty - by, len2 = dx * dx + dy * dy;
+    paint(bx - thick, ty - thick, tx + thick, by + thick, [&](float x, float y) {
+      const float t = std::clamp(((x - bx) * dx + (y - by) * dy) / len2, 0.0f, 1.0f);
+      const float ex = x - (bx + t * dx), ey = y - (by + t * dy);
+      return ex * ex + ey * ey <= thick * thick * 0.25f;
+    });
+  } else if (mark == Mark::Diaeresis) {
+    float d = em * 0.14f, gap = em * 0.12f;
+    const float fit = std::min(1.0f, advance * 0.9f / (2 * d + gap));   // the narrow i keeps clear of its neighbours
+    d *= fit;
+    gap *= fit;
+    const float r = d * 0.5f, cy = inkTop - clearance - r;
+    for (const float cx : {centre - (d + gap) * 0.5f, centre + (d + gap) * 0.5f})
+      paint(cx - r, cy - r, cx + r, cy + r,
+            [&](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; });
+  } else if (mark == Mark::Tilde) {
+    const float w = std::min(em * 0.38f, advance * 0.85f), amp = em * (capital ? 0.045f : 0.055f);
+    const float thick = em * 0.085f, cy = inkTop - clearance - amp - thick * 0.5f, x0 = centre - w * 0.5f;
+    // One wave: up over its first half, down over its second (y grows downwards).
+    auto wave = [&](float x) { return cy - amp * std::sin(6.2831853f * (x - x0) / w); };
+    paint(x0 - thick, cy - amp - thick, x0 + w + thick, cy + amp + thick, [&](float x, float y) {
+      float best = 1e9f;
+      for (int k = 0; k <= 48; ++k) {
+        const float sx = x0 + w * static_cast<float>(k) / 48.0f, sy = wave(sx);
+        best = std::min(best, (x - sx) * (x - sx) + (y - sy) * (y - sy));
+      }
+      return best <= thick * thick * 0.25f;
+    });
+  }
+}
+
 // Horizontal resampling of one glyph row by area: source pixels [0, w) scaled by sx and
 // shifted by ox land in destination pixels.
 float Coverage(const std::vector<float>& row, float d0, float d1, float sx, float ox) {
@@ -115,7 +204,8 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look,
       return false;
     }
     const int cx = bx + 1, cy = by;
-    if (FT_Load_Char(face, FontCodeCharacter(code), FT_LOAD_RENDER)) continue;
+    const MarkedLetter* marked = FindMarked(FontCodeCharacter(code));
+    if (FT_Load_Char(face, marked ? marked->base : FontCodeCharacter(code), FT_LOAD_RENDER)) continue;
     const FT_GlyphSlot g = face->glyph;
     const float natural = static_cast<float>(g->advance.x) / 64.0f;
     // Squeeze a glyph wider than its advance; centre a narrower one in it.
@@ -132,6 +222,11 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look,
         const float a = Coverage(row, static_cast<float>(dx), static_cast<float>(dx + 1), sx, ox);
         if (a > 0) atlas.at(cx + dx, ay).a = std::max(atlas.at(cx + dx, ay).a, a);
       }
+    }
+    if (marked) {
+      const float inkLeft = cx + ox, inkRight = inkLeft + static_cast<float>(bm.width) * sx;
+      DrawMark(atlas, marked->mark, marked->base < 'a', inkLeft, inkRight, static_cast<float>(cy + top),
+               static_cast<float>(pixelEm), advance, cx - 1, cx + static_cast<int>(quadW) - 1, cy, cy + cellH);
     }
     // A dark outline round the ink, solid for a screen pixel of the game's 640 x 480 and
     // fading over the next: white letters stay readable over what is white behind them (a
@@ -211,6 +306,6 @@ bool GenerateFonts(const GeneratorContext& ctx) {
          WriteOutputFile(ctx, "Textures/Fonts/GlyphsAlpha.bmp", alpha.data(), alpha.size());
 }
 
-const GeneratorRegistration kFontsPass("fonts", "7", 30, &GenerateFonts);
+const GeneratorRegistration kFontsPass("fonts", "8", 30, &GenerateFonts);
 
 }  // namespace

@@ -11,15 +11,15 @@
 #include "engine/engine_record.h"
 #include "engine/model_slots.h"
 #include "engine/random.h"
-#include "galaxy/most_wanted.h"
 #include "engine/text_bank.h"
+#include "galaxy/most_wanted.h"
 #include "galaxy/person_names.h"
 #include "platform/files.h"
 #include "support/headless_ship_screens.h"
 
 namespace {
 std::string gWorldFolder;   // where Data/Text0.txt was found, with its slash; empty: here
-}  // namespace
+}   // namespace
 
 bool LoadBenchWorld() {
   static bool ready = false;

@@ -188,7 +188,9 @@ void LoadGraveyard() {
   }
   if (wrongSize && !held->held) {
     // Not used, and left for a copy that has the lock to set aside.
-    std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long, and Data/Graveyard.dat.lock could not be taken (%s) to set it aside; the graveyard starts empty and the file is left as it is.\n",
+    std::fprintf(stderr,
+                 "Data/Graveyard.dat is not 56800 bytes long, and Data/Graveyard.dat.lock could not be taken (%s) to "
+                 "set it aside; the graveyard starts empty and the file is left as it is.\n",
                  held->why.c_str());
     bytes.clear();
   } else if (wrongSize) {
@@ -216,10 +218,14 @@ bool SaveGraveyard(GraveyardWrite when) {
   const GraveyardLock held;
   if (!held.held) {
     if (when == GraveyardWrite::kShutDown)
-      std::fprintf(stderr, "Data/Graveyard.dat.lock could not be taken (%s); the %zu %s filed in this run could not be written to Data/Graveyard.dat and %s lost.\n",
+      std::fprintf(stderr,
+                   "Data/Graveyard.dat.lock could not be taken (%s); the %zu %s filed in this run could not be written "
+                   "to Data/Graveyard.dat and %s lost.\n",
                    held.why.c_str(), n, Graves(n), n == 1 ? "is" : "are");
     else
-      std::fprintf(stderr, "Data/Graveyard.dat.lock could not be taken (%s); the %zu %s filed in this run %s, to go into Data/Graveyard.dat at the next game over or at shut-down.\n",
+      std::fprintf(stderr,
+                   "Data/Graveyard.dat.lock could not be taken (%s); the %zu %s filed in this run %s, to go into "
+                   "Data/Graveyard.dat at the next game over or at shut-down.\n",
                    held.why.c_str(), n, Graves(n), n == 1 ? "waits" : "wait");
     return false;
   }

@@ -71,8 +71,9 @@ size_t UnsavedGraveCount();
 
 // Reads Data\Graveyard.dat. A missing file gives an empty graveyard. A file of any size other
 // than 56,800 bytes is not used: the graveyard starts empty and the file is kept aside as
-// Data\Graveyard.dat.bad (under the lock; without it the file is left for a later copy). A file that is there but cannot be read gives an empty graveyard and
-// a message on stderr. Forgets any unsaved graves: it begins a run.
+// Data\Graveyard.dat.bad (under the lock; without it the file is left for a later copy). A file
+// that is there but cannot be read gives an empty graveyard and a message on stderr. Forgets any
+// unsaved graves: it begins a run.
 void LoadGraveyard();
 // The graveyard as a new process has it before LoadGraveyard: every slot empty, no unsaved
 // grave.

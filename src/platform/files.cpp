@@ -438,7 +438,7 @@ int OpenLockFile(const std::string& host, int* err) {
   return fd;
 }
 
-}  // namespace
+}   // namespace
 
 bool LockGameFile(const char* gamePath, GameFileLock* lock, std::string* whyNot) {
   *lock = GameFileLock{};

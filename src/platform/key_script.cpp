@@ -50,7 +50,7 @@ KeyScript* LoadKeyScript() {
   return script;
 }
 
-}  // namespace
+}   // namespace
 
 void AddScriptedKeys(uint32_t worldStep, uint8_t state[256]) {
   if (worldStep == kNoWorldStep) return;

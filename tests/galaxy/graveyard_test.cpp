@@ -266,8 +266,8 @@ void AwaitGo(int fd) {
 }
 
 struct RaceCount {
-  uint32_t lost = 0;         // trials that lost a grave
-  uint32_t falselyKept = 0;  // copies that said their grave was kept when it was not on disk
+  uint32_t lost = 0;          // trials that lost a grave
+  uint32_t falselyKept = 0;   // copies that said their grave was kept when it was not on disk
 };
 
 // Two copies of the game in one folder file a grave each at the same moment, trials times: each
@@ -453,9 +453,10 @@ TEST_F(GraveyardFile, AGraveThatCannotBeWrittenUnderTheLockWaitsAndIsNeverSaidKe
   FileNewGrave(Grave(750, 3));
   testing::internal::CaptureStderr();
   EXPECT_FALSE(SaveGraveyard(GraveyardWrite::kShutDown));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Data/Graveyard.dat.lock could not be taken (another copy of the game held it too long); the 2 graves filed "
-            "in this run could not be written to Data/Graveyard.dat and are lost.\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "Data/Graveyard.dat.lock could not be taken (another copy of the game held it too long); the 2 graves filed "
+      "in this run could not be written to Data/Graveyard.dat and are lost.\n");
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(old));
   UnlockGameFile(&other);
   ASSERT_TRUE(SaveGraveyard());
@@ -467,7 +468,8 @@ TEST_F(GraveyardFile, AGraveThatCannotBeWrittenUnderTheLockWaitsAndIsNeverSaidKe
   ASSERT_TRUE(LockGameFile("Data\\Graveyard.dat.lock", &other));
   testing::internal::CaptureStderr();
   LoadGraveyard();
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be taken (another copy of the game held it too long) to set it aside"),
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "could not be taken (another copy of the game held it too long) to set it aside"),
             std::string::npos);
   UnlockGameFile(&other);
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), "short");

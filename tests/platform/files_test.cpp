@@ -1,3 +1,5 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,7 +14,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"

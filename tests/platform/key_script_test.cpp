@@ -44,4 +44,4 @@ TEST(KeyScript, KeysAreHeldFromTheirDownStepToTheirUpStep) {
   ::unsetenv("KELDRAVIN_KEY_SCRIPT");
 }
 
-}  // namespace
+}   // namespace

@@ -85,12 +85,16 @@ count() { sed -n 's/.* \([0-9][0-9]*\) tests failed out of \([0-9][0-9]*\).*/\1 
 read -r failed total < <(count ctest.log || true)
 failed=${failed:-0}; total=${total:-0}
 [ "$total" -gt 0 ] || rc=1
-# One pass over every report: the first "tests" and "failures" of each are its totals.
+# One pass over every report: the first "tests" and "failures" of each are its totals. A run of
+# script entries alone leaves no report (and a file awk cannot open would stop it).
+shopt -s nullglob
+reports=(test-reports/*/*.json)
+shopt -u nullglob
 read -r tests broken skipped < <(awk 'FNR == 1 { t = f = 0 }
   !t && /"tests": *[0-9]/ { v = $0; sub(/.*"tests": */, "", v); n += v + 0; t = 1 }
   !f && /"failures": *[0-9]/ { v = $0; sub(/.*"failures": */, "", v); b += v + 0; f = 1 }
   /"result": "SKIPPED"/ { s++ }
-  END { print n + 0, b + 0, s + 0 }' /dev/null test-reports/*/*.json 2>/dev/null)
+  END { print n + 0, b + 0, s + 0 }' /dev/null "${reports[@]}")
 if [ "$failed" -gt 0 ]; then
   echo "failed tests:"
   grep -h '^\[  FAILED  \] [^ ]*\.[^ ]*' ctest.log | sort -u || true

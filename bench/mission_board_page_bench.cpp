@@ -27,7 +27,7 @@ bool SetUpBoard() {
   static bool ready = false;
   if (ready) return true;
   if (!LoadBenchFlightWorld(false)) return false;
-  SetUpHeadlessShipScreens();
+  SetUpBenchShipScreens();
   ClearPlayerState(&gPlayerState);
   gPlayerState.gameMode = 1;
   gPlayerState.gameId = 1234;

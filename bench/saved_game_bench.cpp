@@ -29,6 +29,7 @@
 #include "galaxy/save_loader.h"
 #include "galaxy/save_writer.h"
 #include "galaxy/traffic.h"
+#include "galaxy/traffic_record.h"
 #include "platform/files.h"
 #include "support/bench_world.h"
 #include "support/busy_sector.h"
@@ -66,8 +67,20 @@ bool MakeBusyDock(BusyDock* dock) {
   for (ShipRecord* s = gShipList; s && !station; s = s->next)
     if (s->market && s->role == kRoleTradeStation) station = s;
   if (!station) return false;
+  // The added ships take galaxy records that no ship of the sector holds, in space or in a
+  // hangar: a record held twice is a world the game never makes, and its save is refused.
+  std::vector<bool> held(kTrafficCount, false);
+  auto markHeld = [&held](const ShipRecord* list, auto& self) -> void {
+    for (const ShipRecord* s = list; s; s = s->next) {
+      if (s->traffic) held[TrafficIndex(s->traffic)] = true;
+      self(s->hangar, self);
+    }
+  };
+  markHeld(gShipList, markHeld);
   uint32_t seed = 77;
-  for (uint32_t i = 5000; CountShips(gShipList) < kSavedShips; ++i) AppendMixedTrafficShip(i, &seed);
+  for (uint32_t i = 5000; CountShips(gShipList) < kSavedShips && i < kTrafficCount; ++i)
+    if (!held[i]) AppendMixedTrafficShip(i, &seed);
+  if (CountShips(gShipList) < kSavedShips) return false;
   gBenchWeapon = FindFirstItemOfType(kItemTurretWeapon);
   TopUpBusyShots();
   if (!MoveShipToHangar(player, station)) return false;
@@ -113,9 +126,11 @@ void BM_LoadBusyDockedSector(benchmark::State& state) {
   std::vector<uint8_t> bytes;
   ComposeSavedGame(dock.station, dock.player, gEngine.mainSprites, &bytes);
   for (auto _ : state) {
-    StagedGame* staged = StageSavedGame(bytes.data(), bytes.size());
+    std::string why;
+    StagedGame* staged = StageSavedGame(bytes.data(), bytes.size(), &why);
     if (!staged) {
-      state.SkipWithError("the saved file was refused");
+      const std::string message = "the saved file was refused: " + why;
+      state.SkipWithError(message.c_str());
       break;
     }
     ResetGame();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "catalogues/catalogue_link.h"
@@ -10,9 +11,15 @@
 #include "engine/engine_record.h"
 #include "engine/model_slots.h"
 #include "engine/random.h"
-#include "galaxy/most_wanted.h"
 #include "engine/text_bank.h"
+#include "galaxy/most_wanted.h"
 #include "galaxy/person_names.h"
+#include "platform/files.h"
+#include "support/headless_ship_screens.h"
+
+namespace {
+std::string gWorldFolder;   // where Data/Text0.txt was found, with its slash; empty: here
+}   // namespace
 
 bool LoadBenchWorld() {
   static bool ready = false;
@@ -21,6 +28,7 @@ bool LoadBenchWorld() {
   for (const std::string& dir : {std::string(KELDRAVIN_GAME_DIR) + "/", std::string()}) {
     FILE* f = std::fopen((dir + "Data/Text0.txt").c_str(), "rb");
     if (!f) continue;
+    gWorldFolder = dir;
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
@@ -34,6 +42,17 @@ bool LoadBenchWorld() {
   if (!BuildItemTable() || !BuildHullTable() || !LinkItemTable()) return false;
   ready = true;
   return true;
+}
+
+void SetUpBenchShipScreens() {
+  // The fonts are game files: read from the game folder, then back where the benchmark runs.
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (!gWorldFolder.empty()) std::filesystem::current_path(gWorldFolder, ec);
+  if (FindGameFiles("Fonts\\Tahoma\\Char*.hec").empty())
+    std::fprintf(stderr, "no glyphs in Fonts/Tahoma/ of the game folder: the pages are drawn without them\n");
+  SetUpHeadlessShipScreens();
+  if (!gWorldFolder.empty()) std::filesystem::current_path(here, ec);
 }
 
 void MarkModelsLoaded(bool withTextures) {

@@ -20,7 +20,7 @@
 // or its texts did not load.
 inline ShipRecord* DockAtStockedTradeStation(int32_t credits, int32_t freeCargo) {
   if (!LoadBenchFlightWorld(false)) return nullptr;
-  SetUpHeadlessShipScreens();
+  SetUpBenchShipScreens();
   ShipRecord* station = AppendNewShip();
   station->role = kRoleTradeStation;
   station->hull = FindHullById(1004);

@@ -34,8 +34,8 @@ bool BeginFrame(uint32_t clearColour) {
 
 void BeginUpdateStep(bool withDepth) { UpdateSpriteList(withDepth); }
 
-void EndUpdateStep() {
-  PollInput();
+void EndUpdateStep(uint32_t worldStep) {
+  PollInput(worldStep);
   RecoverLostDevice();
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/key_script.h"
+
 extern uint32_t gLastFrameTick;
 // The current state's frame function, called once per loop pass.
 extern void (*gSystemFrameFn)();
@@ -18,7 +20,9 @@ bool BeginFrame(uint32_t clearColour = 0xFF000000u);
 // logic) the input poll and the device check.
 // withDepth: the intro and extro move their sprites in z as well.
 void BeginUpdateStep(bool withDepth = false);
-void EndUpdateStep();
+// worldStep: the world's step the update made (for the input poll), kNoWorldStep outside the
+// world.
+void EndUpdateStep(uint32_t worldStep = kNoWorldStep);
 // Music service, the scene and Present. The scene is drawScene's when a state has one of its
 // own (it opens and closes the scene itself), else the main sprite list between BeginScene
 // and EndScene.

@@ -64,7 +64,7 @@ bool CreateInputDevices() {
   return true;
 }
 
-void PollInput() {
+void PollInput(uint32_t worldStep) {
   if (!gInputCreated) return;
   // Keys held when the window lost the focus must not read as held, or as pressed again later.
   const bool focus = PlatformHasFocus();
@@ -76,6 +76,7 @@ void PollInput() {
   // A failed read leaves every key up (the read clears the half first), and no press.
   KeyPressList made{};
   InputReadKeyboard(cur, &made);
+  AddScriptedKeys(worldStep, cur);
   for (uint32_t c = 0xF0; c < 256; ++c) cur[c] = 0;
   TakeKeyPressOrder(made, cur, Half(gKeyHalf ^ 256u));
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/input_snapshots.h"
+#include "platform/key_script.h"
 
 // Codes above the keyboard's range.
 enum : KeyCode {
@@ -47,8 +48,10 @@ extern uint8_t gJoystickGuids[4][16];
 
 // False only when the input system itself cannot be created (after its message).
 bool CreateInputDevices();
-// One snapshot of every device into the other half, which becomes current.
-void PollInput();
+// One snapshot of every device into the other half, which becomes current. worldStep: the
+// world's step when the poll ends one (the tests' key script adds its keys for it), else
+// kNoWorldStep.
+void PollInput(uint32_t worldStep = kNoWorldStep);
 void ReleaseInputDevices();
 // Every snapshot, the key presses and what was found of the devices as a new process has them
 // (all zero): after ReleaseInputDevices, or where no device was created.

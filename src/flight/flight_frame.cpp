@@ -113,7 +113,7 @@ void RunFlightPass(const FlightPass& pass) {
   if (BeginFrame()) {
     BeginUpdateStep();
     const bool stayed = pass.step();
-    EndUpdateStep();
+    EndUpdateStep(pass.worldRuns ? gGameTick : kNoWorldStep);
     if (pass.worldRuns) {
       ++gGameTick;
       if (gShipScreenRequest != 0) {

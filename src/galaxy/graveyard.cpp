@@ -81,16 +81,14 @@ constexpr const char* kGraveyardBadPath = "Data\\Graveyard.dat.bad";
 // at the same moment would otherwise each rename their own merge over the other's.
 constexpr const char* kGraveyardLockPath = "Data\\Graveyard.dat.lock";
 
-// The lock for as long as it is in scope. Without it (a folder the lock file cannot be made
-// in, another copy holding it too long) the work goes on unlocked: a grave of this run is never
-// held back for it. told: say so on stderr.
+// The lock for as long as it is in scope. Nothing is written without it: another copy that
+// holds it (stopped, or on a slow disk) is in the middle of a read and a rename, and would
+// rename its merge over whatever was written meanwhile. why: the reason it was not had.
 struct GraveyardLock {
   GameFileLock lock;
-  explicit GraveyardLock(bool told) {
-    std::string why;
-    if (!LockGameFile(kGraveyardLockPath, &lock, &why) && told)
-      std::fprintf(stderr, "Data/Graveyard.dat.lock could not be taken (%s); the graveyard is written without it.\n", why.c_str());
-  }
+  bool held = false;
+  std::string why;
+  GraveyardLock() { held = LockGameFile(kGraveyardLockPath, &lock, &why); }
   ~GraveyardLock() { UnlockGameFile(&lock); }
   GraveyardLock(const GraveyardLock&) = delete;
   GraveyardLock& operator=(const GraveyardLock&) = delete;
@@ -185,10 +183,17 @@ void LoadGraveyard() {
   read();
   std::optional<GraveyardLock> held;
   if (wrongSize) {
-    held.emplace(false);
-    read();
+    held.emplace();
+    if (held->held) read();
   }
-  if (wrongSize) {
+  if (wrongSize && !held->held) {
+    // Not used, and left for a copy that has the lock to set aside.
+    std::fprintf(stderr,
+                 "Data/Graveyard.dat is not 56800 bytes long, and Data/Graveyard.dat.lock could not be taken (%s) to "
+                 "set it aside; the graveyard starts empty and the file is left as it is.\n",
+                 held->why.c_str());
+    bytes.clear();
+  } else if (wrongSize) {
     // Not a graveyard this program wrote: kept for whoever wants to look at it, never used.
     if (!RenameGameFile(kGraveyardPath, kGraveyardBadPath))
       std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long and could not be set aside; the graveyard starts empty and the file is left as it is.\n");
@@ -207,10 +212,23 @@ std::vector<uint8_t> GraveyardFileBytes() { return ImageOf(gGraveyard); }
 
 size_t UnsavedGraveCount() { return gUnsavedGraves.size(); }
 
-bool SaveGraveyard() {
+bool SaveGraveyard(GraveyardWrite when) {
   if (gUnsavedGraves.empty()) return true;
   const size_t n = gUnsavedGraves.size();
-  const GraveyardLock held(true);
+  const GraveyardLock held;
+  if (!held.held) {
+    if (when == GraveyardWrite::kShutDown)
+      std::fprintf(stderr,
+                   "Data/Graveyard.dat.lock could not be taken (%s); the %zu %s filed in this run could not be written "
+                   "to Data/Graveyard.dat and %s lost.\n",
+                   held.why.c_str(), n, Graves(n), n == 1 ? "is" : "are");
+    else
+      std::fprintf(stderr,
+                   "Data/Graveyard.dat.lock could not be taken (%s); the %zu %s filed in this run %s, to go into "
+                   "Data/Graveyard.dat at the next game over or at shut-down.\n",
+                   held.why.c_str(), n, Graves(n), n == 1 ? "waits" : "wait");
+    return false;
+  }
   std::vector<uint8_t> onDisk;
   int err = 0;
   const FileStatus st = ReadWholeFile(kGraveyardPath, onDisk, kGraveyardFileBytes, &err);

@@ -71,8 +71,9 @@ size_t UnsavedGraveCount();
 
 // Reads Data\Graveyard.dat. A missing file gives an empty graveyard. A file of any size other
 // than 56,800 bytes is not used: the graveyard starts empty and the file is kept aside as
-// Data\Graveyard.dat.bad. A file that is there but cannot be read gives an empty graveyard and
-// a message on stderr. Forgets any unsaved graves: it begins a run.
+// Data\Graveyard.dat.bad (under the lock; without it the file is left for a later copy). A file
+// that is there but cannot be read gives an empty graveyard and a message on stderr. Forgets any
+// unsaved graves: it begins a run.
 void LoadGraveyard();
 // The graveyard as a new process has it before LoadGraveyard: every slot empty, no unsaved
 // grave.
@@ -83,13 +84,17 @@ void ClearGraveyard();
 bool LoadGraveyardFromBytes(const uint8_t* bytes, size_t size);
 // The file image of the 100 records.
 std::vector<uint8_t> GraveyardFileBytes();
+// When the graveyard is written: after a game over, while the run goes on, or at shut-down, the
+// last chance of this run's graves (only what is said on stderr differs).
+enum class GraveyardWrite { kGameOver, kShutDown };
 // Adds the graves filed in this run to the file as it is now, so that graves another copy of
 // the game filed meanwhile stay: the file is read again, each new grave filed into it by score
 // (one grave per game id), and the result written through a temporary file and taken as
 // gGraveyard. Writes nothing when there is nothing new, or when the file would not change. In
 // place of a missing file, or of one of the wrong size (set aside as Data\Graveyard.dat.bad),
 // gGraveyard with the new graves is written; a file that cannot be read is left alone. The read
-// and the write are made under the lock Data\Graveyard.dat.lock, so that two copies of the game
-// filing at once keep both graves. Every failure is told on stderr with its reason. True when the file holds
-// every grave of this run; false leaves them waiting for the next call.
-bool SaveGraveyard();
+// and the write are made under the lock Data\Graveyard.dat.lock, so that two copies filing at
+// once keep both graves; without it (another copy holding it too long) nothing is written.
+// Every failure is told on stderr with its reason. True when the file holds every grave of this
+// run; false leaves them waiting for the next call.
+bool SaveGraveyard(GraveyardWrite when = GraveyardWrite::kGameOver);

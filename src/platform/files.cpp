@@ -361,6 +361,11 @@ bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std
     done += static_cast<size_t>(n);
   }
   int injectedFlush = 0;
+  uint32_t slowFlushMs = 0;
+  if (!what && NullBackendFlushDelay(gamePath, &slowFlushMs)) {
+    const timespec wait{static_cast<time_t>(slowFlushMs / 1000), static_cast<long>(slowFlushMs % 1000) * 1000000L};
+    ::nanosleep(&wait, nullptr);
+  }
   if (!what && NullBackendFlushFault(gamePath, &injectedFlush)) {
     what = "writing it failed";
     err = injectedFlush;
@@ -411,47 +416,84 @@ int RemoveStaleTempFiles(const char* gameFolder) {
   return removed;
 }
 
+namespace {
+
+// The lock file as something to lock: read and write (made when missing), or read only when it
+// is there but not writable (made by another user); never through a link, and never a FIFO,
+// device or folder in its place. -1 (err set, 0 for "not a regular file") when it cannot be.
+int OpenLockFile(const std::string& host, int* err) {
+  int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    *err = errno;
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    *err = 0;
+    return -1;
+  }
+  return fd;
+}
+
+}   // namespace
+
 bool LockGameFile(const char* gamePath, GameFileLock* lock, std::string* whyNot) {
-  lock->fd = -1;
-  auto fail = [whyNot](const char* what, int err) {
-    if (whyNot) *whyNot = err != 0 ? std::string(what) + ": " + std::strerror(err) : std::string(what);
+  *lock = GameFileLock{};
+  auto fail = [whyNot, lock](const std::string& what, int err) {
+    if (whyNot) *whyNot = err != 0 ? what + ": " + std::strerror(err) : what;
+    UnlockGameFile(lock);
     return false;
   };
   const std::string host = HostPath(gamePath);
   if (host.empty()) return fail("its path leaves the game folder", 0);
-  // Never through a link, never waiting on a FIFO or device in its place.
-  const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-  if (fd < 0) return fail("it could not be opened", errno);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail("it is not a regular file", 0);
+  // The folder that holds the lock file is locked first, by every copy: flock needs no write
+  // access, so a lock file that cannot be opened for writing (another user's, a folder, a FIFO
+  // or a link in its place) still keeps two copies apart. The file itself is locked after it
+  // when it can be, as copies that lock only the file expect.
+  const size_t slash = host.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : host.substr(0, slash);
+  lock->folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folderErr = lock->folderFd < 0 ? errno : 0;
+  int fileErr = 0;
+  lock->fd = OpenLockFile(host, &fileErr);
+  if (lock->folderFd < 0 && lock->fd < 0) {
+    if (fileErr == 0) return fail("it is not a regular file, and its folder could not be opened", folderErr);
+    return fail("neither it nor its folder could be opened", fileErr);
   }
   // Another copy holds it only for a read and a rename; one that holds it longer (stopped, or
-  // hung) is not waited for without end.
-  for (uint32_t waited = 0;; waited += kGameFileLockPollMs) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-    const int err = errno;
-    if (err != EWOULDBLOCK && err != EINTR) {
-      ::close(fd);
-      return fail("it could not be locked", err);
+  // on a slow disk) is not waited for without end.
+  // By the host's clock: a busy machine that oversleeps the polls waits no longer for it.
+  auto now = [] {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+  };
+  const int64_t deadline = now() + kGameFileLockWaitMs;
+  for (const int fd : {lock->folderFd, lock->fd}) {
+    if (fd < 0) continue;
+    for (;;) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+      const int err = errno;
+      if (err != EWOULDBLOCK && err != EINTR) return fail("it could not be locked", err);
+      if (now() >= deadline) return fail("another copy of the game held it too long", 0);
+      const timespec pause{0, static_cast<long>(kGameFileLockPollMs) * 1000000L};
+      ::nanosleep(&pause, nullptr);
     }
-    if (waited >= kGameFileLockWaitMs) {
-      ::close(fd);
-      return fail("another copy of the game held it too long", 0);
-    }
-    const timespec pause{0, static_cast<long>(kGameFileLockPollMs) * 1000000L};
-    ::nanosleep(&pause, nullptr);
   }
-  lock->fd = fd;
   return true;
 }
 
 void UnlockGameFile(GameFileLock* lock) {
-  if (lock->fd < 0) return;
-  ::flock(lock->fd, LOCK_UN);
-  ::close(lock->fd);
-  lock->fd = -1;
+  // The file first: the folder is taken first.
+  for (int* fd : {&lock->fd, &lock->folderFd}) {
+    if (*fd < 0) continue;
+    ::flock(*fd, LOCK_UN);
+    ::close(*fd);
+    *fd = -1;
+  }
 }
 
 bool DeleteGameFile(const char* gamePath) {

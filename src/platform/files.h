@@ -63,11 +63,14 @@ int RemoveStaleTempFiles(const char* gameFolder);
 
 // An advisory lock on a lock file of the game folder, made when missing and left there: copies
 // of the game that share the folder take it in turn around a read, change and replace of the
-// file beside it, so that neither replaces the other's change unseen. Held until unlocked (or
-// the process ends). Taking it waits for another copy for at most kGameFileLockWaitMs; on
-// failure whyNot (when given) receives the reason and the lock is not held.
+// file beside it, so that neither replaces the other's change unseen. It is the folder's lock as
+// well (taken first), so a lock file that cannot be opened for writing (another user's) or that
+// is no file (a folder, a FIFO, a link, never followed) still keeps the copies apart. Held until
+// unlocked (or the process ends). Taking it waits for another copy for at most
+// kGameFileLockWaitMs; on failure whyNot (when given) receives the reason and nothing is held.
 struct GameFileLock {
-  int fd = -1;
+  int fd = -1;         // the lock file's, when it could be opened
+  int folderFd = -1;   // its folder's
 };
 constexpr uint32_t kGameFileLockWaitMs = 3000, kGameFileLockPollMs = 5;
 bool LockGameFile(const char* gamePath, GameFileLock* lock, std::string* whyNot = nullptr);

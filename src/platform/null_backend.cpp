@@ -20,6 +20,7 @@ std::vector<FileFault> gFileFaults;
 std::vector<FileFault> gWriteFaults;
 std::vector<FileFault> gFlushFaults;
 std::vector<FileFault> gRenameFaults;
+std::vector<FileFault> gFlushDelays;   // the milliseconds in failAfterBytes
 
 std::string FaultKey(const char* gamePath) {
   std::string k(gamePath ? gamePath : "");
@@ -68,8 +69,14 @@ void SetNullBackendRenameFault(const char* gamePath, int error) {
   gRenameFaults.push_back({FaultKey(gamePath), error, -1});
 }
 
+void SetNullBackendFlushDelay(const char* gamePath, uint32_t ms) {
+  std::lock_guard<std::mutex> hold(gFaultLock);
+  gFlushDelays.push_back({FaultKey(gamePath), 0, ms});
+}
+
 void ClearNullBackendFileFaults() {
   std::lock_guard<std::mutex> hold(gFaultLock);
+  gFlushDelays.clear();
   gFileFaults.clear();
   gWriteFaults.clear();
   gFlushFaults.clear();
@@ -92,4 +99,12 @@ bool NullBackendFlushFault(const char* gamePath, int* error) {
 bool NullBackendRenameFault(const char* gamePath, int* error) {
   int64_t unused = 0;
   return FindFault(gRenameFaults, gamePath, error, &unused);
+}
+
+bool NullBackendFlushDelay(const char* gamePath, uint32_t* ms) {
+  int unused = 0;
+  int64_t delay = 0;
+  if (!FindFault(gFlushDelays, gamePath, &unused, &delay)) return false;
+  *ms = static_cast<uint32_t>(delay);
+  return true;
 }

@@ -26,9 +26,13 @@ void SetNullBackendWriteFault(const char* gamePath, int error, int64_t failAfter
 // flushing the temporary file to the disk, or renaming it over the old file, fails with error.
 void SetNullBackendFlushFault(const char* gamePath, int error);
 void SetNullBackendRenameFault(const char* gamePath, int error);
+// A slow disk: flushing the temporary file of a replacing write takes ms milliseconds (the
+// rename comes after it).
+void SetNullBackendFlushDelay(const char* gamePath, uint32_t ms);
 void ClearNullBackendFileFaults();
 // The fault set on the path, when the null backend runs; false when there is none.
 bool NullBackendFileFault(const char* gamePath, int* openError, int64_t* failAfterBytes);
 bool NullBackendWriteFault(const char* gamePath, int* error, int64_t* failAfterBytes);
 bool NullBackendFlushFault(const char* gamePath, int* error);
 bool NullBackendRenameFault(const char* gamePath, int* error);
+bool NullBackendFlushDelay(const char* gamePath, uint32_t* ms);

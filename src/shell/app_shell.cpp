@@ -207,7 +207,7 @@ void ShutDown() {
   ReleaseInputDevices();
   ReleaseMusicStreamBuffers();
   ReleaseSoundSystem();
-  if (gInitMask & kInitGraveyard) SaveGraveyard();
+  if (gInitMask & kInitGraveyard) SaveGraveyard(GraveyardWrite::kShutDown);
   if (gTimerRaised) EndTimerPeriod(gTimerPeriod);
   gTimerRaised = false;
   // A key capture cut short by the quit keeps the old binding, never the 255 shown meanwhile.

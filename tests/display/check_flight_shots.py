@@ -16,8 +16,6 @@ Usage: check_flight_shots.py SCREEN SHOT.ppm   exit 0 when the shot shows the sc
          station    a station's first ship page: its heading, its five service buttons, the
                     ship panel on the left, no flight HUD
          screens    any ship page: its heading and the ship panel on the left, no flight HUD
-         rings      flight with the docking rings round the middle of the view: a port is
-                    held and the ship stands near its approach point
        check_flight_shots.py moved BEFORE.ppm AFTER.ppm   exit 0 when the view around the
                     ship (the middle of the picture) changed between the two shots
        check_flight_shots.py flown BEFORE.ppm AFTER.ppm   the last flight pictures checked,
@@ -130,11 +128,6 @@ def shows(screen, shot):
     if screen == "flight":
         r, g, b = colour(shot, *RING)
         return g > r + 20 and g > b + 10 and mean(shot, *POPUP) < 20
-    if screen == "rings":
-        # The rings' cyan lines, 0.4 and 1.5 units round the point the ship stands on: a few
-        # hundred pixels of them in the middle of the view.
-        cyan = sum(1 for r, g, b in pixels(shot, *MIDDLE) if b > 200 and g > 170 and r < 190 and b - r > 45)
-        return shows("flight", shot) and cyan >= 30
     raise SystemExit(f"no screen called {screen}")
 
 

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -245,46 +250,231 @@ TEST_F(GraveyardFile, ASaveAddsThisRunsGravesToTheFileAsItIsNow) {
   }
 }
 
-// Two copies of the game in one folder file a grave each at the same moment: each read the
-// file at its start, and each adds its grave to the file as it then is. The second copy's read
-// waits for the first one's rename, so neither grave is lost, in any trial.
-TEST_F(GraveyardFile, TwoCopiesFilingAtOnceBothKeepTheirGraves) {
-  constexpr uint32_t kTrials = 50;
-  uint32_t lost = 0;
-  for (uint32_t trial = 0; trial < kTrials; ++trial) {
+// Waits for the copy's status: true when it exited 0, the copy's way of saying its graves are
+// on disk.
+bool SaysKept(pid_t copy) {
+  int status = 0;
+  EXPECT_EQ(::waitpid(copy, &status, 0), copy);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Waits until the pipe is closed: every copy goes on at once.
+void AwaitGo(int fd) {
+  char none;
+  while (::read(fd, &none, 1) < 0 && errno == EINTR) {
+  }
+}
+
+struct RaceCount {
+  uint32_t lost = 0;          // trials that lost a grave
+  uint32_t falselyKept = 0;   // copies that said their grave was kept when it was not on disk
+};
+
+// Two copies of the game in one folder file a grave each at the same moment, trials times: each
+// read the file at its start, and each adds its grave to the file as it then is. otherUser: the
+// copies run as another user than the one who made the folder's files (root's test only).
+RaceCount TwoCopiesFilingAtOnce(ScratchFolder& dir, uint32_t trials, bool otherUser) {
+  RaceCount count;
+  for (uint32_t trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE(trial);
     // Earlier careers in the file: the merge has something to keep as well.
     dir.Write("Data/Graveyard.dat", FileOf({Grave(900, 1), Grave(100, 2)}));
     int go[2];
-    ASSERT_EQ(::pipe(go), 0);
+    EXPECT_EQ(::pipe(go), 0);
     pid_t copies[2];
     for (uint32_t k = 0; k < 2; ++k) {
       copies[k] = ::fork();
-      ASSERT_GE(copies[k], 0);
+      EXPECT_GE(copies[k], 0);
       if (copies[k] == 0) {
         ::close(go[1]);
+        if (otherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
         LoadGraveyard();
-        char none;
-        while (::read(go[0], &none, 1) < 0 && errno == EINTR) {
-        }
+        AwaitGo(go[0]);
         FileNewGrave(Grave(500 + k, 10 + k));
         ::_exit(SaveGraveyard() ? 0 : 1);
       }
     }
     ::close(go[0]);
-    ::close(go[1]);   // both copies go on at once
-    for (pid_t copy : copies) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(copy, &status, 0), copy);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy says its grave is not on disk";
-    }
+    ::close(go[1]);
+    bool kept[2];
+    for (uint32_t k = 0; k < 2; ++k) kept[k] = SaysKept(copies[k]);
     std::vector<uint32_t> ids;
     for (const GraveRecord& g : GravesOnDisk()) ids.push_back(g.gameId);
     const bool whole = ids == std::vector<uint32_t>{1, 11, 10, 2};
+    count.lost += !whole;
+    EXPECT_TRUE(whole) << testing::PrintToString(ids);
+    for (uint32_t k = 0; k < 2; ++k) {
+      EXPECT_TRUE(kept[k]) << "copy " << k << " says its grave is not on disk";
+      const bool there = std::find(ids.begin(), ids.end(), 10 + k) != ids.end();
+      count.falselyKept += kept[k] && !there;
+    }
+  }
+  return count;
+}
+
+// The second copy's read waits for the first one's rename, so neither grave is lost, in any
+// trial.
+TEST_F(GraveyardFile, TwoCopiesFilingAtOnceBothKeepTheirGraves) {
+  const RaceCount c = TwoCopiesFilingAtOnce(dir, 50, false);
+  EXPECT_EQ(c.lost, 0u) << "trials of 50 that lost a grave";
+  EXPECT_EQ(c.falselyKept, 0u);
+}
+
+// A lock file that cannot be opened for writing: another user's, a folder, a FIFO, a link (to a
+// file outside, never followed). The copies lock the Data folder instead, and keep both graves.
+TEST_F(GraveyardFile, ALockFileThatCannotBeWrittenStillKeepsTwoCopiesApart) {
+  const bool root = ::geteuid() == 0;
+  // As root the copies run as nobody, who may write the folder but not root's lock file; as
+  // another user the lock file is made read-only.
+  if (root) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod("Data", 0777), 0);
+  }
+  dir.Write("Outside.dat", "not a lock");
+  struct Form {
+    const char* name;
+    void (*make)();
+  };
+  const Form forms[] = {
+      {"another user's file, mode 0644",
+       [] {
+         std::fclose(std::fopen("Data/Graveyard.dat.lock", "w"));
+         ::chmod("Data/Graveyard.dat.lock", ::geteuid() == 0 ? 0644 : 0444);
+       }},
+      {"a folder", [] { ::mkdir("Data/Graveyard.dat.lock", 0755); }},
+      {"a FIFO", [] { ::mkfifo("Data/Graveyard.dat.lock", 0644); }},
+      {"a link", [] { ::symlink("../Outside.dat", "Data/Graveyard.dat.lock"); }},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    f.make();
+    const RaceCount c = TwoCopiesFilingAtOnce(dir, 50, root);
+    EXPECT_EQ(c.lost, 0u) << "trials of 50 that lost a grave";
+    EXPECT_EQ(c.falselyKept, 0u);
+    std::error_code ec;
+    std::filesystem::remove_all("Data/Graveyard.dat.lock", ec);
+  }
+  EXPECT_EQ(dir.Read("Outside.dat"), "not a lock");
+}
+
+// A copy that holds the lock longer than the other waits (a slow disk here; a copy stopped in
+// a debugger or by Ctrl+Z alike), in the middle of its read, merge and rename: the waiting copy
+// writes nothing over it, keeps its grave waiting, and files it at its next write (here its
+// shut-down, once the holder is done). 50 trials side by side, each in a folder of its own.
+TEST_F(GraveyardFile, ACopyHoldingTheLockTooLongIsNotWrittenOverAndTheOtherFilesLater) {
+  constexpr uint32_t kTrials = 50;
+  std::vector<std::string> folders;
+  for (uint32_t t = 0; t < kTrials; ++t) {
+    folders.push_back(dir.path() + "/trial" + std::to_string(t));
+    dir.Write("trial" + std::to_string(t) + "/Data/Graveyard.dat", FileOf({Grave(900, 1), Grave(100, 2)}));
+  }
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  // Exit codes of the waiting copy: 0 its grave kept at shut-down, bit 0 not kept, bit 1 its
+  // game-over write went ahead while the holder held the lock.
+  std::vector<pid_t> holders, waiters;
+  for (uint32_t t = 0; t < kTrials; ++t) {
+    for (uint32_t k = 0; k < 2; ++k) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid != 0) {
+        (k == 0 ? holders : waiters).push_back(pid);
+        continue;
+      }
+      ::close(go[1]);
+      if (::chdir(folders[t].c_str()) != 0) ::_exit(4);
+      LoadGraveyard();
+      AwaitGo(go[0]);
+      if (k == 0) {
+        SetNullBackendFlushDelay("Data\\Graveyard.dat", kGameFileLockWaitMs + 700);
+        FileNewGrave(Grave(500, 10));
+        ::_exit(SaveGraveyard() ? 0 : 1);
+      }
+      // Until the holder has the lock.
+      for (uint32_t tries = 0, held = 0; !held; ++tries) {
+        if (tries > 20000) ::_exit(5);
+        const int fd = ::open("Data/Graveyard.dat.lock", O_RDONLY | O_CLOEXEC);
+        held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (fd >= 0) ::close(fd);
+        if (!held) ::usleep(1000);
+      }
+      FileNewGrave(Grave(501, 11));
+      std::freopen("/dev/null", "w", stderr);   // the wait is said there, 50 times over
+      const bool atGameOver = SaveGraveyard(GraveyardWrite::kGameOver);
+      const bool atShutDown = SaveGraveyard(GraveyardWrite::kShutDown);
+      ::_exit((atShutDown ? 0 : 1) | (atGameOver ? 2 : 0));
+    }
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  uint32_t lost = 0, falselyKept = 0, wroteUnder = 0;
+  for (uint32_t t = 0; t < kTrials; ++t) {
+    SCOPED_TRACE(t);
+    const bool holderKept = SaysKept(holders[t]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(waiters[t], &status, 0), waiters[t]);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    wroteUnder += (code & 2) != 0;
+    ASSERT_EQ(::chdir(folders[t].c_str()), 0);
+    std::vector<uint32_t> ids;
+    for (const GraveRecord& g : GravesOnDisk()) ids.push_back(g.gameId);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    const bool whole = ids == std::vector<uint32_t>{1, 11, 10, 2};
     lost += !whole;
     EXPECT_TRUE(whole) << testing::PrintToString(ids);
+    EXPECT_TRUE(holderKept);
+    EXPECT_EQ(code & 1, 0) << "the waiting copy says its grave is not on disk";
+    const auto there = [&](uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    falselyKept += (holderKept && !there(10)) + ((code & 1) == 0 && !there(11));
   }
   EXPECT_EQ(lost, 0u) << "trials of " << kTrials << " that lost a grave";
+  EXPECT_EQ(falselyKept, 0u);
+  EXPECT_EQ(wroteUnder, 0u) << "game-over writes made while the other copy held the lock";
+}
+
+// The lock never had: nothing is written, the grave waits and is said to wait; at shut-down it
+// is said to be lost, never kept. Once the lock is free the next write files it.
+TEST_F(GraveyardFile, AGraveThatCannotBeWrittenUnderTheLockWaitsAndIsNeverSaidKept) {
+  const std::vector<uint8_t> old = FileOf({Grave(700, 1)});
+  dir.Write("Data/Graveyard.dat", old);
+  LoadGraveyard();
+  GameFileLock other;   // another copy, stopped while it holds the lock
+  ASSERT_TRUE(LockGameFile("Data\\Graveyard.dat.lock", &other));
+  FileNewGrave(Grave(800, 2));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveGraveyard());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Data/Graveyard.dat.lock could not be taken (another copy of the game held it too long); the 1 grave filed "
+            "in this run waits, to go into Data/Graveyard.dat at the next game over or at shut-down.\n");
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(old));
+  EXPECT_EQ(UnsavedGraveCount(), 1u);
+  EXPECT_EQ(gGraveyard[0].gameId, 2u);   // the title still shows it
+  FileNewGrave(Grave(750, 3));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveGraveyard(GraveyardWrite::kShutDown));
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "Data/Graveyard.dat.lock could not be taken (another copy of the game held it too long); the 2 graves filed "
+      "in this run could not be written to Data/Graveyard.dat and are lost.\n");
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(old));
+  UnlockGameFile(&other);
+  ASSERT_TRUE(SaveGraveyard());
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(800, 2), Grave(750, 3), Grave(700, 1)})));
+  EXPECT_EQ(UnsavedGraveCount(), 0u);
+
+  // Start-up meets a file of the wrong size while the lock is held: it is not set aside.
+  dir.Write("Data/Graveyard.dat", "short");
+  ASSERT_TRUE(LockGameFile("Data\\Graveyard.dat.lock", &other));
+  testing::internal::CaptureStderr();
+  LoadGraveyard();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "could not be taken (another copy of the game held it too long) to set it aside"),
+            std::string::npos);
+  UnlockGameFile(&other);
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), "short");
+  EXPECT_FALSE(dir.Exists("Data/Graveyard.dat.bad"));
+  EXPECT_TRUE(Empty());
 }
 
 TEST_F(GraveyardFile, NothingNewWritesNothingAndTheTitlesSeeTheFileAsItIs) {

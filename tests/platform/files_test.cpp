@@ -1,6 +1,10 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +14,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"
@@ -233,40 +236,68 @@ TEST(Files, StaleTempFilesOfDeadProcessesAreRemovedAndNothingElse) {
   EXPECT_EQ(RemoveStaleTempFiles("Missing"), 0);
 }
 
+// Whether a lock is held on the host path by some open description: a try of our own fails.
+bool LockedElsewhere(const char* hostPath) {
+  const int fd = ::open(hostPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return busy;
+}
+
 // The lock file beside a shared file: made when missing and left there, taken again once let
-// go; anything else in its place is refused with the reason, never followed or waited on.
-TEST(Files, ALockFileIsMadeAndTakenInTurnAndNothingElseIsLockedInItsPlace) {
+// go, and its folder locked with it. Anything else in its place (a folder, a link, a FIFO) is
+// never followed, written or waited on: the folder's lock keeps the copies apart then.
+TEST(Files, ALockFileIsMadeAndTakenInTurnAndAnythingElseInItsPlaceLocksItsFolder) {
   ScratchFolder dir;
   dir.Write("Data/.keep", "");
   GameFileLock lock;
   std::string why;
   ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
   EXPECT_TRUE(dir.Exists("Data/Shared.dat.lock"));
+  EXPECT_TRUE(LockedElsewhere("Data/Shared.dat.lock"));
+  EXPECT_TRUE(LockedElsewhere("Data"));
   UnlockGameFile(&lock);
   EXPECT_EQ(lock.fd, -1);
+  EXPECT_EQ(lock.folderFd, -1);
+  EXPECT_FALSE(LockedElsewhere("Data/Shared.dat.lock"));
+  EXPECT_FALSE(LockedElsewhere("Data"));
   UnlockGameFile(&lock);   // twice is harmless
   ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
   UnlockGameFile(&lock);
   EXPECT_TRUE(dir.Exists("Data/Shared.dat.lock"));
 
+  why.clear();
+  EXPECT_FALSE(LockGameFile("..\\Up.lock", &lock, &why));
+  EXPECT_EQ(why, "its path leaves the game folder");
+  EXPECT_EQ(lock.fd, -1);
+  EXPECT_EQ(lock.folderFd, -1);
+
   dir.Write("Outside.dat", "not a lock");
   ASSERT_EQ(::mkdir("Data/Folder.lock", 0755), 0);
   ASSERT_EQ(::symlink("../Outside.dat", "Data/Link.lock"), 0);
+  ASSERT_EQ(::symlink("../Made.dat", "Data/Dangling.lock"), 0);
   ASSERT_EQ(::mkfifo("Data/Pipe.lock", 0644), 0);
-  const std::pair<const char*, const char*> refused[] = {
-      {"..\\Up.lock", "its path leaves the game folder"},
-      {"Data\\Folder.lock", "it could not be opened: Is a directory"},
-      {"Data\\Link.lock", "it could not be opened: Too many levels of symbolic links"},
-      {"Data\\Pipe.lock", "it is not a regular file"},
-  };
-  for (const auto& [path, reason] : refused) {
+  for (const char* path : {"Data\\Folder.lock", "Data\\Link.lock", "Data\\Dangling.lock", "Data\\Pipe.lock"}) {
     SCOPED_TRACE(path);
-    why.clear();
-    EXPECT_FALSE(LockGameFile(path, &lock, &why));
-    EXPECT_EQ(why, reason);
+    ASSERT_TRUE(LockGameFile(path, &lock, &why)) << why;
     EXPECT_EQ(lock.fd, -1);
+    EXPECT_TRUE(LockedElsewhere("Data"));
+    UnlockGameFile(&lock);
+    EXPECT_FALSE(LockedElsewhere("Data"));
   }
   EXPECT_EQ(dir.Read("Outside.dat"), "not a lock");
+  EXPECT_FALSE(dir.Exists("Made.dat"));
+
+  // A lock file that cannot be opened for writing (another user's) is locked read-only, beside
+  // its folder (root, whom no mode stops, opens it for writing).
+  dir.Write("Data/Theirs.lock", "");
+  ASSERT_EQ(::chmod("Data/Theirs.lock", 0444), 0);
+  ASSERT_TRUE(LockGameFile("Data\\Theirs.lock", &lock, &why)) << why;
+  EXPECT_GE(lock.fd, 0);
+  EXPECT_TRUE(LockedElsewhere("Data/Theirs.lock"));
+  EXPECT_TRUE(LockedElsewhere("Data"));
+  UnlockGameFile(&lock);
 }
 
 TEST(Files, DirectorySearchIsSortedAndSkipsFolders) {

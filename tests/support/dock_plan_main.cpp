@@ -3,18 +3,19 @@
 // whole program on the null backend makes with the clock at FixedSeedTime(N): this program
 // starts a new standard game there, as the test does through the title's pages, and plans the
 // flight from the start to the approach point of the first station's port by taps alone, then
-// the docking call and the docking key.
+// the docking call (asked again while the port is refused) and the docking key.
 //
-//   keldravin_dock_plan SEED     prints the plan, one step a line, and exits 0 once the plan
-//                                docked the ship here; 1 (with the reason) when it did not
+//   keldravin_dock_plan SEED     prints the flight's keys as the script KELDRAVIN_KEY_SCRIPT
+//                                reads ("STEP CODE 1|0" a line, by world step) and the plan's
+//                                steps on the error output, and exits 0 once the plan docked
+//                                the ship here; 1 (with the reason) when it did not
 //   keldravin_dock_plan SEED --survey   only says how far from the approach point the flight
 //                                starts (on the error output): to choose a seed with a short way
 //
 // Steps: "tap:KEY" (the key pressed and released at once: one update sees it held), "sleep:MS",
-// "ask" (the radio's docking call: R, 2, 1), "dock" (D). A tap moves the ship by the same amount
-// however many updates go by between taps, as long as it is slow (the thrust weakens with the
-// square of the speed only): the legs are flown with taps from rest to rest, turns made at
-// rest, so the real game, whose updates do not fall at the same moments, flies the same path.
+// "ask" (the radio's docking call: R, 2, 1), "dock" (D). The legs are flown with taps from rest
+// to rest, turns made at rest. The real game given the script presses each key at the world
+// step it was pressed here, so it flies the same flight at any speed.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 
 #include "catalogues/hull_defs.h"
 #include "engine/random.h"
+#include "flight/ships/flight_globals.h"
 #include "flight/ships/ship_list.h"
 #include "flight/ships/ship_record.h"
 #include "galaxy/player_state.h"
@@ -34,8 +36,8 @@ namespace {
 constexpr int kKeyB = 48, kKeyR = 19, kKeyOne = 2, kKeyTwo = 3, kKeyD = 32, kKeyUp = 200, kKeyLeft = 203,
               kKeyRight = 205, kKeySpace = 57, kKeyEnter = 28, kKeyDown = 208;
 constexpr uint32_t kMsPerPass = 20;
-// Passes between two taps in the plan: the real game must see every tap in an update of its own
-// even when it runs its updates slower than it should.
+// Passes between two taps in the plan: each tap read alone, never as the double tap that
+// latches the thrust.
 constexpr uint32_t kTapGap = 5, kThrustGap = 15;
 constexpr float kNear = 0.12f;   // from the approach point: the docking key takes 0.4
 
@@ -57,9 +59,16 @@ struct Plan {
   std::string failure;
   int pendingUp = -1;          // a key to let go of in the next pass
   uint32_t lastStepPass = 0;
+  std::vector<std::string> keys;   // "STEP CODE 1|0", the key script
 };
 
-void Key(int key, bool down) { ApplyReplayEvent({0, "key", key, down ? 1 : 0}); }
+// A key of the flight goes into the plan's key script at the world step whose input poll sees it
+// first: the real game, run with the script, presses it at the same step however slowly its
+// steps come.
+void Key(Plan* p, int key, bool down) {
+  ApplyReplayEvent({0, "key", key, down ? 1 : 0});
+  if (p->stage != 0) p->keys.push_back(std::to_string(gGameTick) + " " + std::to_string(key) + (down ? " 1" : " 0"));
+}
 
 // The plan's record: a sleep for the passes since the last step, then the step.
 void Step(Plan* p, uint32_t pass, const std::string& step) {
@@ -69,7 +78,7 @@ void Step(Plan* p, uint32_t pass, const std::string& step) {
 }
 
 void Tap(Plan* p, uint32_t pass, int key, const char* name) {
-  Key(key, true);
+  Key(p, key, true);
   p->pendingUp = key;
   Step(p, pass, std::string("tap:") + name);
 }
@@ -85,7 +94,7 @@ float Speed(const ShipRecord* s) { return std::hypot(s->body->vx, s->body->vy); 
 void PlanPass(uint32_t pass, void* ctx) {
   Plan* p = static_cast<Plan*>(ctx);
   if (p->pendingUp >= 0) {
-    Key(p->pendingUp, false);
+    Key(p, p->pendingUp, false);
     p->pendingUp = -1;
     return;
   }
@@ -98,7 +107,7 @@ void PlanPass(uint32_t pass, void* ctx) {
   if (p->stage == 0) {
     for (const auto& t : title)
       if (pass == t.pass) {
-        Key(t.key, true);
+        Key(p, t.key, true);
         p->pendingUp = t.key;
       }
     return;
@@ -126,7 +135,7 @@ void PlanPass(uint32_t pass, void* ctx) {
       const float dx = p->px - ship->body->x, dy = p->py - ship->body->y;
       if (std::hypot(dx, dy) < kNear) {
         Step(p, pass, "dock");
-        Key(kKeyD, true);
+        Key(p, kKeyD, true);
         p->pendingUp = kKeyD;
         p->stage = 7;
         p->nextAt = pass + 2;
@@ -201,29 +210,29 @@ void PlanPass(uint32_t pass, void* ctx) {
         p->stage = 8;
         return;
       }
-      // One "ask" in the plan: the test calls until the port is granted, as here.
+      // One "ask" among the plan's steps; every call made is in the key script.
       if (!p->asked) Step(p, pass, "ask");
       p->asked = true;
-      Key(kKeyR, true);
+      Key(p, kKeyR, true);
       p->pendingUp = kKeyR;
       p->stage = 61;
       p->nextAt = pass + 6;
       break;
     case 61:
-      Key(kKeyTwo, true);
+      Key(p, kKeyTwo, true);
       p->pendingUp = kKeyTwo;
       p->stage = 62;
       p->nextAt = pass + 6;
       break;
     case 62:
-      Key(kKeyOne, true);
+      Key(p, kKeyOne, true);
       p->pendingUp = kKeyOne;
       p->stage = 63;
       p->nextAt = pass + 20;
       break;
     case 63:
       if (ship->portStation != p->station) {
-        // Taken in this run (or too far to ask): asked again after a while, as the test does.
+        // Taken in this run (or too far to ask): asked again after a while.
         p->stage = 6;
         p->nextAt = pass + 150;
         if (pass > p->flightFrom + 20000) {
@@ -290,7 +299,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (survey) return plan.failure == "survey" ? 0 : 1;
-  for (const std::string& s : plan.steps) std::printf("%s\n", s.c_str());
+  for (const std::string& k : plan.keys) std::printf("%s\n", k.c_str());
+  for (const std::string& step : plan.steps) std::fprintf(stderr, "plan: %s\n", step.c_str());
   if (!plan.docked) {
     std::fprintf(stderr, "the run ended at pass %u in %s\n", run.passesRun, FrameStateName().c_str());
     std::fprintf(stderr, "no plan: %s\n", plan.failure.empty() ? "the flight never began or never ended" : plan.failure.c_str());

@@ -2,6 +2,8 @@
 // the mouse in relative mode with the wheel gathered from events (and, for a pointer that
 // reports positions only, its movement from those), and up to four joysticks (game controllers
 // where SDL knows them as such).
+#include "platform/input_sdl.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <cstring>
 
 #include "platform/input_backend.h"
-#include "platform/input_sdl.h"
 #include "platform/input_snapshots.h"
 #include "platform/platform_internal.h"
 
@@ -189,7 +190,7 @@ void AcquireMouse() {
   if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) SDL_ClearError();
   int dx, dy;
   SDL_GetRelativeMouseState(&dx, &dy);   // motion from before the capture does not count
-  gPointer = PointerTrack{};   // nor does the way the pointer went meanwhile
+  gPointer = PointerTrack{};             // nor does the way the pointer went meanwhile
 }
 
 void Unacquire() {
@@ -210,7 +211,6 @@ bool ReadKeyboard(uint8_t state[256]) {
 }
 
 void DropMouseMotion() {
-
   gWheel = 0;
   SDL_GetRelativeMouseState(nullptr, nullptr);
   gPointer = PointerTrack{};

@@ -267,3 +267,5 @@ bool PlatformHasFocus() { return gFocused; }
 void PlatformSetFocus(bool focused) { gFocused = focused; }
 
 void PlatformPostMessage(PlatformMessage message) { gPosted.push_back(message); }
+
+void PlatformSetDisplayLostHook(void (*writeFiles)()) { SetX11DisplayLostHook(writeFiles); }

@@ -2,10 +2,6 @@
 // window, and the end of the game when its window or the whole display is taken away from
 // under it. Xlib's own answer to either is to end the process on the spot (an X error for a
 // destroyed window, the I/O error for a server gone), which skips the shut-down.
-// The game's own headers first: Xlib's macros (None, Bool, Status) would rename their words.
-#include "platform/platform_internal.h"
-#include "platform/window.h"
-
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -13,6 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+// Of the game's headers only this one, which Xlib's macros (None, Bool, Status) leave alone.
+#include "platform/platform_internal.h"
 
 namespace {
 
@@ -111,4 +110,4 @@ bool PointerPositionOverWindow(int* x, int* y) {
   return XQueryPointer(gDisplay, gXWindow, &root, &child, &rootX, &rootY, x, y, &mask) != False;
 }
 
-void PlatformSetDisplayLostHook(void (*writeFiles)()) { gDisplayLostHook = writeFiles; }
+void SetX11DisplayLostHook(void (*writeFiles)()) { gDisplayLostHook = writeFiles; }

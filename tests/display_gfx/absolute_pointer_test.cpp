@@ -63,7 +63,8 @@ bool FindButton(const UiSystem* ui, uint32_t* element, Point* centre, uint32_t* 
     const UiElement& e = win.elements[i];
     if (!e.active || !e.inUse || !e.focusable || e.listRow) continue;
     if (e.enterAction != kUiActionReplace && e.enterAction != kUiActionOpenOverlay) continue;
-    if (e.enterArgument.window == 0 || e.enterArgument.window == w || e.enterArgument.window >= kUiWindowCount) continue;
+    if (e.enterArgument.window == 0 || e.enterArgument.window == w || e.enterArgument.window >= kUiWindowCount)
+      continue;
     for (const UiBox& b : e.boxes) {
       if (!b.present || b.clickAction != 2) continue;
       *element = i;

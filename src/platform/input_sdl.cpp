@@ -80,6 +80,9 @@ Joystick gSticks[kMaxJoysticks];
 uint32_t gStickCount = 0;
 int32_t gWheel = 0;   // wheel motion gathered from events since the last mouse read
 PointerTrack gPointer;   // where the pointer stood over the window at the last mouse read
+// Relative mode made by warping the pointer back to the window's middle (asked for by the
+// hint): the pointer's position then says nothing of its movement.
+bool gRelativeByWarps = false;
 // Presses gathered from events since the last take: the state SDL keeps says only what is down
 // now, and a tap can begin and end between two reads.
 uint8_t gKeyPresses[256];
@@ -188,6 +191,7 @@ void AcquireMouse() {
   if (!PlatformSdlWindow()) return;
   // Exclusive use: the system pointer is hidden and only motion is reported.
   if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) SDL_ClearError();
+  gRelativeByWarps = SDL_GetHintBoolean(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, SDL_FALSE) == SDL_TRUE;
   int dx, dy;
   SDL_GetRelativeMouseState(&dx, &dy);   // motion from before the capture does not count
   gPointer = PointerTrack{};             // nor does the way the pointer went meanwhile
@@ -222,7 +226,7 @@ bool ReadMouse(MouseSnapshot* out) {
   const Uint32 b = SDL_GetRelativeMouseState(&read.relX, &read.relY);
   // Relative mode hears a mouse's own motion; a pointer that reports positions shows only in
   // the system pointer's position, read here too.
-  read.positionRead = PointerPositionOverWindow(&read.x, &read.y);
+  read.positionRead = !gRelativeByWarps && PointerPositionOverWindow(&read.x, &read.y);
   if (PlatformSdlWindow()) SDL_GetWindowSize(PlatformSdlWindow(), &read.width, &read.height);
   int32_t mx = 0, my = 0;
   PointerMovement(read, &gPointer, &mx, &my);

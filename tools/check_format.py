@@ -25,7 +25,8 @@ NAMESPACE_CLOSE = re.compile(r"^\}\s+// namespace\b")
 
 
 def git(repo, *args, check=True):
-    r = subprocess.run(["git", "-C", repo, *args], capture_output=True, text=True)
+    # A binary file among the changed ones (the golden picture of tests/fixtures) is no text.
+    r = subprocess.run(["git", "-C", repo, *args], capture_output=True, text=True, errors="replace")
     if check and r.returncode != 0:
         raise RuntimeError(f"git {' '.join(args)}: {r.stderr.strip()}")
     return r

@@ -4,7 +4,7 @@ KELDRAVIN_PACKAGES=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libepoxy-dev libvorbis-dev libogg-dev libx11-dev
   libfluidsynth-dev fluid-soundfont-gm sox
-  libfreetype-dev fonts-dejavu-core zlib1g-dev libcairo2-dev
+  libfreetype-dev fonts-dejavu-core zlib1g-dev libcairo2-dev libxtst-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev clang-format

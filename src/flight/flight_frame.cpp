@@ -15,6 +15,7 @@
 #include "flight/combat/ship_simulation.h"
 #include "flight/combat/shot_updates.h"
 #include "flight/hud/hud.h"
+#include "flight/hud/hud_models.h"
 #include "flight/pilots/computer_pilot.h"
 #include "flight/pilots/docking_autopilot.h"
 #include "flight/pilots/player_controls.h"
@@ -135,10 +136,15 @@ void RunFlightFrame() { RunFlightPass({RunFlightStep, true, DrawFlightScene}); }
 void DrawFlightScene() {
   if (gHyperMap.open) {
     GfxBeginScene();
-    for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) DrawSpriteCulled(n);
+    // The target's name stands in the top left corner, where the map's cells lie: it is drawn
+    // over them, not run under them.
+    for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next)
+      if (n->tag != kTargetTextTag) DrawSpriteCulled(n);
     SetMapView();
     SetDestBlendDirect(kBlendInvSrcAlpha);
-    DrawMapSpriteList();
+    DrawHyperMapSprites();
+    for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next)
+      if (n->tag == kTargetTextTag) DrawSpriteCulled(n);
     GfxEndScene();
     UpdateCameraFromPlayerShip();
   } else {

@@ -12,6 +12,7 @@
 #include "engine/random.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
+#include "engine/sprite_drawing.h"
 #include "engine/sprite_lists.h"
 #include "engine/text_bank.h"
 #include "engine/text_format.h"
@@ -316,4 +317,11 @@ void ToggleHyperMap(ShipRecord* ship, SectorRecord* grid) {
   // Nothing keeps firing or thrusting behind the map.
   ClearShipInputs(ship);
   ship->inputMode = kInputHyperMap;
+}
+
+void DrawHyperMapSprites() {
+  for (const SpriteNode* n = gEngine.mapSprites; n; n = n->next)
+    if (n->tag != kMapCursorTag) DrawSprite(n);
+  for (const SpriteNode* n = gEngine.mapSprites; n; n = n->next)
+    if (n->tag == kMapCursorTag) DrawSprite(n);
 }

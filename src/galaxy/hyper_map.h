@@ -70,6 +70,9 @@ void DrawHyperMap(HyperMapState* map);
 void DrawHyperMapLegend(HyperMapState* map);
 // The map-legend key while the map is open: the legend shown or hidden, the map redrawn.
 void ToggleHyperMapLegend(HyperMapState* map);
+// The map's sprites through the view the caller set, its pointer last: over the cells, as a
+// cursor stands over everything.
+void DrawHyperMapSprites();
 // One input step while the map is open: the mouse and the four map keys move the jump target.
 void UpdateHyperMapInput(HyperMapState* map);
 

@@ -423,7 +423,8 @@ void Clear(uint32_t argb, float depth, uint32_t stencil) {
 }
 
 void Present() {
-  if (!gContext) return;
+  // A window destroyed from outside takes no more frames; the close it brings ends the game.
+  if (!gContext || X11WindowGone()) return;
   int ww = 0, wh = 0;
   SDL_GL_GetDrawableSize(PlatformSdlWindow(), &ww, &wh);
   if (ww <= 0 || wh <= 0 || gFbWidth == 0 || gFbHeight == 0) return;

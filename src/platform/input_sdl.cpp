@@ -1,14 +1,17 @@
 // The SDL input devices: the keyboard through SDL's scancodes mapped to the game's scan codes,
-// the mouse in relative mode with the wheel gathered from events, and up to four joysticks
-// (game controllers where SDL knows them as such).
+// the mouse in relative mode with the wheel gathered from events (and, for a pointer that
+// reports positions only, its movement from those), and up to four joysticks (game controllers
+// where SDL knows them as such).
+#include "platform/input_sdl.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/input_backend.h"
-#include "platform/input_sdl.h"
 #include "platform/input_snapshots.h"
 #include "platform/platform_internal.h"
 
@@ -76,6 +79,10 @@ struct Joystick {
 Joystick gSticks[kMaxJoysticks];
 uint32_t gStickCount = 0;
 int32_t gWheel = 0;   // wheel motion gathered from events since the last mouse read
+PointerTrack gPointer;   // where the pointer stood over the window at the last mouse read
+// Relative mode made by warping the pointer back to the window's middle (asked for by the
+// hint): the pointer's position then says nothing of its movement.
+bool gRelativeByWarps = false;
 // Presses gathered from events since the last take: the state SDL keeps says only what is down
 // now, and a tap can begin and end between two reads.
 uint8_t gKeyPresses[256];
@@ -184,12 +191,15 @@ void AcquireMouse() {
   if (!PlatformSdlWindow()) return;
   // Exclusive use: the system pointer is hidden and only motion is reported.
   if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) SDL_ClearError();
+  gRelativeByWarps = SDL_GetHintBoolean(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, SDL_FALSE) == SDL_TRUE;
   int dx, dy;
   SDL_GetRelativeMouseState(&dx, &dy);   // motion from before the capture does not count
+  gPointer = PointerTrack{};             // nor does the way the pointer went meanwhile
 }
 
 void Unacquire() {
   if (PlatformSdlWindow()) SDL_SetRelativeMouseMode(SDL_FALSE);
+  gPointer = PointerTrack{};
 }
 
 bool ReadKeyboard(uint8_t state[256]) {
@@ -207,12 +217,20 @@ bool ReadKeyboard(uint8_t state[256]) {
 void DropMouseMotion() {
   gWheel = 0;
   SDL_GetRelativeMouseState(nullptr, nullptr);
+  gPointer = PointerTrack{};
   ForgetPointerMotionCarry();
 }
 
 bool ReadMouse(MouseSnapshot* out) {
-  int dx = 0, dy = 0;
-  const Uint32 b = SDL_GetRelativeMouseState(&dx, &dy);
+  PointerRead read;
+  const Uint32 b = SDL_GetRelativeMouseState(&read.relX, &read.relY);
+  // Relative mode hears a mouse's own motion; a pointer that reports positions shows only in
+  // the system pointer's position, read here too.
+  read.positionRead = !gRelativeByWarps && PointerPositionOverWindow(&read.x, &read.y);
+  if (PlatformSdlWindow()) SDL_GetWindowSize(PlatformSdlWindow(), &read.width, &read.height);
+  int32_t mx = 0, my = 0;
+  PointerMovement(read, &gPointer, &mx, &my);
+  int dx = mx, dy = my;
   PointerMotionToPicturePixels(&dx, &dy);
   out->lX = dx;
   out->lY = dy;
@@ -288,6 +306,30 @@ const InputBackend kSdlInput = {
     .takeJoystickPresses = TakeJoystickPresses,
     .takeKeyPressOrder = TakeKeyPressOrder,
 };
+
+namespace {
+int32_t AxisMovement(int32_t reported, int32_t moved, int32_t at, int32_t size) {
+  if (moved != 0) {
+    const bool agrees = reported != 0 && (reported > 0) == (moved > 0) && std::abs(reported) <= std::abs(moved) + 2;
+    return agrees ? reported : moved;
+  }
+  const bool atEdge = at <= 0 || at >= size - 1;
+  return atEdge && std::abs(reported) < size / 2 ? reported : 0;
+}
+}  // namespace
+
+void PointerMovement(const PointerRead& read, PointerTrack* track, int32_t* dx, int32_t* dy) {
+  *dx = read.relX;
+  *dy = read.relY;
+  if (!read.positionRead) {
+    *track = PointerTrack{};
+    return;
+  }
+  const int32_t movedX = track->known ? read.x - track->x : 0, movedY = track->known ? read.y - track->y : 0;
+  *dx = AxisMovement(read.relX, movedX, read.x, read.width);
+  *dy = AxisMovement(read.relY, movedY, read.y, read.height);
+  *track = PointerTrack{true, read.x, read.y};
+}
 
 int32_t ScaleJoystickAxis(int32_t raw) {
   raw = std::clamp(raw, -32768, 32767);

@@ -10,3 +10,17 @@ void PlatformBackBufferSize(uint32_t* width, uint32_t* height);
 // window shows scaled (pointer_motion.cpp); the forget call drops the part of a pixel kept.
 void PointerMotionToPicturePixels(int* dx, int* dy);
 void ForgetPointerMotionCarry();
+
+// The X11 side of the window (x11_window.cpp). Watching the window takes over Xlib's error
+// handlers: a window destroyed from outside then ends the game as a close does, and a display
+// that goes away runs the display-lost hook (window.h) in place of the shut-down. Off X11 (or
+// unwatched) these do nothing, and the pointer's position is not known.
+void WatchX11Window(SDL_Window* window);
+void UnwatchX11Window();
+bool X11WindowGone();
+// True once, when the pump is first to hear that the window is gone (said on stderr).
+bool TakeX11WindowGone();
+// What PlatformSetDisplayLostHook (window.h) installs.
+void SetX11DisplayLostHook(void (*writeFiles)());
+// The pointer over the window, in window units, read from the server; false where unknown.
+bool PointerPositionOverWindow(int* x, int* y);

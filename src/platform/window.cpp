@@ -203,12 +203,14 @@ bool CreateMainWindow(const char* title) {
     return false;
   }
   SetWindowIcon(gWindow);
+  WatchX11Window(gWindow);
   return true;
 }
 
 void DestroyMainWindow() {
   if (gWindow) SDL_DestroyWindow(gWindow);
   gWindow = nullptr;
+  UnwatchX11Window();
 }
 
 bool MainWindowExists() { return gBackend == PlatformBackend::Null || gWindow != nullptr; }
@@ -233,20 +235,30 @@ void GetDesktopSize(int* width, int* height) {
   }
 }
 
+// A window destroyed from outside ends the game as a close does.
+bool TakeWindowGone() {
+  if (!TakeX11WindowGone()) return false;
+  gCloseRequested = true;
+  return true;
+}
+
 PlatformMessage PumpOneMessage() {
   if (gBackend == PlatformBackend::Null) return TakePosted();
-  if (TakeHangUp()) return PlatformMessage::Quit;
+  if (TakeHangUp() || TakeWindowGone()) return PlatformMessage::Quit;
   SDL_Event e;
-  if (!SDL_PollEvent(&e)) return PlatformMessage::None;
-  return Translate(e);
+  const bool got = SDL_PollEvent(&e) != 0;
+  if (TakeWindowGone()) return PlatformMessage::Quit;
+  return got ? Translate(e) : PlatformMessage::None;
 }
 
 PlatformMessage WaitForMessage(uint32_t timeoutMs) {
   if (gBackend == PlatformBackend::Null) return TakePosted();
-  if (TakeHangUp()) return PlatformMessage::Quit;
+  if (TakeHangUp() || TakeWindowGone()) return PlatformMessage::Quit;
   SDL_Event e;
-  if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs))) return TakeHangUp() ? PlatformMessage::Quit : PlatformMessage::None;
-  return Translate(e);
+  if (!SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs)))
+    return TakeHangUp() || TakeWindowGone() ? PlatformMessage::Quit : PlatformMessage::None;
+  const PlatformMessage m = Translate(e);
+  return TakeWindowGone() ? PlatformMessage::Quit : m;
 }
 
 bool PlatformCloseRequested() { return gCloseRequested; }
@@ -255,3 +267,5 @@ bool PlatformHasFocus() { return gFocused; }
 void PlatformSetFocus(bool focused) { gFocused = focused; }
 
 void PlatformPostMessage(PlatformMessage message) { gPosted.push_back(message); }
+
+void PlatformSetDisplayLostHook(void (*writeFiles)()) { SetX11DisplayLostHook(writeFiles); }

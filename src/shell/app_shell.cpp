@@ -77,10 +77,21 @@ void SeedRanmarFromClock() {
   SeedRanmar((s * s) % 31329, (t.milliseconds * t.milliseconds) % 30082);
 }
 
-void WriteTwinAndFree(TextBank* bank, const char* stem, uint32_t fromXtx) {
+bool gFilesWritten = false;
+
+// What the shut-down writes: the text twins, the graveyard and Config.cfg. Once a run, so that a
+// display lost while the shut-down releases the device (whose hook writes them) writes nothing
+// twice; they need no device, so they go first.
+void WriteShutDownFiles() {
+  if (gFilesWritten) return;
+  gFilesWritten = true;
   // A twin receives only the text of the language its file was read in.
-  if (fromXtx == 0) WriteScrambledTwin(bank, stem);
-  FreeTextBank(bank);
+  if ((gInitMask & kInitHeadingBank) && gHeadingFromXtx == 0) WriteScrambledTwin(&gHeadingBank, "Heading");
+  if ((gInitMask & kInitTextBank) && gTextFromXtx == 0) WriteScrambledTwin(&gTextBank, "Text");
+  if (gInitMask & kInitGraveyard) SaveGraveyard(GraveyardWrite::kShutDown);
+  // A key capture cut short by the quit keeps the old binding, never the 255 shown meanwhile.
+  CancelKeyCapture(&gTitleUi);
+  WriteConfig();
 }
 
 }  // namespace
@@ -125,6 +136,7 @@ void StartUp() {
   gInitMask = 0;
   gTextFromXtx = 0;
   gHeadingFromXtx = 0;
+  gFilesWritten = false;
   // A shut-down killed part-way leaves its temporary files beside the files it replaces.
   for (const char* folder : {".", "Data", "Games"}) RemoveStaleTempFiles(folder);
   ReadConfig();
@@ -195,10 +207,9 @@ void ShutDown() {
   FreeItemDefs();
   gItemList = nullptr;
   gFirstCommodity = nullptr;
-  if (gInitMask & kInitHeadingBank) WriteTwinAndFree(&gHeadingBank, "Heading", gHeadingFromXtx);
-  else FreeTextBank(&gHeadingBank);
-  if (gInitMask & kInitTextBank) WriteTwinAndFree(&gTextBank, "Text", gTextFromXtx);
-  else FreeTextBank(&gTextBank);
+  WriteShutDownFiles();
+  FreeTextBank(&gHeadingBank);
+  FreeTextBank(&gTextBank);
   FreeSaveList();
   // Releases are idempotent, so whatever an early stop created is released too.
   ReleaseAllSoundSlots();
@@ -207,12 +218,8 @@ void ShutDown() {
   ReleaseInputDevices();
   ReleaseMusicStreamBuffers();
   ReleaseSoundSystem();
-  if (gInitMask & kInitGraveyard) SaveGraveyard(GraveyardWrite::kShutDown);
   if (gTimerRaised) EndTimerPeriod(gTimerPeriod);
   gTimerRaised = false;
-  // A key capture cut short by the quit keeps the old binding, never the 255 shown meanwhile.
-  CancelKeyCapture(&gTitleUi);
-  WriteConfig();
   // A start-up that stopped early leaves the loading screen up: end it here.
   EndLoadingScreen();
   SetLoadProgressHook(nullptr);
@@ -231,6 +238,8 @@ int RunGame(PlatformBackend backend) {
     PlatformShutdown();
     return 1;
   }
+  // A display that goes away ends the game too: only the files can still be written then.
+  PlatformSetDisplayLostHook(&WriteShutDownFiles);
   StartUp();
   const bool started = gQuitRequested == 0;
   for (bool first = true; !gQuitRequested; first = false) {
@@ -239,5 +248,6 @@ int RunGame(PlatformBackend backend) {
   }
   ShutDown();
   PlatformShutdown();
+  PlatformSetDisplayLostHook(nullptr);
   return started ? 0 : 1;
 }

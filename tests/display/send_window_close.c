@@ -1,7 +1,8 @@
 /* Asks the top-level window with the given title to close, as a window manager's close
-   button does (WM_DELETE_WINDOW). Waits up to the given seconds for the window to appear.
-   Given a process id, only a window of that process (_NET_WM_PID) counts, so several games
-   can share one display. Exit 0 when the request was sent. */
+   button does (WM_DELETE_WINDOW); with --destroy first, destroys it instead, as another
+   program taking it away does (XDestroyWindow). Waits up to the given seconds for the window
+   to appear. Given a process id, only a window of that process (_NET_WM_PID) counts, so
+   several games can share one display. Exit 0 when the request was sent. */
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -42,8 +43,14 @@ static Window FindByName(Display* d, Window w, const char* title, long pid) {
 }
 
 int main(int argc, char** argv) {
+  const char* self = argv[0];
+  const int destroy = argc > 1 && strcmp(argv[1], "--destroy") == 0;
+  if (destroy) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    fprintf(stderr, "usage: %s TITLE SECONDS [PID]\n", argv[0]);
+    fprintf(stderr, "usage: %s [--destroy] TITLE SECONDS [PID]\n", self);
     return 2;
   }
   Display* d = XOpenDisplay(NULL);
@@ -61,6 +68,12 @@ int main(int argc, char** argv) {
   if (!w) {
     fprintf(stderr, "window \"%s\" not found\n", argv[1]);
     return 1;
+  }
+  if (destroy) {
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
   }
   XEvent e;
   memset(&e, 0, sizeof e);

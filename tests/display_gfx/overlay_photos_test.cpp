@@ -1,8 +1,9 @@
 // The popups, messages and the galaxy map of the ship screens and the title photographed on the
 // real device over the pages they open from: inside each one's background the frame is the
 // same as with the pages under it taken away, so no text, button or row of theirs shows
-// through, though the page does have something there; a popup's Close button that stands on
-// the page's Help button reads Close alone. The frames are kept in display-test/ to look at.
+// through, though the page does have something there, and what of the pages a background
+// overlaps is hidden whole, never cut at its edge; a popup's Close button that stands on the
+// page's Help button reads Close alone. The frames are kept in display-test/ to look at.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,12 +37,15 @@ using Frame = PresentedFrame;
 
 // The frame the current state draws now, without an update step: two shots in a row see the
 // world (the title's drifting backdrop, the cursor's glow) as it stands.
+// The language the photographs are taken in, named in their files.
+int gPhotoLanguage = 0;
+
 Frame Shot(const std::string& name) {
   gLastFrameTick = ClockMs();
   gSystemFrameFn();
   const Frame& last = LastPresentedFrame();
   EXPECT_GT(last.w, 0u);
-  SaveScreenshot(last.px, last.w, last.h, DisplayShotPath("overlay-" + name));
+  SaveScreenshot(last.px, last.w, last.h, DisplayShotPath("overlay-" + std::to_string(gPhotoLanguage) + "-" + name));
   return last;
 }
 
@@ -83,10 +87,37 @@ bool BackgroundBox(uint32_t window, ScreenBox* box) {
   return false;
 }
 
-void RemoveWindowSprites(uint32_t w) {
+// A window's elements and panel taken off the list, its background kept.
+void RemoveWindowContents(uint32_t w) {
   for (uint32_t e = 0; e < kUiElementCount; ++e) RemoveSpritesByTag(UiElementTag(w, e));
-  RemoveSpritesByTag(UiBackgroundTag(w));
   RemoveSpritesByTag(UiPanelTag(w));
+}
+
+void RemoveWindowSprites(uint32_t w) {
+  RemoveWindowContents(w);
+  RemoveSpritesByTag(UiBackgroundTag(w));
+}
+
+// The screen boxes of what of the windows that the box overlaps: each element whole (all its
+// sprites), and each glyph of a panel.
+std::vector<ScreenBox> OverlappedElements(const std::vector<uint32_t>& windows, const ScreenBox& box) {
+  std::vector<ScreenBox> out;
+  for (uint32_t w : windows)
+    for (uint32_t e = 0; e <= kUiElementCount; ++e) {
+      const uint32_t tag = e < kUiElementCount ? UiElementTag(w, e) : UiPanelTag(w);
+      ScreenBox span{1e9f, 1e9f, -1e9f, -1e9f};
+      for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) {
+        ScreenBox b;
+        if (n->tag != tag || !ScreenBoxOf(n, &b)) continue;
+        if (e == kUiElementCount) {
+          if (b.Overlaps(box)) out.push_back(b);
+          continue;
+        }
+        span = {std::min(span.x0, b.x0), std::min(span.y0, b.y0), std::max(span.x1, b.x1), std::max(span.y1, b.y1)};
+      }
+      if (e < kUiElementCount && span.x0 < span.x1 && span.Overlaps(box)) out.push_back(span);
+    }
+  return out;
 }
 
 // A page drawn afresh as a state's entry draws it, its first list row focused.
@@ -105,23 +136,34 @@ void ShowPage(UiSystem* ui, uint32_t page) {
 }
 
 // The top window as it is shown over the windows under it, photographed, against the same with
-// those taken away: the same inside its background, where the page alone shows something.
+// what those hold taken away (their backgrounds stay): the same inside its background, where the
+// page alone shows something; and what of the page the background overlaps is hidden whole, the
+// same there too where it stands out of the background: no line or button is cut at its edge.
 void ExpectCovers(const std::string& name, uint32_t top, const std::vector<uint32_t>& under) {
   SCOPED_TRACE(name);
   ScreenBox box;
   ASSERT_TRUE(BackgroundBox(top, &box));
   const Frame shown = Shot(name);
   const PixelBox r = Pixels(shown, box);
-  for (uint32_t w : under) RemoveWindowSprites(w);
+  const std::vector<ScreenBox> overlapped = OverlappedElements(under, box);
+  for (uint32_t w : under) RemoveWindowContents(w);
   const Frame alone = Shot(name + "-alone");
   const Difference d = Compare(shown, alone, r);
   EXPECT_LE(d.most, 3) << "the windows under it show through: " << d.pixels << " pixels differ";
+  for (const ScreenBox& e : overlapped) {
+    const Difference cut = Compare(shown, alone, Pixels(shown, e));
+    EXPECT_LE(cut.most, 3) << "an element under it at (" << e.x0 << ", " << e.y0 << ") to (" << e.x1 << ", " << e.y1
+                           << ") is cut at its background: " << cut.pixels << " pixels of it show";
+  }
 }
 
-TEST(RealProgram, PopupsMessagesAndTheMapHideThePagesUnderThem) {
+// The whole round in one language: every text has its own width in each.
+void PhotographTheOverlays(int language) {
+  SCOPED_TRACE("language " + std::to_string(language));
+  gPhotoLanguage = language;
   ScratchFolder scratch;
-  StartRealProgram(scratch, "firstrun=false\r\nsoundeffectsvol=0\r\n");
-  if (HasFatalFailure()) return;
+  StartRealProgram(scratch, "firstrun=false\r\nsoundeffectsvol=0\r\nlanguage=" + std::to_string(language) + "\r\n");
+  if (::testing::Test::HasFatalFailure()) return;
 
   // The title's message box over its main menu.
   EnterTitle();
@@ -147,7 +189,7 @@ TEST(RealProgram, PopupsMessagesAndTheMapHideThePagesUnderThem) {
   ShipRecord* player = gPlayerState.playerShip;
   ShipRecord* station = nullptr;
   DockAtAStationOfTheSector(true, &station);
-  if (HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
   RealPasses(3);
   UiSystem* ui = &gShipUi;
 
@@ -215,6 +257,13 @@ TEST(RealProgram, PopupsMessagesAndTheMapHideThePagesUnderThem) {
   ExpectCovers("cannot-afford", kShipMessageWindow, {kShipsForSaleWindow});
 
   StopRealProgram();
+}
+
+TEST(RealProgram, PopupsMessagesAndTheMapHideThePagesUnderThem) {
+  for (int language = 0; language < 4; ++language) {
+    PhotographTheOverlays(language);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

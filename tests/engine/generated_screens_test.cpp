@@ -148,8 +148,16 @@ const BoxCase kBoxes[] = {
     {376, 0.125f, 1 / 12.0f},    {378, 0.25f, 1 / 12.0f},     {380, 0.375f, 1 / 12.0f}, {382, 0.5f, 1 / 12.0f},
     {384, 0.75f, 1 / 12.0f},     {386, 1.0f, 1 / 12.0f},      {388, 1.28125f, 1 / 6.0f}, {390, 0.25f, 1 / 12.0f},
 };
-// The three window backgrounds: the page, the popup and the message box.
-const BoxCase kWindows[] = {{365, 2.0f, 2.0f}, {366, 1.125f, 0.75f}, {367, 1.0f, 5 / 12.0f}};
+// The three window backgrounds: the page, the popup and the message box, and the sides of each
+// that have a shadow past the frame: none above a popup, whose frame meets a row of the page,
+// nor left of or below a message box, whose frame meets rows and lines there.
+struct WindowCase {
+  BoxCase box;
+  bool left, top, right, bottom;
+};
+const WindowCase kWindows[] = {{{365, 2.0f, 2.0f}, true, true, true, true},
+                               {{366, 1.125f, 0.75f}, true, false, true, true},
+                               {{367, 1.0f, 5 / 12.0f}, false, true, true, false}};
 
 // Where a texture coordinate of a nine-sliced window lands on the screen along one axis: the
 // vertices at coordinate 0 and 0.5 (the first half) or 0.5 and 1 (the second) span it linearly.
@@ -171,7 +179,8 @@ float SlicedPlace(const Loaded& m, bool vertical, float t) {
 }
 
 TEST_F(GeneratedScreens, WindowFramesStandInTheirLayoutBoxesWithAShadowPastThem) {
-  for (const BoxCase& b : kWindows) {
+  for (const WindowCase& w : kWindows) {
+    const BoxCase& b = w.box;
     const std::string name = ModelSlotNames()[b.slot].name;
     SCOPED_TRACE(name);
     Loaded m;
@@ -193,14 +202,14 @@ TEST_F(GeneratedScreens, WindowFramesStandInTheirLayoutBoxesWithAShadowPastThem)
     EXPECT_NEAR(SlicedPlace(m, false, (right + 1) / e), b.width, 1.5f / 640);
     EXPECT_NEAR(SlicedPlace(m, true, top / e), 0, 1.5f / 480);
     EXPECT_NEAR(SlicedPlace(m, true, (bottom + 1) / e), -b.height, 1.5f / 480);
-    // The shadow reaches past the frame on every side, so the tail of a covered caption that
-    // stands out beside the frame is covered too; beyond the frame it is no longer the face.
-    EXPECT_LT(SlicedPlace(m, false, 0), 0.0f);
-    EXPECT_GT(SlicedPlace(m, false, 1), b.width);
-    EXPECT_GT(SlicedPlace(m, true, 0), 0.0f);
-    EXPECT_LT(SlicedPlace(m, true, 1), -b.height);
-    EXPECT_GT(left, 0u);
-    EXPECT_GT(top, 0u);
+    // The shadow reaches past the frame on the sides that have one, and beyond the frame it is
+    // no longer the face; on the others the frame stands at the texture's edge.
+    EXPECT_EQ(SlicedPlace(m, false, 0) < 0.0f, w.left);
+    EXPECT_EQ(SlicedPlace(m, false, 1) > b.width, w.right);
+    EXPECT_EQ(SlicedPlace(m, true, 0) > 0.0f, w.top);
+    EXPECT_EQ(SlicedPlace(m, true, 1) < -b.height, w.bottom);
+    EXPECT_TRUE(!w.left || left > 2u) << "no shadow to the left of the frame";
+    EXPECT_TRUE(!w.top || top > 2u) << "no shadow above the frame";
   }
 }
 

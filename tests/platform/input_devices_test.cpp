@@ -43,4 +43,39 @@ TEST(InputDevices, JoystickAxesScaleToPlusMinus128) {
   for (auto [raw, scaled] : cases) EXPECT_EQ(ScaleJoystickAxis(raw), scaled) << raw;
 }
 
+// A mouse's motion counts as it came, where the pointer went its way; a pointer that reports
+// positions (which relative mode may also hand on as motion: the position itself) moves by the
+// difference of its positions; at the window's edge, where the pointer cannot follow, the
+// mouse's motion counts alone; the first position seen never makes the cursor leap.
+TEST(InputDevices, APointerThatReportsPositionsMovesByTheirDifference) {
+  struct Read {
+    int32_t relX, relY;
+    bool positionRead;
+    int32_t x, y;
+    int32_t dx, dy;   // the movement expected
+    const char* what;
+  };
+  const Read reads[] = {
+      {640, 512, true, 640, 512, 0, 0, "the first position only sets the track"},
+      {0, 0, true, 490, 422, -150, -90, "an absolute move that relative mode did not hear"},
+      {490, 422, true, 490, 422, 0, 0, "one to where it stood, heard as the position"},
+      {600, 300, true, 600, 300, 110, -122, "an absolute move heard as the position"},
+      {5, -2, true, 610, 296, 5, -2, "a mouse, the system speeding its pointer up"},
+      {3, 3, true, 613, 299, 3, 3, "a mouse at the speed of its pointer"},
+      {-20, 0, true, 0, 299, -20, 0, "a mouse against the left edge, the pointer held there"},
+      {-20, 0, true, 0, 299, -20, 0, "and again"},
+      {0, 30, true, 0, 767, 0, 30, "against the bottom edge"},
+      {0, 900, true, 0, 767, 0, 0, "an absolute move along the bottom edge heard as the position"},
+      {7, 3, false, 0, 0, 7, 3, "no position: the motion alone"},
+      {0, 0, true, 10, 10, 0, 0, "a position after none starts the track afresh"},
+  };
+  PointerTrack track;
+  for (const Read& r : reads) {
+    int32_t dx = 99, dy = 99;
+    PointerMovement(PointerRead{r.relX, r.relY, r.positionRead, r.x, r.y, 1024, 768}, &track, &dx, &dy);
+    EXPECT_EQ(dx, r.dx) << r.what;
+    EXPECT_EQ(dy, r.dy) << r.what;
+  }
+}
+
 }  // namespace

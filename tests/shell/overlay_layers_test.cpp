@@ -6,11 +6,19 @@
 // missed. See support/window_layers.h for what covering means.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/sprite_lists.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
+#include "flight/flight_frame.h"
+#include "flight/hud/hud_models.h"
+#include "galaxy/hyper_map.h"
+#include "galaxy/sector_grid.h"
+#include "platform/graphics_null.h"
+#include "screens/station/ship_actions.h"
 #include "screens/station/ship_windows.h"
 #include "screens/title_state.h"
 #include "screens/title_windows.h"
@@ -142,9 +150,12 @@ TEST_F(ShipScreensFlow, EveryOverlayOfTheShipScreensCoversThePageItOpensOver) {
   for (uint32_t w = 0; w < kShipWindowCount; ++w)
     EXPECT_NE(std::find(reached.begin(), reached.end(), w), reached.end()) << "no road reaches window " << w;
   EXPECT_GT(roads.size(), 70u);
+  // The message box's background is the title's too, and as low as this board's rows of two
+  // lines begin it would cut a line of the new pilot's page: the board's top row meets it.
+  const std::vector<std::pair<uint32_t, uint32_t>> mayCut = {{kShipMessageWindow, kMissionBoardWindow}};
   for (const Road& r : roads) {
     Go(ui, r);
-    ExpectStackCovers(r.Stack(), r.Name());
+    ExpectStackCovers(r.Stack(), r.Name(), mayCut);
   }
 }
 
@@ -169,10 +180,80 @@ TEST_F(WholeProgramTest, EveryOverlayOfTheTitleCoversThePageItOpensOver) {
     for (uint32_t w : r.Stack()) reached.push_back(w);
   for (uint32_t w : {kTitleMessageWindow, kTitleRandomCharacterWindow, kTitleGraveWindow, kTitleOwnGraveWindow})
     EXPECT_NE(std::find(reached.begin(), reached.end(), w), reached.end()) << "no road reaches window " << w;
+  // The controls page's rows begin left of the message box, where on the ship screens the
+  // panel's figures end: the box, one for both, stops at its frame there and cuts the rows' ends.
+  const std::vector<std::pair<uint32_t, uint32_t>> mayCut = {{kTitleMessageWindow, kTitleControlsWindow}};
   for (const Road& r : roads) {
     Go(ui, r);
-    ExpectStackCovers(r.Stack(), r.Name());
+    ExpectStackCovers(r.Stack(), r.Name(), mayCut);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The draws of the frame the recording holds, each by the texture bound for it.
+std::vector<const void*> DrawnTextures() {
+  std::vector<const void*> drawn;
+  const void* bound = nullptr;
+  for (const GfxCall& c : GfxCalls()) {
+    if (c.op == GfxOp::SetTexture && c.a == 0) bound = c.object;
+    if (c.op == GfxOp::DrawPrimitive) drawn.push_back(bound);
+  }
+  return drawn;
+}
+
+// The draws of the map's sprites but its pointer, in the list's order: one run of draws.
+std::vector<const void*>::const_iterator MapRunEnd(const std::vector<const void*>& drawn) {
+  std::vector<const void*> map;
+  for (const SpriteNode* n = gEngine.mapSprites; n; n = n->next)
+    if (n->tag != kMapCursorTag) map.push_back(n->model->texture);
+  EXPECT_FALSE(map.empty()) << "the map has no sprites";
+  const auto run = std::search(drawn.begin(), drawn.end(), map.begin(), map.end());
+  EXPECT_NE(run, drawn.end()) << "the map's sprites are not drawn in one run";
+  return run == drawn.end() ? run : run + static_cast<std::ptrdiff_t>(map.size());
+}
+
+// The galaxy map lies over the screen: its pointer stands over its cells, the ship screens'
+// cursor (standing still meanwhile) is not drawn under them, and in flight the target's name in
+// the top left corner stands over them too.
+TEST_F(ShipScreensFlow, TheMapsPointerAndTheTargetsNameStandOverTheGalaxyMap) {
+  StartInFlight();
+  if (HasFatalFailure()) return;
+  ToggleHyperMap(player, gSectors);
+  ASSERT_TRUE(gHyperMap.open);
+  ASSERT_NE(gHyperMap.cursor, nullptr);
+  // A line of the target's name, as the HUD writes it, in a look of its own.
+  const ModelRecord* name = &gEngine.models[kUiPageBackgroundSlot];
+  ASSERT_NE(AddSprite(&gEngine.models[kUiPageBackgroundSlot], kTargetTextTag), nullptr);
+  GfxSetCallRecording(true);
+  GfxClearCalls();
+  DrawFlightScene();
+  {
+    const std::vector<const void*> drawn = DrawnTextures();
+    const auto end = MapRunEnd(drawn);
+    EXPECT_NE(std::find(end, drawn.end(), name->texture), drawn.end()) << "the target's name is not drawn over the map";
+    EXPECT_NE(std::find(end, drawn.end(), gHyperMap.cursor->model->texture), drawn.end())
+        << "the map's pointer is not drawn over its cells";
+  }
+  RemoveSpritesByTag(kTargetTextTag);
+  ToggleHyperMap(player, gSectors);
+  ASSERT_FALSE(gHyperMap.open);
+
+  DockInFlight();
+  if (HasFatalFailure()) return;
+  ToggleShipScreenHyperMap(&gShipUi);
+  ASSERT_EQ(gShipUi.inputState, kUiInputGalaxyMap);
+  ASSERT_NE(gHyperMap.cursor, nullptr);
+  GfxClearCalls();
+  Passes(1);
+  const std::vector<const void*> drawn = DrawnTextures();
+  const auto end = MapRunEnd(drawn);
+  // The pointer and the screens' cursor share their look: it is drawn once, after the map.
+  const void* pointer = gHyperMap.cursor->model->texture;
+  EXPECT_EQ(std::find(drawn.cbegin(), end, pointer), end) << "a cursor is drawn under the map's cells";
+  EXPECT_EQ(std::count(end, drawn.cend(), pointer), 1) << "the map's pointer is not drawn once over its cells";
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_record.h"
@@ -85,8 +87,12 @@ inline std::vector<uint32_t> WindowsOnScreen() {
 // stands farther away, so the depth test hides it there; drawn before it, only backgrounds may
 // lie under it (it is laid over them). No sprite of another kind shows through the top window
 // but the cursors, in front of all; and each window's own sprites stand in front of every
-// window under it, so nothing of those hides them.
-inline void ExpectStackCovers(const std::vector<uint32_t>& bottomToTop, const std::string& road) {
+// window under it, so nothing of those hides them. What the background overlaps of an element
+// under it, it overlaps whole: no line or button is cut in half at its edge.
+// mayCut names the pairs of a top window and a window under it whose elements its background
+// may cut: the cases the one background of a kind cannot help, told where they are listed.
+inline void ExpectStackCovers(const std::vector<uint32_t>& bottomToTop, const std::string& road,
+                              const std::vector<std::pair<uint32_t, uint32_t>>& mayCut = {}) {
   SCOPED_TRACE(road);
   const std::vector<PlacedSprite> all = PlacedScreenSprites();
   std::vector<uint32_t> present = WindowsOnScreen(), expected = bottomToTop;
@@ -129,6 +135,47 @@ inline void ExpectStackCovers(const std::vector<uint32_t>& bottomToTop, const st
       } else if (!(p.depth > back->depth)) {
         fault(what + " is drawn over window " + std::to_string(top) + "'s background and not hidden by it");
       }
+    }
+  }
+  // Nothing of a window under another is cut at the top one's background: an element (its boxes
+  // and texts, all under its tag) that the background overlaps lies under it whole, or a panel's
+  // glyph does. The cursors and the windows' own backgrounds are left out.
+  for (size_t level = 1; level < bottomToTop.size(); ++level) {
+    const uint32_t top = bottomToTop[level];
+    const PlacedSprite* back = nullptr;
+    for (const PlacedSprite& p : all)
+      if (p.node->tag == UiBackgroundTag(top)) back = &p;
+    if (!back) continue;
+    const auto first = bottomToTop.begin(), end = bottomToTop.begin() + static_cast<std::ptrdiff_t>(level);
+    auto inside = [&](const ScreenBox& b) {
+      constexpr float e = 1e-4f;
+      return b.x0 >= back->box.x0 - e && b.x1 <= back->box.x1 + e && b.y0 >= back->box.y0 - e &&
+             b.y1 <= back->box.y1 + e;
+    };
+    std::vector<uint32_t> told;
+    for (size_t i = 0; i < all.size(); ++i) {
+      const PlacedSprite& p = all[i];
+      if (std::find(first, end, p.window) == end || p.node->tag == UiBackgroundTag(p.window)) continue;
+      if (std::find(mayCut.begin(), mayCut.end(), std::pair{top, p.window}) != mayCut.end()) continue;
+      const auto slot = static_cast<uint32_t>(p.node->model - gEngine.models);
+      if (slot == kUiCursorSlot || slot == kUiCursorTwinSlot || !p.box.Overlaps(back->box)) continue;
+      const bool panel = p.node->tag == UiPanelTag(p.window);
+      bool whole = inside(p.box);
+      ScreenBox span = p.box;
+      if (!panel)
+        for (const PlacedSprite& q : all)
+          if (q.node->tag == p.node->tag) {
+            whole = whole && inside(q.box);
+            span = {std::min(span.x0, q.box.x0), std::min(span.y0, q.box.y0), std::max(span.x1, q.box.x1),
+                    std::max(span.y1, q.box.y1)};
+          }
+      if (whole || (!panel && std::find(told.begin(), told.end(), p.node->tag) != told.end())) continue;
+      told.push_back(p.node->tag);
+      char where[200];
+      std::snprintf(where, sizeof where, " (%.4f %.4f to %.4f %.4f, the background %.4f %.4f to %.4f %.4f)", span.x0,
+                    span.y0, span.x1, span.y1, back->box.x0, back->box.y0, back->box.x1, back->box.y1);
+      fault(std::string(panel ? "a panel glyph" : "element tag " + std::to_string(p.node->tag)) + " of window " +
+            std::to_string(p.window) + " is cut at window " + std::to_string(top) + "'s background" + where);
     }
   }
   std::string told;

@@ -21,8 +21,22 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kPxX = 640.0f, kPxY = 480.0f;   // screen pixels per clip unit at 1280 x 960
-// The shadow round a window, outside its frame: at its sides and above and below it.
-constexpr float kWindowShadowXPx = 12.0f, kWindowShadowYPx = 4.0f;
+// Pixels round a window's frame, at its left, top, right and bottom.
+struct WindowMargins {
+  float left, top, right, bottom;
+};
+// The shadow round a window, outside its frame. None above a popup, whose frame meets a row of
+// the page, nor at the left of a message box, whose frame meets the page's rows there, nor below
+// it, where a line of the new pilot's page starts just under it.
+constexpr WindowMargins kPageShadow{12, 4, 12, 4}, kPopupShadow{12, 0, 12, 4}, kMessageShadow{0, 4, 12, 0};
+// How far round its frame a window's background reaches, clear beyond the shadow: it writes
+// depth there too, so what of the page it overlaps is hidden whole rather than cut at the frame.
+// A popup stands over the right of a page's list, over its footer's help lines and its Back and
+// Help buttons: it reaches over the rows to their left end, up over a row of two lines that its
+// frame meets, and over the footer to the screen's bottom. A message box stands over rows that
+// reach past its right side and under the line above it; below it reaches over the top of a
+// panel's line. A page fills the screen.
+constexpr WindowMargins kPopupReach{147, 40, 68, 36}, kMessageReach{0, 30, 186, 3.6f};
 
 // The palette.
 constexpr Rgba kPanelTop{0.13f, 0.18f, 0.25f, 0.88f};
@@ -116,26 +130,34 @@ void SlicedBox(HecModel& m, float w, float h) {
 }
 
 // A window background anchored at its top-left corner in nine slices: the corners keep their
-// pixel size, the edges and middle stretch the texture's centre row and column.
-void NineSliceWindow(HecModel& m, float w, float h, float cornerPx, float marginXPx, float marginYPx) {
-  const float cx = cornerPx / kPxX, cy = cornerPx / kPxY, mx = marginXPx / kPxX, my = marginYPx / kPxY;
-  const float xs[4] = {-mx, cx - mx, w + mx - cx, w + mx}, ys[4] = {my, my - cy, -(h + my - cy), -(h + my)};
+// pixel size, the edges and middle stretch the texture's centre row and column. The shadow
+// margins lie in the texture round the frame; past them, where the reach is wider, strips of the
+// texture's clear corner texel go on to the reach.
+void NineSliceWindow(HecModel& m, float w, float h, float cornerPx, WindowMargins shadow, WindowMargins reach) {
+  const float cx = cornerPx / kPxX, cy = cornerPx / kPxY;
+  const float l = shadow.left / kPxX, t = shadow.top / kPxY, r = shadow.right / kPxX, b = shadow.bottom / kPxY;
+  const float xs[4] = {-l, cx - l, w + r - cx, w + r}, ys[4] = {t, t - cy, -(h + b - cy), -(h + b)};
   const float uv[4] = {0, 0.5f, 0.5f, 1};
   m.primitiveType = kTriList;
   m.vertices.clear();
+  // Two clockwise triangles per cell, as the strips are.
+  auto cell = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+    Vertex(m, x0, y1, u0, v1);
+    Vertex(m, x0, y0, u0, v0);
+    Vertex(m, x1, y1, u1, v1);
+    Vertex(m, x1, y1, u1, v1);
+    Vertex(m, x0, y0, u0, v0);
+    Vertex(m, x1, y0, u1, v0);
+  };
   for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i) {
-      // Two clockwise triangles per cell, as the strips are.
-      const float x0 = xs[i], x1 = xs[i + 1], y0 = ys[j], y1 = ys[j + 1];
-      const float u0 = uv[i], u1 = uv[i + 1], v0 = uv[j], v1 = uv[j + 1];
-      Vertex(m, x0, y1, u0, v1);
-      Vertex(m, x0, y0, u0, v0);
-      Vertex(m, x1, y1, u1, v1);
-      Vertex(m, x1, y1, u1, v1);
-      Vertex(m, x0, y0, u0, v0);
-      Vertex(m, x1, y0, u1, v0);
-    }
-  m.primitiveCount = 18;
+    for (int i = 0; i < 3; ++i) cell(xs[i], ys[j], xs[i + 1], ys[j + 1], uv[i], uv[j], uv[i + 1], uv[j + 1]);
+  const float L = -reach.left / kPxX, T = reach.top / kPxY, R = w + reach.right / kPxX, B = -(h + reach.bottom / kPxY);
+  const float clear = 0.5f / 128;   // the middle of the corner texel
+  if (L < xs[0]) cell(L, T, xs[0], B, clear, clear, clear, clear);
+  if (R > xs[3]) cell(xs[3], T, R, B, clear, clear, clear, clear);
+  if (T > ys[0]) cell(std::min(L, xs[0]), T, std::max(R, xs[3]), ys[0], clear, clear, clear, clear);
+  if (B < ys[3]) cell(std::min(L, xs[0]), ys[3], std::max(R, xs[3]), B, clear, clear, clear, clear);
+  m.primitiveCount = static_cast<uint32_t>(m.vertices.size() / 3);
 }
 
 // A centred quad whose texture repeats every `period` clip units, for the tiling backdrops.
@@ -283,24 +305,29 @@ void ButtonArrow(Canvas& c, float px, int dir, bool on) {
   });
 }
 
-// A window background of `px` pixels square whose centre row and column stretch.
-void WindowFace(Canvas& c, float px, float marginX, float marginY) {
-  // The shadow first, under the face: dark at the frame and lighter outwards. The window's
-  // background writes depth over it too, so what it overlaps of the window under it is gone
-  // rather than cut at the frame: no tail of a covered caption peeks out beside it. Above and
-  // below it stays narrow, clear of the pages' help lines right under the popups.
-  const float faceW = px - 2 * marginX, faceH = px - 2 * marginY, radius = 14.0f;
+// A window background of `px` pixels square whose centre row and column stretch, its frame
+// inside the margins.
+void WindowFace(Canvas& c, float px, WindowMargins margin) {
+  // The shadow first, under the face: dark at the frame and fading out to nothing at the margin's
+  // end, so no band of it stands out. The window's background writes depth over it too, so what
+  // it overlaps of the window under it is gone rather than cut at the frame.
+  const float faceW = px - margin.left - margin.right, faceH = px - margin.top - margin.bottom, radius = 14.0f;
   const float texel = px / static_cast<float>(c.size);
+  const float midX = margin.left + faceW / 2, midY = margin.top + faceH / 2;
   for (int y = 0; y < c.size; ++y)
     for (int x = 0; x < c.size; ++x) {
-      const float qx = std::fabs((static_cast<float>(x) + 0.5f) * texel - px / 2) - (faceW / 2 - radius);
-      const float qy = std::fabs((static_cast<float>(y) + 0.5f) * texel - px / 2) - (faceH / 2 - radius);
+      const float fx = (static_cast<float>(x) + 0.5f) * texel - midX;
+      const float fy = (static_cast<float>(y) + 0.5f) * texel - midY;
+      const float qx = std::fabs(fx) - (faceW / 2 - radius), qy = std::fabs(fy) - (faceH / 2 - radius);
       const float out = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
-      const float t = std::clamp(out / marginX, 0.0f, 1.0f);
-      c.at(x, y) = Rgba{0, 0.01f, 0.03f, 0.7f - 0.35f * t};
+      // The margin on the side the texel lies out at; none there, no shadow.
+      const bool beside = std::fabs(fx) - faceW / 2 > std::fabs(fy) - faceH / 2;
+      const float side = beside ? (fx < 0 ? margin.left : margin.right) : (fy < 0 ? margin.top : margin.bottom);
+      const float t = side > 0 ? std::clamp(out / side, 0.0f, 1.0f) : (out > 0 ? 1.0f : 0.0f);
+      c.at(x, y) = Rgba{0, 0.01f, 0.03f, 0.6f * (1 - t) * (1 - t)};
     }
   PaintPx(c, px, px, [&](cairo_t* cr) {
-    cairo_translate(cr, marginX, marginY);
+    cairo_translate(cr, margin.left, margin.top);
     const double m = 1.5, r = radius;
     RoundRect(cr, m, m, faceW - 2 * m, faceH - 2 * m, r);
     SetColour(cr, WithAlpha(kPanelBottom, 0.9f));
@@ -879,8 +906,10 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
       const size_t x = name.find('x');
       const size_t start = StartsWith(name, "Sub") ? 9 : 6;
       const float cols = std::stof(name.substr(start, x - start)), rows = std::stof(name.substr(x + 1));
-      NineSliceWindow(m, cols / 16, rows / 12, 64, kWindowShadowXPx, kWindowShadowYPx);
-      WindowFace(*texture(128), 128, kWindowShadowXPx, kWindowShadowYPx);
+      const bool message = name == "SubWindow16x5", popup = StartsWith(name, "Sub") && !message;
+      const WindowMargins shadow = message ? kMessageShadow : popup ? kPopupShadow : kPageShadow;
+      NineSliceWindow(m, cols / 16, rows / 12, 64, shadow, message ? kMessageReach : popup ? kPopupReach : shadow);
+      WindowFace(*texture(128), 128, shadow);
     } else {
       // Box looks: "Icon0400x0100" is 4 columns by 1 row (hundredths of a grid cell); the
       // arrows and the popup buttons have their sizes in their classes.

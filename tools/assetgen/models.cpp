@@ -143,6 +143,6 @@ bool GenerateModels(const GeneratorContext& ctx) {
   return true;
 }
 
-GeneratorRegistration gModels("models", "models-12", 10, GenerateModels);
+GeneratorRegistration gModels("models", "models-13", 10, GenerateModels);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 inline constexpr uint32_t kHudTag = 9;
+// The target's name and the scanner's hint in the top left corner.
+inline constexpr uint32_t kTargetTextTag = 2;
 
 // The three markers in their green (nothing armed) and red (a launcher armed) looks.
 inline constexpr int32_t kHudGyroBoxGreenSlot = 266;

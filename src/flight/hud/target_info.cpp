@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kTargetTextTag = 2;
 constexpr uint32_t kRadioPanelTag = 3;
 
 // What a scanner reads, by the bits of its item's scan mask.

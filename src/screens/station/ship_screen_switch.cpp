@@ -14,6 +14,7 @@
 #include "engine/ui/ui_elements.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_messages.h"
+#include "engine/ui/ui_records.h"
 #include "engine/ui/ui_windows.h"
 #include "flight/arcade.h"
 #include "flight/flight_frame.h"
@@ -100,14 +101,18 @@ void ResumeAllSound() {
 }
 
 // The scene with the map open: the map covers the whole screen, so the windows under it are
-// not drawn (the backdrop, the map's texts and the cursor are); the map through its own view.
+// not drawn (the backdrop and the map's texts are), nor the screens' cursor, which stands still
+// meanwhile: the map's own pointer, drawn over its cells, takes its place. The map through its
+// own view.
 void DrawShipScreenMapScene() {
   GfxBeginScene();
-  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next)
-    if (UiWindowOfTag(n->tag) == kUiWindowCount) DrawSpriteCulled(n);
+  for (const SpriteNode* n = gEngine.mainSprites; n; n = n->next) {
+    const bool cursor = n->model == &gEngine.models[kUiCursorSlot] || n->model == &gEngine.models[kUiCursorTwinSlot];
+    if (UiWindowOfTag(n->tag) == kUiWindowCount && !cursor) DrawSpriteCulled(n);
+  }
   SetMapView();
   SetDestBlendDirect(kBlendInvSrcAlpha);
-  DrawMapSpriteList();
+  DrawHyperMapSprites();
   GfxEndScene();
 }
 

@@ -1,0 +1,113 @@
+// What the platform asks of the X server beside SDL: where the pointer stands over the game's
+// window, and the end of the game when its window or the whole display is taken away from
+// under it. Xlib's own answer to either is to end the process on the spot (an X error for a
+// destroyed window, the I/O error for a server gone), which skips the shut-down.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+// Of the game's headers only this one, which Xlib's macros (None, Bool, Status) leave alone.
+#include "platform/platform_internal.h"
+
+namespace {
+
+Display* gDisplay = nullptr;   // the connection the game's window lives on; null off X11
+Window gXWindow = 0;
+XErrorHandler gOldErrors = nullptr;
+XIOErrorHandler gOldDisplayLost = nullptr;
+bool gWatching = false;
+// Set from Xlib's error handler and SDL's event filter, taken by the message pump.
+volatile sig_atomic_t gWindowGone = 0;
+bool gWindowGoneTold = false;
+void (*gDisplayLostHook)() = nullptr;
+
+// The window destroyed under the game shows first as an error on a request naming it; every
+// error after that is its echo (the requests that were under way, the release at shut-down).
+// Any other error is left to the handler that was there before.
+int OnXError(Display* display, XErrorEvent* e) {
+  if (gXWindow && e->resourceid == gXWindow && (e->error_code == BadWindow || e->error_code == BadDrawable))
+    gWindowGone = 1;
+  if (gWindowGone) return 0;
+  return gOldErrors ? gOldErrors(display, e) : 0;
+}
+
+// The connection is gone: nothing more can be drawn or asked of the window, and Xlib ends the
+// process once this returns. The files the shut-down writes are written here instead, and the
+// game ends as a close ends it.
+int OnDisplayLost(Display*) {
+  std::fprintf(stderr,
+               "Keldravin: the connection to the display was lost (the X server went away); the game ends, "
+               "writing its settings and graveyard as on a close.\n");
+  if (gDisplayLostHook) gDisplayLostHook();
+  std::fflush(nullptr);
+  std::exit(0);
+}
+
+// A destroyed window sends its DestroyNotify: the window system's messages reach this filter
+// only (none is queued), so the game's pump sees no more of them than before.
+int FilterWindowMessages(void*, SDL_Event* e) {
+  if (e->type != SDL_SYSWMEVENT) return 1;
+  const SDL_SysWMmsg* m = e->syswm.msg;
+  if (m && m->subsystem == SDL_SYSWM_X11 && m->msg.x11.event.type == DestroyNotify &&
+      m->msg.x11.event.xdestroywindow.window == gXWindow)
+    gWindowGone = 1;
+  return 0;
+}
+
+}  // namespace
+
+void WatchX11Window(SDL_Window* window) {
+  UnwatchX11Window();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  gDisplay = info.info.x11.display;
+  gXWindow = info.info.x11.window;
+  gWindowGone = 0;
+  gWindowGoneTold = false;
+  gOldErrors = XSetErrorHandler(OnXError);
+  gOldDisplayLost = XSetIOErrorHandler(OnDisplayLost);
+  SDL_SetEventFilter(FilterWindowMessages, nullptr);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  gWatching = true;
+}
+
+void UnwatchX11Window() {
+  if (!gWatching) return;
+  // The errors of the requests made so far (a window destroyed from outside answers its own
+  // release with one) come in while this handler still takes them.
+  XSync(gDisplay, False);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+  SDL_SetEventFilter(nullptr, nullptr);
+  XSetErrorHandler(gOldErrors);
+  XSetIOErrorHandler(gOldDisplayLost);
+  gOldErrors = nullptr;
+  gOldDisplayLost = nullptr;
+  gDisplay = nullptr;
+  gXWindow = 0;
+  gWatching = false;
+}
+
+bool X11WindowGone() { return gWindowGone != 0; }
+
+bool TakeX11WindowGone() {
+  if (!gWindowGone || gWindowGoneTold) return false;
+  gWindowGoneTold = true;
+  std::fprintf(stderr, "Keldravin: the game's window was destroyed from outside; the game ends as on a close.\n");
+  return true;
+}
+
+bool PointerPositionOverWindow(int* x, int* y) {
+  if (!gDisplay || !gXWindow || gWindowGone) return false;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0;
+  unsigned int mask = 0;
+  // False when the pointer is on another screen of the display: no position over the window.
+  return XQueryPointer(gDisplay, gXWindow, &root, &child, &rootX, &rootY, x, y, &mask) != False;
+}
+
+void SetX11DisplayLostHook(void (*writeFiles)()) { gDisplayLostHook = writeFiles; }

@@ -3,6 +3,8 @@
 // loader's refusal of damaged files with the world left untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -38,6 +40,7 @@
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic_image.h"
 #include "platform/clock.h"
+#include "support/sale_charges.h"
 
 namespace {
 
@@ -176,16 +179,19 @@ class SavedGame : public ShipTest {
     return b;
   }
 
-  // Loads the bytes in place of the world, as the load page does, and saves again.
+  // Loads the bytes in place of the world, as the load page does, and saves again. The ships
+  // for sale draw their hyperdrive charges afresh: the saved ones are put back before the save.
   static Bytes LoadAndSaveAgain(const Bytes& first) {
     std::string why;
     StagedGame* g = StageSavedGame(first.data(), first.size(), &why);
     EXPECT_NE(g, nullptr) << why;
     if (!g) return {};
+    const std::vector<int32_t> charges = SaleCharges();
     ResetGame();
     const LoadedPlace place = InstallStagedGame(g);
     EXPECT_NE(place.playerShip, nullptr);
     EXPECT_EQ(gPlayerState.playerShip, place.playerShip);
+    EXPECT_TRUE(PutBackSaleCharges(charges));
     return Compose(place.dockedStation, place.playerShip);
   }
 };
@@ -308,6 +314,7 @@ TEST_F(SavedGame, ACareerDockedWithMissionsCraftAndPeopleLoadsAndSavesToTheSameB
   EXPECT_EQ(U32At(first, 30 + kPlayerImageShip), static_cast<uint32_t>(ShipOrdinal(station->hangar, player)));
   const uint32_t stationPlace = static_cast<uint32_t>(ShipOrdinal(gShipList, station));
   const uint32_t forSale = CountShips(station->market->shipsForSale);
+  ASSERT_GT(forSale, 0u);
   const Bytes second = LoadAndSaveAgain(first);
   EXPECT_EQ(FirstDifference(first, second), "");
   ShipRecord* loadedStation = gShipList;
@@ -329,6 +336,35 @@ TEST_F(SavedGame, ACareerDockedWithMissionsCraftAndPeopleLoadsAndSavesToTheSameB
   EXPECT_EQ(loadedPlayer->missions->cargo, FindFirstItemOfType(kItemMissionCargo));
   ASSERT_NE(loadedPlayer->missions->next, nullptr);
   EXPECT_EQ(loadedPlayer->missions->next->target, &gTraffic[900]);
+}
+
+// A ship for sale comes back as its seed and hull make it, its hyperdrive charge drawn with
+// the outfit: a charge the file holds is not kept (one no drive could hold shows it).
+TEST_F(SavedGame, AShipForSaleDrawsItsHyperdriveChargeAfreshOnLoading) {
+  FlyCareer(20);
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<ShipRecord*> forSale = ShipsForSale();
+  ASSERT_FALSE(forSale.empty());
+  std::vector<int32_t> outfits;   // the drive each has, 0 for none
+  for (ShipRecord* s : forSale) {
+    outfits.push_back(s->hyperdriveSlot ? static_cast<int32_t>(s->hyperdriveSlot->item->id) : 0);
+    s->hyperdriveCooldown = -7;
+  }
+  ASSERT_NE(std::count(outfits.begin(), outfits.end(), 0), static_cast<std::ptrdiff_t>(outfits.size()));
+  const Bytes first = Compose(nullptr, player);
+  std::string why;
+  StagedGame* g = StageSavedGame(first.data(), first.size(), &why);
+  ASSERT_NE(g, nullptr) << why;
+  ResetGame();
+  InstallStagedGame(g);
+  forSale = ShipsForSale();
+  ASSERT_EQ(forSale.size(), outfits.size());
+  for (size_t i = 0; i < forSale.size(); ++i) {
+    const ShipRecord* s = forSale[i];
+    EXPECT_EQ(s->hyperdriveSlot ? static_cast<int32_t>(s->hyperdriveSlot->item->id) : 0, outfits[i]);
+    EXPECT_GE(s->hyperdriveCooldown, 0);
+    EXPECT_LE(s->hyperdriveCooldown, s->hyperdriveSlot ? s->hyperdriveSlot->item->chargeTime : 0);
+  }
 }
 
 TEST_F(SavedGame, AnArcadeGameLoadsAndSavesToTheSameBytes) {

@@ -18,6 +18,7 @@
 #include "flight/ships/crew_image.h"
 #include "flight/ships/flight_globals.h"
 #include "flight/ships/item_stack_image.h"
+#include "flight/ships/item_stacks.h"
 #include "flight/ships/sector_entry.h"
 #include "flight/ships/ship_image.h"
 #include "flight/ships/ship_instantiation.h"
@@ -198,12 +199,6 @@ bool ReadShipsForSale(Stage& st, StationMarket* market) {
     st.g->forSale.push_back(ship);
   }
   return true;
-}
-
-// The outfit follows from the seed and hull; the hyperdrive's charge is drawn afresh with it.
-void RebuildShipForSale(ShipRecord* ship) {
-  OutfitShipForRole(ship);
-  ship->freeBerths = static_cast<int32_t>(ship->hull->berths);
 }
 
 bool ReadMarket(Stage& st, ShipRecord* ship) {
@@ -586,4 +581,20 @@ void RestartSavedSoundEffects() {
     StopSoundSlot(&slot);
     ResumeSoundSlot(&slot);
   }
+}
+
+void RebuildShipForSale(ShipRecord* ship) {
+  if (!ship || !ship->hull) return;
+  const uint32_t seed = ship->seed;
+  HullDef* const hull = ship->hull;
+  ShipRecord* const next = ship->next;
+  ClearItemStacks(ship);
+  std::memset(ship, 0, sizeof *ship);
+  ship->self = ship;
+  ship->seed = seed;
+  ship->hull = hull;
+  ship->next = next;
+  ship->flightMode = kFlightFlying;
+  OutfitShipForRole(ship);
+  ship->freeBerths = static_cast<int32_t>(hull->berths);
 }

@@ -40,7 +40,7 @@
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic_image.h"
 #include "platform/clock.h"
-#include "support/sale_charges.h"
+#include "support/sale_ships.h"
 
 namespace {
 
@@ -179,20 +179,22 @@ class SavedGame : public ShipTest {
     return b;
   }
 
-  // Loads the bytes in place of the world, as the load page does, and saves again. The ships
-  // for sale draw their hyperdrive charges afresh: the saved ones are put back before the save.
+  // Loads the bytes in place of the world, as the load page does, and saves again.
   static Bytes LoadAndSaveAgain(const Bytes& first) {
     std::string why;
     StagedGame* g = StageSavedGame(first.data(), first.size(), &why);
     EXPECT_NE(g, nullptr) << why;
     if (!g) return {};
-    const std::vector<int32_t> charges = SaleCharges();
     ResetGame();
     const LoadedPlace place = InstallStagedGame(g);
     EXPECT_NE(place.playerShip, nullptr);
     EXPECT_EQ(gPlayerState.playerShip, place.playerShip);
-    EXPECT_TRUE(PutBackSaleCharges(charges));
     return Compose(place.dockedStation, place.playerShip);
+  }
+  // The world saved as it stands, its ships for sale first drawn as the load will draw them.
+  static Bytes ComposeForTheRoundTrip(const ShipRecord* docked, const ShipRecord* shown) {
+    RedrawShipsForSaleAsALoadWill();
+    return Compose(docked, shown);
   }
 };
 
@@ -281,7 +283,7 @@ TEST_F(SavedGame, ACareerInSpaceLoadsAndSavesToTheSameBytes) {
   FlyCareer();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(gShotList, nullptr) << "no shot in flight";
-  const Bytes first = Compose(nullptr, player);
+  const Bytes first = ComposeForTheRoundTrip(nullptr, player);
   KeepAsFuzzSeed("in_space", first);
   const uint32_t ships = CountShips(gShipList), shots = [] {
     uint32_t n = 0;
@@ -308,7 +310,7 @@ TEST_F(SavedGame, ACareerDockedWithMissionsCraftAndPeopleLoadsAndSavesToTheSameB
   FlyCareer();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(MoveShipToHangar(player, station));
-  const Bytes first = Compose(station, player);
+  const Bytes first = ComposeForTheRoundTrip(station, player);
   KeepAsFuzzSeed("docked", first);
   EXPECT_EQ(U32At(first, 0), static_cast<uint32_t>(ShipOrdinal(gShipList, station)));
   EXPECT_EQ(U32At(first, 30 + kPlayerImageShip), static_cast<uint32_t>(ShipOrdinal(station->hangar, player)));
@@ -378,7 +380,7 @@ TEST_F(SavedGame, AnArcadeGameLoadsAndSavesToTheSameBytes) {
   CreateHUD(&gPlayerState);
   EnterSector(gTraffic[0].sectorX < 0 ? 14 : gTraffic[0].sectorX, gTraffic[0].sectorY < 0 ? 14 : gTraffic[0].sectorY);
   StartNextArcadeWave();
-  const Bytes first = Compose(nullptr, gPlayerState.playerShip);
+  const Bytes first = ComposeForTheRoundTrip(nullptr, gPlayerState.playerShip);
   KeepAsFuzzSeed("arcade", first);
   const Bytes second = LoadAndSaveAgain(first);
   EXPECT_EQ(FirstDifference(first, second), "");
@@ -545,7 +547,7 @@ TEST_F(SavedGame, AMostWantedListWhoseBountiesChangedSinceItsLastUpdateStillLoad
   UpdateMostWantedList(&gTraffic[11]);
   gTraffic[10].bounty = 0;
   gTraffic[11].bounty = 900;
-  const Bytes first = Compose(nullptr, player);
+  const Bytes first = ComposeForTheRoundTrip(nullptr, player);
   const Bytes second = LoadAndSaveAgain(first);
   EXPECT_EQ(FirstDifference(first, second), "");
   EXPECT_EQ(gMostWanted[0], &gTraffic[10]);

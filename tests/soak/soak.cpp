@@ -49,7 +49,7 @@
 #include "shell/app_shell.h"
 #include "support/game_checks.h"
 #include "support/replay.h"
-#include "support/sale_charges.h"
+#include "support/sale_ships.h"
 
 namespace {
 
@@ -537,6 +537,9 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   ShipRecord* const shown = screens ? gShipUi.shownShip : gPlayerState.playerShip;
   const SpriteNode* scene = screens ? gEngine.parkedSprites : gEngine.mainSprites;
   std::vector<uint8_t> first, second;
+  // A ship for sale comes back drawn afresh from its seed and hull: drawn now as the load will
+  // draw it, it comes back as it was.
+  RedrawShipsForSaleAsALoadWill();
   if (!ComposeSavedGame(station, shown, scene, &first)) return "the career could not be put in a saved game";
   std::string why;
   StagedGame* staged = StageSavedGame(first.data(), first.size(), &why);
@@ -545,11 +548,8 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   // park it again.
   if (screens) ReturnToFlight();
   const auto before = CareerHashes();
-  const std::vector<int32_t> charges = SaleCharges();
   ResetGame();
   const LoadedPlace place = InstallStagedGame(staged);
-  // The ships for sale draw their hyperdrive charges afresh; the rest must come back as it was.
-  const bool salesBack = PutBackSaleCharges(charges);
   if (plantedFault == 1 && place.playerShip) place.playerShip->credits += 1;
   if (plantedFault == 2) gSoundSlots[0].savedStatus ^= kAudioStatusLooping;
   gShipUi.dockedStation = place.dockedStation;
@@ -565,7 +565,6 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   std::string changed;
   for (size_t i = 0; i < before.size() && i < after.size(); ++i)
     if (before[i].second != after[i].second) changed += " " + before[i].first;
-  if (!salesBack) return "a saved game loaded back has other ships for sale, or a charge their drives cannot hold";
   if (!changed.empty()) return "a saved game loaded back changed the world:" + changed;
   if (!place.playerShip) return "a saved game loaded back has no player ship";
   if (!composed) return "a loaded saved game could not be saved again";

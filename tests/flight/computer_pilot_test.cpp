@@ -413,9 +413,12 @@ TEST_F(ComputerPilot, APilotKeepsItsPortThroughAFightOrASummonsButNotOnceItCanno
          s->aiTimer = 50;
        },
        true},
-      {"off to pick something up", kAiToApproachPoint, [](ShipRecord* s, ShipRecord*) { s->aiState = kAiCollect; }, true},
-      {"the station turned on it", kAiToApproachPoint, [](ShipRecord* s, ShipRecord* st) { AddShipTarget(st, s); }, false},
-      {"its thruster damaged", kAiToApproachPoint, [](ShipRecord* s, ShipRecord*) { s->thrusterSlot->flags |= kStackDamaged; }, false},
+      {"off to pick something up", kAiToApproachPoint, [](ShipRecord* s, ShipRecord*) { s->aiState = kAiCollect; },
+       true},
+      {"the station turned on it", kAiToApproachPoint, [](ShipRecord* s, ShipRecord* st) { AddShipTarget(st, s); },
+       false},
+      {"its thruster damaged", kAiToApproachPoint,
+       [](ShipRecord* s, ShipRecord*) { s->thrusterSlot->flags |= kStackDamaged; }, false},
       {"its generator out and no energy left", kAiToApproachPoint,
        [](ShipRecord* s, ShipRecord*) {
          s->generatorSlot->flags |= kStackDamaged;

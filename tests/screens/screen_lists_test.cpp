@@ -246,8 +246,8 @@ TEST_F(ScreenLists, PopupButtonsFollowTheEntryOfTheRowUnderThem) {
   EXPECT_FALSE(popup.elements[1].inUse);
   // The three people's popups: with nobody on the row (an empty list, a row past it) no button
   // changes, whatever state it was left in; somebody on it sets them.
-  for (uint32_t e = 2; e < 9; ++e) SetElementBehaviour(&popup.elements[e], kUiYes, 0, kUiActionNone, kUiActionNone,
-                                                       kUiActionNone, 0);
+  for (uint32_t e = 2; e < 9; ++e)
+    SetElementBehaviour(&popup.elements[e], kUiYes, 0, kUiActionNone, kUiActionNone, kUiActionNone, 0);
   const auto buttons = [&] {
     std::string b;
     for (uint32_t e = 0; e < 9; ++e) b += popup.elements[e].inUse ? (popup.elements[e].focusable ? 'F' : 's') : '-';
@@ -257,7 +257,8 @@ TEST_F(ScreenLists, PopupButtonsFollowTheEntryOfTheRowUnderThem) {
   const struct {
     UiPanelKind kind;
     UiListKind list;
-  } people[] = {{kUiPanelCrew, kUiListCrew}, {kUiPanelCraftCrew, kUiListCraftCrew}, {kUiPanelCrewForHire, kUiListCrewForHire}};
+  } people[] = {
+      {kUiPanelCrew, kUiListCrew}, {kUiPanelCraftCrew, kUiListCraftCrew}, {kUiPanelCrewForHire, kUiListCrewForHire}};
   for (const auto& k : people)
     for (uint32_t entry : {0u, 7u})
       for (const char* set : {"FFFFFFFFF", "---------", "F-s-F-s-F"}) {

@@ -4,8 +4,8 @@
 // nearest the start, where it asks for a port every 3 s (a port granted is given back at once)
 // and is kept from harm. Over the given game time it follows every port of that station and
 // prints what it saw: the ports granted to computer ships (and those taken by ships the station
-// launches), how many of the grants docked within 60 s, the player's refusals by answer code, the holds and their lengths, and the
-// loiterers: ships that held a port for more than 60 s away from its approach (not flying to the
+// launches), how many of the grants docked within 60 s, the player's refusals by answer code, the holds and their
+// lengths, and the loiterers: ships that held a port for more than 60 s away from its approach (not flying to the
 // approach point, not docking), and whether they still held it at the end.
 //
 //   keldravin_port_survey [--minutes M] [--other-side] [--standard] [--seed-string TEXT]...
@@ -53,10 +53,10 @@ bool gOtherSide = false;                 // parked on the station's other side (
 struct Hold {
   const ShipRecord* ship;
   uint32_t from, to = 0;
-  uint32_t awaySince = 0;      // the first update of the hold's current stretch away from the approach
+  uint32_t awaySince = 0;   // the first update of the hold's current stretch away from the approach
   uint32_t longestAway = 0;
-  bool launch = false;         // taken to leave the station, not to dock
-  bool sliding = false;        // last seen under the docking autopilot
+  bool launch = false;    // taken to leave the station, not to dock
+  bool sliding = false;   // last seen under the docking autopilot
   bool docked = false;
   bool open = true;
 };
@@ -146,7 +146,9 @@ Survey Run(const std::string& seedString, uint32_t minutes) {
     for (uint32_t u = 1; u <= minutes * kMinute && out.error.empty(); ++u) {
       if (gPlayerState.playerShip != player || player->deathCountdown != 0 || gSystemFrameFn != RunFlightFrame) {
         out.error = "the player's ship was lost at update " + std::to_string(u) +
-                    (gPlayerState.playerShip != player ? " (gone)" : player->deathCountdown != 0 ? " (dying)" : " (the flight left)");
+                    (gPlayerState.playerShip != player ? " (gone)"
+                     : player->deathCountdown != 0     ? " (dying)"
+                                                       : " (the flight left)");
         break;
       }
       last = u;
@@ -194,7 +196,8 @@ Survey Run(const std::string& seedString, uint32_t minutes) {
         if (!h.open) continue;
         h.sliding = Alive(h.ship) && h.ship->controller == kControllerAutopilot;
         // Away: alive in the sector, flown by its pilot, and not on its way to the approach point.
-        const bool away = Alive(h.ship) && h.ship->controller == kControllerComputer && h.ship->aiState != kAiToApproachPoint;
+        const bool away =
+            Alive(h.ship) && h.ship->controller == kControllerComputer && h.ship->aiState != kAiToApproachPoint;
         if (away && h.awaySince == 0) h.awaySince = u;
         if (!away) h.awaySince = 0;
         if (h.awaySince) h.longestAway = std::max(h.longestAway, u - h.awaySince);
@@ -207,8 +210,8 @@ Survey Run(const std::string& seedString, uint32_t minutes) {
       if (h.longestAway > kMinute) {
         ++out.loiterers;
         char note[200];
-        std::snprintf(note, sizeof note, " [role %u state %u, away %u updates%s]", h.ship->role, Alive(h.ship) ? h.ship->aiState : 0,
-                      h.longestAway, h.open ? ", holding at the end" : "");
+        std::snprintf(note, sizeof note, " [role %u state %u, away %u updates%s]", h.ship->role,
+                      Alive(h.ship) ? h.ship->aiState : 0, h.longestAway, h.open ? ", holding at the end" : "");
         out.loiterNotes += note;
       }
       if (h.open) ++out.heldAtEnd;
@@ -233,18 +236,19 @@ uint32_t Median(std::vector<uint32_t> v) {
 void Print(const Survey& s) {
   std::vector<uint32_t> lengths = s.holdLengths;
   const uint32_t longest = lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
-  std::printf("%-16s grants %3u (and %u launches), docked within 60 s %3u, player refused %3u of %3u (", s.name.c_str(), s.grants,
-              s.launches, s.dockedIn60, s.refused, s.asks);
+  std::printf("%-16s grants %3u (and %u launches), docked within 60 s %3u, player refused %3u of %3u (", s.name.c_str(),
+              s.grants, s.launches, s.dockedIn60, s.refused, s.asks);
   bool first = true;
   for (const auto& [code, n] : s.refusals) {
     std::printf("%scode %u: %u", first ? "" : ", ", code, n);
     first = false;
   }
-  std::printf("), holds median %u longest %u updates, loiterers %u, held at the end %u%s%s%s\n", Median(lengths), longest,
-              s.loiterers, s.heldAtEnd, s.loiterNotes.c_str(), s.error.empty() ? "" : " ERROR: ", s.error.c_str());
+  std::printf("), holds median %u longest %u updates, loiterers %u, held at the end %u%s%s%s\n", Median(lengths),
+              longest, s.loiterers, s.heldAtEnd, s.loiterNotes.c_str(),
+              s.error.empty() ? "" : " ERROR: ", s.error.c_str());
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
   uint32_t minutes = 10;
@@ -256,7 +260,8 @@ int main(int argc, char** argv) {
     else if (a == "--standard") seeds.push_back("");
     else if (a == "--other-side") gOtherSide = true;
     else {
-      std::fprintf(stderr, "usage: keldravin_port_survey [--minutes M] [--other-side] [--standard] [--seed-string TEXT]...\n");
+      std::fprintf(stderr,
+                   "usage: keldravin_port_survey [--minutes M] [--other-side] [--standard] [--seed-string TEXT]...\n");
       return 2;
     }
   }

@@ -19,7 +19,7 @@ inline void Collect(ShipRecord* list, std::vector<ShipRecord*>* out, int depth) 
     Collect(s->hangar, out, depth + 1);
   }
 }
-}  // namespace sale_ships_detail
+}   // namespace sale_ships_detail
 
 // Every ship for sale of the markets of the ship list (and of the ships in its hangars), in the
 // order a saved game holds them.

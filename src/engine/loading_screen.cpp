@@ -8,19 +8,12 @@
 #include "engine/settings.h"
 #include "engine/sprite_drawing.h"
 #include "engine/sprite_lists.h"
-#include "platform/clock.h"
 #include "platform/graphics_device.h"
 
 SpriteNode* gProgressBarSprite;
 uint32_t gLoadCounter;
 
 namespace {
-// Loading frames come at most every other refresh of a 60 Hz display: smooth enough for a bar,
-// and each frame drawn costs the loading its time (a whole-screen copy on a software display).
-// A load sooner than that after the last frame moves the bar; the next frame shows it.
-constexpr uint32_t kLoadingFrameMs = 33;
-uint32_t gLastLoadingFrameMs;
-
 SpriteNode* PlaceSprite(uint32_t slot, float x, float y, float z, float alpha) {
   SpriteNode* n = AddSprite(&gEngine.models[slot], 10);
   if (n) {
@@ -78,16 +71,12 @@ void ShowLoadingScreen() {
   }
   gLoadCounter = 0;
   DrawLoadingFrame();
-  gLastLoadingFrameMs = ClockMs();
 }
 
 void TickLoadingScreen() {
   if (!gProgressBarSprite) return;
   if (++gLoadCounter % 10 != 0) return;
   gProgressBarSprite->x += 0.11976048f;
-  const uint32_t now = ClockMs();
-  if (now - gLastLoadingFrameMs < kLoadingFrameMs) return;
-  gLastLoadingFrameMs = now;
   GfxClear(0xFF000000u, 1.0f, 0);
   DrawLoadingFrame();
 }

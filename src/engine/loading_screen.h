@@ -1,5 +1,5 @@
 // The loading screen shown while start-up loads models and sounds: glow, title and a bar
-// that moves on every tenth load, drawn at most every other display refresh.
+// that moves, drawn anew, on every tenth load.
 #pragma once
 #include <cstdint>
 

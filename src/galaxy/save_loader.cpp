@@ -18,6 +18,7 @@
 #include "flight/ships/crew_image.h"
 #include "flight/ships/flight_globals.h"
 #include "flight/ships/item_stack_image.h"
+#include "flight/ships/item_stacks.h"
 #include "flight/ships/sector_entry.h"
 #include "flight/ships/ship_image.h"
 #include "flight/ships/ship_instantiation.h"
@@ -64,12 +65,6 @@ struct StagedShip {
   ShipImageRefs refs;
 };
 
-// A ship for sale waits as its seed and hull: the install outfits it again.
-struct StagedSale {
-  ShipRecord* ship;
-  int32_t hyperdriveCharge;
-};
-
 struct StagedPrice {
   ItemDef* item;
   int32_t trend;
@@ -99,7 +94,7 @@ struct StagedGame {
   ShipRecord* ships = nullptr;          // the future gShipList, linked, owned until installed
   std::vector<ShipRecord*> topShips;    // the same in list order, for ship ordinals
   std::vector<StagedShip> allShips;     // every ship of the tree, each before its craft
-  std::vector<StagedSale> forSale;      // the ships for sale of every market
+  std::vector<ShipRecord*> forSale;     // the ships for sale of every market, seed and hull alone
   std::vector<ShotRecord> shots;        // in the file's (the list's) order
   std::vector<ShotImageRefs> shotRefs;
   ShipRecord* dockedStation = nullptr;
@@ -194,7 +189,6 @@ bool ReadShipsForSale(Stage& st, StationMarket* market) {
     ShipImageRefs refs{};
     if (!ReadShipImage(st.r, ship, &refs)) return st.Fail("the file ends early");
     const uint32_t seed = ship->seed;
-    const int32_t charge = ship->hyperdriveCooldown;
     HullDef* hull = FindHullById(refs.hull);
     std::memset(ship, 0, sizeof *ship);
     if (!hull) return st.Fail("a ship for sale of no hull");
@@ -202,18 +196,9 @@ bool ReadShipsForSale(Stage& st, StationMarket* market) {
     ship->seed = seed;
     ship->hull = hull;
     ship->flightMode = kFlightFlying;
-    st.g->forSale.push_back({ship, charge});
+    st.g->forSale.push_back(ship);
   }
   return true;
-}
-
-// The outfit follows from the seed and hull; only the hyperdrive's charge is drawn at random,
-// so it is taken from the file: the ship for sale is the one that was saved.
-void RebuildShipForSale(const StagedSale& sale) {
-  ShipRecord* ship = sale.ship;
-  OutfitShipForRole(ship);
-  ship->freeBerths = static_cast<int32_t>(ship->hull->berths);
-  if (ship->hyperdriveSlot) ship->hyperdriveCooldown = sale.hyperdriveCharge;
 }
 
 bool ReadMarket(Stage& st, ShipRecord* ship) {
@@ -564,7 +549,7 @@ LoadedPlace InstallStagedGame(StagedGame* g) {
     *PlayerSpriteHandle(&gPlayerState, k) = n == kNoOrdinal ? nullptr : nodes[n];
   }
   for (const StagedShip& s : g->allShips) FixUpLoadedShipLinks(s.ship, s.refs, g->topShips, nodes);
-  for (const StagedSale& sale : g->forSale) RebuildShipForSale(sale);
+  for (ShipRecord* ship : g->forSale) RebuildShipForSale(ship);
 
   // Each shot pushed at the head, the last first: the list comes back in its saved order, so a
   // loaded game moves its shots as the saved one would have.
@@ -596,4 +581,20 @@ void RestartSavedSoundEffects() {
     StopSoundSlot(&slot);
     ResumeSoundSlot(&slot);
   }
+}
+
+void RebuildShipForSale(ShipRecord* ship) {
+  if (!ship || !ship->hull) return;
+  const uint32_t seed = ship->seed;
+  HullDef* const hull = ship->hull;
+  ShipRecord* const next = ship->next;
+  ClearItemStacks(ship);
+  std::memset(ship, 0, sizeof *ship);
+  ship->self = ship;
+  ship->seed = seed;
+  ship->hull = hull;
+  ship->next = next;
+  ship->flightMode = kFlightFlying;
+  OutfitShipForRole(ship);
+  ship->freeBerths = static_cast<int32_t>(hull->berths);
 }

@@ -36,3 +36,7 @@ LoadedPlace InstallStagedGame(StagedGame* game);
 // Plays every global sound effect that was playing when the game was saved, from where it was;
 // every other one is stopped.
 void RestartSavedSoundEffects();
+// A ship for sale as a loaded game brings it back: its seed and hull kept, everything else
+// cleared, and the outfit drawn again from them (with what the outfit draws from RANMAR, such
+// as its drive's charge). The install does this for every ship for sale, in the file's order.
+void RebuildShipForSale(ShipRecord* ship);

@@ -44,15 +44,14 @@ bool NameByte(uint8_t b) {
 }
 
 // The name as the field lets it be typed, whatever put it there: no byte the field refuses,
-// no spaces at either end, at most the field's length.
+// at most the field's length. Blanks stay where they were typed.
 void SanitisePilotName(char* name) {
   char clean[sizeof gPlayerState.pilotName] = {};
   size_t n = 0;
   for (const char* p = name; *p && n < kMaxEditCharacters; ++p) {
     const auto b = static_cast<uint8_t>(*p);
-    if (NameByte(b) && !(n == 0 && b == ' ')) clean[n++] = static_cast<char>(b);
+    if (NameByte(b)) clean[n++] = static_cast<char>(b);
   }
-  while (n > 0 && clean[n - 1] == ' ') clean[--n] = 0;
   std::memcpy(name, clean, sizeof clean);
 }
 
@@ -63,20 +62,11 @@ void ApplyPilotNameRules(UiSystem* ui) {
   char* name = gPlayerState.pilotName;
   SanitisePilotName(name);
   if (name[0] == 0) {
-    // Nothing typed over a name the field held (Enter pressed once more after the name was
-    // confirmed, then again or a click away): that name stays, typed or drawn. Only a pilot
-    // without one is given the person whose seed is the next game id.
-    char held[sizeof gPlayerState.pilotName];
-    std::memcpy(held, ui->editBackup, sizeof held);
-    held[sizeof held - 1] = 0;
-    SanitisePilotName(held);
-    if (held[0] != 0) {
-      std::memcpy(name, held, sizeof held);
-    } else {
-      ++gPlayerState.gameId;
-      const CrewMember pilot{gPlayerState.gameId, 0, 0, 0, nullptr};
-      MakePersonName(&pilot, name);
-    }
+    // No name typed: the new game's pilot is the person whose seed is the next game id (the
+    // field showed itself empty while typing; Esc would have given the old name back).
+    ++gPlayerState.gameId;
+    const CrewMember pilot{gPlayerState.gameId, 0, 0, 0, nullptr};
+    MakePersonName(&pilot, name);
     RemoveElementSprites(ui, ui->windows[kCharacterPageWindow].focus);
     DrawUiElement(ui, ui->windows[kCharacterPageWindow].focus);
   }

@@ -1,6 +1,5 @@
-// The rules of a confirmed pilot's name on the title screens' character page: an entry that
-// leaves the name empty keeps the name the field held before, or, when it held none, fills in
-// one for the new game; and four phrases unlock their cheats once a run.
+// The rules of a confirmed pilot's name on the title screens' character page: an empty name is
+// filled in with one drawn for the next game id; and four phrases unlock their cheats once a run.
 #pragma once
 #include "engine/ui/ui_records.h"
 

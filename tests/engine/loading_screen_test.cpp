@@ -77,25 +77,16 @@ TEST_F(LoadingScreen, LaterRunsShowGlowTitleAndBarsAndTickEveryTenth) {
   EXPECT_FLOAT_EQ(gEngine.view[2][3], 7.0f);
   EXPECT_FLOAT_EQ(gEngine.lights[2].z, -7.0f);
   const float x0 = gProgressBarSprite->x;
-  GfxClearCalls();
-  AdvanceHandClock(33);
-  for (int i = 0; i < 9; ++i) TickLoadingScreen();
-  EXPECT_EQ(Count(GfxOp::Present), 0u);
-  TickLoadingScreen();
-  EXPECT_EQ(Count(GfxOp::Present), 1u);
-  EXPECT_EQ(Count(GfxOp::DrawPrimitive), 6u);
-  EXPECT_FLOAT_EQ(gProgressBarSprite->x, x0 + 0.11976048f);
-  // Ten more loads sooner than two refreshes after move the bar but draw nothing; the next load
-  // after that draws where it got to.
-  GfxClearCalls();
-  AdvanceHandClock(32);
-  for (int i = 0; i < 10; ++i) TickLoadingScreen();
-  EXPECT_EQ(Count(GfxOp::Present), 0u);
-  EXPECT_FLOAT_EQ(gProgressBarSprite->x, x0 + 2 * 0.11976048f);
-  AdvanceHandClock(1);
-  for (int i = 0; i < 10; ++i) TickLoadingScreen();
-  EXPECT_EQ(Count(GfxOp::Present), 1u);
-  EXPECT_FLOAT_EQ(gProgressBarSprite->x, x0 + 3 * 0.11976048f);
+  // Every tenth load draws a frame with the bar moved on, however soon after the last.
+  for (uint32_t frame = 1; frame <= 3; ++frame) {
+    GfxClearCalls();
+    for (int i = 0; i < 9; ++i) TickLoadingScreen();
+    EXPECT_EQ(Count(GfxOp::Present), 0u);
+    TickLoadingScreen();
+    EXPECT_EQ(Count(GfxOp::Present), 1u);
+    EXPECT_EQ(Count(GfxOp::DrawPrimitive), 6u);
+    EXPECT_FLOAT_EQ(gProgressBarSprite->x, x0 + frame * 0.11976048f);
+  }
   SetHandClock(false);
   // Without a progress sprite nothing moves and nothing is drawn.
   gProgressBarSprite = nullptr;

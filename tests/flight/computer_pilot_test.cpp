@@ -390,11 +390,12 @@ TEST_F(ComputerPilot, ToTheApproachPointThrustsOnlyWhenFacingItAndHandsOverClose
   EXPECT_EQ(s->tag, station->tag);
 }
 
-// A port held is a station closed to everybody else: a pilot keeps one only while it flies to
-// its approach point, and takes one only when it can fly there. Each case starts with a ship on
-// its way to the point of port 0 (or close to the station asking, for the last ones), changes
-// one thing and runs two updates of the pilot.
-TEST_F(ComputerPilot, APilotHoldsAPortOnlyWhileItCanFlyToTheApproachPoint) {
+// A pilot given a port keeps it when it leaves the approach for a fight, a pick-up or a
+// summons (its next request, the station turning on it, the write-back or the jump give it
+// back), but a ship that cannot fly neither takes a port nor keeps one. Each case starts with a
+// ship on its way to the point of port 0 (or close to the station asking, for the last ones),
+// changes one thing and runs two updates of the pilot.
+TEST_F(ComputerPilot, APilotKeepsItsPortThroughAFightOrASummonsButNotOnceItCannotFly) {
   struct Case {
     const char* what;
     uint32_t state;                          // where the ship starts: 3, or 2 asking
@@ -405,18 +406,29 @@ TEST_F(ComputerPilot, APilotHoldsAPortOnlyWhileItCanFlyToTheApproachPoint) {
       {"flying to the point", kAiToApproachPoint, [](ShipRecord*, ShipRecord*) {}, true},
       {"the generator empty but working", kAiToApproachPoint, [](ShipRecord* s, ShipRecord*) { s->energy = 0; }, true},
       {"turned on an attacker", kAiToApproachPoint,
-       [this](ShipRecord* s, ShipRecord*) { AddShipTarget(s, Flying(&hull, 30.0f, 0.0f, 0)); }, false},
+       [this](ShipRecord* s, ShipRecord*) { AddShipTarget(s, Flying(&hull, 30.0f, 0.0f, 0)); }, true},
       {"sent to hail the player", kAiToApproachPoint,
        [](ShipRecord* s, ShipRecord*) {
          s->aiState = kAiIntercept;
          s->aiTimer = 50;
        },
+       true},
+      {"off to pick something up", kAiToApproachPoint, [](ShipRecord* s, ShipRecord*) { s->aiState = kAiCollect; },
+       true},
+      {"the station turned on it", kAiToApproachPoint, [](ShipRecord* s, ShipRecord* st) { AddShipTarget(st, s); },
        false},
-      {"its thruster damaged", kAiToApproachPoint, [](ShipRecord* s, ShipRecord*) { s->thrusterSlot->flags |= kStackDamaged; }, false},
+      {"its thruster damaged", kAiToApproachPoint,
+       [](ShipRecord* s, ShipRecord*) { s->thrusterSlot->flags |= kStackDamaged; }, false},
       {"its generator out and no energy left", kAiToApproachPoint,
        [](ShipRecord* s, ShipRecord*) {
          s->generatorSlot->flags |= kStackDamaged;
          s->energy = 0;
+       },
+       false},
+      {"in a fight, its thruster shot away", kAiToApproachPoint,
+       [this](ShipRecord* s, ShipRecord*) {
+         AddShipTarget(s, Flying(&hull, 30.0f, 0.0f, 0));
+         s->thrusterSlot->flags |= kStackDamaged;
        },
        false},
       {"asking, able to fly", kAiApproach, [](ShipRecord*, ShipRecord*) {}, true},

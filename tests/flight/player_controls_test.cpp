@@ -654,24 +654,38 @@ TEST_F(PlayerControlsTest, FighterLaunchNeedsATargetAndWaitsForAFreePort) {
   EXPECT_EQ(player->aiState, kAiDecide);   // no target: straight back
   ShipRecord* enemy = Ship(4.0f, 0.0f);
   player->targets[0] = enemy;
-  ShipRecord* craft = AppendHangarRecord(player);
-  ASSERT_NE(craft, nullptr);
-  craft->role = kRoleCraft;
-  craft->hull = &hull;
-  craft->freeBerths = 1;
-  craft->captain = AddCrewMember(craft, 7, kCrewOnDuty);   // a craft without a pilot stays in
-  ASSERT_NE(craft->captain, nullptr);
+  // In the hangar: a piloted craft, a rock taken aboard and a craft nobody is at the helm of.
+  ShipRecord* hangar[3] = {};
+  for (ShipRecord*& h : hangar) {
+    h = AppendHangarRecord(player);
+    ASSERT_NE(h, nullptr);
+    h->role = kRoleCraft;
+    h->hull = &hull;
+    h->freeBerths = 1;
+  }
+  ShipRecord *piloted = hangar[0], *rock = hangar[1], *pilotless = hangar[2];
+  rock->role = kRoleAsteroid;
+  piloted->captain = AddCrewMember(piloted, 7, kCrewOnDuty);
+  ASSERT_NE(piloted->captain, nullptr);
   Key(kActionLaunchFighters, true);
   Step();   // hull without ports: the launch waits
   EXPECT_EQ(player->aiState, kAiLaunchFighters);
   EXPECT_EQ(player->aiTimer, kPlayerFighterPortWait);
-  EXPECT_EQ(player->hangar, craft);
+  EXPECT_EQ(player->hangar, piloted);
   Key(kActionLaunchFighters, false);
-  hull.portCount = 1;
+  hull.portCount = 2;
   for (int i = 0; i <= kPlayerFighterPortWait; ++i) Step();
   EXPECT_EQ(player->aiState, kAiDecide);
-  EXPECT_EQ(player->hangar, nullptr);
-  EXPECT_EQ(craft->targets[0], enemy);
+  // Every craft went out, in the hangar's order, the one without a pilot too; the rock stays.
+  EXPECT_EQ(player->hangar, rock);
+  EXPECT_EQ(rock->next, nullptr);
+  std::vector<ShipRecord*> out;
+  for (ShipRecord* s = gShipList; s; s = s->next)
+    if (s == piloted || s == pilotless) out.push_back(s);
+  EXPECT_EQ(out, (std::vector<ShipRecord*>{piloted, pilotless}));
+  for (ShipRecord* c : {piloted, pilotless}) EXPECT_EQ(c->targets[0], enemy);
+  player->hangar = nullptr;
+  std::free(rock);
 }
 
 }  // namespace

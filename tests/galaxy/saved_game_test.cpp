@@ -3,6 +3,8 @@
 // loader's refusal of damaged files with the world left untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -38,6 +40,7 @@
 #include "galaxy/station_stock.h"
 #include "galaxy/traffic_image.h"
 #include "platform/clock.h"
+#include "support/sale_ships.h"
 
 namespace {
 
@@ -188,6 +191,11 @@ class SavedGame : public ShipTest {
     EXPECT_EQ(gPlayerState.playerShip, place.playerShip);
     return Compose(place.dockedStation, place.playerShip);
   }
+  // The world saved as it stands, its ships for sale first drawn as the load will draw them.
+  static Bytes ComposeForTheRoundTrip(const ShipRecord* docked, const ShipRecord* shown) {
+    RedrawShipsForSaleAsALoadWill();
+    return Compose(docked, shown);
+  }
 };
 
 TEST_F(SavedGame, AnEmptyWorldLaysEveryBlockAtItsPlace) {
@@ -275,7 +283,7 @@ TEST_F(SavedGame, ACareerInSpaceLoadsAndSavesToTheSameBytes) {
   FlyCareer();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(gShotList, nullptr) << "no shot in flight";
-  const Bytes first = Compose(nullptr, player);
+  const Bytes first = ComposeForTheRoundTrip(nullptr, player);
   KeepAsFuzzSeed("in_space", first);
   const uint32_t ships = CountShips(gShipList), shots = [] {
     uint32_t n = 0;
@@ -302,12 +310,13 @@ TEST_F(SavedGame, ACareerDockedWithMissionsCraftAndPeopleLoadsAndSavesToTheSameB
   FlyCareer();
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(MoveShipToHangar(player, station));
-  const Bytes first = Compose(station, player);
+  const Bytes first = ComposeForTheRoundTrip(station, player);
   KeepAsFuzzSeed("docked", first);
   EXPECT_EQ(U32At(first, 0), static_cast<uint32_t>(ShipOrdinal(gShipList, station)));
   EXPECT_EQ(U32At(first, 30 + kPlayerImageShip), static_cast<uint32_t>(ShipOrdinal(station->hangar, player)));
   const uint32_t stationPlace = static_cast<uint32_t>(ShipOrdinal(gShipList, station));
   const uint32_t forSale = CountShips(station->market->shipsForSale);
+  ASSERT_GT(forSale, 0u);
   const Bytes second = LoadAndSaveAgain(first);
   EXPECT_EQ(FirstDifference(first, second), "");
   ShipRecord* loadedStation = gShipList;
@@ -331,6 +340,35 @@ TEST_F(SavedGame, ACareerDockedWithMissionsCraftAndPeopleLoadsAndSavesToTheSameB
   EXPECT_EQ(loadedPlayer->missions->next->target, &gTraffic[900]);
 }
 
+// A ship for sale comes back as its seed and hull make it, its hyperdrive charge drawn with
+// the outfit: a charge the file holds is not kept (one no drive could hold shows it).
+TEST_F(SavedGame, AShipForSaleDrawsItsHyperdriveChargeAfreshOnLoading) {
+  FlyCareer(20);
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<ShipRecord*> forSale = ShipsForSale();
+  ASSERT_FALSE(forSale.empty());
+  std::vector<int32_t> outfits;   // the drive each has, 0 for none
+  for (ShipRecord* s : forSale) {
+    outfits.push_back(s->hyperdriveSlot ? static_cast<int32_t>(s->hyperdriveSlot->item->id) : 0);
+    s->hyperdriveCooldown = -7;
+  }
+  ASSERT_NE(std::count(outfits.begin(), outfits.end(), 0), static_cast<std::ptrdiff_t>(outfits.size()));
+  const Bytes first = Compose(nullptr, player);
+  std::string why;
+  StagedGame* g = StageSavedGame(first.data(), first.size(), &why);
+  ASSERT_NE(g, nullptr) << why;
+  ResetGame();
+  InstallStagedGame(g);
+  forSale = ShipsForSale();
+  ASSERT_EQ(forSale.size(), outfits.size());
+  for (size_t i = 0; i < forSale.size(); ++i) {
+    const ShipRecord* s = forSale[i];
+    EXPECT_EQ(s->hyperdriveSlot ? static_cast<int32_t>(s->hyperdriveSlot->item->id) : 0, outfits[i]);
+    EXPECT_GE(s->hyperdriveCooldown, 0);
+    EXPECT_LE(s->hyperdriveCooldown, s->hyperdriveSlot ? s->hyperdriveSlot->item->chargeTime : 0);
+  }
+}
+
 TEST_F(SavedGame, AnArcadeGameLoadsAndSavesToTheSameBytes) {
   ClearPlayerState(&gPlayerState);
   gPlayerState.gameMode = kGameModeArcade;
@@ -342,7 +380,7 @@ TEST_F(SavedGame, AnArcadeGameLoadsAndSavesToTheSameBytes) {
   CreateHUD(&gPlayerState);
   EnterSector(gTraffic[0].sectorX < 0 ? 14 : gTraffic[0].sectorX, gTraffic[0].sectorY < 0 ? 14 : gTraffic[0].sectorY);
   StartNextArcadeWave();
-  const Bytes first = Compose(nullptr, gPlayerState.playerShip);
+  const Bytes first = ComposeForTheRoundTrip(nullptr, gPlayerState.playerShip);
   KeepAsFuzzSeed("arcade", first);
   const Bytes second = LoadAndSaveAgain(first);
   EXPECT_EQ(FirstDifference(first, second), "");
@@ -509,7 +547,7 @@ TEST_F(SavedGame, AMostWantedListWhoseBountiesChangedSinceItsLastUpdateStillLoad
   UpdateMostWantedList(&gTraffic[11]);
   gTraffic[10].bounty = 0;
   gTraffic[11].bounty = 900;
-  const Bytes first = Compose(nullptr, player);
+  const Bytes first = ComposeForTheRoundTrip(nullptr, player);
   const Bytes second = LoadAndSaveAgain(first);
   EXPECT_EQ(FirstDifference(first, second), "");
   EXPECT_EQ(gMostWanted[0], &gTraffic[10]);

@@ -244,6 +244,43 @@ TEST_F(ScreenLists, PopupButtonsFollowTheEntryOfTheRowUnderThem) {
   popup.elements[1].inUse = 0;
   panel(kUiPanelUpgrade, kUiListEquipment, 5);
   EXPECT_FALSE(popup.elements[1].inUse);
+  // The three people's popups: with nobody on the row (an empty list, a row past it) no button
+  // changes, whatever state it was left in; somebody on it sets them.
+  for (uint32_t e = 2; e < 9; ++e)
+    SetElementBehaviour(&popup.elements[e], kUiYes, 0, kUiActionNone, kUiActionNone, kUiActionNone, 0);
+  const auto buttons = [&] {
+    std::string b;
+    for (uint32_t e = 0; e < 9; ++e) b += popup.elements[e].inUse ? (popup.elements[e].focusable ? 'F' : 's') : '-';
+    return b;
+  };
+  ui->selectedCraft = &craft;
+  const struct {
+    UiPanelKind kind;
+    UiListKind list;
+  } people[] = {
+      {kUiPanelCrew, kUiListCrew}, {kUiPanelCraftCrew, kUiListCraftCrew}, {kUiPanelCrewForHire, kUiListCrewForHire}};
+  for (const auto& k : people)
+    for (uint32_t entry : {0u, 7u})
+      for (const char* set : {"FFFFFFFFF", "---------", "F-s-F-s-F"}) {
+        SCOPED_TRACE(std::to_string(k.kind) + " entry " + std::to_string(entry) + " from " + set);
+        for (uint32_t e = 0; e < 9; ++e) {
+          popup.elements[e].inUse = set[e] == '-' ? 0 : kUiYes;
+          popup.elements[e].focusable = set[e] == 'F' ? kUiYes : 0;
+        }
+        panel(k.kind, k.list, entry);
+        EXPECT_EQ(buttons(), set);
+      }
+  CrewMember wounded{77, 0, kCrewOnDuty, kCrewWounded, nullptr};
+  ship.crew = &wounded;
+  for (uint32_t e = 0; e < 9; ++e) popup.elements[e].inUse = popup.elements[e].focusable = 0;
+  panel(kUiPanelCrew, kUiListCrew, 0);   // docked: dismiss, relieve and heal
+  EXPECT_EQ(buttons(), "-F---FF--");
+  ship.crew = nullptr;
+  craft.crew = &wounded;
+  panel(kUiPanelCraftCrew, kUiListCraftCrew, 0);   // on duty aboard a craft: only the relief
+  EXPECT_EQ(buttons().substr(0, 3), "-F-");
+  craft.crew = nullptr;
+  ui->selectedCraft = nullptr;
   for (uint32_t k = 0; k < kUiPanelKindCount; ++k) gUiPanelRoutines[k] = nullptr;
 }
 

@@ -130,15 +130,19 @@ TEST_F(PilotName, AnEmptyNameMovesTheGameIdOnAndOtherPagesAreLeftAlone) {
   EXPECT_EQ(gPlayerState.gameId, 1u);
   Confirm("");   // the bank here has no name lists, so the generated name is empty again
   EXPECT_EQ(gPlayerState.gameId, 2u);
-  // An entry that typed nothing over a name the field held keeps that name, and the game id.
+  // An entry that typed nothing over a name the field held draws a pilot just the same.
   std::strcpy(gTitleUi.editBackup, "Kit Rowe");
   Confirm("");
-  EXPECT_STREQ(gPlayerState.pilotName, "Kit Rowe");
-  EXPECT_EQ(gPlayerState.gameId, 2u);
+  EXPECT_STRNE(gPlayerState.pilotName, "Kit Rowe");
+  EXPECT_EQ(gPlayerState.gameId, 3u);
   gTitleUi.editBackup[0] = '\0';
+  // Blanks alone are a name as typed.
+  Confirm("   ");
+  EXPECT_STREQ(gPlayerState.pilotName, "   ");
+  EXPECT_EQ(gPlayerState.gameId, 3u);
   gTitleUi.currentWindow = 9;   // the galaxy page's seed text
   Confirm("");
-  EXPECT_EQ(gPlayerState.gameId, 2u);
+  EXPECT_EQ(gPlayerState.gameId, 3u);
   Confirm("Silver Harbor");
   EXPECT_EQ(gun->damage, 30);
 }
@@ -146,7 +150,7 @@ TEST_F(PilotName, AnEmptyNameMovesTheGameIdOnAndOtherPagesAreLeftAlone) {
 TEST_F(PilotName, ANameKeepsOnlyWhatTheFieldTakesBeforeItCanNameAFile) {
   const std::pair<std::string, std::string> cases[] = {
       {"Kit Rowe", "Kit Rowe"},
-      {"  Kit Rowe  ", "Kit Rowe"},
+      {"  Kit  Rowe  ", "  Kit  Rowe  "},   // blanks as typed
       {"../../etc/passwd", "....etcpasswd"},
       {"C:\\Games\\*.dat", "CGames.dat"},
       {"Kit\x80Rowe\xff", "KitRowe"},

@@ -17,6 +17,7 @@
 #include "engine/text_bank.h"
 #include "engine/ui/ui_messages.h"
 #include "engine/ui/ui_windows.h"
+#include "flight/pilots/player_controls.h"
 #include "flight/ships/crew.h"
 #include "flight/ships/hangar_craft.h"
 #include "flight/ships/item_stacks.h"
@@ -603,7 +604,7 @@ TEST_F(CrewServices, APilotlessCraftWaitsForItsPilotOnlyWhileItCanBeCrewed) {
 
 // The two states that used to keep the player from ever leaving: an empty craft and a mother
 // ship with nobody but its pilot, in space and at a police station (no hiring there). The way
-// out opens and the craft stays in the hangar, also when the fighters are sent out.
+// out opens and the craft stays in the hangar; sent out with the fighters, it goes.
 TEST_F(CrewServices, AnEmptyCraftNobodyCanCrewNeverKeepsThePlayerFromLeaving) {
   StartInFlight();
   OnlyThePilot(player);
@@ -615,22 +616,7 @@ TEST_F(CrewServices, AnEmptyCraftNobodyCanCrewNeverKeepsThePlayerFromLeaving) {
   ASSERT_EQ(gSystemFrameFn, &RunFlightFrame);
   EXPECT_EQ(player->hangar, craft);
 
-  for (ShipRecord* s = gShipList; s; s = s->next)
-    if (s != player && s != station && s->body) player->targets[0] = s;
-  ASSERT_NE(player->targets[0], nullptr);
-  // The starting hull has no port of its own: lend it one, so that only the craft's own state
-  // keeps it in.
-  const uint32_t ports = player->hull->portCount;
-  player->hull->portCount = 1;
-  player->aiState = kAiLaunchFighters;
-  player->aiTimer = 0;
-  Passes(3);
-  player->hull->portCount = ports;
-  EXPECT_EQ(player->hangar, craft) << "a craft without anybody aboard was launched";
-  EXPECT_FALSE(InList(gShipList, craft));
-  player->targets[0] = nullptr;
-  player->aiState = kAiDecide;
-
+  const uint32_t role = station->role;
   station->role = kRolePoliceStation;
   DockInFlight();
   ASSERT_EQ(ui->currentWindow, kStationPage);
@@ -640,6 +626,22 @@ TEST_F(CrewServices, AnEmptyCraftNobodyCanCrewNeverKeepsThePlayerFromLeaving) {
   EXPECT_TRUE(InList(gShipList, player));
   EXPECT_EQ(player->aiState, kAiLaunchOut);
   EXPECT_EQ(player->hangar, craft);
+  station->role = role;
+
+  // The fighters sent out (the launch key's work, in any mode): the craft goes too.
+  for (ShipRecord* s = gShipList; s; s = s->next)
+    if (s != player && s != station && s->body) player->targets[0] = s;
+  ASSERT_NE(player->targets[0], nullptr);
+  // The starting hull has no port of its own: lend it one.
+  const uint32_t ports = player->hull->portCount;
+  player->hull->portCount = 1;
+  player->aiState = kAiLaunchFighters;
+  player->aiTimer = 0;
+  UpdatePlayerShipControls(player);
+  player->hull->portCount = ports;
+  player->aiState = kAiLaunchOut;   // on its way out of the station's port
+  EXPECT_EQ(player->hangar, nullptr) << "the craft without anybody aboard stayed in";
+  EXPECT_TRUE(InList(gShipList, craft));
 }
 
 TEST_F(CrewServices, ThePersonPanelSaysWhoTheyAreTheirTradeWageAndTreatment) {

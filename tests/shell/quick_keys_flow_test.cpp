@@ -1,7 +1,7 @@
 // Keys as a quick or habitual player presses them, through the whole program on the null
 // backend: a pilot's name typed fast on the character page, and Return pressed twice where a
-// habit presses it twice (after the name, on the save button, on the quit button). Nothing is
-// lost, nothing happens twice.
+// habit presses it twice (after the name, on the save button, on the quit button). Nothing
+// happens twice; a name entry confirmed empty draws a pilot, as it does the first time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,18 +54,22 @@ class QuickKeys : public WholeProgramTest {
   }
 };
 
-TEST_F(QuickKeys, ANameTypedFastArrivesInOrderAndReturnTwiceKeepsIt) {
+TEST_F(QuickKeys, ANameTypedFastArrivesInOrderAndAnEntryConfirmedEmptyDrawsAPilot) {
   StartAtTitle();
   if (HasFatalFailure()) return;
+  constexpr uint8_t kEsc = 1;
   struct Case {
     const char* what;
     std::vector<std::vector<uint8_t>> returns;   // the taps of Return, a pass for each group
+    int leave;                                   // another entry begun: left by 0 nothing, 1 Esc, 2 a click
+    bool drawn;                                  // the name confirmed empty: a pilot is drawn for it
   };
   const Case cases[] = {
-      {"Return once", {{kEnter}}},
-      {"Return twice between two reads", {{kEnter, kEnter}}},
-      {"Return twice", {{kEnter}, {kEnter}}},
-      {"Return three times", {{kEnter}, {kEnter}, {kEnter}}},
+      {"Return once", {{kEnter}}, 0, false},
+      {"Return twice between two reads", {{kEnter, kEnter}}, 0, false},
+      {"Return twice, then Esc", {{kEnter}, {kEnter}}, 1, false},
+      {"Return twice, then a click", {{kEnter}, {kEnter}}, 2, true},
+      {"Return three times", {{kEnter}, {kEnter}, {kEnter}}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,14 +86,25 @@ TEST_F(QuickKeys, ANameTypedFastArrivesInOrderAndReturnTwiceKeepsIt) {
       for (uint8_t key : group) TapHandKey(key);
       Passes(2);
     }
-    // A second Return began another entry; a click leaves it, typing nothing.
-    if (gTitleUi.inputState == kUiInputTextEntry) {
-      HandInput().mouseTaps[0] = 0x80;
+    // A second Return began another entry, which shows only its placeholder: Esc gives the
+    // name back, a click confirms it empty.
+    if (c.leave != 0) {
+      ASSERT_EQ(gTitleUi.inputState, kUiInputTextEntry);
+      EXPECT_EQ(std::string(gPlayerState.pilotName), "*");
+      if (c.leave == 1) TapHandKey(kEsc);
+      else HandInput().mouseTaps[0] = 0x80;
       Passes(2);
     }
     ASSERT_EQ(gTitleUi.inputState, kUiInputMenus);
-    EXPECT_EQ(std::string(gPlayerState.pilotName), "Zora Quinlax");
-    EXPECT_EQ(gPlayerState.gameId, gameId) << "no pilot drawn in place of the name";
+    const std::string name = gPlayerState.pilotName;
+    if (c.drawn) {
+      EXPECT_NE(name, "Zora Quinlax");
+      EXPECT_FALSE(name.empty()) << "an empty name is filled in";
+      EXPECT_EQ(gPlayerState.gameId, gameId + 1);
+    } else {
+      EXPECT_EQ(name, "Zora Quinlax");
+      EXPECT_EQ(gPlayerState.gameId, gameId) << "no pilot drawn in place of the name";
+    }
     // On to the new pilot's page, which names the pilot once.
     Press(kDown);
     ASSERT_EQ(page.focus, kConfirmButton);
@@ -97,7 +112,7 @@ TEST_F(QuickKeys, ANameTypedFastArrivesInOrderAndReturnTwiceKeepsIt) {
     ASSERT_EQ(gTitleUi.currentWindow, kTitleNewPilotWindow);
     const std::vector<std::string> pilot = PanelText(kTitleNewPilotWindow, gTahomaFont);
     ASSERT_FALSE(pilot.empty());
-    EXPECT_EQ(pilot[0], "Pilot: Zora Quinlax");
+    EXPECT_EQ(pilot[0], "Pilot: " + name);
   }
 }
 

@@ -40,6 +40,7 @@
 #include "support/port_slide.h"
 #include "support/program_fixture.h"
 #include "support/replay.h"
+#include "support/sale_ships.h"
 #include "support/test_support.h"
 
 namespace {
@@ -114,6 +115,21 @@ class SavedGameFlow : public WholeProgramTest {
     EXPECT_EQ(ui.shownMessage.messageLines[1], line2);
   }
 
+  // A ship for sale comes back from a save drawn afresh from its seed and hull (its drive's
+  // charge from RANMAR): drawn now as the load will draw it, with RANMAR
+  // kept for the load, it comes back as it was.
+  void DrawShipsForSaleAsTheLoadWill() {
+    RedrawShipsForSaleAsALoadWill();
+    ranmarForTheLoad = SaveRanmar();
+    haveRanmarForTheLoad = true;
+  }
+  void LoadSavedGameAsDrawn() {
+    if (haveRanmarForTheLoad) RestoreRanmar(ranmarForTheLoad);
+    LoadSavedGame(&gTitleUi);
+  }
+  RanmarState ranmarForTheLoad{};
+  bool haveRanmarForTheLoad = false;
+
   // From the ship screens to the title, its load page, and the first row pressed.
   void LoadFirstSaveFromTheTitle() {
     QuitToTitleFromShipScreen(&gShipUi);
@@ -126,13 +142,14 @@ class SavedGameFlow : public WholeProgramTest {
       if (page.elements[e].active && page.elements[e].listRow && page.elements[e].value == 0) row = e;
     ASSERT_LT(row, kUiElementCount) << "the load page shows no row";
     page.focus = row;
-    LoadSavedGame(&gTitleUi);
+    LoadSavedGameAsDrawn();
   }
 };
 
 TEST_F(SavedGameFlow, ACareerSavedDockedResumesDockedAsItWasAndSavesTheSameFile) {
   StartInFlight();
   Dock();
+  DrawShipsForSaleAsTheLoadWill();
   PressSave();
   ExpectMessage(gShipUi, "[SAVE GAME]", 3, 0);
   const std::string file = OnlySave();
@@ -162,6 +179,7 @@ TEST_F(SavedGameFlow, ACareerSavedDockedResumesDockedAsItWasAndSavesTheSameFile)
 TEST_F(SavedGameFlow, ASoundPlayingAtTheLoadIsNotTakenIntoTheResumedCareer) {
   StartInFlight();
   Dock();
+  DrawShipsForSaleAsTheLoadWill();
   PressSave();
   const std::string file = OnlySave();
   const std::string first = dir.Read(file.c_str());
@@ -183,7 +201,7 @@ TEST_F(SavedGameFlow, ASoundPlayingAtTheLoadIsNotTakenIntoTheResumedCareer) {
   UiWindow& page = gTitleUi.windows[kTitleSavedGamesWindow];
   for (uint32_t e = 0; e < kUiElementCount; ++e)
     if (page.elements[e].active && page.elements[e].listRow && page.elements[e].value == 0) page.focus = e;
-  LoadSavedGame(&gTitleUi);
+  LoadSavedGameAsDrawn();
   ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
   EXPECT_EQ(AudioGetStatus(gSoundSlots[quiet].buffer) & kAudioStatusPlaying, 0u);
   PressSave();
@@ -193,6 +211,7 @@ TEST_F(SavedGameFlow, ASoundPlayingAtTheLoadIsNotTakenIntoTheResumedCareer) {
 TEST_F(SavedGameFlow, ACareerSavedInSpaceResumesInFlightWithoutASectorEntry) {
   StartInFlight();
   OpenScreensInSpace();
+  DrawShipsForSaleAsTheLoadWill();
   PressSave();
   ExpectMessage(gShipUi, "[SAVE GAME]", 3, 0);
   const std::string file = OnlySave();

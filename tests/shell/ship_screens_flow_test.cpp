@@ -396,8 +396,12 @@ TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {
   enter(kSaveQuitPopup, opening(kSaveQuitPopup, kQuitToTitleMessage));
   ASSERT_EQ(gShipUi.currentWindow, kQuitToTitleMessage);
   ASSERT_EQ(E(kQuitToTitleMessage, 1).enterArgument.callback, &QuitToTitleFromShipScreen);
+  ASSERT_GT(gGameTick, 1u);
   enter(kQuitToTitleMessage, 1);
   EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
+  // The quit resets the career's clock, and the update that left still counts, as every update
+  // of the screens does.
+  EXPECT_EQ(gGameTick, 1u);
   EXPECT_EQ(gShipList, nullptr);
   EXPECT_EQ(gEngine.parkedSprites, nullptr);
   EXPECT_EQ(gEngine.mapSprites, nullptr);

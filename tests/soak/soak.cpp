@@ -49,6 +49,7 @@
 #include "shell/app_shell.h"
 #include "support/game_checks.h"
 #include "support/replay.h"
+#include "support/sale_ships.h"
 
 namespace {
 
@@ -536,6 +537,9 @@ std::string SaveRoundTrip(uint32_t plantedFault) {
   ShipRecord* const shown = screens ? gShipUi.shownShip : gPlayerState.playerShip;
   const SpriteNode* scene = screens ? gEngine.parkedSprites : gEngine.mainSprites;
   std::vector<uint8_t> first, second;
+  // A ship for sale comes back drawn afresh from its seed and hull: drawn now as the load will
+  // draw it, it comes back as it was.
+  RedrawShipsForSaleAsALoadWill();
   if (!ComposeSavedGame(station, shown, scene, &first)) return "the career could not be put in a saved game";
   std::string why;
   StagedGame* staged = StageSavedGame(first.data(), first.size(), &why);

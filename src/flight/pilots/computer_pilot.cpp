@@ -409,8 +409,8 @@ void Approach(ShipRecord* ship) {
 
 void ToApproachPoint(ShipRecord* ship) {
   const View v = Look(ship);
-  // Without thrust (or the energy for it, its generator out) the ship would drift holding the
-  // port for good: it gives up, and the port goes back in the next update.
+  // Without thrust (or the energy for it, its generator out) the ship gives up; its port went
+  // back before this step.
   if (!v.t || !CanFly(ship)) return FallBack(ship);
   const ShipRecord* t = v.t;
   const float tx = t->body ? t->body->x : 0.0f, ty = t->body ? t->body->y : 0.0f;
@@ -760,10 +760,10 @@ void ArmNextLauncher(ShipRecord* ship) {
 
 void UpdateAiShip(ShipRecord* ship) {
   if (!ship) return;
-  // A computer pilot holds a port only while it flies to the port's approach point: one that
-  // turned to a fight, a pick-up or anything else would keep the station closed to everybody
-  // for as long as that lasts.
-  if (ship->portStation && ship->aiState != kAiToApproachPoint) ReleaseDockingPort(ship);
+  // A port stays held through a fight, a pick-up or a summons (the next request, the station
+  // turning on the ship, the write-back or the jump give it back), but a ship that can no
+  // longer fly would hold it for good: it lets it go.
+  if (ship->portStation && !CanFly(ship)) ReleaseDockingPort(ship);
   switch (ship->aiState) {
     case kAiDecide: Decide(ship); break;
     case kAiApproach: Approach(ship); break;

@@ -468,8 +468,7 @@ void LaunchFighters(ShipRecord* ship) {
   }
   for (ShipRecord* craft = ship->hangar; craft;) {
     ShipRecord* next = craft->next;   // the launch takes the craft out of the hangar
-    // A craft left with nobody at its helm stays in the hangar.
-    if (craft->role == kRoleCraft && craft->captain) {
+    if (craft->role == kRoleCraft) {
       if (!AssignDockingPort(craft, ship)) {
         ship->aiTimer = kPlayerFighterPortWait;
         return;

@@ -203,7 +203,7 @@ void RunShipScreenFrame() {
     PollInput();
     if (stayed) TestShipStatusKey(&gShipUi);
     RecoverLostDevice();
-    if (gSystemFrameFn != RunTitleFrame) ++gGameTick;
+    ++gGameTick;   // also in the update that leaves for the title
   }
   FinishFrame(gHyperMap.open && gSystemFrameFn == RunShipScreenFrame ? DrawShipScreenMapScene : nullptr);
 }

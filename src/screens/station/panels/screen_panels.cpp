@@ -29,41 +29,42 @@ void CargoPanel(UiSystem* ui) {
 void StationGoodsPanel(UiSystem* ui) { DrawCargoInfoPanel(ui, kCargoPanelStation); }
 
 // The person popup's buttons: eject in space (never from a life pod), dismiss and heal while
-// docked, the hand-overs by the station's kind, and one of the four duty buttons by state.
+// docked, the hand-overs by the station's kind, and one of the four duty buttons by state. With
+// nobody on the row the buttons stay as they were.
 void PersonPanel(UiSystem* ui) {
   enum { kEject, kDismiss, kImprison, kLiberate, kAssign, kRelieve, kHeal, kToPolice, kToPirates };
   const CrewMember* p = DrawCrewInfoPanel(ui, kCrewPanelShownShip);
+  if (!p) return;
   UiElement* e = CurrentUiWindow(ui).elements;
   const bool docked = ui->dockedStation != nullptr;
-  const bool working = p && (p->state == kCrewOnDuty || p->state == kCrewOffDuty);
-  const bool aboard = p && (p->state == kCrewPassenger || p->state == kCrewPrisoner);
+  const bool working = p->state == kCrewOnDuty || p->state == kCrewOffDuty;
+  const bool aboard = p->state == kCrewPassenger || p->state == kCrewPrisoner;
   const uint32_t role = docked ? ui->dockedStation->role : 0;
-  Enable(e[kEject], p && !docked && !(ui->shownShip && ui->shownShip->role == kRoleLifePod));
+  Enable(e[kEject], !docked && !(ui->shownShip && ui->shownShip->role == kRoleLifePod));
   Enable(e[kDismiss], docked && working);
-  Enable(e[kHeal], docked && p && (p->flags & kCrewWounded));
+  Enable(e[kHeal], docked && (p->flags & kCrewWounded));
   Enable(e[kToPolice], aboard && role == kRolePoliceStation);
   Enable(e[kToPirates], aboard && role == kRolePirateBase);
-  Enable(e[kRelieve], p && p->state == kCrewOnDuty);
-  Enable(e[kAssign], p && p->state == kCrewOffDuty);
-  Enable(e[kImprison], p && p->state == kCrewPassenger);
-  Enable(e[kLiberate], p && p->state == kCrewPrisoner);
+  Enable(e[kRelieve], p->state == kCrewOnDuty);
+  Enable(e[kAssign], p->state == kCrewOffDuty);
+  Enable(e[kImprison], p->state == kCrewPassenger);
+  Enable(e[kLiberate], p->state == kCrewPrisoner);
 }
 
 // A craft's person: on duty, only the relief; anyone else, the post and the move aboard.
 void CraftPersonPanel(UiSystem* ui) {
   enum { kAssign, kRelieve, kToMotherShip };
   const CrewMember* p = DrawCrewInfoPanel(ui, kCrewPanelSelectedCraft);
+  if (!p) return;
   UiElement* e = CurrentUiWindow(ui).elements;
-  const bool onDuty = p && p->state == kCrewOnDuty;
+  const bool onDuty = p->state == kCrewOnDuty;
   Enable(e[kRelieve], onDuty);
-  Enable(e[kAssign], p && !onDuty);
-  Enable(e[kToMotherShip], p && !onDuty);
+  Enable(e[kAssign], !onDuty);
+  Enable(e[kToMotherShip], !onDuty);
 }
 
-void HirePanel(UiSystem* ui) {
-  const CrewMember* p = DrawCrewInfoPanel(ui, kCrewPanelForHire);
-  Enable(CurrentUiWindow(ui).elements[0], p != nullptr);
-}
+// The hire button is the popup's own: the person's panel changes none of it.
+void HirePanel(UiSystem* ui) { DrawCrewInfoPanel(ui, kCrewPanelForHire); }
 
 // A fitted item: repair only while docked and only when it is damaged.
 void ShowRepairButton(UiSystem* ui, const ItemStack* s) {

@@ -1,0 +1,58 @@
+// A ship for sale comes back from a saved game as its seed and hull make it, what its outfit
+// draws from RANMAR (its drive's charge) drawn afresh. To compare a world before a save with the world
+// after its load, the ships for sale are first drawn again as the load will draw them, and
+// RANMAR set back to where it stood: the load that follows then draws them alike.
+#pragma once
+#include <cstring>
+#include <vector>
+
+#include "engine/random.h"
+#include "flight/ships/ship_list.h"
+#include "flight/ships/ship_record.h"
+#include "galaxy/save_loader.h"
+
+namespace sale_ships_detail {
+inline void Collect(ShipRecord* list, std::vector<ShipRecord*>* out, int depth) {
+  for (ShipRecord* s = list; s && depth < 300; s = s->next) {
+    if (s->market)
+      for (ShipRecord* f = s->market->shipsForSale; f; f = f->next) out->push_back(f);
+    Collect(s->hangar, out, depth + 1);
+  }
+}
+}   // namespace sale_ships_detail
+
+// Every ship for sale of the markets of the ship list (and of the ships in its hangars), in the
+// order a saved game holds them.
+inline std::vector<ShipRecord*> ShipsForSale() {
+  std::vector<ShipRecord*> out;
+  sale_ships_detail::Collect(gShipList, &out, 0);
+  return out;
+}
+
+struct RanmarState {
+  float u[98];
+  uint32_t i97, j97;
+  float c;
+};
+inline RanmarState SaveRanmar() {
+  RanmarState r{};
+  std::memcpy(r.u, gRanmarU, sizeof r.u);
+  r.i97 = gRanmarI97;
+  r.j97 = gRanmarJ97;
+  r.c = gRanmarC;
+  return r;
+}
+inline void RestoreRanmar(const RanmarState& r) {
+  std::memcpy(gRanmarU, r.u, sizeof r.u);
+  gRanmarI97 = r.i97;
+  gRanmarJ97 = r.j97;
+  gRanmarC = r.c;
+}
+
+// The ships for sale drawn again as the next load will draw them (from RANMAR as it stands now),
+// and RANMAR put back.
+inline void RedrawShipsForSaleAsALoadWill() {
+  const RanmarState r = SaveRanmar();
+  for (ShipRecord* s : ShipsForSale()) RebuildShipForSale(s);
+  RestoreRanmar(r);
+}

@@ -14,6 +14,9 @@ static_assert(kSubTahomaFirstSlot + kTahomaGlyphCount <= kHeadingFirstSlot, "Sub
 static_assert(kHeadingFirstSlot + kHeadingGlyphCount <= kModelSlotCount, "Heading glyphs run past the model table");
 static_assert(kObjectSlotCount <= kTahomaFirstSlot, "object models run into the glyph slots");
 static_assert(kProgressBarSlot < kObjectSlotCount && kFlareFirstSlot + kFlareCount <= kObjectSlotCount);
+static_assert(kTitleMessageBackgroundSlot >= kHeadingFirstSlot + kHeadingGlyphCount &&
+                  kTitleMessageBackgroundSlot < kModelSlotCount,
+              "the title's message background lies in a glyph run or past the table");
 
 std::string Numbered(const char* stem, int n, int digits) {
   std::string s = std::to_string(n);
@@ -135,9 +138,11 @@ const std::array<ModelSlotName, kObjectSlotCount>& ModelSlotNames() {
   return table;
 }
 
+const ModelSlotName kTitleMessageBackgroundName{"Icons", "SubWindow16x5Title"};
+
 std::string ModelSlotPath(uint32_t slot) {
-  if (slot >= kObjectSlotCount) return "";
-  const ModelSlotName& n = ModelSlotNames()[slot];
+  if (slot >= kObjectSlotCount && slot != kTitleMessageBackgroundSlot) return "";
+  const ModelSlotName& n = slot < kObjectSlotCount ? ModelSlotNames()[slot] : kTitleMessageBackgroundName;
   return std::string("Objects\\") + n.folder + "\\" + n.name + ".hec";
 }
 

@@ -41,9 +41,17 @@ struct ModelSlotName {
   std::string name;     // without extension (e.g. "Flare1")
 };
 
+// The one model past the object table, in the first free slot after the glyph runs: the title's
+// message boxes' background. The title's pages and the ship screens' lie differently round the
+// message box (the controls rows begin left of it, where the ship panel's lines end; the ship
+// lists' rows go on below it, where the new pilot's lines begin), so each has its own, and the
+// ship screens keep the object table's. Never saved: only screen sprites use it.
+constexpr uint32_t kTitleMessageBackgroundSlot = 768;
+extern const ModelSlotName kTitleMessageBackgroundName;
+
 // Slot n's folder and name, n = 0..423.
 const std::array<ModelSlotName, kObjectSlotCount>& ModelSlotNames();
-// "Objects\<folder>\<name>.hec" of slot n.
+// "Objects\<folder>\<name>.hec" of slot n (an object slot or the title's message background).
 std::string ModelSlotPath(uint32_t slot);
 
 struct GlyphRun {

@@ -2,6 +2,7 @@
 
 #include "engine/engine_record.h"
 #include "engine/fonts.h"
+#include "engine/model_slots.h"
 #include "engine/settings.h"
 #include "engine/text_bank.h"
 #include "engine/ui/ui_records.h"
@@ -73,13 +74,19 @@ void ListRows(UiWindow& w, UiListKind kind, UiActionKind enter, UiArgument argum
   ScrollArrow(w, 7, 29.5f, 18, false);
 }
 
+// The title's message boxes have a background of their own, shaped for the title's pages.
+void TitleMessageBox(UiWindow& w) {
+  MessageBox(w);
+  w.background = &gEngine.models[kTitleMessageBackgroundSlot];
+}
+
 void DefineMessageWindows() {
   UiWindow& message = Window(kTitleMessageWindow);
-  MessageBox(message);
+  TitleMessageBox(message);
   Button(message, 0, 11.5f, 3.5f, kUiBoxPopupButton, 1, kUiActionCloseOverlay, {});
 
   UiWindow& random = Window(kTitleRandomCharacterWindow);
-  MessageBox(random);
+  TitleMessageBox(random);
   // The message stands in the character page's place, so going back draws the page again
   // rather than uncovering nothing.
   random.backAction = kUiActionReplace;

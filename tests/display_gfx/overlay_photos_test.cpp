@@ -23,6 +23,7 @@
 #include "screens/station/ship_actions.h"
 #include "screens/station/ship_screen_switch.h"
 #include "screens/station/ship_windows.h"
+#include "screens/title_actions.h"
 #include "screens/title_state.h"
 #include "screens/title_windows.h"
 #include "screens/ui_systems.h"
@@ -179,6 +180,12 @@ void PhotographTheOverlays(int language) {
     ExpectCovers("title-message", kTitleMessageWindow, {kTitleMainMenu});
   }
   CloseCurrentWindow(&gTitleUi);
+  // "More help" over the control keys, whose rows begin left of the message box.
+  ShowPage(&gTitleUi, kTitleControlsWindow);
+  ShowMoreControlHelp(&gTitleUi);
+  ASSERT_EQ(gTitleUi.currentWindow, kTitleMessageWindow);
+  ExpectCovers("controls-help", kTitleMessageWindow, {kTitleControlsWindow});
+  CloseCurrentWindow(&gTitleUi);
   ShowPage(&gTitleUi, kTitleMainMenu);
 
   // A new game, launched, and docked at a station of its sector: a trade station has a
@@ -249,6 +256,11 @@ void PhotographTheOverlays(int language) {
     OpenWindow(ui, p.popup);
     ExpectCovers(p.name, p.popup, {p.page});
   }
+  // A message over the mission board, whose second row of two lines goes on below the box.
+  ShowPage(ui, kMissionBoardWindow);
+  ASSERT_GE(ui->windows[kMissionBoardWindow].listLength, 2u) << "the board has fewer than two offers";
+  ShowMessage(ui, "[BUY SHIP]", 1, 0, 0);
+  ExpectCovers("mission-board-message", kShipMessageWindow, {kMissionBoardWindow});
   ShowPage(ui, kShipsForSaleWindow);
   OpenWindow(ui, kShipForSalePopup);
   player->credits = 0;

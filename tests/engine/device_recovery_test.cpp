@@ -20,6 +20,7 @@ class DeviceRecovery : public GfxTest {
       s.textureId = slot % 3 ? 4 + slot % 5 : 0;
       scratch.Write(HostName(slot), HecFile(s));
     }
+    scratch.Write(HostName(kTitleMessageBackgroundSlot), HecFile(s));
     ASSERT_TRUE(LoadAllModels());
   }
   static std::string HostName(uint32_t slot) {
@@ -51,6 +52,7 @@ TEST_F(DeviceRecovery, LostThenResettableReloadsEverySlot) {
   EXPECT_EQ(Count(GfxOp::Reset), 1u);
   EXPECT_EQ(n->model, &gEngine.models[200]);
   for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) ASSERT_NE(gEngine.models[slot].vertexCount, 0u) << slot;
+  EXPECT_NE(gEngine.models[kTitleMessageBackgroundSlot].vertexCount, 0u);
   EXPECT_EQ(gEngine.models[200].kind, before.kind);
   EXPECT_EQ(gEngine.models[200].textureId, before.textureId);
   EXPECT_EQ(gEngine.models[200].startVertex, before.startVertex);

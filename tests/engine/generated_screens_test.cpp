@@ -35,8 +35,8 @@ uint32_t SlotOf(const std::string& name) {
 }
 
 // Reads a model of the game folder, its vertices and, when it has them, its images.
-bool Load(const std::string& name, Loaded* out) {
-  const GeneratedModel g = LoadGeneratedModel(SlotOf(name));
+bool Load(uint32_t slot, Loaded* out) {
+  const GeneratedModel g = LoadGeneratedModel(slot);
   if (!g.ok) return false;
   out->header = g.header;
   for (const ModelVertex& v : g.vertices) out->xyuv.insert(out->xyuv.end(), {v.x, v.y, v.u, v.v});
@@ -51,6 +51,7 @@ bool Load(const std::string& name, Loaded* out) {
   }
   return true;
 }
+bool Load(const std::string& name, Loaded* out) { return Load(SlotOf(name), out); }
 
 // Mean difference between two columns (or, transposed, two rows) of the image.
 float LineDifference(const Loaded& m, uint32_t a, uint32_t b, bool rows) {
@@ -148,16 +149,18 @@ const BoxCase kBoxes[] = {
     {376, 0.125f, 1 / 12.0f},    {378, 0.25f, 1 / 12.0f},     {380, 0.375f, 1 / 12.0f}, {382, 0.5f, 1 / 12.0f},
     {384, 0.75f, 1 / 12.0f},     {386, 1.0f, 1 / 12.0f},      {388, 1.28125f, 1 / 6.0f}, {390, 0.25f, 1 / 12.0f},
 };
-// The three window backgrounds: the page, the popup and the message box, and the sides of each
-// that have a shadow past the frame: none above a popup, whose frame meets a row of the page,
-// nor left of or below a message box, whose frame meets rows and lines there.
+// The window backgrounds: the page, the popup and the message boxes of the ship screens and of
+// the title, and the sides of each that have a shadow past the frame: none above a popup, whose
+// frame meets a row of the page, nor left of or below a message box, whose frame meets rows and
+// lines there.
 struct WindowCase {
   BoxCase box;
   bool left, top, right, bottom;
 };
 const WindowCase kWindows[] = {{{365, 2.0f, 2.0f}, true, true, true, true},
                                {{366, 1.125f, 0.75f}, true, false, true, true},
-                               {{367, 1.0f, 5 / 12.0f}, false, true, true, false}};
+                               {{367, 1.0f, 5 / 12.0f}, false, true, true, false},
+                               {{kTitleMessageBackgroundSlot, 1.0f, 5 / 12.0f}, false, true, true, false}};
 
 // Where a texture coordinate of a nine-sliced window lands on the screen along one axis: the
 // vertices at coordinate 0 and 0.5 (the first half) or 0.5 and 1 (the second) span it linearly.
@@ -181,10 +184,9 @@ float SlicedPlace(const Loaded& m, bool vertical, float t) {
 TEST_F(GeneratedScreens, WindowFramesStandInTheirLayoutBoxesWithAShadowPastThem) {
   for (const WindowCase& w : kWindows) {
     const BoxCase& b = w.box;
-    const std::string name = ModelSlotNames()[b.slot].name;
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(ModelSlotPath(b.slot));
     Loaded m;
-    ASSERT_TRUE(Load(name, &m));
+    ASSERT_TRUE(Load(b.slot, &m));
     ASSERT_GT(m.edge, 8u);
     EXPECT_EQ(m.header.kind, 3u);
     EXPECT_EQ(m.header.depthWrite, kHecDepthAlways) << "a window hides what lies under it";
@@ -211,6 +213,12 @@ TEST_F(GeneratedScreens, WindowFramesStandInTheirLayoutBoxesWithAShadowPastThem)
     EXPECT_TRUE(!w.left || left > 2u) << "no shadow to the left of the frame";
     EXPECT_TRUE(!w.top || top > 2u) << "no shadow above the frame";
   }
+  // The title's message box is drawn where the ship screens' is in the list's order (by its
+  // texture id), among the window backgrounds, before the box looks laid over them.
+  Loaded ship, title, look;
+  ASSERT_TRUE(Load(367, &ship) && Load(kTitleMessageBackgroundSlot, &title) && Load(368, &look));
+  EXPECT_EQ(title.header.textureId, ship.header.textureId);
+  EXPECT_LT(title.header.textureId, look.header.textureId);
 }
 
 TEST_F(GeneratedScreens, BoxLooksFillTheirLayoutBoxesFromTheTopLeft) {

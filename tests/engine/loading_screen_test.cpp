@@ -113,13 +113,14 @@ TEST_F(LoadingScreen, AMissingSlotStopsTheTableAndLeavesTheRestEmpty) {
 }
 
 // The table reports one load per object slot and one per font to the hook start-up installs,
-// and stops reporting where it stops loading; without a hook it loads just the same.
+// and stops reporting where it stops loading; without a hook it loads just the same. The
+// title's message background past the object slots loads with them, unreported.
 TEST_F(LoadingScreen, TheModelTableReportsEachLoadToTheHook) {
   static uint32_t reports;
   reports = 0;
   BringUp();
-  for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
-    std::string p = ModelSlotPath(slot);
+  for (uint32_t slot = 0; slot <= kObjectSlotCount; ++slot) {
+    std::string p = ModelSlotPath(slot < kObjectSlotCount ? slot : kTitleMessageBackgroundSlot);
     for (char& c : p)
       if (c == '\\') c = '/';
     if (slot != 100) scratch.Write(p, HecFile(HecFixture{}));
@@ -140,6 +141,7 @@ TEST_F(LoadingScreen, TheModelTableReportsEachLoadToTheHook) {
   EXPECT_TRUE(LoadAllModels());
   EXPECT_EQ(reports, 0u);
   EXPECT_NE(gEngine.models[kObjectSlotCount - 1].vertexCount, 0u);
+  EXPECT_NE(gEngine.models[kTitleMessageBackgroundSlot].vertexCount, 0u);
 }
 
 TEST(ModelSlots, NamesAndGlyphRuns) {
@@ -162,6 +164,7 @@ TEST(ModelSlots, NamesAndGlyphRuns) {
   EXPECT_EQ(ModelSlotPath(415), "Objects\\Clouds\\NebulaFore4.hec");
   EXPECT_EQ(ModelSlotPath(kIntroGlowBackSlot), "Objects\\Intro\\IntroGlowBack.hec");
   EXPECT_EQ(ModelSlotPath(kProgressBarSlot), "Objects\\Intro\\Progress2.hec");
+  EXPECT_EQ(ModelSlotPath(kTitleMessageBackgroundSlot), "Objects\\Icons\\SubWindow16x5Title.hec");
   EXPECT_EQ(ModelSlotPath(kObjectSlotCount), "");
   // The named slots hold what their names say.
   const std::pair<uint32_t, const char*> named[] = {

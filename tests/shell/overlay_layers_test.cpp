@@ -150,12 +150,9 @@ TEST_F(ShipScreensFlow, EveryOverlayOfTheShipScreensCoversThePageItOpensOver) {
   for (uint32_t w = 0; w < kShipWindowCount; ++w)
     EXPECT_NE(std::find(reached.begin(), reached.end(), w), reached.end()) << "no road reaches window " << w;
   EXPECT_GT(roads.size(), 70u);
-  // The message box's background is the title's too, and as low as this board's rows of two
-  // lines begin it would cut a line of the new pilot's page: the board's top row meets it.
-  const std::vector<std::pair<uint32_t, uint32_t>> mayCut = {{kShipMessageWindow, kMissionBoardWindow}};
   for (const Road& r : roads) {
     Go(ui, r);
-    ExpectStackCovers(r.Stack(), r.Name(), mayCut);
+    ExpectStackCovers(r.Stack(), r.Name());
   }
 }
 
@@ -180,12 +177,9 @@ TEST_F(WholeProgramTest, EveryOverlayOfTheTitleCoversThePageItOpensOver) {
     for (uint32_t w : r.Stack()) reached.push_back(w);
   for (uint32_t w : {kTitleMessageWindow, kTitleRandomCharacterWindow, kTitleGraveWindow, kTitleOwnGraveWindow})
     EXPECT_NE(std::find(reached.begin(), reached.end(), w), reached.end()) << "no road reaches window " << w;
-  // The controls page's rows begin left of the message box, where on the ship screens the
-  // panel's figures end: the box, one for both, stops at its frame there and cuts the rows' ends.
-  const std::vector<std::pair<uint32_t, uint32_t>> mayCut = {{kTitleMessageWindow, kTitleControlsWindow}};
   for (const Road& r : roads) {
     Go(ui, r);
-    ExpectStackCovers(r.Stack(), r.Name(), mayCut);
+    ExpectStackCovers(r.Stack(), r.Name());
   }
 }
 

@@ -89,10 +89,7 @@ inline std::vector<uint32_t> WindowsOnScreen() {
 // but the cursors, in front of all; and each window's own sprites stand in front of every
 // window under it, so nothing of those hides them. What the background overlaps of an element
 // under it, it overlaps whole: no line or button is cut in half at its edge.
-// mayCut names the pairs of a top window and a window under it whose elements its background
-// may cut: the cases the one background of a kind cannot help, told where they are listed.
-inline void ExpectStackCovers(const std::vector<uint32_t>& bottomToTop, const std::string& road,
-                              const std::vector<std::pair<uint32_t, uint32_t>>& mayCut = {}) {
+inline void ExpectStackCovers(const std::vector<uint32_t>& bottomToTop, const std::string& road) {
   SCOPED_TRACE(road);
   const std::vector<PlacedSprite> all = PlacedScreenSprites();
   std::vector<uint32_t> present = WindowsOnScreen(), expected = bottomToTop;
@@ -156,7 +153,6 @@ inline void ExpectStackCovers(const std::vector<uint32_t>& bottomToTop, const st
     for (size_t i = 0; i < all.size(); ++i) {
       const PlacedSprite& p = all[i];
       if (std::find(first, end, p.window) == end || p.node->tag == UiBackgroundTag(p.window)) continue;
-      if (std::find(mayCut.begin(), mayCut.end(), std::pair{top, p.window}) != mayCut.end()) continue;
       const auto slot = static_cast<uint32_t>(p.node->model - gEngine.models);
       if (slot == kUiCursorSlot || slot == kUiCursorTwinSlot || !p.box.Overlaps(back->box)) continue;
       const bool panel = p.node->tag == UiPanelTag(p.window);

@@ -26,17 +26,21 @@ struct WindowMargins {
   float left, top, right, bottom;
 };
 // The shadow round a window, outside its frame. None above a popup, whose frame meets a row of
-// the page, nor at the left of a message box, whose frame meets the page's rows there, nor below
-// it, where a line of the new pilot's page starts just under it.
+// the page, nor at the left of a message box, whose frame meets the ship lists' rows there, nor
+// below it, where a line of the new pilot's page starts just under it.
 constexpr WindowMargins kPageShadow{12, 4, 12, 4}, kPopupShadow{12, 0, 12, 4}, kMessageShadow{0, 4, 12, 0};
 // How far round its frame a window's background reaches, clear beyond the shadow: it writes
 // depth there too, so what of the page it overlaps is hidden whole rather than cut at the frame.
 // A popup stands over the right of a page's list, over its footer's help lines and its Back and
 // Help buttons: it reaches over the rows to their left end, up over a row of two lines that its
 // frame meets, and over the footer to the screen's bottom. A message box stands over rows that
-// reach past its right side and under the line above it; below it reaches over the top of a
-// panel's line. A page fills the screen.
-constexpr WindowMargins kPopupReach{147, 40, 68, 36}, kMessageReach{0, 30, 186, 3.6f};
+// reach past its right side and under the line above it. On the ship screens it reaches down
+// over the second of the lists' rows of two lines, to where the next row begins; left of it the
+// ship panel's lines end short of its frame. On the title it reaches left over the controls
+// rows, which begin two columns before it, and down over the bottom of a new pilot's line,
+// short of the next. A page fills the screen.
+constexpr WindowMargins kPopupReach{147, 40, 68, 36}, kMessageReach{0, 30, 186, 20},
+    kTitleMessageReach{80, 30, 186, 3.6f};
 
 // The palette.
 constexpr Rgba kPanelTop{0.13f, 0.18f, 0.25f, 0.88f};
@@ -906,9 +910,11 @@ bool DrawScreenArt(const SlotArt& a, Drawn& d) {
       const size_t x = name.find('x');
       const size_t start = StartsWith(name, "Sub") ? 9 : 6;
       const float cols = std::stof(name.substr(start, x - start)), rows = std::stof(name.substr(x + 1));
-      const bool message = name == "SubWindow16x5", popup = StartsWith(name, "Sub") && !message;
+      const bool title = name == "SubWindow16x5Title", message = name == "SubWindow16x5" || title;
+      const bool popup = StartsWith(name, "Sub") && !message;
       const WindowMargins shadow = message ? kMessageShadow : popup ? kPopupShadow : kPageShadow;
-      NineSliceWindow(m, cols / 16, rows / 12, 64, shadow, message ? kMessageReach : popup ? kPopupReach : shadow);
+      const WindowMargins reach = title ? kTitleMessageReach : message ? kMessageReach : popup ? kPopupReach : shadow;
+      NineSliceWindow(m, cols / 16, rows / 12, 64, shadow, reach);
       WindowFace(*texture(128), 128, shadow);
     } else {
       // Box looks: "Icon0400x0100" is 4 columns by 1 row (hundredths of a grid cell); the

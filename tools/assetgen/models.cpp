@@ -1,6 +1,7 @@
-// The model pass: a .hec file for each of the 424 object slots and the BMP textures they
-// name, plus the three global stage-1 textures. Each model is a first drawing of what its
-// name says, with the model kind, blend and texture id its use calls for.
+// The model pass: a .hec file for each of the 424 object slots and the title's message
+// background, and the BMP textures they name, plus the three global stage-1 textures. Each
+// model is a first drawing of what its name says, with the model kind, blend and texture id
+// its use calls for.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -95,8 +96,11 @@ bool GenerateModels(const GeneratorContext& ctx) {
     std::string colourImage, alphaImage;
   };
   std::map<std::vector<uint8_t>, Written> written;
-  for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
-    const ModelSlotName& n = names[slot];
+  // The object slots, then the title's message background past them (its look is the ship
+  // screens' message box's, so it takes that texture and its place in the drawing order).
+  for (uint32_t k = 0; k <= kObjectSlotCount; ++k) {
+    const uint32_t slot = k < kObjectSlotCount ? k : kTitleMessageBackgroundSlot;
+    const ModelSlotName& n = k < kObjectSlotCount ? names[k] : kTitleMessageBackgroundName;
     Drawn d = Draw(slot, n);
     HecModel& m = d.model;
     m.depthWrite = DepthWrite(n, m.kind);
@@ -143,6 +147,6 @@ bool GenerateModels(const GeneratorContext& ctx) {
   return true;
 }
 
-GeneratorRegistration gModels("models", "models-13", 10, GenerateModels);
+GeneratorRegistration gModels("models", "models-14", 10, GenerateModels);
 
 }  // namespace

@@ -70,8 +70,8 @@ class SavedGameFlow : public WholeProgramTest {
     if (HasFatalFailure()) return;
     player = gPlayerState.playerShip;
     ASSERT_NE(player, nullptr);
-    station = FirstMarketStation(true);
-    ASSERT_NE(station, nullptr) << "the first sector has no trade station";
+    station = FirstMarketStation(false);
+    ASSERT_NE(station, nullptr) << "the first sector has no station";
   }
 
   // Docked as a flight ends at a station: the autopilot's last slide into the port.

@@ -447,7 +447,7 @@ TEST_F(ShipScreensFlow, EveryPageAndPopupOfTheTwoFirstPagesIsReachedByKeysAndEsc
   // and the save-and-quit popup.
   ASSERT_TRUE(station->role == kRoleTradeStation || station->role == kRolePoliceStation);
   EXPECT_EQ(reached, station->role == kRoleTradeStation ? "1 2 9 14 15 16 1 2 3 4 5 7 6 25 "
-                                                           : "1 2 9 10 24 16 1 2 3 4 5 7 6 25 ");
+                                                        : "1 2 9 10 24 16 1 2 3 4 5 7 6 25 ");
 }
 
 TEST_F(ShipScreensFlow, AFailedFinesRollEndsTheCareerOnTheGraveyardPage) {

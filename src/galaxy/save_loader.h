@@ -37,6 +37,6 @@ LoadedPlace InstallStagedGame(StagedGame* game);
 // every other one is stopped.
 void RestartSavedSoundEffects();
 // A ship for sale as a loaded game brings it back: its seed and hull kept, everything else
-// cleared, and the outfit drawn again from them (with what the outfit draws from RANMAR, such
-// as its drive's charge). The install does this for every ship for sale, in the file's order.
+// cleared, and the outfit drawn again from them (with its armour count and its drive's charge
+// drawn from RANMAR). The install does this for every ship for sale, in the file's order.
 void RebuildShipForSale(ShipRecord* ship);

@@ -127,10 +127,27 @@ void MeasureRecord(TrafficRecord* rec) {
   std::memset(&ship, 0, sizeof ship);
 }
 
-// The measurements of a sizing batch, one per kind and hull met so far.
+// What RanmarBelow(n) would give now, drawing nothing.
+uint32_t PeekRanmarBelow(uint32_t n) {
+  float u = gRanmarU[gRanmarI97] - gRanmarU[gRanmarJ97];
+  u += (u <= 0.0f) ? 1.0f : 0.0f;
+  float c = gRanmarC - gRanmarCd;
+  c += (c < 0.0f) ? gRanmarCm : 0.0f;
+  u -= c;
+  u += (u < 0.0f) ? 1.0f : 0.0f;
+  if (n == 0) return 0;
+  const uint32_t r = static_cast<uint32_t>(static_cast<double>(u) * n);
+  return r >= n ? n - 1 : r;
+}
+
+// The measurements of a sizing batch, one per kind, hull and armour count met so far. The
+// bare outfit's first RANMAR draw, when it gets that far, is its armour count, and the rest of
+// it follows from the seed (0) and that count: the count the next draw would give is part of
+// the key, whether the outfit then draws it or not.
 struct SizeMeasure {
   uint32_t kind;
   const HullDef* hull;
+  uint32_t armour;
   uint32_t jumpRange, attack, strength;
   uint32_t ranmarDraws;   // replayed on a reuse, so RANMAR moves as a new measurement moves it
 };
@@ -149,9 +166,10 @@ void SizeRecord(TrafficRecord* rec) {
     MeasureRecord(rec);
     return;
   }
+  const uint32_t armour = PeekRanmarBelow(ArmourDrawSpan(rec->hull));
   const SizeMeasure* m = gSizeMeasures.data();
   for (const SizeMeasure* end = m + gSizeMeasures.size(); m != end; ++m)
-    if (m->kind == rec->kind && m->hull == rec->hull) {
+    if (m->kind == rec->kind && m->hull == rec->hull && m->armour == armour) {
       rec->jumpRange = m->jumpRange;
       rec->attack = m->attack;
       rec->strength = m->strength;
@@ -163,7 +181,7 @@ void SizeRecord(TrafficRecord* rec) {
   // Each draw steps i97 down by one through 97..1; an outfit draws far fewer than 97 times.
   const uint32_t ranmarDraws = (i97Before + 97 - gRanmarI97) % 97;
   if (gRandState == randBefore && MeasureDrawsNothing(rec->hull))
-    gSizeMeasures.push_back({rec->kind, rec->hull, rec->jumpRange, rec->attack, rec->strength, ranmarDraws});
+    gSizeMeasures.push_back({rec->kind, rec->hull, armour, rec->jumpRange, rec->attack, rec->strength, ranmarDraws});
 }
 
 // Whether a record of one of the kinds (a bit per ShipRole) in rec's sector takes rec's hull

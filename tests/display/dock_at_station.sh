@@ -12,10 +12,10 @@
 # player may, so that every control is a key.
 set -u
 game="$1"; game_dir="$2"; work="$3"; closer="$4"; driver="$5"; planner="$6"
-# A start 2.3 units from the first station's approach point (keldravin_dock_plan N --survey),
-# flown in one leg of 24 thrust taps, with the port granted at the first call: of the first 3000
-# seeds the plan with the least waiting (the docking key at world step 598, 12 s of flight).
-seed=895
+# A start 3.5 units from the first station's approach point (keldravin_dock_plan N --survey),
+# flown in one leg of 37 thrust taps, with the port granted at the first call: of the first 450
+# seeds the start nearest the point (the docking key at world step 1015, 20 s of flight).
+seed=247
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/game_run.sh" || exit 1
 prepare_game_folder "$game" "$game_dir" "$work"

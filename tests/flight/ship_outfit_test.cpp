@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/random.h"
 #include "flight/ship_fixture.h"
 #include "flight/ships/hangar_craft.h"
@@ -31,17 +33,47 @@ TEST_F(ShipOutfit, TheSameHullRoleAndSeedGiveTheSameOutfitWhateverTheGeneratorHe
     HullDef* hull = HullForRole(role);
     ASSERT_NE(hull, nullptr) << role;
     gGenState = 1;
+    SeedRanmar(11, 22);
     ShipRecord* a = Ship(role, hull, 4242 + role);
     OutfitShipForRole(a);
     EXPECT_EQ(gGenState, 1u) << "left as found";
     gGenState = 99999;
-    for (int i = 0; i < 37; ++i) NextRanmar();   // nor what the other generators held
+    SeedRanmar(11, 22);   // RANMAR where it was: the armour count comes out the same
     ShipRecord* b = Ship(role, hull, 4242 + role);
     OutfitShipForRole(b);
     EXPECT_EQ(Outfit(a), Outfit(b)) << role;
     EXPECT_FALSE(Outfit(a).empty()) << role;
     EXPECT_GE(a->freeCargo, 0);
   }
+}
+
+// The armour count is the outfit's first draw from RANMAR: trunc(fraction x (size / 5 + 1)),
+// so the same ship met again carries another count, never more than a fifth of its size.
+TEST_F(ShipOutfit, TheArmourCountIsDrawnFromRanmar) {
+  HullDef* hull = HullForRole(kRoleTrader);
+  ASSERT_NE(hull, nullptr);
+  bool varied = false;
+  for (uint32_t seed = 1; seed <= 60 && !varied; ++seed) {
+    std::set<uint32_t> counts;
+    for (int draw = 0; draw < 12; ++draw) {
+      SeedRanmar(static_cast<int32_t>(100 + draw), 7);
+      const uint32_t drawn = RanmarBelow(ArmourDrawSpan(hull));   // the draw the outfit will make
+      SeedRanmar(static_cast<int32_t>(100 + draw), 7);
+      ShipRecord* s = Ship(kRoleTrader, hull, seed * 7919);
+      OutfitShipForRole(s);
+      uint32_t armour = 0;
+      for (const ItemStack* st = s->items; st; st = st->next)
+        if (st->item->type == kItemArmour) armour += st->count;
+      if (s->armourSlot) {
+        EXPECT_LE(armour, drawn) << "more armour than the draw";
+        EXPECT_LE(armour, static_cast<uint32_t>(hull->size / 5));
+        counts.insert(armour);
+      }
+      DestroyShip(s);
+    }
+    varied = counts.size() > 1;
+  }
+  EXPECT_TRUE(varied) << "no seed's armour count followed RANMAR";
 }
 
 TEST_F(ShipOutfit, StationsGetAGeneratorAndArmedTurretsButNoDriveThrusterOrGun) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numeric>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "catalogues/hull_defs.h"
@@ -23,6 +24,7 @@
 #include "flight/ships/ship_list.h"
 #include "flight/ships/ship_outfit.h"
 #include "galaxy/sector_grid.h"
+#include "galaxy/traffic_record.h"
 
 namespace {
 
@@ -209,6 +211,8 @@ TEST_F(TrafficTest, GenerationAvoidsThePlayersSector) {
 TEST_F(TrafficTest, SizingComesFromABareOutfitOfKindAndHull) {
   for (uint32_t kind : {4u, 8u, 10u, 12u}) {
     SCOPED_TRACE(kind);
+    // RANMAR as the measurement found it, for the bare outfit below to draw the same armour.
+    SeedRanmar(static_cast<int32_t>(kind), 99);
     GenerateTrafficRecord(&gTraffic[1], static_cast<int32_t>(kind));
     TrafficRecord& rec = gTraffic[1];
     // The same hull again, under another seed, measures the same.
@@ -220,6 +224,7 @@ TEST_F(TrafficTest, SizingComesFromABareOutfitOfKindAndHull) {
     ShipRecord ship{};
     ship.role = kind;
     ship.hull = rec.hull;
+    SeedRanmar(static_cast<int32_t>(kind), 99);
     OutfitShipForRole(&ship);
     int64_t armour = 0;
     for (int32_t a : ship.armourMax) armour += a;
@@ -266,22 +271,45 @@ TEST_F(TrafficTest, GenerationWithoutAHullOrKindLeavesAnEmptyRecordOffTheList) {
 }
 
 TEST_F(TrafficTest, SizingDrawsFromRanmarAsTheOutfitDoesInABatchOrNot) {
-  // Forty traders one by one, then the same forty in a sizing batch that reuses the measure of
-  // a hull met before: RANMAR must come out where the separate outfits left it.
+  // A hundred and sixty records of four kinds one by one, then the same in a sizing batch that
+  // reuses the measure of a hull met before: every record must be sized as its own outfit
+  // sizes it (its armour count drawn from RANMAR), and RANMAR must come out where the separate
+  // outfits left it.
+  struct Sized {
+    const HullDef* hull;
+    uint32_t jumpRange, attack, strength;
+    bool operator==(const Sized&) const = default;
+  };
   auto generate = [](bool batch) {
     SeedRanmar(3003, 35334);
     gRandState = 4242;
+    gPercentIndex = 0;
+    gTrafficSeedCounter = 1;
+    gNextGroupId = 20;
     if (batch) BeginTrafficSizingBatch();
-    for (uint32_t i = 1; i <= 40; ++i) GenerateTrafficRecord(&gTraffic[i], kRoleTrader);
+    std::vector<Sized> out;
+    const uint32_t kinds[] = {kRoleTrader, kRolePirate, kRolePolice, kRoleBountyHunter};
+    for (uint32_t i = 1; i <= 160; ++i) {
+      GenerateTrafficRecord(&gTraffic[i], kinds[i % 4]);
+      out.push_back({gTraffic[i].hull, gTraffic[i].jumpRange, gTraffic[i].attack, gTraffic[i].strength});
+    }
     if (batch) EndTrafficSizingBatch();
-    return NextRanmar();
+    return std::make_pair(out, NextRanmar());
   };
-  const float alone = generate(false);
-  ASSERT_GT(gTraffic[1].jumpRange, 0u);   // a trader hops: its outfit fitted a drive
-  const float batched = generate(true);
-  EXPECT_EQ(alone, batched);
+  const auto alone = generate(false);
+  ASSERT_GT(alone.first[0].jumpRange, 0u);   // it hops: its outfit fitted a drive
+  const auto batched = generate(true);
+  EXPECT_EQ(alone.second, batched.second);
+  ASSERT_EQ(alone.first.size(), batched.first.size());
+  for (size_t i = 0; i < alone.first.size(); ++i) EXPECT_TRUE(alone.first[i] == batched.first[i]) << "record " << i + 1;
+  // The armour count is drawn: one hull met twice or more comes out with more than one strength.
+  bool varied = false;
+  for (size_t i = 0; i < alone.first.size() && !varied; ++i)
+    for (size_t j = i + 1; j < alone.first.size() && !varied; ++j)
+      varied = alone.first[i].hull == alone.first[j].hull && alone.first[i].strength != alone.first[j].strength;
+  EXPECT_TRUE(varied) << "no hull's strength varied with its armour draw";
   SeedRanmar(3003, 35334);
-  EXPECT_NE(alone, NextRanmar());   // the outfits drew
+  EXPECT_NE(alone.second, NextRanmar());   // the outfits drew
 }
 
 // --- The tick ------------------------------------------------------------------------------

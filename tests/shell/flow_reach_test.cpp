@@ -64,7 +64,10 @@ struct CustomStart {
   int32_t galaxyType = -1, population = -1, density = -1, visibility = -1, asteroids = -1, nebulae = -1;
   std::string seedText;
   std::vector<SectorRecord> grid;
-  uint32_t stations = 0, chartedStations = 0, otherKinds = 0;   // otherKinds: beside police and pirates
+  uint32_t stations = 0, otherKinds = 0;   // otherKinds: beside police and pirates
+  // Charted stations away from the player's sector; the stations of that sector, all charted
+  // once the pilot is there.
+  uint32_t chartedElsewhere = 0, homeStations = 0, homeCharted = 0;
   int32_t playerSectorX = -1, playerSectorY = -1;
   int32_t flightSectorX = -1, flightSectorY = -1;
   float startX = 0, startY = 0, endX = 0, endY = 0;
@@ -95,7 +98,10 @@ TEST_P(FlowReach, ReachesWhatItsScriptDoes) {
           if (r.state == kTrafficEmpty) continue;
           if (IsStationRole(r.kind)) {
             ++seen.stations;
-            seen.chartedStations += r.reveal != 0;
+            const bool home = r.sectorX == gTraffic[0].sectorX && r.sectorY == gTraffic[0].sectorY;
+            seen.chartedElsewhere += !home && r.reveal != 0;
+            seen.homeStations += home;
+            seen.homeCharted += home && r.reveal != 0;
           }
           seen.otherKinds += r.kind != kRolePoliceStation && r.kind != kRolePirateBase && r.kind != kRolePolice &&
                              r.kind != kRolePirate;
@@ -133,10 +139,13 @@ TEST_P(FlowReach, ReachesWhatItsScriptDoes) {
     std::strncpy(gGalaxySeedString, "TYPE-SEED-HERE", sizeof gGalaxySeedString - 1);
     GenerateSectorGrid(fromOldText.data());
     EXPECT_FALSE(SameGeneratedGrid(seen.grid.data(), fromOldText.data()));
-    // The sparse stations (records 1 to 349; record 0 is the player's), none charted, and a war
-    // zone's people: police and pirates with their stations and bases, nobody else.
+    // The sparse stations (records 1 to 349; record 0 is the player's), none charted but those
+    // of the sector the pilot starts in (this galaxy has one there), and a war zone's people:
+    // police and pirates with their stations and bases, nobody else.
     EXPECT_EQ(seen.stations, 349u);
-    EXPECT_EQ(seen.chartedStations, 0u);
+    EXPECT_EQ(seen.chartedElsewhere, 0u);
+    EXPECT_GE(seen.homeStations, 1u);
+    EXPECT_EQ(seen.homeCharted, seen.homeStations);
     EXPECT_EQ(seen.otherKinds, 0u);
     // About 30 % asteroid fields and 10 % nebulae over the 841 cells.
     EXPECT_NEAR(CellsWith(seen.grid.data(), kSectorAsteroids), 252, 60);

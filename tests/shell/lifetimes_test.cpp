@@ -93,7 +93,7 @@ const MidGame kMidGames[] = {
     {"new_standard_game", 500, false},        // thrusting through the first sector
     {"arcade_two_waves", 900, false},         // the second wave fighting
     {"flight_hyperspace_jump", 116, true},    // the jump target chosen on the hyper map
-    {"flight_docking_request", 1000, false},  // the autopilot sliding the ship into the port
+    {"flight_docking_request", 460, false},   // the autopilot sliding the ship into the port
 };
 const char* const kCareerAndFlightParts[] = {"ships", "traffic", "wanted", "sectors", "player", "flight"};
 

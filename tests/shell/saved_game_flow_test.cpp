@@ -70,8 +70,8 @@ class SavedGameFlow : public WholeProgramTest {
     if (HasFatalFailure()) return;
     player = gPlayerState.playerShip;
     ASSERT_NE(player, nullptr);
-    station = FirstMarketStation(true);
-    ASSERT_NE(station, nullptr) << "the first sector has no trade station";
+    station = FirstMarketStation(false);
+    ASSERT_NE(station, nullptr) << "the first sector has no station";
   }
 
   // Docked as a flight ends at a station: the autopilot's last slide into the port.
@@ -115,8 +115,8 @@ class SavedGameFlow : public WholeProgramTest {
     EXPECT_EQ(ui.shownMessage.messageLines[1], line2);
   }
 
-  // A ship for sale comes back from a save drawn afresh from its seed and hull (its drive's
-  // charge from RANMAR): drawn now as the load will draw it, with RANMAR
+  // A ship for sale comes back from a save drawn afresh from its seed and hull (RANMAR draws
+  // its armour count and its drive's charge): drawn now as the load will draw it, with RANMAR
   // kept for the load, it comes back as it was.
   void DrawShipsForSaleAsTheLoadWill() {
     RedrawShipsForSaleAsALoadWill();

@@ -442,9 +442,12 @@ TEST_F(ShipScreensFlow, EveryPageAndPopupOfTheTwoFirstPagesIsReachedByKeysAndEsc
     }
   }
   // At a trading station: the two tabs, the shipyard, the goods market, hiring and the mission
-  // board; then from the ship page its pages and the save-and-quit popup.
-  ASSERT_EQ(station->role, kRoleTradeStation);
-  EXPECT_EQ(reached, "1 2 9 14 15 16 1 2 3 4 5 7 6 25 ");
+  // board; at a police station (the first sector's station now) the goods market and hiring
+  // give way to the most-wanted list and the legal status. Then from the ship page its pages
+  // and the save-and-quit popup.
+  ASSERT_TRUE(station->role == kRoleTradeStation || station->role == kRolePoliceStation);
+  EXPECT_EQ(reached, station->role == kRoleTradeStation ? "1 2 9 14 15 16 1 2 3 4 5 7 6 25 "
+                                                        : "1 2 9 10 24 16 1 2 3 4 5 7 6 25 ");
 }
 
 TEST_F(ShipScreensFlow, AFailedFinesRollEndsTheCareerOnTheGraveyardPage) {

@@ -1,5 +1,5 @@
-// A ship for sale comes back from a saved game as its seed and hull make it, what its outfit
-// draws from RANMAR (its drive's charge) drawn afresh. To compare a world before a save with the world
+// A ship for sale comes back from a saved game as its seed and hull make it, its armour count and
+// its drive's charge drawn afresh from RANMAR. To compare a world before a save with the world
 // after its load, the ships for sale are first drawn again as the load will draw them, and
 // RANMAR set back to where it stood: the load that follows then draws them alike.
 #pragma once

@@ -337,9 +337,12 @@ void Show(uint32_t pass) {
   for (const ShipRecord* t = gShipList; t; t = t->next) {
     uint32_t craft = 0;
     for (const ShipRecord* c = t->hangar; c; c = c->next) craft += c->role == kRoleCraft;
-    std::printf("   ship %u %s '%s' at %.2f %.2f r %.2f traffic %ld sector %d,%d craft %u\n", t->id, Kind(t->role),
-                t->name, BodyX(t), BodyY(t), t->hull ? t->hull->radius : 0.0f,
-                t->traffic ? static_cast<long>(t->traffic - gTraffic) : -1L, t->sectorX, t->sectorY, craft);
+    std::printf("   ship %u %s '%s' at %.2f %.2f r %.2f traffic %ld sector %d,%d craft %u ai %u armour %d items", t->id,
+                Kind(t->role), t->name, BodyX(t), BodyY(t), t->hull ? t->hull->radius : 0.0f,
+                t->traffic ? static_cast<long>(t->traffic - gTraffic) : -1L, t->sectorX, t->sectorY, craft,
+                static_cast<unsigned>(t->aiState), t->armour[0] + t->armour[1] + t->armour[2] + t->armour[3]);
+    for (const ItemStack* i = t->items; i; i = i->next) std::printf(" %u", i->item ? i->item->id : 0);
+    std::printf("\n");
   }
   if (p && p->hyperdriveSlot && p->hull)
     std::printf("   hyperdrive range %d cooldown %d jump sector %d,%d\n",

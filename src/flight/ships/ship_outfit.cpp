@@ -110,10 +110,9 @@ void AddExtras(ShipRecord* ship) {
     ItemDef* item = PickItem(OfTypeFitting(kExtras[e].type, ship));
     if (!item) return;
     if (kExtras[e].type == kItemArmour) {
-      const int32_t size = ship->hull ? ship->hull->size : 0;
-      // Drawn from the ship's seed like the rest of the outfit: the armour's tonnage decides
-      // which later extras still fit, so a free draw here would change the whole outfit.
-      AddUnits(ship, item, RandomBelow(&gGenState, static_cast<uint32_t>(std::max(size / 5 + 1, 0))));
+      // The one free draw of the outfit besides the drive's charge: how much armour a ship
+      // carries varies from one meeting to the next (and with it which later extras still fit).
+      AddUnits(ship, item, RanmarBelow(ArmourDrawSpan(ship->hull)));
       continue;
     }
     if (!AddItemUnit(ship, item)) return;
@@ -121,6 +120,10 @@ void AddExtras(ShipRecord* ship) {
 }
 
 }  // namespace
+
+uint32_t ArmourDrawSpan(const HullDef* hull) {
+  return static_cast<uint32_t>(std::max((hull ? hull->size : 0) / 5 + 1, 0));
+}
 
 void StripShip(ShipRecord* ship) {
   if (!ship) return;

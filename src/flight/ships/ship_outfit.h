@@ -3,11 +3,15 @@
 #pragma once
 #include <cstdint>
 
+struct HullDef;
 struct ShipRecord;
 
-// Needs hull, role and seed; the same three always give the same stacks in the same order
-// (only the armour count and the starting hyperdrive charge vary). gGenState is left as found.
+// Needs hull, role and seed; the same three always give the same items in the same order,
+// save for two draws from RANMAR: the armour count (and so which extras after it still fit)
+// and the starting hyperdrive charge. gGenState is left as found.
 void OutfitShipForRole(ShipRecord* ship);
+// The armour count of an outfit is RanmarBelow of this: 0 to a fifth of the hull's size.
+uint32_t ArmourDrawSpan(const HullDef* hull);
 // The default kit plus a hyperdrive, generator and thruster of the hull's default sizes.
 void OutfitShipCoreSystems(ShipRecord* ship);
 // One item of the ten ids (0 ends the list) that fits a free slot, in a count fitting its kind.

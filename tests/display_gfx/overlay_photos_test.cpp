@@ -18,6 +18,7 @@
 #include "engine/ui/ui_windows.h"
 #include "flight/flight_frame.h"
 #include "flight/ships/ship_record.h"
+#include "galaxy/docking_service.h"
 #include "galaxy/player_state.h"
 #include "platform/clock.h"
 #include "screens/station/ship_actions.h"
@@ -257,7 +258,12 @@ void PhotographTheOverlays(int language) {
     ExpectCovers(p.name, p.popup, {p.page});
   }
   // A message over the mission board, whose second row of two lines goes on below the box.
+  // The first station's board may hold a single offer: it is drawn anew until it holds two.
   ShowPage(ui, kMissionBoardWindow);
+  for (int i = 0; i < 50 && ui->windows[kMissionBoardWindow].listLength < 2; ++i) {
+    RefreshStationOffers(station);
+    ShowPage(ui, kMissionBoardWindow);
+  }
   ASSERT_GE(ui->windows[kMissionBoardWindow].listLength, 2u) << "the board has fewer than two offers";
   ShowMessage(ui, "[BUY SHIP]", 1, 0, 0);
   ExpectCovers("mission-board-message", kShipMessageWindow, {kMissionBoardWindow});

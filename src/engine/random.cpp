@@ -3,11 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-float gRanmarU[98];
-// The lags start in range, so a draw before the first seeding reads inside the table.
-uint32_t gRanmarI97 = 97, gRanmarJ97 = 33;
-float gRanmarC = 362436.0f / 16777216.0f, gRanmarCd = 7654321.0f / 16777216.0f, gRanmarCm = 16777213.0f / 16777216.0f;
-
 float gCosTable[kTableSize];
 float gSinTable[kTableSize];
 uint16_t gRandomAngleTable[kTableSize];
@@ -18,18 +13,54 @@ uint16_t gRandomAngleIndex, gRandomFloatIndex, gPercentIndex;
 uint32_t gRandState;
 uint32_t gGenState;
 
+namespace {
+
+constexpr float kRanmarC = 362436.0f / 16777216.0f;
+constexpr float kRanmarCd = 7654321.0f / 16777216.0f;
+constexpr float kRanmarCm = 16777213.0f / 16777216.0f;
+
+// The lags start in range, so a draw before the first seeding reads inside the table.
+RanmarState gRanmar = {{}, 97, 33, kRanmarC, kRanmarCd, kRanmarCm};
+
+// Draws counted since the process began (or the last ClearRandomState), for callers that must
+// replay the number of draws an operation made.
+uint64_t gRanmarDrawCount;
+
+// One step of the generator as the state now stands: the draw and the carry it would store.
+// The corrections are written without branches: their outcome is random, and a mispredicted
+// branch costs more than the whole step.
+struct RanmarStep {
+  float u;      // the lagged difference the table keeps
+  float c;      // the new carry
+  float draw;   // what the step gives
+};
+inline RanmarStep ComputeRanmarStep() {
+  float u = gRanmar.u[gRanmar.i97] - gRanmar.u[gRanmar.j97];
+  u += (u <= 0.0f) ? 1.0f : 0.0f;
+  float c = gRanmar.c - gRanmar.cd;
+  c += (c < 0.0f) ? gRanmar.cm : 0.0f;
+  float d = u - c;
+  d += (d < 0.0f) ? 1.0f : 0.0f;
+  return {u, c, d};
+}
+
+// trunc(u x n), kept below n even for a draw of exactly 1.0.
+inline uint32_t ScaleBelow(float u, uint32_t n) {
+  if (n == 0) return 0;
+  const uint32_t r = static_cast<uint32_t>(static_cast<double>(u) * n);
+  return r >= n ? n - 1 : r;
+}
+
+}  // namespace
+
 void ClearRandomState() {
-  std::memset(gRanmarU, 0, sizeof gRanmarU);
-  gRanmarI97 = 97;
-  gRanmarJ97 = 33;
-  gRanmarC = 362436.0f / 16777216.0f;
-  gRanmarCd = 7654321.0f / 16777216.0f;
-  gRanmarCm = 16777213.0f / 16777216.0f;
+  gRanmar = {{}, 97, 33, kRanmarC, kRanmarCd, kRanmarCm};
   std::memset(gRandomAngleTable, 0, sizeof gRandomAngleTable);
   std::memset(gRandomFloatTable, 0, sizeof gRandomFloatTable);
   std::memset(gPercentTable, 0, sizeof gPercentTable);
   gRandomAngleIndex = gRandomFloatIndex = gPercentIndex = 0;
   gRandState = gGenState = 0;
+  gRanmarDrawCount = 0;
 }
 
 void SeedRanmar(int32_t ij, int32_t kl) {
@@ -51,39 +82,33 @@ void SeedRanmar(int32_t ij, int32_t kl) {
       if ((l * m) % 64 >= 32) s += t;
       t *= 0.5f;
     }
-    gRanmarU[ii] = s;
+    gRanmar.u[ii] = s;
   }
-  gRanmarC = 362436.0f / 16777216.0f;
-  gRanmarCd = 7654321.0f / 16777216.0f;
-  gRanmarCm = 16777213.0f / 16777216.0f;
-  gRanmarI97 = 97;
-  gRanmarJ97 = 33;
+  gRanmar.c = kRanmarC;
+  gRanmar.cd = kRanmarCd;
+  gRanmar.cm = kRanmarCm;
+  gRanmar.i97 = 97;
+  gRanmar.j97 = 33;
 }
+
+RanmarState GetRanmarState() { return gRanmar; }
+void SetRanmarState(const RanmarState& state) { gRanmar = state; }
 
 float NextRanmar() {
-  // The corrections are written without branches: their outcome is random, and a
-  // mispredicted branch costs more than the whole step.
-  float u = gRanmarU[gRanmarI97] - gRanmarU[gRanmarJ97];
-  u += (u <= 0.0f) ? 1.0f : 0.0f;
-  gRanmarU[gRanmarI97] = u;
-  gRanmarI97 = gRanmarI97 <= 1 ? 97 : gRanmarI97 - 1;
-  gRanmarJ97 = gRanmarJ97 <= 1 ? 97 : gRanmarJ97 - 1;
-  float c = gRanmarC - gRanmarCd;
-  c += (c < 0.0f) ? gRanmarCm : 0.0f;
-  gRanmarC = c;
-  u -= c;
-  u += (u < 0.0f) ? 1.0f : 0.0f;
-  return u;
+  const RanmarStep s = ComputeRanmarStep();
+  gRanmar.u[gRanmar.i97] = s.u;
+  gRanmar.i97 = gRanmar.i97 <= 1 ? 97 : gRanmar.i97 - 1;
+  gRanmar.j97 = gRanmar.j97 <= 1 ? 97 : gRanmar.j97 - 1;
+  gRanmar.c = s.c;
+  ++gRanmarDrawCount;
+  return s.draw;
 }
 
-uint32_t RanmarBelow(uint32_t n) {
-  if (n == 0) {
-    NextRanmar();
-    return 0;
-  }
-  uint32_t r = static_cast<uint32_t>(static_cast<double>(NextRanmar()) * n);
-  return r >= n ? n - 1 : r;
-}
+uint32_t RanmarBelow(uint32_t n) { return ScaleBelow(NextRanmar(), n); }
+
+uint32_t PeekRanmarBelow(uint32_t n) { return ScaleBelow(ComputeRanmarStep().draw, n); }
+
+uint64_t RanmarDrawCount() { return gRanmarDrawCount; }
 
 uint32_t RanmarProduct() {
   uint32_t p = 1;

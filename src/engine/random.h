@@ -6,9 +6,15 @@
 
 constexpr uint32_t kTableSize = 65536;
 
-extern float gRanmarU[98];   // indexed 1..97
-extern uint32_t gRanmarI97, gRanmarJ97;
-extern float gRanmarC, gRanmarCd, gRanmarCm;
+// RANMAR's whole state. It lives inside this module: the rest of the program draws, peeks and
+// counts draws through the calls below, and only tests take or set it whole.
+struct RanmarState {
+  float u[98];   // indexed 1..97
+  uint32_t i97, j97;
+  float c, cd, cm;
+};
+RanmarState GetRanmarState();
+void SetRanmarState(const RanmarState& state);
 
 extern float gCosTable[kTableSize];
 extern float gSinTable[kTableSize];
@@ -34,6 +40,11 @@ void BuildTrigAndRandomTables();
 
 // trunc(NextRanmar x n), kept below n even after a draw of exactly 1.0.
 uint32_t RanmarBelow(uint32_t n);
+// What RanmarBelow(n) would give now, drawing nothing.
+uint32_t PeekRanmarBelow(uint32_t n);
+// How many times RANMAR has drawn since the process began (or ClearRandomState): the
+// difference of two readings is the number of draws in between, however many.
+uint64_t RanmarDrawCount();
 // The product of four fresh draws, each scaled to 0..65537 (not kept below it), in wrapping
 // arithmetic: the seeds start-up gives the counters and the state words.
 uint32_t RanmarProduct();

@@ -175,6 +175,17 @@ bool ReadMissions(Stage& st, MissionRecord** head) {
                   "a mission the game never makes");
 }
 
+// A ship for sale before its outfit: its seed, hull and place in the list, everything else
+// cleared.
+void BareShipForSale(ShipRecord* ship, uint32_t seed, HullDef* hull, ShipRecord* next) {
+  std::memset(ship, 0, sizeof *ship);
+  ship->self = ship;
+  ship->seed = seed;
+  ship->hull = hull;
+  ship->next = next;
+  ship->flightMode = kFlightFlying;
+}
+
 // A ship for sale comes back as its seed and hull make it: the outfit is drawn again when the
 // game is installed (the draw moves the random streams, which a refused file must not).
 bool ReadShipsForSale(Stage& st, StationMarket* market) {
@@ -188,14 +199,9 @@ bool ReadShipsForSale(Stage& st, StationMarket* market) {
     tail = &ship->next;
     ShipImageRefs refs{};
     if (!ReadShipImage(st.r, ship, &refs)) return st.Fail("the file ends early");
-    const uint32_t seed = ship->seed;
     HullDef* hull = FindHullById(refs.hull);
-    std::memset(ship, 0, sizeof *ship);
+    BareShipForSale(ship, ship->seed, hull, nullptr);
     if (!hull) return st.Fail("a ship for sale of no hull");
-    ship->self = ship;
-    ship->seed = seed;
-    ship->hull = hull;
-    ship->flightMode = kFlightFlying;
     st.g->forSale.push_back(ship);
   }
   return true;
@@ -589,12 +595,7 @@ void RebuildShipForSale(ShipRecord* ship) {
   HullDef* const hull = ship->hull;
   ShipRecord* const next = ship->next;
   ClearItemStacks(ship);
-  std::memset(ship, 0, sizeof *ship);
-  ship->self = ship;
-  ship->seed = seed;
-  ship->hull = hull;
-  ship->next = next;
-  ship->flightMode = kFlightFlying;
+  BareShipForSale(ship, seed, hull, next);
   OutfitShipForRole(ship);
   ship->freeBerths = static_cast<int32_t>(hull->berths);
 }

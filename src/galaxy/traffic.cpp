@@ -127,19 +127,6 @@ void MeasureRecord(TrafficRecord* rec) {
   std::memset(&ship, 0, sizeof ship);
 }
 
-// What RanmarBelow(n) would give now, drawing nothing.
-uint32_t PeekRanmarBelow(uint32_t n) {
-  float u = gRanmarU[gRanmarI97] - gRanmarU[gRanmarJ97];
-  u += (u <= 0.0f) ? 1.0f : 0.0f;
-  float c = gRanmarC - gRanmarCd;
-  c += (c < 0.0f) ? gRanmarCm : 0.0f;
-  u -= c;
-  u += (u < 0.0f) ? 1.0f : 0.0f;
-  if (n == 0) return 0;
-  const uint32_t r = static_cast<uint32_t>(static_cast<double>(u) * n);
-  return r >= n ? n - 1 : r;
-}
-
 // The measurements of a sizing batch, one per kind, hull and armour count met so far. The
 // bare outfit's first RANMAR draw, when it gets that far, is its armour count, and the rest of
 // it follows from the seed (0) and that count: the count the next draw would give is part of
@@ -176,10 +163,10 @@ void SizeRecord(TrafficRecord* rec) {
       for (uint32_t k = 0; k < m->ranmarDraws; ++k) NextRanmar();
       return;
     }
-  const uint32_t randBefore = gRandState, i97Before = gRanmarI97;
+  const uint32_t randBefore = gRandState;
+  const uint64_t drawsBefore = RanmarDrawCount();
   MeasureRecord(rec);
-  // Each draw steps i97 down by one through 97..1; an outfit draws far fewer than 97 times.
-  const uint32_t ranmarDraws = (i97Before + 97 - gRanmarI97) % 97;
+  const uint32_t ranmarDraws = static_cast<uint32_t>(RanmarDrawCount() - drawsBefore);
   if (gRandState == randBefore && MeasureDrawsNothing(rec->hull))
     gSizeMeasures.push_back({rec->kind, rec->hull, armour, rec->jumpRange, rec->attack, rec->strength, ranmarDraws});
 }

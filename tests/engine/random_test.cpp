@@ -52,20 +52,23 @@ TEST(Ranmar, NegativeSeedsReduceToTheirNonNegativeRemainder) {
   EXPECT_EQ(Draws(31329 + 12, 30082 + 3, 50), Draws(12, 3, 50));
 }
 
+// Equal table entries and a carry that reaches exactly 0 make the next draw 1.0.
+void ForceAnExactOne() {
+  SeedRanmar(1, 1);
+  RanmarState s = GetRanmarState();
+  s.u[97] = 0.5f;
+  s.u[33] = 0.5f;
+  s.c = s.cd;
+  SetRanmarState(s);
+}
+
 TEST(Ranmar, AnExactOneNeverYieldsNFromRanmarBelow) {
-  // Equal table entries and a carry that reaches exactly 0 make the draw 1.0.
-  auto ForceOne = [] {
-    SeedRanmar(1, 1);
-    gRanmarU[97] = 0.5f;
-    gRanmarU[33] = 0.5f;
-    gRanmarC = gRanmarCd;
-  };
-  ForceOne();
+  ForceAnExactOne();
   EXPECT_EQ(NextRanmar(), 1.0f);
-  EXPECT_EQ(gRanmarU[97], 1.0f);   // the step stored 1.0 in the table
-  ForceOne();
+  EXPECT_EQ(GetRanmarState().u[97], 1.0f);   // the step stored 1.0 in the table
+  ForceAnExactOne();
   EXPECT_EQ(RanmarBelow(10), 9u);
-  ForceOne();
+  ForceAnExactOne();
   EXPECT_EQ(RanmarBelow(0), 0u);
 }
 
@@ -163,15 +166,63 @@ namespace {
 
 TEST(Ranmar, LagsOutOfRangeStayInsideTheTable) {
   SeedRanmar(3, 4);
-  gRanmarI97 = 0;   // as a state never seeded, or a damaged one, might hold
-  gRanmarJ97 = 0;
+  RanmarState s = GetRanmarState();
+  s.i97 = 0;   // as a state never seeded, or a damaged one, might hold
+  s.j97 = 0;
+  SetRanmarState(s);
   for (int i = 0; i < 500; ++i) {
     const float u = NextRanmar();
     ASSERT_GE(u, 0.0f);
     ASSERT_LE(u, 1.0f);
-    ASSERT_GE(gRanmarI97, 1u);
-    ASSERT_LE(gRanmarI97, 97u);
+    ASSERT_GE(GetRanmarState().i97, 1u);
+    ASSERT_LE(GetRanmarState().i97, 97u);
   }
+}
+
+// The peek must be the very draw RanmarBelow then makes, for any n and any state (the exact 1.0
+// included), and must leave the generator as it was.
+TEST(Ranmar, PeekGivesWhatTheNextDrawGivesAndDrawsNothing) {
+  const uint32_t spans[] = {0, 1, 2, 7, 100, 65537, UINT32_MAX};
+  auto state = [] {
+    const RanmarState r = GetRanmarState();
+    std::vector<float> v(r.u, r.u + 98);
+    v.insert(v.end(), {r.c, r.cd, r.cm, static_cast<float>(r.i97), static_cast<float>(r.j97)});
+    return v;
+  };
+  SeedRanmar(4242, 1717);
+  for (int step = 0; step < 300; ++step) {
+    const uint32_t n = spans[step % 7];
+    const std::vector<float> before = state();
+    const uint64_t drawsBefore = RanmarDrawCount();
+    const uint32_t peeked = PeekRanmarBelow(n);
+    ASSERT_EQ(PeekRanmarBelow(n), peeked);
+    ASSERT_EQ(state(), before) << "step " << step;
+    ASSERT_EQ(RanmarDrawCount(), drawsBefore);
+    ASSERT_EQ(RanmarBelow(n), peeked) << "step " << step << ", n " << n;
+  }
+  ForceAnExactOne();
+  EXPECT_EQ(PeekRanmarBelow(10), 9u);
+  EXPECT_EQ(RanmarBelow(10), 9u);
+}
+
+// The count is of draws, not of the lag index: 97 draws bring the index back where it was.
+TEST(Ranmar, DrawCountCountsEveryDrawHoweverMany) {
+  SeedRanmar(12, 34);
+  struct Case {
+    uint32_t plain, below, products;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {96, 0, 0}, {97, 0, 0}, {0, 97, 0}, {1, 0, 24}, {500, 300, 50}};
+  for (const Case& c : cases) {
+    const uint64_t before = RanmarDrawCount();
+    for (uint32_t i = 0; i < c.plain; ++i) NextRanmar();
+    for (uint32_t i = 0; i < c.below; ++i) RanmarBelow(i);
+    for (uint32_t i = 0; i < c.products; ++i) RanmarProduct();
+    EXPECT_EQ(RanmarDrawCount() - before, c.plain + c.below + 4ull * c.products)
+        << c.plain << " " << c.below << " " << c.products;
+  }
+  const uint64_t before = RanmarDrawCount();
+  BuildTrigAndRandomTables();
+  EXPECT_EQ(RanmarDrawCount() - before, 3ull * kTableSize);
 }
 
 }  // namespace

@@ -461,9 +461,11 @@ TEST_F(LawServices, AWantedPilotIsTrackedWithATrackingScannerOnly) {
 
 // The next RANMAR draw made to come out as r / 1000 (and a little more).
 void NextArrestRollIs(uint32_t r) {
-  gRanmarC = gRanmarCd;
-  gRanmarU[gRanmarJ97] = 0.0f;
-  gRanmarU[gRanmarI97] = (static_cast<float>(r) + 0.5f) / 1000.0f;
+  RanmarState s = GetRanmarState();
+  s.c = s.cd;
+  s.u[s.j97] = 0.0f;
+  s.u[s.i97] = (static_cast<float>(r) + 0.5f) / 1000.0f;
+  SetRanmarState(s);
 }
 
 const char* const kFines = "[PAY FINES]";
@@ -559,11 +561,10 @@ TEST_F(LawServices, WithoutAPilotOrFinesNothingIsRolledAndTheButtonIsHidden) {
   pilot->finePoints = 0;
   OpenLegalStatus();
   EXPECT_FALSE(payButtonShown());
-  const float u = gRanmarU[gRanmarI97];
-  const uint32_t i = gRanmarI97;
+  const uint64_t draws = RanmarDrawCount();
   PayFines(&gShipUi);
   EXPECT_EQ(gShipUi.currentWindow, kLegalStatusPopup);
-  EXPECT_EQ(gRanmarI97, i);
+  EXPECT_EQ(RanmarDrawCount(), draws);
 
   RemoveCrewMember(ship, pilot);
   OpenLegalStatus();
@@ -571,8 +572,7 @@ TEST_F(LawServices, WithoutAPilotOrFinesNothingIsRolledAndTheButtonIsHidden) {
   EXPECT_EQ(DrawnLines(gEngine.mainSprites, UiPanelTag(kLegalStatusPopup), gSubTahomaFont).size(), 0u);
   PayFines(&gShipUi);
   EXPECT_EQ(gShipUi.currentWindow, kLegalStatusPopup);
-  EXPECT_EQ(gRanmarI97, i) << "no roll without a pilot";
-  EXPECT_EQ(gRanmarU[gRanmarI97], u);
+  EXPECT_EQ(RanmarDrawCount(), draws) << "no roll without a pilot";
 
   // Only the police take fines.
   pilot = AddCrewMember(ship, 0x3001, kCrewOnDuty);
@@ -582,7 +582,7 @@ TEST_F(LawServices, WithoutAPilotOrFinesNothingIsRolledAndTheButtonIsHidden) {
   OpenLegalStatus();
   PayFines(&gShipUi);
   EXPECT_EQ(pilot->finePoints, 12);
-  EXPECT_EQ(gRanmarI97, i);
+  EXPECT_EQ(RanmarDrawCount(), draws);
 }
 
 }  // namespace

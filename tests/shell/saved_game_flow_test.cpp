@@ -120,11 +120,11 @@ class SavedGameFlow : public WholeProgramTest {
   // kept for the load, it comes back as it was.
   void DrawShipsForSaleAsTheLoadWill() {
     RedrawShipsForSaleAsALoadWill();
-    ranmarForTheLoad = SaveRanmar();
+    ranmarForTheLoad = GetRanmarState();
     haveRanmarForTheLoad = true;
   }
   void LoadSavedGameAsDrawn() {
-    if (haveRanmarForTheLoad) RestoreRanmar(ranmarForTheLoad);
+    if (haveRanmarForTheLoad) SetRanmarState(ranmarForTheLoad);
     LoadSavedGame(&gTitleUi);
   }
   RanmarState ranmarForTheLoad{};

@@ -11,9 +11,7 @@
 #include "engine/random.h"
 
 struct RandomTablesImage {
-  float ranmarU[98];
-  uint32_t ranmarI97, ranmarJ97;
-  float ranmarC, ranmarCd, ranmarCm;
+  RanmarState ranmar;
   float cosTable[kTableSize];
   float sinTable[kTableSize];
   uint16_t angleTable[kTableSize];
@@ -21,8 +19,14 @@ struct RandomTablesImage {
   int32_t percentTable[kTableSize];
   uint16_t angleIndex, floatIndex, percentIndex;
 
-  void Take() { Move<false>(*this); }
-  void Give() const { Move<true>(*this); }
+  void Take() {
+    ranmar = GetRanmarState();
+    Move<false>(*this);
+  }
+  void Give() const {
+    SetRanmarState(ranmar);
+    Move<true>(*this);
+  }
 
  private:
   // One list of what is kept, copied one way or the other.
@@ -35,12 +39,6 @@ struct RandomTablesImage {
       else
         std::memcpy(&mine, &global, sizeof mine);
     };
-    move(m.ranmarU, gRanmarU);
-    move(m.ranmarI97, gRanmarI97);
-    move(m.ranmarJ97, gRanmarJ97);
-    move(m.ranmarC, gRanmarC);
-    move(m.ranmarCd, gRanmarCd);
-    move(m.ranmarCm, gRanmarCm);
     move(m.cosTable, gCosTable);
     move(m.sinTable, gSinTable);
     move(m.angleTable, gRandomAngleTable);

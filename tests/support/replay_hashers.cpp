@@ -161,12 +161,13 @@ void HashFrame(StateHash* h) {
 }
 
 void HashRandom(StateHash* h) {
-  for (int i = 1; i <= 97; ++i) h->F32(gRanmarU[i]);
-  h->U32(gRanmarI97);
-  h->U32(gRanmarJ97);
-  h->F32(gRanmarC);
-  h->F32(gRanmarCd);
-  h->F32(gRanmarCm);
+  const RanmarState ranmar = GetRanmarState();
+  for (int i = 1; i <= 97; ++i) h->F32(ranmar.u[i]);
+  h->U32(ranmar.i97);
+  h->U32(ranmar.j97);
+  h->F32(ranmar.c);
+  h->F32(ranmar.cd);
+  h->F32(ranmar.cm);
   h->Bytes(gRandomAngleTable, sizeof gRandomAngleTable);
   for (float f : gRandomFloatTable) h->F32(f);
   for (int32_t p : gPercentTable) h->I32(p);

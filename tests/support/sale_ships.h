@@ -29,30 +29,10 @@ inline std::vector<ShipRecord*> ShipsForSale() {
   return out;
 }
 
-struct RanmarState {
-  float u[98];
-  uint32_t i97, j97;
-  float c;
-};
-inline RanmarState SaveRanmar() {
-  RanmarState r{};
-  std::memcpy(r.u, gRanmarU, sizeof r.u);
-  r.i97 = gRanmarI97;
-  r.j97 = gRanmarJ97;
-  r.c = gRanmarC;
-  return r;
-}
-inline void RestoreRanmar(const RanmarState& r) {
-  std::memcpy(gRanmarU, r.u, sizeof r.u);
-  gRanmarI97 = r.i97;
-  gRanmarJ97 = r.j97;
-  gRanmarC = r.c;
-}
-
 // The ships for sale drawn again as the next load will draw them (from RANMAR as it stands now),
 // and RANMAR put back.
 inline void RedrawShipsForSaleAsALoadWill() {
-  const RanmarState r = SaveRanmar();
+  const RanmarState r = GetRanmarState();
   for (ShipRecord* s : ShipsForSale()) RebuildShipForSale(s);
-  RestoreRanmar(r);
+  SetRanmarState(r);
 }

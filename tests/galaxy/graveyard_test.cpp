@@ -628,7 +628,7 @@ TEST_F(GraveyardFile, ACopyHoldingTheLockTooLongIsNotWrittenOverAndTheOtherFiles
       LoadGraveyard();
       AwaitGo(go[0]);
       if (k == 0) {
-        SetNullBackendFlushDelay("Data\\Graveyard.dat", kShortWaitMs + 700);
+        SetNullBackendFlushDelay("Data\\Graveyard.dat", kShortWaitMs + 1200);
         FileNewGrave(Grave(500, 10));
         ::_exit(SaveGraveyard() ? 0 : 1);
       }

@@ -148,6 +148,178 @@ bool MergeGrave(GraveRecord* table, const GraveRecord& grave) {
 
 const char* Graves(size_t n) { return n == 1 ? "grave" : "graves"; }
 
+// A grave that could not be filed under the lock is kept in a file of its own, merged into the
+// graveyard by the next copy that holds the lock: a tag, the count, a checksum of the records,
+// then the records. One that is damaged, or holds anything but graves, is never merged in part.
+constexpr const char* kLooseGravePrefix = "Data\\Graveyard-";
+constexpr const char* kLooseGraveSuffix = ".grave";
+constexpr const char* kLooseGravePattern = "Data\\Graveyard-*.grave";
+constexpr char kLooseGraveTag[8] = {'K', 'D', 'G', 'R', 'A', 'V', 'E', 'S'};
+constexpr size_t kLooseGraveHead = 16, kLooseGraveMost = 1000;
+
+uint32_t Checksum(const uint8_t* bytes, size_t size) {
+  uint32_t h = 2166136261u;   // FNV-1a
+  for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+  return h;
+}
+
+std::vector<uint8_t> LooseGraveImage(const std::vector<GraveRecord>& graves) {
+  std::vector<uint8_t> records;
+  ByteWriter rw(records);
+  for (const GraveRecord& g : graves) WriteGraveRecord(rw, g);
+  std::vector<uint8_t> bytes;
+  ByteWriter w(bytes);
+  w.Bytes(kLooseGraveTag, sizeof kLooseGraveTag);
+  w.U32(static_cast<uint32_t>(graves.size()));
+  w.U32(Checksum(records.data(), records.size()));
+  w.Bytes(records.data(), records.size());
+  return bytes;
+}
+
+// The graves of a loose file, or false when it is not one this program wrote whole.
+bool ParseLooseGraves(const std::vector<uint8_t>& bytes, std::vector<GraveRecord>* graves) {
+  graves->clear();
+  if (bytes.size() < kLooseGraveHead || std::memcmp(bytes.data(), kLooseGraveTag, sizeof kLooseGraveTag) != 0)
+    return false;
+  ByteReader r(bytes.data(), bytes.size());
+  r.Skip(sizeof kLooseGraveTag);
+  const uint32_t count = r.U32();
+  const uint32_t sum = r.U32();
+  if (count == 0 || count > kLooseGraveMost || bytes.size() != kLooseGraveHead + count * sizeof(GraveRecord))
+    return false;
+  if (Checksum(bytes.data() + kLooseGraveHead, bytes.size() - kLooseGraveHead) != sum) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    GraveRecord g{};
+    if (!ReadGraveRecord(r, &g) || g.cause == kCauseNone) return false;
+    graves->push_back(g);
+  }
+  return true;
+}
+
+// The loose graves in Data (read under the lock) and the files that hold them.
+struct LooseGraves {
+  std::vector<GraveRecord> graves;
+  std::vector<std::string> files;
+};
+
+bool AnyLooseGraves() { return !FindGameFiles(kLooseGravePattern).empty(); }
+
+LooseGraves ReadLooseGraves() {
+  LooseGraves loose;
+  for (const std::string& name : FindGameFiles(kLooseGravePattern)) {
+    const std::string path = "Data\\" + name;
+    const std::string shown = ShownPath(path.c_str());
+    std::vector<uint8_t> bytes;
+    int err = 0;
+    const FileStatus st =
+        ReadWholeFile(path.c_str(), bytes, kLooseGraveHead + kLooseGraveMost * sizeof(GraveRecord), &err);
+    if (st == FileStatus::Missing) continue;
+    std::vector<GraveRecord> graves;
+    if (st == FileStatus::Ok && ParseLooseGraves(bytes, &graves)) {
+      loose.graves.insert(loose.graves.end(), graves.begin(), graves.end());
+      loose.files.push_back(path);
+    } else if (st == FileStatus::Ok || st == FileStatus::TooLarge) {
+      const std::string bad = path + ".bad";
+      if (RenameGameFile(path.c_str(), bad.c_str()))
+        std::fprintf(stderr, "%s is not a grave this game kept; it was kept as %s.bad and nothing of it merged.\n",
+                     shown.c_str(), shown.c_str());
+      else
+        std::fprintf(stderr, "%s is not a grave this game kept and could not be set aside; nothing of it is merged.\n",
+                     shown.c_str());
+    } else {
+      std::fprintf(stderr, "%s could not be read (%s); it is left as it is, to be merged later.\n", shown.c_str(),
+                   FileStatusReason(st, err).c_str());
+    }
+  }
+  return loose;
+}
+
+// What a read of the file gave: its graveyard, none (missing, or one of the wrong size set
+// aside), one of the wrong size left for a read under the lock, or a file left alone (not set
+// aside, or unreadable).
+enum class FileRead { kGraveyard, kNone, kSetAside, kWrongSize, kLeft };
+
+// Reads the file into table, all empty unless the file's graveyard is read. A file of the wrong
+// size is not used: set aside as Data\Graveyard.dat.bad under the lock (read without it:
+// kWrongSize). Told on stderr, each line ending as the caller says: whenSetAside,
+// whenLeft.
+FileRead ReadGraveyardFile(GraveRecord* table, bool locked, const std::string& whenSetAside,
+                           const std::string& whenLeft) {
+  std::vector<uint8_t> bytes;
+  int err = 0;
+  const FileStatus st = ReadWholeFile(kGraveyardPath, bytes, kGraveyardFileBytes, &err);
+  ParseGraveyard(nullptr, 0, table);
+  const bool wrongSize = st == FileStatus::TooLarge || (st == FileStatus::Ok && bytes.size() != kGraveyardFileBytes);
+  if (wrongSize && !locked) return FileRead::kWrongSize;
+  if (wrongSize) {
+    // Not a graveyard this program wrote: kept for whoever wants to look at it, never used.
+    if (!RenameGameFile(kGraveyardPath, kGraveyardBadPath)) {
+      std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long and could not be set aside; %s\n",
+                   whenLeft.c_str());
+      return FileRead::kLeft;
+    }
+    std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long; it was kept as Data/Graveyard.dat.bad and %s\n",
+                 whenSetAside.c_str());
+    return FileRead::kSetAside;
+  }
+  if (FilePresentButUnread(st)) {
+    std::fprintf(stderr, "Data/Graveyard.dat could not be read (%s); %s\n", FileStatusReason(st, err).c_str(),
+                 whenLeft.c_str());
+    return FileRead::kLeft;
+  }
+  if (st != FileStatus::Ok) return FileRead::kNone;
+  ParseGraveyard(bytes.data(), bytes.size(), table);
+  return FileRead::kGraveyard;
+}
+
+// Under the lock: files ours and the loose graves into the file as it is now (into base when
+// there is none), writes it when that changed it, takes it as gGraveyard and removes the loose
+// files merged. whenSetAside, whenLeft: how the lines about the file end. False when the file was
+// not written; whyNot then says why when the reason is not said yet (a failed write).
+bool MergeIntoFile(const std::vector<GraveRecord>& ours, const GraveRecord* base, const std::string& whenSetAside,
+                   const std::string& whenLeft, std::string* whyNot) {
+  std::vector<GraveRecord> table(kGraveyardSize);
+  const FileRead read = ReadGraveyardFile(table.data(), true, whenSetAside, whenLeft);
+  if (read == FileRead::kLeft) return false;
+  // What the new graves are filed into: the file's graveyard, or, when there is none to read
+  // (no file: another copy may have set a bad one aside), the one this run knows.
+  if (read != FileRead::kGraveyard) std::copy(base, base + kGraveyardSize, table.begin());
+  const LooseGraves loose = ReadLooseGraves();
+  std::vector<GraveRecord> added = ours;
+  added.insert(added.end(), loose.graves.begin(), loose.graves.end());
+  bool changed = false;
+  for (const GraveRecord& g : added) changed = MergeGrave(table.data(), g) || changed;
+  // Filed into what this run knows, the new graves are there already: with no file, one of
+  // them among the hundred is news to the disk.
+  if (read != FileRead::kGraveyard && !changed) {
+    changed = read == FileRead::kSetAside && !ours.empty();
+    for (const GraveRecord& g : added)
+      for (const GraveRecord& t : table)
+        changed = changed || (g.cause != kCauseNone && std::memcmp(&g, &t, sizeof g) == 0);
+  }
+  // The title shows the graveyard as it now stands, whatever the write gives.
+  std::copy(table.begin(), table.end(), gGraveyard);
+  if (changed) {
+    const std::vector<uint8_t> bytes = ImageOf(table.data());
+    if (!WriteFileReplacing(kGraveyardPath, bytes.data(), bytes.size(), whyNot)) return false;
+  }
+  // Only now that the file holds them (a copy killed before this merges them again: a grave is
+  // never filed twice).
+  for (const std::string& f : loose.files) DeleteGameFile(f.c_str());
+  return true;
+}
+
+// This run's graves in a file of their own; madeName its path as shown, or why it was not made.
+bool KeepLoose(std::string* madeName, std::string* whyNot) {
+  const std::vector<uint8_t> bytes = LooseGraveImage(gUnsavedGraves);
+  std::string made;
+  if (!WriteUniqueGameFile(kLooseGravePrefix, kLooseGraveSuffix, bytes.data(), bytes.size(), &made, whyNot))
+    return false;
+  *madeName = ShownPath(made.c_str());
+  gUnsavedGraves.clear();
+  return true;
+}
+
 }  // namespace
 
 bool FileGrave(const GraveRecord& grave) { return FileGraveInto(gGraveyard, grave); }
@@ -169,43 +341,37 @@ void ClearGraveyard() {
 
 void LoadGraveyard() {
   gUnsavedGraves.clear();
-  std::vector<uint8_t> bytes;
-  int err = 0;
-  FileStatus st = FileStatus::Missing;
-  bool wrongSize = false;
-  auto read = [&] {
-    st = ReadWholeFile(kGraveyardPath, bytes, kGraveyardFileBytes, &err);
-    wrongSize = st == FileStatus::TooLarge || (st == FileStatus::Ok && bytes.size() != kGraveyardFileBytes);
-  };
+  const std::string whenSetAside = "the graveyard starts empty.";
+  const std::string whenLeft = "the graveyard starts empty and the file is left as it is.";
   // A read needs no lock (a copy that writes renames a whole file into place); setting a file
-  // aside does: read again under it, so that a graveyard another copy has just put in place of
-  // the bad one is used, not set aside.
-  read();
-  std::optional<GraveyardLock> held;
-  if (wrongSize) {
-    held.emplace();
-    if (held->held) read();
-  }
-  if (wrongSize && !held->held) {
-    // Not used, and left for a copy that has the lock to set aside.
-    std::fprintf(stderr,
-                 "Data/Graveyard.dat is not 56800 bytes long, and Data/Graveyard.dat.lock could not be taken (%s) to "
-                 "set it aside; the graveyard starts empty and the file is left as it is.\n",
-                 held->why.c_str());
-    bytes.clear();
-  } else if (wrongSize) {
-    // Not a graveyard this program wrote: kept for whoever wants to look at it, never used.
-    if (!RenameGameFile(kGraveyardPath, kGraveyardBadPath))
-      std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long and could not be set aside; the graveyard starts empty and the file is left as it is.\n");
+  // aside and merging loose graves do. When either is called for, read again under it, so that a
+  // graveyard another copy has just put in place of the bad one is used, not set aside. A file
+  // that cannot be read is left, and so are the loose graves that would go into it.
+  const FileRead read = ReadGraveyardFile(gGraveyard, false, whenSetAside, whenLeft);
+  if (read == FileRead::kLeft || (read != FileRead::kWrongSize && !AnyLooseGraves())) return;
+  const GraveyardLock held;
+  if (!held.held) {
+    // Not set aside, nor merged: left for a copy that has the lock.
+    if (read == FileRead::kWrongSize)
+      std::fprintf(stderr,
+                   "Data/Graveyard.dat is not 56800 bytes long, and Data/Graveyard.dat.lock could not be taken (%s) to "
+                   "set it aside; %s\n",
+                   held.why.c_str(), whenLeft.c_str());
     else
-      std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long; it was kept as Data/Graveyard.dat.bad and the graveyard starts empty.\n");
-    bytes.clear();
-  } else if (FilePresentButUnread(st)) {
-    std::fprintf(stderr, "Data/Graveyard.dat could not be read (%s); the graveyard starts empty and the file is left as it is.\n",
-                 FileStatusReason(st, err).c_str());
+      std::fprintf(
+          stderr,
+          "Data/Graveyard.dat.lock could not be taken (%s); the graves kept in files of their own in Data wait "
+          "for a copy of the game that holds it.\n",
+          held.why.c_str());
+    return;
   }
-  if (st != FileStatus::Ok) bytes.clear();
-  LoadGraveyardFromBytes(bytes.data(), bytes.size());
+  const GraveRecord none[kGraveyardSize] = {};
+  std::string why;
+  if (!MergeIntoFile({}, none, whenSetAside, whenLeft, &why) && !why.empty())
+    std::fprintf(stderr,
+                 "Data/Graveyard.dat could not be written (%s); the old file is left as it is, and the graves kept in "
+                 "files of their own wait for the next write.\n",
+                 why.c_str());
 }
 
 std::vector<uint8_t> GraveyardFileBytes() { return ImageOf(gGraveyard); }
@@ -213,67 +379,61 @@ std::vector<uint8_t> GraveyardFileBytes() { return ImageOf(gGraveyard); }
 size_t UnsavedGraveCount() { return gUnsavedGraves.size(); }
 
 bool SaveGraveyard(GraveyardWrite when) {
-  if (gUnsavedGraves.empty()) return true;
+  if (gUnsavedGraves.empty() && !AnyLooseGraves()) return true;
   const size_t n = gUnsavedGraves.size();
+  const bool shutDown = when == GraveyardWrite::kShutDown;
+  char without[96];
+  std::snprintf(without, sizeof without, "without the %zu %s filed in this run.", n, Graves(n));
+  const std::string whenLeft = n > 0 ? std::string("it is left as it is, ") + without : "it is left as it is.";
   const GraveyardLock held;
-  if (!held.held) {
-    if (when == GraveyardWrite::kShutDown)
-      std::fprintf(stderr,
-                   "Data/Graveyard.dat.lock could not be taken (%s); the %zu %s filed in this run could not be written "
-                   "to Data/Graveyard.dat and %s lost.\n",
-                   held.why.c_str(), n, Graves(n), n == 1 ? "is" : "are");
-    else
-      std::fprintf(stderr,
-                   "Data/Graveyard.dat.lock could not be taken (%s); the %zu %s filed in this run %s, to go into "
-                   "Data/Graveyard.dat at the next game over or at shut-down.\n",
-                   held.why.c_str(), n, Graves(n), n == 1 ? "waits" : "wait");
+  std::string why;
+  if (held.held) {
+    if (MergeIntoFile(gUnsavedGraves, gGraveyard, "the graveyard as this run knows it is written in its place.",
+                      whenLeft, &why)) {
+      gUnsavedGraves.clear();
+      return true;
+    }
+    if (!why.empty())
+      std::fprintf(stderr, "Data/Graveyard.dat could not be written (%s); the old file is left as it is%s%s\n",
+                   why.c_str(), n > 0 ? ", " : ".", n > 0 ? without : "");
+    // No grave of this run is missing; the loose ones stay for a later merge.
+    if (n == 0) return true;
+    // At shut-down, the last chance: the graves are kept in a file of their own.
+    if (!shutDown) return false;
+    std::string made, whyNot;
+    if (KeepLoose(&made, &whyNot)) {
+      std::fprintf(
+          stderr, "The %zu %s filed in this run %s kept in %s, to go into Data/Graveyard.dat once it can be written.\n",
+          n, Graves(n), n == 1 ? "is" : "are", made.c_str());
+      return true;
+    }
+    std::fprintf(stderr,
+                 "The %zu %s filed in this run could not be kept in a file of %s own either (%s), and %s lost.\n", n,
+                 Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "is" : "are");
     return false;
   }
-  std::vector<uint8_t> onDisk;
-  int err = 0;
-  const FileStatus st = ReadWholeFile(kGraveyardPath, onDisk, kGraveyardFileBytes, &err);
-  std::vector<GraveRecord> table(kGraveyardSize);
-  // What the new graves are filed into: the file's graveyard, or, when there is none to read
-  // (no file: another copy may have set a bad one aside), the one this run knows.
-  bool fromFile = false;
-  const bool wrongSize = st == FileStatus::TooLarge || (st == FileStatus::Ok && onDisk.size() != kGraveyardFileBytes);
-  if (wrongSize) {
-    // Set aside as start-up does.
-    if (!RenameGameFile(kGraveyardPath, kGraveyardBadPath)) {
-      std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long and could not be set aside; it is left as it is, without the %zu %s filed in this run.\n",
-                   n, Graves(n));
-      return false;
-    }
-    std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long; it was kept as Data/Graveyard.dat.bad and the graveyard as this run knows it is written in its place.\n");
-  } else if (FilePresentButUnread(st)) {
-    std::fprintf(stderr, "Data/Graveyard.dat could not be read (%s); it is left as it is, without the %zu %s filed in this run.\n",
-                 FileStatusReason(st, err).c_str(), n, Graves(n));
-    return false;
-  } else if (st == FileStatus::Ok) {
-    ParseGraveyard(onDisk.data(), onDisk.size(), table.data());
-    fromFile = true;
+  if (n == 0) return true;   // the loose graves wait for a copy that holds the lock
+  // Another copy holds the lock (stopped, or on a slow disk) and would rename its merge over
+  // whatever was written meanwhile: the graves go to a file of their own, no lock needed.
+  std::string made, whyNot;
+  if (KeepLoose(&made, &whyNot)) {
+    std::fprintf(stderr,
+                 "Data/Graveyard.dat.lock could not be taken (%s); the %zu %s filed in this run %s kept in %s, to go "
+                 "into Data/Graveyard.dat when a copy of the game next holds the lock.\n",
+                 held.why.c_str(), n, Graves(n), n == 1 ? "is" : "are", made.c_str());
+    return true;
   }
-  if (!fromFile) std::copy(gGraveyard, gGraveyard + kGraveyardSize, table.begin());
-  bool changed = false;
-  for (const GraveRecord& g : gUnsavedGraves) changed = MergeGrave(table.data(), g) || changed;
-  // Filed into what this run knows, the new graves are there already: with no file, one of
-  // them among the hundred is news to the disk.
-  if (!fromFile && !changed) {
-    changed = wrongSize;
-    for (const GraveRecord& g : gUnsavedGraves)
-      for (const GraveRecord& t : table) changed = changed || (g.cause != kCauseNone && std::memcmp(&g, &t, sizeof g) == 0);
-  }
-  // The title shows the graveyard as it now stands, whatever the write gives.
-  std::copy(table.begin(), table.end(), gGraveyard);
-  if (changed) {
-    const std::vector<uint8_t> bytes = ImageOf(table.data());
-    std::string why;
-    if (!WriteFileReplacing(kGraveyardPath, bytes.data(), bytes.size(), &why)) {
-      std::fprintf(stderr, "Data/Graveyard.dat could not be written (%s); the old file is left as it is, without the %zu %s filed in this run.\n",
-                   why.c_str(), n, Graves(n));
-      return false;
-    }
-  }
-  gUnsavedGraves.clear();
-  return true;
+  if (shutDown)
+    std::fprintf(stderr,
+                 "Data/Graveyard.dat.lock could not be taken (%s), nor the %zu %s filed in this run kept in a file of "
+                 "%s own (%s); %s could not be written to Data/Graveyard.dat and %s lost.\n",
+                 held.why.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "it" : "they",
+                 n == 1 ? "is" : "are");
+  else
+    std::fprintf(stderr,
+                 "Data/Graveyard.dat.lock could not be taken (%s), nor the %zu %s filed in this run kept in a file of "
+                 "%s own (%s); %s, to go into Data/Graveyard.dat at the next game over or at shut-down.\n",
+                 held.why.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(),
+                 n == 1 ? "it waits" : "they wait");
+  return false;
 }

@@ -72,8 +72,9 @@ size_t UnsavedGraveCount();
 // Reads Data\Graveyard.dat. A missing file gives an empty graveyard. A file of any size other
 // than 56,800 bytes is not used: the graveyard starts empty and the file is kept aside as
 // Data\Graveyard.dat.bad (under the lock; without it the file is left for a later copy). A file
-// that is there but cannot be read gives an empty graveyard and a message on stderr. Forgets any
-// unsaved graves: it begins a run.
+// that is there but cannot be read gives an empty graveyard and a message on stderr. Graves kept
+// in files of their own (see SaveGraveyard) are merged into the file under the lock, as a save
+// merges its own. Forgets any unsaved graves: it begins a run.
 void LoadGraveyard();
 // The graveyard as a new process has it before LoadGraveyard: every slot empty, no unsaved
 // grave.
@@ -94,7 +95,12 @@ enum class GraveyardWrite { kGameOver, kShutDown };
 // place of a missing file, or of one of the wrong size (set aside as Data\Graveyard.dat.bad),
 // gGraveyard with the new graves is written; a file that cannot be read is left alone. The read
 // and the write are made under the lock Data\Graveyard.dat.lock, so that two copies filing at
-// once keep both graves; without it (another copy holding it too long) nothing is written.
-// Every failure is told on stderr with its reason. True when the file holds every grave of this
-// run; false leaves them waiting for the next call.
+// once keep both graves. Without it (another copy holding it too long) Data\Graveyard.dat is not
+// written: the graves go to a file of their own, Data\Graveyard-<host>-<pid>-<time>.grave
+// (written whole and renamed into place), which the next copy that holds the lock (at its start,
+// a game over or a shut-down) merges into the file and removes; one that is damaged or not such
+// a file is set aside as <name>.bad, never merged in part. At shut-down a grave the file could not
+// take under the lock either (a failed read or write) goes to such a file too. Every failure is
+// told on stderr with its reason. True when every grave of this run is on disk, in the file or
+// in a file of its own; false leaves them waiting for the next call (said lost at shut-down).
 bool SaveGraveyard(GraveyardWrite when = GraveyardWrite::kGameOver);

@@ -440,6 +440,134 @@ int OpenLockFile(const std::string& host, int* err) {
 
 }   // namespace
 
+namespace {
+
+FileLockCall gLockCall = nullptr;   // null: flock
+uint32_t gLockWaitMs = 0;           // 0: kGameFileLockWaitMs
+bool gSaidNotApart = false;         // the "not kept apart" line is said once a run
+
+int LockCall(int fd, int operation) { return gLockCall ? gLockCall(fd, operation) : ::flock(fd, operation); }
+
+int64_t NowMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A refusal that says the file system grants no such lock, not that another copy holds it: a
+// network mount without its lock service, or one that locks only descriptors open for writing.
+bool RefusedForWantOfLocks(int err, int fd) {
+  if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL) return true;
+#if ENOTSUP != EOPNOTSUPP
+  if (err == ENOTSUP) return true;
+#endif
+  if (err != EBADF) return false;
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY;
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "host";
+  return name;
+}
+
+// The host's name as a file name's part: letters, digits, '-' and '.' only.
+std::string HostTag() {
+  std::string tag = HostName();
+  for (char& c : tag)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.')) c = '_';
+  return tag;
+}
+
+enum class Held { kTaken, kBusy, kCannot };
+
+// Whether a ".held" file is left by a holder that is gone: made on this host by a process that no
+// longer runs, or older than the bound (its time, or the file's when it holds none yet).
+bool HeldFileStale(const std::string& path, const struct stat& st) {
+  char text[512] = {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  ssize_t n = fd >= 0 ? ::read(fd, text, sizeof text - 1) : -1;
+  if (fd >= 0) ::close(fd);
+  char host[256] = {};
+  long pid = 0;
+  long long since = 0;
+  const bool told = n > 0 && std::sscanf(text, "%255s %ld %lld", host, &pid, &since) == 3 && pid > 0;
+  const long long now = static_cast<long long>(::time(nullptr));
+  if (!told) since = static_cast<long long>(st.st_mtime);
+  if (now - since > static_cast<long long>(kGameFileHeldStaleS)) return true;
+  return told && HostName() == host && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Makes the ".held" file, waiting until the deadline for a holder; *err the reason it cannot be.
+Held TakeHeldFile(const std::string& path, int64_t deadline, GameFileLock* lock, int* err) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+      const std::string who = HostName() + " " + std::to_string(::getpid()) + " " +
+                              std::to_string(static_cast<long long>(::time(nullptr))) + "\n";
+      struct stat st {};
+      const bool written = ::write(fd, who.data(), who.size()) == static_cast<ssize_t>(who.size()) &&
+                           ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+      *err = errno;
+      ::close(fd);
+      if (!written) {
+        ::unlink(path.c_str());
+        return Held::kCannot;
+      }
+      lock->heldPath = path;
+      lock->heldDev = static_cast<uint64_t>(st.st_dev);
+      lock->heldIno = static_cast<uint64_t>(st.st_ino);
+      return Held::kTaken;
+    }
+    *err = errno;
+    if (*err == EINTR) continue;
+    if (*err != EEXIST) return Held::kCannot;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) continue;   // let go meanwhile
+    // A folder, link or FIFO in its place is nobody's lock, and never removed.
+    if (!S_ISREG(st.st_mode)) {
+      *err = 0;
+      return Held::kCannot;
+    }
+    if (HeldFileStale(path, st)) {
+      // Taken over by a rename to a name of this copy's own: of two copies that both found it
+      // stale only one moves it, and a fresh file made meanwhile by a third is put back.
+      const std::string aside = path + ".stale-" + std::to_string(::getpid());
+      struct stat moved {};
+      if (::rename(path.c_str(), aside.c_str()) == 0) {
+        if (::lstat(aside.c_str(), &moved) == 0 && (moved.st_dev != st.st_dev || moved.st_ino != st.st_ino))
+          (void)::link(aside.c_str(), path.c_str());
+        ::unlink(aside.c_str());
+      }
+      continue;
+    }
+    if (NowMs() >= deadline) return Held::kBusy;
+    const timespec pause{0, static_cast<long>(kGameFileLockPollMs) * 1000000L};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace
+
+void SetFileLockCallForTests(FileLockCall call) { gLockCall = call; }
+void SetGameFileLockWaitForTests(uint32_t ms) { gLockWaitMs = ms; }
+
+bool WriteUniqueGameFile(const std::string& prefix, const char* suffix, const void* data, size_t size,
+                         std::string* madeName, std::string* whyNot) {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  std::string name;
+  // The clock's nanoseconds part the names of one process; a name already there is skipped.
+  for (long tries = 0; tries < 1000; ++tries) {
+    name = prefix + HostTag() + "-" + std::to_string(::getpid()) + "-" +
+           std::to_string(static_cast<long long>(t.tv_sec)) + "-" + std::to_string(t.tv_nsec + tries) + suffix;
+    if (!GameFileExists(name.c_str())) break;
+  }
+  if (madeName) *madeName = name;
+  return WriteFileReplacing(name.c_str(), data, size, whyNot);
+}
+
 bool LockGameFile(const char* gamePath, GameFileLock* lock, std::string* whyNot) {
   *lock = GameFileLock{};
   auto fail = [whyNot, lock](const std::string& what, int err) {
@@ -466,31 +594,59 @@ bool LockGameFile(const char* gamePath, GameFileLock* lock, std::string* whyNot)
   // Another copy holds it only for a read and a rename; one that holds it longer (stopped, or
   // on a slow disk) is not waited for without end.
   // By the host's clock: a busy machine that oversleeps the polls waits no longer for it.
-  auto now = [] {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-  };
-  const int64_t deadline = now() + kGameFileLockWaitMs;
+  const int64_t deadline = NowMs() + (gLockWaitMs ? gLockWaitMs : kGameFileLockWaitMs);
+  int refused = 0;   // why a lock was refused for want of lock support, 0 when none was
   for (const int fd : {lock->folderFd, lock->fd}) {
     if (fd < 0) continue;
     for (;;) {
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+      if (LockCall(fd, LOCK_EX | LOCK_NB) == 0) break;
       const int err = errno;
+      if (RefusedForWantOfLocks(err, fd)) {
+        refused = err;
+        break;
+      }
       if (err != EWOULDBLOCK && err != EINTR) return fail("it could not be locked", err);
-      if (now() >= deadline) return fail("another copy of the game held it too long", 0);
+      if (NowMs() >= deadline) return fail("another copy of the game held it too long", 0);
       const timespec pause{0, static_cast<long>(kGameFileLockPollMs) * 1000000L};
       ::nanosleep(&pause, nullptr);
     }
+  }
+  if (refused == 0) return true;
+  // A folder may lock where its files do not (on this host alone): the ".held" file keeps copies
+  // on every host apart.
+  int heldErr = 0;
+  switch (TakeHeldFile(host + ".held", deadline, lock, &heldErr)) {
+    case Held::kTaken: return true;
+    case Held::kBusy: return fail("another copy of the game held it too long", 0);
+    case Held::kCannot: break;
+  }
+  lock->apart = false;
+  if (!gSaidNotApart) {
+    gSaidNotApart = true;
+    const std::string shown = ShownPath(gamePath);
+    std::fprintf(stderr,
+                 "%s could not be locked (%s), nor %s.held made (%s); copies of the game sharing this folder are not "
+                 "kept apart there, and each writes as if it were alone.\n",
+                 shown.c_str(), std::strerror(refused), shown.c_str(),
+                 heldErr != 0 ? std::strerror(heldErr) : "something else is in its place");
   }
   return true;
 }
 
 void UnlockGameFile(GameFileLock* lock) {
+  // The ".held" file first, and only while it is the one this copy made: one taken over as
+  // stale is another copy's now.
+  if (!lock->heldPath.empty()) {
+    struct stat st {};
+    if (::lstat(lock->heldPath.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == lock->heldDev &&
+        static_cast<uint64_t>(st.st_ino) == lock->heldIno)
+      ::unlink(lock->heldPath.c_str());
+    lock->heldPath.clear();
+  }
   // The file first: the folder is taken first.
   for (int* fd : {&lock->fd, &lock->folderFd}) {
     if (*fd < 0) continue;
-    ::flock(*fd, LOCK_UN);
+    LockCall(*fd, LOCK_UN);
     ::close(*fd);
     *fd = -1;
   }

@@ -61,20 +61,45 @@ bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std
 // part-way: names "<name>.tmp-<pid>" whose process is gone. Returns how many were removed.
 int RemoveStaleTempFiles(const char* gameFolder);
 
+// Writes the bytes whole to a new file of the game folder, under a name no other copy of the
+// game (on this host or another sharing the folder) chooses: prefix + "<host>-<pid>-<seconds>-
+// <nanoseconds>" + suffix. It goes through a temporary file, synced and renamed into place, so
+// a listing sees it whole or not at all and no lock is needed. madeName receives the game path.
+bool WriteUniqueGameFile(const std::string& prefix, const char* suffix, const void* data, size_t size,
+                         std::string* madeName, std::string* whyNot = nullptr);
+
 // An advisory lock on a lock file of the game folder, made when missing and left there: copies
 // of the game that share the folder take it in turn around a read, change and replace of the
 // file beside it, so that neither replaces the other's change unseen. It is the folder's lock as
 // well (taken first), so a lock file that cannot be opened for writing (another user's) or that
-// is no file (a folder, a FIFO, a link, never followed) still keeps the copies apart. Held until
-// unlocked (or the process ends). Taking it waits for another copy for at most
+// is no file (a folder, a FIFO, a link, never followed) still keeps the copies apart.
+// Where flock is refused for want of lock support (a network mount without its lock service:
+// ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL, or EBADF on a read-only descriptor), the copies are kept
+// apart by "<lock file>.held" instead, made with O_CREAT|O_EXCL and holding the holder's host,
+// process id and time; it is removed at unlock, and taken over when its holder is gone from this
+// host or it is older than kGameFileHeldStaleS. Where not even that can be made, the lock is had
+// without keeping copies apart (apart false), and stderr says so once a run.
+// Held until unlocked (or the process ends). Taking it waits for another copy for at most
 // kGameFileLockWaitMs; on failure whyNot (when given) receives the reason and nothing is held.
 struct GameFileLock {
-  int fd = -1;         // the lock file's, when it could be opened
-  int folderFd = -1;   // its folder's
+  int fd = -1;                         // the lock file's, when it could be opened
+  int folderFd = -1;                   // its folder's
+  std::string heldPath;                // the host path of the ".held" file this copy made, empty when none
+  uint64_t heldDev = 0, heldIno = 0;   // which file it made: one taken over is not removed
+  bool apart = true;                   // false: nothing of the folder locks; copies are not kept apart there
 };
 constexpr uint32_t kGameFileLockWaitMs = 3000, kGameFileLockPollMs = 5;
+// A holder keeps its ".held" file only for a read and a rename: one older than this is left by
+// a copy that died on another host (or is stopped for minutes), and is taken over.
+constexpr uint32_t kGameFileHeldStaleS = 120;
 bool LockGameFile(const char* gamePath, GameFileLock* lock, std::string* whyNot = nullptr);
 void UnlockGameFile(GameFileLock* lock);
+// Test seams: the lock call in place of flock (to play a file system without lock support; null
+// gives flock again), and the longest wait for another copy in place of kGameFileLockWaitMs (0
+// gives it again).
+using FileLockCall = int (*)(int fd, int operation);
+void SetFileLockCallForTests(FileLockCall call);
+void SetGameFileLockWaitForTests(uint32_t ms);
 
 bool DeleteGameFile(const char* gamePath);
 // Renames a file within the game folder, replacing a file of the new name.

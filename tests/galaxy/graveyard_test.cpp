@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -85,6 +86,8 @@ class GraveyardFile : public ::testing::Test {
   }
   void TearDown() override {
     ClearNullBackendFileFaults();
+    SetFileLockCallForTests(nullptr);
+    SetGameFileLockWaitForTests(0);
     ClearGraveyard();
   }
   void MakeGameDirectoryHere() { dir.Write("Data/.keep", ""); }
@@ -273,12 +276,16 @@ struct RaceCount {
 // Two copies of the game in one folder file a grave each at the same moment, trials times: each
 // read the file at its start, and each adds its grave to the file as it then is. otherUser: the
 // copies run as another user than the one who made the folder's files (root's test only).
-RaceCount TwoCopiesFilingAtOnce(ScratchFolder& dir, uint32_t trials, bool otherUser) {
+RaceCount TwoCopiesFilingAtOnce(uint32_t trials, bool otherUser) {
   RaceCount count;
   for (uint32_t trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE(trial);
-    // Earlier careers in the file: the merge has something to keep as well.
-    dir.Write("Data/Graveyard.dat", FileOf({Grave(900, 1), Grave(100, 2)}));
+    // Earlier careers in the file (of the folder the test is in): the merge has something to
+    // keep as well.
+    const std::vector<uint8_t> start = FileOf({Grave(900, 1), Grave(100, 2)});
+    std::FILE* f = std::fopen("Data/Graveyard.dat", "wb");
+    EXPECT_TRUE(f && std::fwrite(start.data(), 1, start.size(), f) == start.size());
+    if (f) std::fclose(f);
     int go[2];
     EXPECT_EQ(::pipe(go), 0);
     pid_t copies[2];
@@ -315,22 +322,21 @@ RaceCount TwoCopiesFilingAtOnce(ScratchFolder& dir, uint32_t trials, bool otherU
 // The second copy's read waits for the first one's rename, so neither grave is lost, in any
 // trial.
 TEST_F(GraveyardFile, TwoCopiesFilingAtOnceBothKeepTheirGraves) {
-  const RaceCount c = TwoCopiesFilingAtOnce(dir, 50, false);
+  const RaceCount c = TwoCopiesFilingAtOnce(50, false);
   EXPECT_EQ(c.lost, 0u) << "trials of 50 that lost a grave";
   EXPECT_EQ(c.falselyKept, 0u);
 }
 
 // A lock file that cannot be opened for writing: another user's, a folder, a FIFO, a link (to a
 // file outside, never followed). The copies lock the Data folder instead, and keep both graves.
+// The forms run side by side, each in a folder of its own.
 TEST_F(GraveyardFile, ALockFileThatCannotBeWrittenStillKeepsTwoCopiesApart) {
   const bool root = ::geteuid() == 0;
   // As root the copies run as nobody, who may write the folder but not root's lock file; as
   // another user the lock file is made read-only.
   if (root) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod("Data", 0777), 0);
   }
-  dir.Write("Outside.dat", "not a lock");
   struct Form {
     const char* name;
     void (*make)();
@@ -345,33 +351,269 @@ TEST_F(GraveyardFile, ALockFileThatCannotBeWrittenStillKeepsTwoCopiesApart) {
       {"a FIFO", [] { ::mkfifo("Data/Graveyard.dat.lock", 0644); }},
       {"a link", [] { ::symlink("../Outside.dat", "Data/Graveyard.dat.lock"); }},
   };
-  for (const Form& f : forms) {
-    SCOPED_TRACE(f.name);
-    f.make();
-    const RaceCount c = TwoCopiesFilingAtOnce(dir, 50, root);
-    EXPECT_EQ(c.lost, 0u) << "trials of 50 that lost a grave";
-    EXPECT_EQ(c.falselyKept, 0u);
-    std::error_code ec;
-    std::filesystem::remove_all("Data/Graveyard.dat.lock", ec);
+  constexpr uint32_t kTrials = 50;
+  std::vector<pid_t> copies;
+  for (uint32_t f = 0; f < std::size(forms); ++f) {
+    const std::string name = "form" + std::to_string(f);
+    dir.Write(name + "/Data/.keep", "");
+    dir.Write(name + "/Outside.dat", "not a lock");
+    if (root) {
+      ASSERT_EQ(::chmod((name + "/Data").c_str(), 0777), 0);
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid != 0) {
+      copies.push_back(pid);
+      continue;
+    }
+    // Exit code: the trials that lost a grave (up to 100), 128 a copy said kept what the file
+    // lacks.
+    if (::chdir(name.c_str()) != 0) ::_exit(255);
+    forms[f].make();
+    const RaceCount c = TwoCopiesFilingAtOnce(kTrials, root);
+    ::_exit(static_cast<int>(std::min<uint32_t>(c.lost, 100)) | (c.falselyKept ? 128 : 0));
   }
-  EXPECT_EQ(dir.Read("Outside.dat"), "not a lock");
+  for (uint32_t f = 0; f < copies.size(); ++f) {
+    SCOPED_TRACE(forms[f].name);
+    int status = 0;
+    ASSERT_EQ(::waitpid(copies[f], &status, 0), copies[f]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 127, 0) << "trials of " << kTrials << " that lost a grave";
+    EXPECT_EQ(WEXITSTATUS(status) & 128, 0) << "a copy said its grave kept when the file lacks it";
+    EXPECT_EQ(dir.Read("form" + std::to_string(f) + "/Outside.dat"), "not a lock");
+  }
+}
+
+// The longest wait for another copy in the tests that make a copy wait it out: long enough for
+// a busy machine's fork, short beside the game's 3 s.
+constexpr uint32_t kShortWaitMs = 250;
+
+// The graves kept in files of their own in Data.
+std::vector<std::string> LooseGraveFiles() { return FindGameFiles("Data\\Graveyard-*.grave"); }
+
+// Lock calls of file systems that grant no flock: a network mount without its lock service
+// refuses it on files (a folder still locks, on this host alone), others on everything, or on
+// descriptors open for reading only.
+int FilesRefuseLocks(int fd, int operation) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return ::flock(fd, operation);
+  errno = ENOLCK;
+  return -1;
+}
+int NothingLocks(int, int) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+int NoLockCall(int, int) {
+  errno = ENOSYS;
+  return -1;
+}
+int LocksInvalid(int, int) {
+  errno = EINVAL;
+  return -1;
+}
+int ReadOnlyRefused(int fd, int operation) {
+  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    errno = EBADF;
+    return -1;
+  }
+  return ::flock(fd, operation);
+}
+
+struct LocklessForm {
+  const char* name;
+  FileLockCall call;
+};
+const LocklessForm kLocklessForms[] = {
+    {"files refuse (ENOLCK), folders lock", &FilesRefuseLocks},
+    {"nothing locks (EOPNOTSUPP)", &NothingLocks},
+    {"no lock call (ENOSYS)", &NoLockCall},
+    {"locks invalid there (EINVAL)", &LocksInvalid},
+    {"read-only descriptors refused (EBADF)", &ReadOnlyRefused},
+};
+
+// One copy alone files a grave, trials times, each in the file afterwards or lost.
+uint32_t OneCopyAloneLoses(uint32_t trials) {
+  uint32_t lost = 0;
+  for (uint32_t t = 0; t < trials; ++t) {
+    FileNewGrave(Grave(500 + t, 10 + t));
+    const bool kept = SaveGraveyard(t % 2 ? GraveyardWrite::kShutDown : GraveyardWrite::kGameOver);
+    std::vector<uint32_t> ids;
+    for (const GraveRecord& g : GravesOnDisk()) ids.push_back(g.gameId);
+    lost += !kept || std::find(ids.begin(), ids.end(), 10 + t) == ids.end();
+  }
+  return lost;
+}
+
+// Where flock is refused for want of lock support, the copies keep apart by Data's
+// Graveyard.dat.lock.held, made with O_EXCL and removed after the rename: no grave is lost, one
+// copy alone or two at once. The forms run side by side, each in a folder of its own.
+TEST_F(GraveyardFile, WhereNoFlockIsGrantedAHeldFileKeepsCopiesApart) {
+  constexpr uint32_t kAlone = 20, kRace = 30;
+  std::vector<pid_t> forms;
+  for (uint32_t f = 0; f < std::size(kLocklessForms); ++f) {
+    const std::string folder = dir.path() + "/form" + std::to_string(f);
+    dir.Write("form" + std::to_string(f) + "/Data/.keep", "");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid != 0) {
+      forms.push_back(pid);
+      continue;
+    }
+    // The child reports by its exit code (its gtest failures are its own): bits 0-1 lost alone,
+    // bits 2-3 lost in the race, bit 4 a copy said kept what the file lacks, bit 5 a held file
+    // left behind, bit 6 the failing lock said.
+    int code = 64;
+    if (::chdir(folder.c_str()) == 0) {
+      code = 0;
+      SetFileLockCallForTests(kLocklessForms[f].call);
+      testing::internal::CaptureStderr();
+      LoadGraveyard();
+      const uint32_t alone = OneCopyAloneLoses(kAlone);
+      const RaceCount race = TwoCopiesFilingAtOnce(kRace, false);
+      const std::string said = testing::internal::GetCapturedStderr();
+      code |= static_cast<int>(std::min<uint32_t>(alone, 3) | (std::min<uint32_t>(race.lost, 3) << 2)) |
+              (race.falselyKept ? 16 : 0);
+      code |= GameFileExists("Data\\Graveyard.dat.lock.held") ? 32 : 0;
+      code |= said.empty() ? 0 : 64;
+      if (!said.empty()) std::fprintf(stderr, "%s", said.c_str());
+    }
+    ::_exit(code);
+  }
+  for (uint32_t f = 0; f < forms.size(); ++f) {
+    SCOPED_TRACE(kLocklessForms[f].name);
+    int status = 0;
+    ASSERT_EQ(::waitpid(forms[f], &status, 0), forms[f]);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    EXPECT_EQ(code & 3, 0) << "graves of " << kAlone << " lost by one copy alone";
+    EXPECT_EQ((code >> 2) & 3, 0) << "trials of " << kRace << " that lost a grave";
+    EXPECT_EQ(code & 16, 0) << "a copy said its grave kept when the file lacks it";
+    EXPECT_EQ(code & 32, 0) << "the held file was left behind";
+    EXPECT_EQ(code & 64, 0) << "something was said on stderr";
+  }
+}
+
+// Where not even the held file can be made (here something else stands in its place and no
+// flock is granted), a copy writes as one alone would, and says once that copies are not kept
+// apart there.
+TEST_F(GraveyardFile, WhereNothingLocksACopyWritesAsOneAloneAndSaysSoOnce) {
+  ASSERT_EQ(::mkdir("Data/Graveyard.dat.lock.held", 0755), 0);
+  int said[2];
+  ASSERT_EQ(::pipe(said), 0);
+  const pid_t copy = ::fork();   // a process of its own: the line is said once a run
+  ASSERT_GE(copy, 0);
+  if (copy == 0) {
+    ::close(said[0]);
+    ::dup2(said[1], 2);
+    SetFileLockCallForTests(&NothingLocks);
+    LoadGraveyard();
+    ::_exit(OneCopyAloneLoses(20) == 0 ? 0 : 1);
+  }
+  ::close(said[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(said[0]);
+  EXPECT_TRUE(SaysKept(copy)) << "graves of 20 lost by one copy alone";
+  EXPECT_EQ(text,
+            "Data/Graveyard.dat.lock could not be locked (Operation not supported), nor Data/Graveyard.dat.lock.held "
+            "made (something else is in its place); copies of the game sharing this folder are not kept apart there, "
+            "and each writes as if it were alone.\n");
+  EXPECT_EQ(GravesOnDisk().size(), 20u);
+}
+
+// A copy stopped (Ctrl+Z, a debugger) while it holds the lock, through the other copy's whole
+// run and shut-down: the other's grave goes to a file of its own and is in Graveyard.dat, shown
+// by the title, after the next start. 20 trials side by side, each in a folder of its own.
+TEST_F(GraveyardFile, AGraveFiledWhileAnotherCopyIsStoppedHoldingTheLockIsInTheFileAfterTheNextStart) {
+  constexpr uint32_t kTrials = 20;
+  SetGameFileLockWaitForTests(kShortWaitMs);
+  std::vector<std::string> folders;
+  for (uint32_t t = 0; t < kTrials; ++t) {
+    folders.push_back(dir.path() + "/trial" + std::to_string(t));
+    dir.Write("trial" + std::to_string(t) + "/Data/Graveyard.dat", FileOf({Grave(900, 1)}));
+  }
+  // The holders take the lock and stop themselves.
+  std::vector<pid_t> holders(kTrials), copies(kTrials), starts(kTrials);
+  for (uint32_t t = 0; t < kTrials; ++t) {
+    holders[t] = ::fork();
+    ASSERT_GE(holders[t], 0);
+    if (holders[t] == 0) {
+      GameFileLock lock;
+      if (::chdir(folders[t].c_str()) != 0 || !LockGameFile("Data\\Graveyard.dat.lock", &lock)) ::_exit(4);
+      ::raise(SIGSTOP);
+      ::_exit(0);
+    }
+  }
+  for (uint32_t t = 0; t < kTrials; ++t) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(holders[t], &status, WUNTRACED), holders[t]);
+    ASSERT_TRUE(WIFSTOPPED(status));
+  }
+  // The other copies run, file a grave each and shut down.
+  for (uint32_t t = 0; t < kTrials; ++t) {
+    copies[t] = ::fork();
+    ASSERT_GE(copies[t], 0);
+    if (copies[t] == 0) {
+      if (::chdir(folders[t].c_str()) != 0) ::_exit(4);
+      std::freopen("/dev/null", "w", stderr);
+      LoadGraveyard();
+      FileNewGrave(Grave(500, 10 + t));
+      ::_exit(SaveGraveyard(GraveyardWrite::kShutDown) ? 0 : 1);
+    }
+  }
+  uint32_t saidKept = 0;
+  for (uint32_t t = 0; t < kTrials; ++t) saidKept += SaysKept(copies[t]);
+  EXPECT_EQ(saidKept, kTrials);
+  for (uint32_t t = 0; t < kTrials; ++t) {
+    ASSERT_EQ(::kill(holders[t], SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holders[t], &status, 0), holders[t]);
+  }
+  // The next start: exit 0 when the title's graveyard shows the grave.
+  for (uint32_t t = 0; t < kTrials; ++t) {
+    starts[t] = ::fork();
+    ASSERT_GE(starts[t], 0);
+    if (starts[t] == 0) {
+      if (::chdir(folders[t].c_str()) != 0) ::_exit(4);
+      LoadGraveyard();
+      ::_exit(gGraveyard[1].gameId == 10 + t ? 0 : 1);
+    }
+  }
+  uint32_t lost = 0, notShown = 0;
+  for (uint32_t t = 0; t < kTrials; ++t) {
+    SCOPED_TRACE(t);
+    notShown += !SaysKept(starts[t]);
+    ASSERT_EQ(::chdir(folders[t].c_str()), 0);
+    std::vector<uint32_t> ids;
+    for (const GraveRecord& g : GravesOnDisk()) ids.push_back(g.gameId);
+    EXPECT_EQ(LooseGraveFiles(), std::vector<std::string>{});
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    lost += ids != std::vector<uint32_t>{1, 10 + t};
+  }
+  EXPECT_EQ(lost, 0u) << "graves of " << kTrials << " not in Graveyard.dat after the next start";
+  EXPECT_EQ(notShown, 0u) << "starts of " << kTrials << " whose title does not show the grave";
 }
 
 // A copy that holds the lock longer than the other waits (a slow disk here; a copy stopped in
 // a debugger or by Ctrl+Z alike), in the middle of its read, merge and rename: the waiting copy
-// writes nothing over it, keeps its grave waiting, and files it at its next write (here its
-// shut-down, once the holder is done). 50 trials side by side, each in a folder of its own.
+// writes nothing over it, keeps its grave in a file of its own, and at its shut-down, once the
+// holder is done, merges it into the file. 50 trials side by side, each in a folder of its own.
 TEST_F(GraveyardFile, ACopyHoldingTheLockTooLongIsNotWrittenOverAndTheOtherFilesLater) {
   constexpr uint32_t kTrials = 50;
+  SetGameFileLockWaitForTests(kShortWaitMs);
+  const std::vector<uint8_t> start = FileOf({Grave(900, 1), Grave(100, 2)});
+  const std::vector<uint8_t> byHolder = FileOf({Grave(900, 1), Grave(500, 10), Grave(100, 2)});
   std::vector<std::string> folders;
   for (uint32_t t = 0; t < kTrials; ++t) {
     folders.push_back(dir.path() + "/trial" + std::to_string(t));
-    dir.Write("trial" + std::to_string(t) + "/Data/Graveyard.dat", FileOf({Grave(900, 1), Grave(100, 2)}));
+    dir.Write("trial" + std::to_string(t) + "/Data/Graveyard.dat", start);
   }
   int go[2];
   ASSERT_EQ(::pipe(go), 0);
-  // Exit codes of the waiting copy: 0 its grave kept at shut-down, bit 0 not kept, bit 1 its
-  // game-over write went ahead while the holder held the lock.
+  // Exit codes of the waiting copy: 0 its grave kept at shut-down, bit 0 not kept, bit 1 the
+  // file changed while the holder held the lock, bit 2 no file of its own kept the grave then.
   std::vector<pid_t> holders, waiters;
   for (uint32_t t = 0; t < kTrials; ++t) {
     for (uint32_t k = 0; k < 2; ++k) {
@@ -386,28 +628,38 @@ TEST_F(GraveyardFile, ACopyHoldingTheLockTooLongIsNotWrittenOverAndTheOtherFiles
       LoadGraveyard();
       AwaitGo(go[0]);
       if (k == 0) {
-        SetNullBackendFlushDelay("Data\\Graveyard.dat", kGameFileLockWaitMs + 700);
+        SetNullBackendFlushDelay("Data\\Graveyard.dat", kShortWaitMs + 1200);
         FileNewGrave(Grave(500, 10));
         ::_exit(SaveGraveyard() ? 0 : 1);
       }
-      // Until the holder has the lock.
-      for (uint32_t tries = 0, held = 0; !held; ++tries) {
-        if (tries > 20000) ::_exit(5);
-        const int fd = ::open("Data/Graveyard.dat.lock", O_RDONLY | O_CLOEXEC);
-        held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        if (fd >= 0) ::close(fd);
-        if (!held) ::usleep(1000);
-      }
+      // Until the holder has the lock (held), or has let it go (!held).
+      const auto awaitLock = [](bool held) {
+        for (uint32_t tries = 0;; ++tries) {
+          if (tries > 20000) ::_exit(5);
+          const int fd = ::open("Data/Graveyard.dat.lock", O_RDONLY | O_CLOEXEC);
+          const bool busy = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+          if (fd >= 0) ::close(fd);
+          if (busy == held) return;
+          ::usleep(1000);
+        }
+      };
+      awaitLock(true);
       FileNewGrave(Grave(501, 11));
       std::freopen("/dev/null", "w", stderr);   // the wait is said there, 50 times over
       const bool atGameOver = SaveGraveyard(GraveyardWrite::kGameOver);
+      std::vector<uint8_t> now;
+      // The file as it was, or as the holder left it: never with the waiting copy's grave yet.
+      const bool untouched = ReadWholeFile("Data\\Graveyard.dat", now, kGraveyardFileBytes) == FileStatus::Ok &&
+                             (now == start || now == byHolder);
+      const bool keptAside = atGameOver && LooseGraveFiles().size() == 1;
+      awaitLock(false);
       const bool atShutDown = SaveGraveyard(GraveyardWrite::kShutDown);
-      ::_exit((atShutDown ? 0 : 1) | (atGameOver ? 2 : 0));
+      ::_exit((atShutDown ? 0 : 1) | (untouched ? 0 : 2) | (keptAside ? 0 : 4));
     }
   }
   ::close(go[0]);
   ::close(go[1]);
-  uint32_t lost = 0, falselyKept = 0, wroteUnder = 0;
+  uint32_t lost = 0, falselyKept = 0, wroteUnder = 0, notAside = 0;
   for (uint32_t t = 0; t < kTrials; ++t) {
     SCOPED_TRACE(t);
     const bool holderKept = SaysKept(holders[t]);
@@ -416,9 +668,11 @@ TEST_F(GraveyardFile, ACopyHoldingTheLockTooLongIsNotWrittenOverAndTheOtherFiles
     ASSERT_TRUE(WIFEXITED(status));
     const int code = WEXITSTATUS(status);
     wroteUnder += (code & 2) != 0;
+    notAside += (code & 4) != 0;
     ASSERT_EQ(::chdir(folders[t].c_str()), 0);
     std::vector<uint32_t> ids;
     for (const GraveRecord& g : GravesOnDisk()) ids.push_back(g.gameId);
+    EXPECT_EQ(LooseGraveFiles(), std::vector<std::string>{}) << "merged, and removed";
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     const bool whole = ids == std::vector<uint32_t>{1, 11, 10, 2};
     lost += !whole;
@@ -431,11 +685,14 @@ TEST_F(GraveyardFile, ACopyHoldingTheLockTooLongIsNotWrittenOverAndTheOtherFiles
   EXPECT_EQ(lost, 0u) << "trials of " << kTrials << " that lost a grave";
   EXPECT_EQ(falselyKept, 0u);
   EXPECT_EQ(wroteUnder, 0u) << "game-over writes made while the other copy held the lock";
+  EXPECT_EQ(notAside, 0u) << "game-over graves not kept in a file of their own while the other copy held the lock";
 }
 
-// The lock never had: nothing is written, the grave waits and is said to wait; at shut-down it
-// is said to be lost, never kept. Once the lock is free the next write files it.
-TEST_F(GraveyardFile, AGraveThatCannotBeWrittenUnderTheLockWaitsAndIsNeverSaidKept) {
+// The lock never had: the file is not written, and the grave goes to a file of its own, said
+// on stderr, at a game over and at shut-down alike. The next copy that holds the lock merges
+// them and removes the files.
+TEST_F(GraveyardFile, AGraveThatCannotBeWrittenUnderTheLockIsKeptInAFileOfItsOwn) {
+  SetGameFileLockWaitForTests(kShortWaitMs);
   const std::vector<uint8_t> old = FileOf({Grave(700, 1)});
   dir.Write("Data/Graveyard.dat", old);
   LoadGraveyard();
@@ -443,25 +700,53 @@ TEST_F(GraveyardFile, AGraveThatCannotBeWrittenUnderTheLockWaitsAndIsNeverSaidKe
   ASSERT_TRUE(LockGameFile("Data\\Graveyard.dat.lock", &other));
   FileNewGrave(Grave(800, 2));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(SaveGraveyard());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Data/Graveyard.dat.lock could not be taken (another copy of the game held it too long); the 1 grave filed "
-            "in this run waits, to go into Data/Graveyard.dat at the next game over or at shut-down.\n");
+  EXPECT_TRUE(SaveGraveyard());
+  std::string said = testing::internal::GetCapturedStderr();
+  std::vector<std::string> loose = LooseGraveFiles();
+  ASSERT_EQ(loose.size(), 1u);
+  EXPECT_EQ(said,
+            "Data/Graveyard.dat.lock could not be taken (another copy of the game held it too long); the 1 grave "
+            "filed in this run is kept in Data/" +
+                loose[0] + ", to go into Data/Graveyard.dat when a copy of the game next holds the lock.\n");
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(old));
-  EXPECT_EQ(UnsavedGraveCount(), 1u);
+  EXPECT_EQ(UnsavedGraveCount(), 0u);
   EXPECT_EQ(gGraveyard[0].gameId, 2u);   // the title still shows it
   FileNewGrave(Grave(750, 3));
+  FileNewGrave(Grave(720, 4));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(SaveGraveyard(GraveyardWrite::kShutDown));
-  EXPECT_EQ(
-      testing::internal::GetCapturedStderr(),
-      "Data/Graveyard.dat.lock could not be taken (another copy of the game held it too long); the 2 graves filed "
-      "in this run could not be written to Data/Graveyard.dat and are lost.\n");
+  EXPECT_TRUE(SaveGraveyard(GraveyardWrite::kShutDown));
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the 2 graves filed in this run are kept in Data/Graveyard-"), std::string::npos) << said;
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(old));
+  EXPECT_EQ(LooseGraveFiles().size(), 2u);
+
+  // The next start that has the lock merges them, and they are gone.
   UnlockGameFile(&other);
-  ASSERT_TRUE(SaveGraveyard());
-  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(800, 2), Grave(750, 3), Grave(700, 1)})));
-  EXPECT_EQ(UnsavedGraveCount(), 0u);
+  ClearGraveyard();
+  testing::internal::CaptureStderr();
+  LoadGraveyard();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::string want = Text(FileOf({Grave(800, 2), Grave(750, 3), Grave(720, 4), Grave(700, 1)}));
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), want);
+  EXPECT_EQ(LooseGraveFiles(), std::vector<std::string>{});
+  EXPECT_EQ(Ids(5), (std::vector<uint32_t>{2, 3, 4, 1, 0}));   // the title shows them
+
+  // A start without the lock leaves them for a copy that has it; a save with nothing new but
+  // the lock merges them.
+  FileNewGrave(Grave(600, 5));
+  ASSERT_TRUE(LockGameFile("Data\\Graveyard.dat.lock", &other));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(SaveGraveyard());
+  testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  LoadGraveyard();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the graves kept in files of their own in Data wait"),
+            std::string::npos);
+  EXPECT_EQ(LooseGraveFiles().size(), 1u);
+  UnlockGameFile(&other);
+  ASSERT_TRUE(SaveGraveyard(GraveyardWrite::kShutDown));
+  EXPECT_EQ(LooseGraveFiles(), std::vector<std::string>{});
+  EXPECT_EQ(GravesOnDisk().size(), 5u);
 
   // Start-up meets a file of the wrong size while the lock is held: it is not set aside.
   dir.Write("Data/Graveyard.dat", "short");
@@ -475,6 +760,115 @@ TEST_F(GraveyardFile, AGraveThatCannotBeWrittenUnderTheLockWaitsAndIsNeverSaidKe
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), "short");
   EXPECT_FALSE(dir.Exists("Data/Graveyard.dat.bad"));
   EXPECT_TRUE(Empty());
+}
+
+// The image of a file of loose graves as the game writes one: tag, count, checksum, records.
+std::string LooseFileOf(const std::vector<GraveRecord>& graves) {
+  std::vector<uint8_t> records;
+  ByteWriter rw(records);
+  for (const GraveRecord& g : graves) WriteGraveRecord(rw, g);
+  uint32_t sum = 2166136261u;
+  for (uint8_t b : records) sum = (sum ^ b) * 16777619u;
+  std::vector<uint8_t> bytes;
+  ByteWriter w(bytes);
+  w.Bytes("KDGRAVES", 8);
+  w.U32(static_cast<uint32_t>(graves.size()));
+  w.U32(sum);
+  w.Bytes(records.data(), records.size());
+  return Text(bytes);
+}
+
+// A loose file that is damaged or holds anything but graves is set aside whole, never merged in
+// part; a good one beside it is merged.
+TEST_F(GraveyardFile, ALooseGraveFileThatIsNotWholeGravesIsSetAsideAndNeverMergedInPart) {
+  const std::string good = LooseFileOf({Grave(300, 20), Grave(200, 21)});
+  GraveRecord badCause = Grave(400, 22);
+  badCause.cause = 10;
+  std::string flipped = good;
+  flipped[16 + 0x0c + 2] ^= 1;   // a letter of a name
+  std::string countHigh = good;
+  countHigh[8] = 3;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"cut short", good.substr(0, good.size() - 1)},
+      {"one byte long", good + "x"},
+      {"a byte changed", flipped},
+      {"a count past its records", countHigh},
+      {"no graves", LooseFileOf({})},
+      {"not a grave among graves", LooseFileOf({Grave(500, 23), badCause})},
+      {"an empty slot", LooseFileOf({Grave(500, 23), GraveRecord{}})},
+      {"a graveyard file", Text(FileOf({Grave(500, 23)}))},
+      {"far too long", std::string(2 * 1024 * 1024, 'K')},
+  };
+  const std::vector<uint8_t> old = FileOf({Grave(700, 1)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("Data/Graveyard.dat", old);
+    dir.Write("Data/Graveyard-bad.grave", c.bytes);
+    dir.Write("Data/Graveyard-good.grave", good);
+    testing::internal::CaptureStderr();
+    LoadGraveyard();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Data/Graveyard-bad.grave is not a grave this game kept; it was kept as Data/Graveyard-bad.grave.bad and "
+              "nothing of it merged.\n");
+    EXPECT_EQ(dir.Read("Data/Graveyard-bad.grave.bad"), c.bytes);
+    EXPECT_EQ(LooseGraveFiles(), std::vector<std::string>{});
+    EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(700, 1), Grave(300, 20), Grave(200, 21)})));
+    std::remove("Data/Graveyard-bad.grave.bad");
+  }
+  // The graveyard's own rules: one grave per career, the better one; one already there is not
+  // filed twice; one below the hundredth is dropped; the files go all the same.
+  std::vector<GraveRecord> full;
+  for (uint32_t i = 0; i < kGraveyardSize; ++i) full.push_back(Grave(1000 - i, 100 + i));
+  dir.Write("Data/Graveyard.dat", FileOf(full));
+  dir.Write("Data/Graveyard-a.grave", LooseFileOf({Grave(2000, 150), Grave(5, 9)}));
+  dir.Write("Data/Graveyard-b.grave", LooseFileOf({Grave(1000, 100), Grave(800, 150)}));
+  LoadGraveyard();
+  const std::vector<GraveRecord> file = GravesOnDisk();
+  ASSERT_EQ(file.size(), kGraveyardSize);
+  EXPECT_EQ(file[0].gameId, 150u);
+  EXPECT_EQ(file[0].score, 2000u);
+  EXPECT_EQ(file[1].gameId, 100u);
+  EXPECT_EQ(file[99].gameId, 199u);
+  EXPECT_EQ(LooseGraveFiles(), std::vector<std::string>{});
+}
+
+// A Data folder that cannot be written: at shut-down the grave can go neither into the file nor
+// into a file of its own, and stderr says it is lost.
+TEST_F(GraveyardFile, AGraveThatNoFileCanTakeAtShutDownIsSaidLost) {
+  const bool root = ::geteuid() == 0;
+  dir.Write("Data/Graveyard.dat", FileOf({Grave(700, 1)}));
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  int said[2];
+  ASSERT_EQ(::pipe(said), 0);
+  const pid_t copy = ::fork();
+  ASSERT_GE(copy, 0);
+  if (copy == 0) {
+    ::close(said[0]);
+    ::dup2(said[1], 2);
+    // As root, whom no mode stops, the copy runs as nobody in root's folder.
+    if (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0) ::_exit(3);
+    LoadGraveyard();
+    FileNewGrave(Grave(800, 2));
+    ::_exit(SaveGraveyard(GraveyardWrite::kShutDown) ? 0 : 1);
+  }
+  ::close(said[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(said[0]);
+  EXPECT_FALSE(SaysKept(copy));
+  ::chmod("Data", 0755);
+  EXPECT_EQ(text,
+            "Data/Graveyard.dat could not be written (its temporary file could not be created: Permission denied); the "
+            "old file is left as it is, without the 1 grave filed in this run.\n"
+            "The 1 grave filed in this run could not be kept in a file of its own either (its temporary file could not "
+            "be created: Permission denied), and is lost.\n");
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(700, 1)})));
 }
 
 TEST_F(GraveyardFile, NothingNewWritesNothingAndTheTitlesSeeTheFileAsItIs) {
@@ -565,6 +959,21 @@ TEST_F(GraveyardFile, AFailedWriteIsToldAndTheGraveWaitsForTheNextSave) {
   ASSERT_TRUE(SaveGraveyard());
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(800, 2), Grave(700, 1)})));
   EXPECT_EQ(UnsavedGraveCount(), 0u);
+
+  // At shut-down, the last chance, a grave the file cannot take goes to a file of its own, which
+  // the next start merges.
+  FileNewGrave(Grave(900, 3));
+  SetNullBackendWriteFault("Data\\Graveyard.dat", ENOSPC, 4096);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(SaveGraveyard(GraveyardWrite::kShutDown));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("The 1 grave filed in this run is kept in Data/Graveyard-"), std::string::npos) << said;
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(800, 2), Grave(700, 1)})));
+  EXPECT_EQ(LooseGraveFiles().size(), 1u);
+  ClearNullBackendFileFaults();
+  LoadGraveyard();
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(900, 3), Grave(800, 2), Grave(700, 1)})));
+  EXPECT_EQ(LooseGraveFiles(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -300,6 +300,109 @@ TEST(Files, ALockFileIsMadeAndTakenInTurnAndAnythingElseInItsPlaceLocksItsFolder
   UnlockGameFile(&lock);
 }
 
+int NothingLocks(int, int) {
+  errno = ENOLCK;
+  return -1;
+}
+
+std::string ThisHost() {
+  char name[256] = {};
+  ::gethostname(name, sizeof name - 1);
+  return name;
+}
+
+// Where no flock is granted, the lock is a ".held" file made with O_EXCL: it names its holder,
+// keeps a second taker out until let go, and is removed then. One left by a holder that is gone
+// (from this host, or older than the bound) is taken over; one of a holder that may still run
+// is not.
+TEST(Files, WhereNoFlockIsGrantedAHeldFileIsTheLockAndAStaleOneIsTakenOver) {
+  ScratchFolder dir;
+  dir.Write("Data/.keep", "");
+  SetFileLockCallForTests(&NothingLocks);
+  SetGameFileLockWaitForTests(100);
+  GameFileLock lock, other;
+  std::string why;
+  ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
+  EXPECT_TRUE(lock.apart);
+  const std::string mine = ThisHost() + " " + std::to_string(::getpid()) + " ";
+  EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held").rfind(mine, 0), 0u) << dir.Read("Data/Shared.dat.lock.held");
+  EXPECT_FALSE(LockGameFile("Data\\Shared.dat.lock", &other, &why));
+  EXPECT_EQ(why, "another copy of the game held it too long");
+  UnlockGameFile(&lock);
+  EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held"));
+  ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &other, &why)) << why;
+  UnlockGameFile(&other);
+
+  const pid_t gone = ::fork();   // a process of this host that no longer runs
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const long long now = static_cast<long long>(::time(nullptr));
+  const long long old = now - kGameFileHeldStaleS - 5;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool oldFile;   // the file's own time past the bound
+    bool taken;
+  };
+  const Case cases[] = {
+      {"this host, its holder gone", ThisHost() + " " + std::to_string(gone) + " " + std::to_string(now) + "\n", false,
+       true},
+      {"this host, its holder running",
+       ThisHost() + " " + std::to_string(::getppid()) + " " + std::to_string(now) + "\n", false, false},
+      {"another host, just now", "elsewhere 1 " + std::to_string(now) + "\n", false, false},
+      {"another host, past the bound", "elsewhere 1 " + std::to_string(old) + "\n", false, true},
+      {"nothing in it yet, a new file", "", false, false},
+      {"nothing in it yet, an old file", "", true, true},
+      {"garbage, an old file", std::string(600, 'x'), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("Data/Shared.dat.lock.held", c.text);
+    if (c.oldFile) {
+      const timespec times[2] = {{static_cast<time_t>(old), 0}, {static_cast<time_t>(old), 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, "Data/Shared.dat.lock.held", times, 0), 0);
+    }
+    EXPECT_EQ(LockGameFile("Data\\Shared.dat.lock", &lock, &why), c.taken) << why;
+    if (c.taken) {
+      EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held").rfind(mine, 0), 0u);
+      UnlockGameFile(&lock);
+      EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held"));
+    } else {
+      EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), c.text);
+      std::remove("Data/Shared.dat.lock.held");
+    }
+    EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held.stale-" + std::to_string(::getpid())));
+  }
+
+  // Taken over meanwhile (this copy stopped past the bound): the other's file is not removed.
+  ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
+  dir.Write("Data/Theirs.held", "elsewhere 1 0\n");
+  ASSERT_EQ(::rename("Data/Theirs.held", "Data/Shared.dat.lock.held"), 0);
+  UnlockGameFile(&lock);
+  EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), "elsewhere 1 0\n");
+  SetFileLockCallForTests(nullptr);
+  SetGameFileLockWaitForTests(0);
+}
+
+// A file under a name of its own: two writes never share one, each is whole, nothing temporary
+// stays.
+TEST(Files, AUniqueFileIsWrittenWholeUnderANameOfItsOwn) {
+  ScratchFolder dir;
+  dir.Write("Data/.keep", "");
+  std::string first, second, why;
+  ASSERT_TRUE(WriteUniqueGameFile("Data\\Loose-", ".part", "one", 3, &first, &why)) << why;
+  ASSERT_TRUE(WriteUniqueGameFile("Data\\Loose-", ".part", "two", 3, &second, &why)) << why;
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.rfind("Data\\Loose-", 0), 0u);
+  EXPECT_NE(first.find("-" + std::to_string(::getpid()) + "-"), std::string::npos);
+  EXPECT_EQ(ReadHostFile(HostPath(first.c_str())), "one");
+  EXPECT_EQ(ReadHostFile(HostPath(second.c_str())), "two");
+  EXPECT_EQ(FindGameFiles("Data\\*").size(), 3u);   // beside .keep
+  EXPECT_FALSE(WriteUniqueGameFile("Missing\\Loose-", ".part", "x", 1, &first, &why));
+  EXPECT_NE(why.find("its temporary file could not be created"), std::string::npos) << why;
+}
+
 TEST(Files, DirectorySearchIsSortedAndSkipsFolders) {
   ScratchFolder dir;
   for (const char* n : {"Games/zeta-A.dat", "Games/Alpha-B.dat", "Games/beta-C.DAT", "Games/notes.txt"})

@@ -273,7 +273,8 @@ TEST_F(GeneratedModels, TheDollarAndTheExclamationMarkKeepTheirStrokesWhereverTh
       const float texelsPerPixel = (u1 - u0) * static_cast<float>(n) / ((x1 - x0) * 320.0f);
       ASSERT_GT(texelsPerPixel, 3.5f);
       const int left = static_cast<int>(std::lround(u0 * n)), right = static_cast<int>(std::lround(u1 * n));
-      const uint32_t top = static_cast<uint32_t>(std::lround(v0 * n)), bottom = static_cast<uint32_t>(std::lround(v1 * n));
+      const uint32_t top = static_cast<uint32_t>(std::lround(v0 * n));
+      const uint32_t bottom = static_cast<uint32_t>(std::lround(v1 * n));
       uint32_t strokes = 0;
       for (uint32_t y = top; y < bottom; ++y) {
         auto ink = [&](int x) {

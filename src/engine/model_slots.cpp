@@ -2,6 +2,7 @@
 
 #include "engine/font_tables.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -14,9 +15,17 @@ static_assert(kSubTahomaFirstSlot + kTahomaGlyphCount <= kHeadingFirstSlot, "Sub
 static_assert(kHeadingFirstSlot + kHeadingGlyphCount <= kModelSlotCount, "Heading glyphs run past the model table");
 static_assert(kObjectSlotCount <= kTahomaFirstSlot, "object models run into the glyph slots");
 static_assert(kProgressBarSlot < kObjectSlotCount && kFlareFirstSlot + kFlareCount <= kObjectSlotCount);
-static_assert(kTitleMessageBackgroundSlot >= kHeadingFirstSlot + kHeadingGlyphCount &&
-                  kTitleMessageBackgroundSlot < kModelSlotCount,
-              "the title's message background lies in a glyph run or past the table");
+// Each extra model in a slot of its own past the glyph runs and inside the table.
+constexpr bool ExtraModelsLieApart() {
+  for (size_t i = 0; i < std::size(kExtraModels); ++i) {
+    const uint32_t slot = kExtraModels[i].slot;
+    if (slot < kHeadingFirstSlot + kHeadingGlyphCount || slot >= kModelSlotCount) return false;
+    for (size_t j = 0; j < i; ++j)
+      if (kExtraModels[j].slot == slot) return false;
+  }
+  return true;
+}
+static_assert(ExtraModelsLieApart(), "an extra model lies in a glyph run, past the table or in another's slot");
 
 std::string Numbered(const char* stem, int n, int digits) {
   std::string s = std::to_string(n);
@@ -138,12 +147,14 @@ const std::array<ModelSlotName, kObjectSlotCount>& ModelSlotNames() {
   return table;
 }
 
-const ModelSlotName kTitleMessageBackgroundName{"Icons", "SubWindow16x5Title"};
-
 std::string ModelSlotPath(uint32_t slot) {
-  if (slot >= kObjectSlotCount && slot != kTitleMessageBackgroundSlot) return "";
-  const ModelSlotName& n = slot < kObjectSlotCount ? ModelSlotNames()[slot] : kTitleMessageBackgroundName;
-  return std::string("Objects\\") + n.folder + "\\" + n.name + ".hec";
+  if (slot < kObjectSlotCount) {
+    const ModelSlotName& n = ModelSlotNames()[slot];
+    return std::string("Objects\\") + n.folder + "\\" + n.name + ".hec";
+  }
+  for (const ExtraModel& e : kExtraModels)
+    if (e.slot == slot) return std::string("Objects\\") + e.folder + "\\" + e.name + ".hec";
+  return "";
 }
 
 const GlyphRun kGlyphRuns[kGlyphRunCount] = {

@@ -41,17 +41,26 @@ struct ModelSlotName {
   std::string name;     // without extension (e.g. "Flare1")
 };
 
-// The one model past the object table, in the first free slot after the glyph runs: the title's
-// message boxes' background. The title's pages and the ship screens' lie differently round the
-// message box (the controls rows begin left of it, where the ship panel's lines end; the ship
-// lists' rows go on below it, where the new pilot's lines begin), so each has its own, and the
-// ship screens keep the object table's. Never saved: only screen sprites use it.
+// The models past the object table, each in a free slot after the glyph runs, loaded, generated
+// and named with the object slots. Never saved: only screen sprites use them.
+//
+// The title's message boxes' background: the title's pages and the ship screens' lie differently
+// round the message box (the controls rows begin left of it, where the ship panel's lines end;
+// the ship lists' rows go on below it, where the new pilot's lines begin), so each has its own,
+// and the ship screens keep the object table's.
 constexpr uint32_t kTitleMessageBackgroundSlot = 768;
-extern const ModelSlotName kTitleMessageBackgroundName;
+struct ExtraModel {
+  uint32_t slot;
+  const char* folder;   // under Objects\ (e.g. "Icons")
+  const char* name;     // without extension
+};
+constexpr ExtraModel kExtraModels[] = {
+    {kTitleMessageBackgroundSlot, "Icons", "SubWindow16x5Title"},
+};
 
 // Slot n's folder and name, n = 0..423.
 const std::array<ModelSlotName, kObjectSlotCount>& ModelSlotNames();
-// "Objects\<folder>\<name>.hec" of slot n (an object slot or the title's message background).
+// "Objects\<folder>\<name>.hec" of slot n (an object slot or an extra model); "" for any other.
 std::string ModelSlotPath(uint32_t slot);
 
 struct GlyphRun {

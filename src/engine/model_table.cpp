@@ -10,8 +10,8 @@ bool LoadAllModels() {
     if (!LoadHecModel(&gEngine.models[slot], ModelSlotPath(slot).c_str(), 0)) return false;
     ReportLoadProgress();
   }
-  const std::string titleMessage = ModelSlotPath(kTitleMessageBackgroundSlot);
-  if (!LoadHecModel(&gEngine.models[kTitleMessageBackgroundSlot], titleMessage.c_str(), 0)) return false;
+  for (const ExtraModel& e : kExtraModels)
+    if (!LoadHecModel(&gEngine.models[e.slot], ModelSlotPath(e.slot).c_str(), 0)) return false;
   FontGlyphTable* fonts[kGlyphRunCount] = {&gTahomaFont, &gSubTahomaFont, &gHeadingFont};
   for (uint32_t i = 0; i < kGlyphRunCount; ++i) {
     LoadFontGlyphs(fonts[i], kGlyphRuns[i].folder, kGlyphRuns[i].widths, kGlyphRuns[i].firstSlot, 0);

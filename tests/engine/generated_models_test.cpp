@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -58,6 +59,10 @@ TEST_F(GeneratedModels, EverySlotLoadsItsImagesDecodeAndAllFitTheVertexBuffer) {
   for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) {
     SCOPED_TRACE(slot);
     CheckModel(ModelSlotPath(slot), &vertexBytes);
+  }
+  for (const ExtraModel& e : kExtraModels) {
+    SCOPED_TRACE(e.name);
+    CheckModel(ModelSlotPath(e.slot), &vertexBytes);
   }
   char name[64];
   for (const char* folder : {"Fonts\\Tahoma\\", "Fonts\\SubTahoma\\", "Fonts\\Heading\\"}) {
@@ -238,6 +243,74 @@ TEST_F(GeneratedModels, TextIsDrawnOverEveryExplosionAndReadsOverWhite) {
     ++edge;
   }
   EXPECT_GE(static_cast<float>(edge), texelsPerPixel) << "the dark edge is thinner than a pixel at 640 x 480";
+}
+
+}  // namespace
+
+namespace {
+
+// At 640 x 480 a screen pixel takes one bilinear sample of the glyph atlas, which is drawn for
+// four times as many, so an upright stroke thinner than the samples' spacing can fall between
+// them: the dollar's bar went ("$18" read "s18") and so did the exclamation mark. Every stroke
+// of every atlas row of theirs, in both faces of the small text, keeps a sample on 70% ink or
+// more (the bar fell to 30%) at each of eight offsets of the glyph within a pixel.
+TEST_F(GeneratedModels, TheDollarAndTheExclamationMarkKeepTheirStrokesWhereverTheyStandAt640x480) {
+  char name[64];
+  for (const char* folder : {"Fonts\\Tahoma\\", "Fonts\\SubTahoma\\"}) {
+    for (const uint8_t code : {uint8_t{'$'}, uint8_t{'!'}}) {
+      GlyphFileName(folder, code, name, sizeof name);
+      SCOPED_TRACE(name);
+      HecHeader h{};
+      std::vector<ModelVertex> quad;
+      std::vector<uint32_t> colour, alpha;
+      ASSERT_TRUE(LoadWithImages(name, &h, &quad, &colour, &alpha));
+      float u0 = 1, u1 = 0, v0 = 1, v1 = 0, x0 = 1e9f, x1 = -1e9f;
+      for (const ModelVertex& v : quad) {
+        u0 = std::min(u0, v.u), u1 = std::max(u1, v.u), v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+      }
+      const uint32_t n = h.textureSize;
+      const float texelsPerPixel = (u1 - u0) * static_cast<float>(n) / ((x1 - x0) * 320.0f);
+      ASSERT_GT(texelsPerPixel, 3.5f);
+      const int left = static_cast<int>(std::lround(u0 * n)), right = static_cast<int>(std::lround(u1 * n));
+      const uint32_t top = static_cast<uint32_t>(std::lround(v0 * n));
+      const uint32_t bottom = static_cast<uint32_t>(std::lround(v1 * n));
+      uint32_t strokes = 0;
+      for (uint32_t y = top; y < bottom; ++y) {
+        auto ink = [&](int x) {
+          if (x < left || x >= right) return 0.0f;
+          const uint32_t i = y * n + static_cast<uint32_t>(x);
+          return static_cast<float>(colour[i] & 255) / 255.0f * static_cast<float>(alpha[i] & 255) / 255.0f;
+        };
+        for (int x = left; x < right;) {
+          if (ink(x) < 0.5f) {
+            ++x;
+            continue;
+          }
+          int from = x;
+          while (from > left && ink(from - 1) > 0.0f) --from;
+          int to = x;
+          while (to < right && ink(to) > 0.0f) ++to;
+          ++strokes;
+          for (int phase = 0; phase < 8; ++phase) {
+            // Samples at the pixels' centres, the glyph shifted phase / 8 of a pixel.
+            float best = 0;
+            const float first = static_cast<float>(left) + (0.5f - phase / 8.0f) * texelsPerPixel;
+            for (float t = first; t < static_cast<float>(right); t += texelsPerPixel) {
+              if (t < from - 1.0f || t > to + 1.0f) continue;
+              const int k = static_cast<int>(std::floor(t - 0.5f));
+              const float f = t - 0.5f - static_cast<float>(k);
+              best = std::max(best, ink(k) * (1 - f) + ink(k + 1) * f);
+            }
+            EXPECT_GT(best, 0.7f) << "the stroke of row " << y << " at " << from << ".." << to << " fades to " << best
+                                  << " at offset " << phase << "/8";
+          }
+          x = to;
+        }
+      }
+      EXPECT_GT(strokes, 20u);
+    }
+  }
 }
 
 }  // namespace

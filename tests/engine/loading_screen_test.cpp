@@ -114,13 +114,16 @@ TEST_F(LoadingScreen, AMissingSlotStopsTheTableAndLeavesTheRestEmpty) {
 
 // The table reports one load per object slot and one per font to the hook start-up installs,
 // and stops reporting where it stops loading; without a hook it loads just the same. The
-// title's message background past the object slots loads with them, unreported.
+// extra models past the object slots load with them, unreported.
 TEST_F(LoadingScreen, TheModelTableReportsEachLoadToTheHook) {
   static uint32_t reports;
   reports = 0;
   BringUp();
-  for (uint32_t slot = 0; slot <= kObjectSlotCount; ++slot) {
-    std::string p = ModelSlotPath(slot < kObjectSlotCount ? slot : kTitleMessageBackgroundSlot);
+  std::vector<uint32_t> slots;
+  for (uint32_t slot = 0; slot < kObjectSlotCount; ++slot) slots.push_back(slot);
+  for (const ExtraModel& e : kExtraModels) slots.push_back(e.slot);
+  for (uint32_t slot : slots) {
+    std::string p = ModelSlotPath(slot);
     for (char& c : p)
       if (c == '\\') c = '/';
     if (slot != 100) scratch.Write(p, HecFile(HecFixture{}));
@@ -141,7 +144,7 @@ TEST_F(LoadingScreen, TheModelTableReportsEachLoadToTheHook) {
   EXPECT_TRUE(LoadAllModels());
   EXPECT_EQ(reports, 0u);
   EXPECT_NE(gEngine.models[kObjectSlotCount - 1].vertexCount, 0u);
-  EXPECT_NE(gEngine.models[kTitleMessageBackgroundSlot].vertexCount, 0u);
+  for (const ExtraModel& e : kExtraModels) EXPECT_NE(gEngine.models[e.slot].vertexCount, 0u) << e.name;
 }
 
 TEST(ModelSlots, NamesAndGlyphRuns) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,38 @@ const MarkedLetter* FindMarked(uint32_t character) {
   for (const MarkedLetter& m : kMarkedLetters)
     if (m.code == character) return &m;
   return nullptr;
+}
+
+// Glyphs whose upright strokes the font draws thinner than its letters' stems (the dollar's bar
+// is half a stem, the exclamation mark's and the asterisk's not much more). At 640 x 480 a
+// screen pixel takes one bilinear sample of an atlas drawn for twice 1280 x 960, with no smaller
+// copies, so such a stroke can fall between the samples: "$18" reads "s18", "!" goes. Each of
+// their rows' strokes is widened to a screen pixel there and a texel more, so one sample lands
+// on full ink wherever the glyph is placed.
+constexpr uint32_t kWidenedStrokes[] = {'$', '!', '*', '`'};
+
+// Widens every stroke of an atlas row [left, right) narrower than width to that width about its
+// middle (a stroke: a run of ink between clear pixels).
+void WidenStrokes(Canvas& atlas, int y, int left, int right, float width) {
+  std::vector<float> ink(static_cast<size_t>(right - left));
+  for (int x = left; x < right; ++x) ink[static_cast<size_t>(x - left)] = atlas.at(x, y).a;
+  for (int x = left; x < right;) {
+    if (ink[static_cast<size_t>(x - left)] <= 0.0f) {
+      ++x;
+      continue;
+    }
+    float sum = 0.0f, moment = 0.0f;
+    for (; x < right && ink[static_cast<size_t>(x - left)] > 0.0f; ++x) {
+      sum += ink[static_cast<size_t>(x - left)];
+      moment += ink[static_cast<size_t>(x - left)] * (static_cast<float>(x) + 0.5f);
+    }
+    if (sum >= width) continue;
+    const float lo = moment / sum - width * 0.5f, hi = lo + width;
+    for (int px = std::max(left, static_cast<int>(std::floor(lo))); px < right && px < hi; ++px) {
+      const float cover = std::min(hi, px + 1.0f) - std::max(lo, static_cast<float>(px));
+      if (cover > 0.0f) atlas.at(px, y).a = std::max(atlas.at(px, y).a, cover);
+    }
+  }
 }
 
 // Coverage of an atlas pixel by a shape, from 4 x 4 samples; inside(x, y) in atlas pixels.
@@ -223,6 +256,9 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look,
         if (a > 0) atlas.at(cx + dx, ay).a = std::max(atlas.at(cx + dx, ay).a, a);
       }
     }
+    if (std::find(std::begin(kWidenedStrokes), std::end(kWidenedStrokes), code) != std::end(kWidenedStrokes))
+      for (int y = 0; y < cellH; ++y)
+        WidenStrokes(atlas, cy + y, cx - 1, cx + static_cast<int>(quadW) - 1, 2.0f * k + 1.0f);
     if (marked) {
       const float inkLeft = cx + ox, inkRight = inkLeft + static_cast<float>(bm.width) * sx;
       DrawMark(atlas, marked->mark, marked->base < 'a', inkLeft, inkRight, static_cast<float>(cy + top),
@@ -306,6 +342,6 @@ bool GenerateFonts(const GeneratorContext& ctx) {
          WriteOutputFile(ctx, "Textures/Fonts/GlyphsAlpha.bmp", alpha.data(), alpha.size());
 }
 
-const GeneratorRegistration kFontsPass("fonts", "8", 30, &GenerateFonts);
+const GeneratorRegistration kFontsPass("fonts", "9", 30, &GenerateFonts);
 
 }  // namespace

@@ -1,13 +1,15 @@
-// The model pass: a .hec file for each of the 424 object slots and the title's message
-// background, and the BMP textures they name, plus the three global stage-1 textures. Each
-// model is a first drawing of what its name says, with the model kind, blend and texture id
-// its use calls for.
+// The model pass: a .hec file for each of the 424 object slots and the extra models past them
+// (the title's message background), and the BMP textures they name, plus the three global
+// stage-1 textures. Each model is a first drawing of what its name says, with the model kind,
+// blend and texture id its use calls for.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "generator.h"
 #include "model_art.h"
@@ -96,11 +98,12 @@ bool GenerateModels(const GeneratorContext& ctx) {
     std::string colourImage, alphaImage;
   };
   std::map<std::vector<uint8_t>, Written> written;
-  // The object slots, then the title's message background past them (its look is the ship
-  // screens' message box's, so it takes that texture and its place in the drawing order).
-  for (uint32_t k = 0; k <= kObjectSlotCount; ++k) {
-    const uint32_t slot = k < kObjectSlotCount ? k : kTitleMessageBackgroundSlot;
-    const ModelSlotName& n = k < kObjectSlotCount ? names[k] : kTitleMessageBackgroundName;
+  // The object slots, then the extra models past them (the title's message background has the
+  // ship screens' message box's look, so it takes that texture and its place in the drawing order).
+  std::vector<std::pair<uint32_t, ModelSlotName>> slots;
+  for (uint32_t k = 0; k < kObjectSlotCount; ++k) slots.emplace_back(k, names[k]);
+  for (const ExtraModel& e : kExtraModels) slots.emplace_back(e.slot, ModelSlotName{e.folder, e.name});
+  for (const auto& [slot, n] : slots) {
     Drawn d = Draw(slot, n);
     HecModel& m = d.model;
     m.depthWrite = DepthWrite(n, m.kind);

@@ -81,6 +81,31 @@ TEST_F(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   EXPECT_LT(at(2, 2)[0] + at(2, 2)[1] + at(2, 2)[2], 30);
   EXPECT_GT(at(400, 300)[2], 60);
 
+  // A later frame puts the kept still picture back and draws the bar over it: pixel for pixel
+  // the frame drawn whole with the bar at the same place.
+  for (int i = 0; i < 30; ++i) TickLoadingScreen();
+  std::vector<uint8_t> cheap;
+  ASSERT_TRUE(GfxReadBackBuffer(&cheap, &w, &h));
+  EXPECT_TRUE(
+      SaveScreenshot(cheap, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/loading-screen-later.bmp"));
+  GfxDropKeptBackBuffer();
+  gProgressBarSprite->x -= 0.11976048f;
+  for (int i = 0; i < 10; ++i) TickLoadingScreen();
+  std::vector<uint8_t> whole;
+  ASSERT_TRUE(GfxReadBackBuffer(&whole, &w, &h));
+  ASSERT_EQ(cheap.size(), whole.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < cheap.size(); ++i) differ += cheap[i] != whole[i];
+  EXPECT_EQ(differ, 0u) << "the frame drawn over the kept picture is not the frame drawn whole";
+  // The bar moved on by three steps: its row is lit further right than in the first frame.
+  EXPECT_GT(px.size(), 0u);
+  uint32_t litNow = 0, litFirst = 0;
+  for (uint32_t x = 400; x < 800; ++x) {
+    litNow += whole[(static_cast<size_t>(585) * w + x) * 4 + 2] > 25;
+    litFirst += at(x, 585)[2] > 25;
+  }
+  EXPECT_GT(litNow, litFirst) << "the bar did not move on";
+
   ASSERT_TRUE(LoadAllModels());
   std::vector<ModelSnapshot> before;
   for (uint32_t s = 0; s < kObjectSlotCount; ++s) {

@@ -97,14 +97,11 @@ TEST_F(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   size_t differ = 0;
   for (size_t i = 0; i < cheap.size(); ++i) differ += cheap[i] != whole[i];
   EXPECT_EQ(differ, 0u) << "the frame drawn over the kept picture is not the frame drawn whole";
-  // The bar moved on by three steps: its row is lit further right than in the first frame.
-  EXPECT_GT(px.size(), 0u);
-  uint32_t litNow = 0, litFirst = 0;
-  for (uint32_t x = 400; x < 800; ++x) {
-    litNow += whole[(static_cast<size_t>(585) * w + x) * 4 + 2] > 25;
-    litFirst += at(x, 585)[2] > 25;
-  }
-  EXPECT_GT(litNow, litFirst) << "the bar did not move on";
+  // Against the first frame only the bar's strip at the bottom changed: the bar moved on.
+  size_t above = 0, strip = 0;
+  for (size_t i = 0; i < whole.size(); ++i) (i / 4 / w < h * 9 / 10 ? above : strip) += whole[i] != px[i];
+  EXPECT_EQ(above, 0u) << "the still picture changed";
+  EXPECT_GT(strip, 0u) << "the bar did not move on";
 
   ASSERT_TRUE(LoadAllModels());
   std::vector<ModelSnapshot> before;

@@ -157,9 +157,11 @@ TEST_F(NullRecording, AKeptBackBufferLastsUntilTheDeviceLosesItsContents) {
   };
   for (const auto& e : ends) {
     SCOPED_TRACE(e.what);
-    while (GfxTestCooperativeLevel() == kGfxDeviceLost) {
+    uint32_t level = GfxTestCooperativeLevel();
+    while (level == kGfxDeviceLost) level = GfxTestCooperativeLevel();
+    if (level == kGfxDeviceNotReset) {
+      ASSERT_EQ(GfxReset(kMode), kGfxOk);
     }
-    if (GfxTestCooperativeLevel() == kGfxDeviceNotReset) ASSERT_EQ(GfxReset(kMode), kGfxOk);
     ASSERT_TRUE(GfxKeepBackBuffer());
     e.end();
     EXPECT_FALSE(GfxRestoreKeptBackBuffer());

@@ -36,6 +36,7 @@
 #include "platform/graphics_device.h"
 #include "platform/window.h"
 #include "support/bare_gl_loop.h"
+#include "support/bench_once.h"
 #include "support/bring_up.h"
 #include "support/busy_sector.h"
 #include "support/seen_frame.h"
@@ -200,7 +201,7 @@ void GiveTheGalaxyBack() {
 
 bool SkippedWithoutDisplay(benchmark::State& state) {
   if (gSceneUp && !PlatformIsHeadless() && GfxDeviceExists()) return false;
-  state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+  SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The data generator as the build runs it: a rebuild with nothing changed (every pass finds its
 // stamp current), and a full generation into an empty folder with an empty music cache, pinned
-// to two cores where taskset is there to pin it.
+// to two cores where taskset is there to pin it. The test run's once-over (KELDRAVIN_BENCH_ONCE)
+// gives the full generation the build's music cache.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "support/bench_once.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +46,7 @@ void BM_GeneratorNothingChanged(benchmark::State& state) {
   }
   state.counters["two_cores"] = TwoCores().empty() ? 0 : 1;
 }
-BENCHMARK(BM_GeneratorNothingChanged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GeneratorNothingChanged)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_GeneratorFullGeneration(benchmark::State& state) {
   char pattern[] = "/tmp/keldravin-generate-XXXXXX";
@@ -56,6 +59,10 @@ void BM_GeneratorFullGeneration(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(fs::path(dir) / "game", ec);
     fs::remove_all(fs::path(dir) / "cache", ec);
+    // The checking run only sees the generation through: it starts from the build's music
+    // cache, a copy of it, as encoding the music again would take most of the test run.
+    if (BenchOnce())
+      fs::copy(KELDRAVIN_GAME_DIR "/../assetgen-cache", fs::path(dir) / "cache", fs::copy_options::recursive, ec);
     const double s = RunGenerator(std::string("--out '") + dir + "/game' --cache '" + dir + "/cache'");
     if (s < 0) {
       state.SkipWithError("the generator failed");
@@ -67,6 +74,6 @@ void BM_GeneratorFullGeneration(benchmark::State& state) {
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_GeneratorFullGeneration)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GeneratorFullGeneration)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
 
 }  // namespace

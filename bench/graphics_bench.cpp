@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/device_recovery.h"
 #include "engine/loading_screen.h"
 #include "engine/model_files.h"
 #include "engine/model_table.h"
@@ -22,6 +23,7 @@
 #include "platform/graphics_device.h"
 #include "platform/window.h"
 #include "support/bare_gl_loop.h"
+#include "support/bench_once.h"
 #include "support/bring_up.h"
 #include "support/model_fixture.h"
 
@@ -45,7 +47,7 @@ bool BringUpOnce(benchmark::State& state) {
 // The frames mean something only on the real device.
 bool SkippedWithoutDisplay(benchmark::State& state) {
   if (!PlatformIsHeadless() && GfxDeviceExists()) return false;
-  state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+  SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
   return true;
 }
 
@@ -164,6 +166,57 @@ void BM_FrameBareOpenGl(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2000);
 }
 BENCHMARK(BM_FrameBareOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The device set to a display mode of the given size as the game rebuilds it after a loss:
+// reset, render objects and every model made again; false when it did not come back.
+bool ChangeDisplayMode(uint32_t width, uint32_t height) {
+  gEngine.displayMode.width = width;
+  gEngine.displayMode.height = height;
+  GfxSimulateDeviceLoss(0);
+  RecoverLostDevice();
+  return GfxTestCooperativeLevel() == kGfxOk;
+}
+
+// One frame of the loading screen as start-up draws it on every tenth load, in a mode (640x480
+// or 1024x768) as the present below: the glow, title and bar shown by ShowLoadingScreen, then
+// ten loads ticked. The bar goes back to its start after the 52 frames a start-up draws.
+// lit_share is the share of the last frame's pixels the glow lights (about 0.6).
+void BM_LoadingFrame(benchmark::State& state) {
+  if (!BringUpOnce(state) || SkippedWithoutDisplay(state)) return;
+  const auto width = static_cast<uint32_t>(state.range(0));
+  const GfxDisplayMode shown = gEngine.displayMode;
+  if (!ChangeDisplayMode(width, width * 3 / 4)) {
+    ChangeDisplayMode(shown.width, shown.height);
+    return state.SkipWithError("the device could not be set to the mode");
+  }
+  EmptySpriteList(&gEngine.mainSprites);
+  FreeAllModels();   // as start-up has them: none loaded before the loading screen's own
+  gEngine.vertexBufferUsed = 0;
+  gFirstRun = 0;
+  ShowLoadingScreen();
+  const bool shows = gProgressBarSprite != nullptr;
+  const float start = shows ? gProgressBarSprite->x : 0.0f;
+  uint32_t frames = 0;
+  for (auto _ : state) {
+    if (!shows) break;
+    if (++frames % 52 == 0) gProgressBarSprite->x = start;
+    for (int i = 0; i < 10; ++i) TickLoadingScreen();
+  }
+  std::vector<uint8_t> px;
+  uint32_t w = 0, h = 0;
+  uint32_t lit = 0;
+  if (GfxReadBackBuffer(&px, &w, &h))
+    for (size_t i = 0; i + 3 < px.size(); i += 4) lit += px[i + 2] > 25;
+  const double share = w > 0 && h > 0 ? static_cast<double>(lit) / (static_cast<double>(w) * h) : 0;
+  EndLoadingScreen();
+  EmptySpriteList(&gEngine.mainSprites);
+  ChangeDisplayMode(shown.width, shown.height);
+  if (!shows) return state.SkipWithError("the loading screen's models did not load");
+  if (share < 0.1) return state.SkipWithError("the loading frame drew next to nothing");
+  state.counters["lit_share"] = share;
+  state.counters["mode_width"] = width;
+}
+BENCHMARK(BM_LoadingFrame)->Arg(640)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The present alone: the back buffer of a mode (640x480 or 1024x768) copied into the window,
 // which covers the display (1024x768 under xvfb-run -s "-screen 0 1024x768x24"), without the

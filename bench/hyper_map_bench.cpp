@@ -37,6 +37,7 @@
 #include "platform/graphics_device.h"
 #include "platform/window.h"
 #include "support/bare_gl_loop.h"
+#include "support/bench_once.h"
 #include "support/bring_up.h"
 #include "support/model_extent.h"
 
@@ -148,7 +149,7 @@ void DrawMapFrame() {
 void BM_HyperMapRealDevice(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
   if (PlatformIsHeadless() || !GfxDeviceExists())
-    return state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+    return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
   OpenMapWithLegend();
   if (state.range(0))
     for (SpriteNode* n = gEngine.mapSprites; n; n = n->next)
@@ -185,7 +186,7 @@ std::vector<BareRect> MapQuads(bool backdrop, std::vector<GfxTexture*>* textures
 void BM_HyperMapBareOpenGl(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
   if (PlatformIsHeadless() || !GfxDeviceExists())
-    return state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+    return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
   std::vector<GfxTexture*> textures;
   const std::vector<BareRect> quads = MapQuads(state.range(0) == 0, &textures);
   BareQuadLoop loop;

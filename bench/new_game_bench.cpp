@@ -27,6 +27,7 @@
 #include "screens/title_state.h"
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
+#include "support/bench_once.h"
 #include "support/scratch_game.h"
 
 namespace fs = std::filesystem;
@@ -83,7 +84,7 @@ void BM_NewStandardGameToFirstFlightFrame(benchmark::State& state) {
   }
   state.counters["rss_in_flight_mb"] = rss;
 }
-BENCHMARK(BM_NewStandardGameToFirstFlightFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_NewStandardGameToFirstFlightFrame)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
 
 // Arcade waves, each round on a fresh arcade game (its making not timed): the next wave
 // announced (the top-up, the wave's records and hull, the message line), and then every ship
@@ -109,7 +110,12 @@ void BM_ArcadeWaveAnnounced(benchmark::State& state) {
     StartNextArcadeWave();
   }
 }
-BENCHMARK(BM_ArcadeWaveAnnounced)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(9)->Arg(29)->Iterations(30);
+BENCHMARK(BM_ArcadeWaveAnnounced)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(0)
+    ->Arg(9)
+    ->Arg(29)
+    ->Iterations(BenchIterations(30));
 
 void BM_ArcadeWaveSpawned(benchmark::State& state) {
   StartedGame game;
@@ -129,6 +135,11 @@ void BM_ArcadeWaveSpawned(benchmark::State& state) {
   }
   state.counters["ships"] = static_cast<double>(state.range(0) + 2);
 }
-BENCHMARK(BM_ArcadeWaveSpawned)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(9)->Arg(29)->Iterations(30);
+BENCHMARK(BM_ArcadeWaveSpawned)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(0)
+    ->Arg(9)
+    ->Arg(29)
+    ->Iterations(BenchIterations(30));
 
 }  // namespace

@@ -28,11 +28,13 @@
 #include "galaxy/save_list.h"
 #include "galaxy/save_loader.h"
 #include "galaxy/save_writer.h"
+#include "galaxy/sector_grid.h"
 #include "galaxy/traffic.h"
 #include "galaxy/traffic_record.h"
 #include "platform/files.h"
 #include "support/bench_world.h"
 #include "support/busy_sector.h"
+#include "support/port_slide.h"
 
 namespace {
 
@@ -43,10 +45,19 @@ struct BusyDock {
   const ShipRecord* player = nullptr;
 };
 
-// A standard career in its first sector, filled up to 40 ships and 500 shots, the player's
-// ship docked at the sector's trade station.
-bool MakeBusyDock(BusyDock* dock) {
-  if (!LoadBenchFlightWorld(true)) return false;
+// The galaxy's first trade station; null when it has none on the grid.
+const TrafficRecord* FirstTradeStationRecord() {
+  for (const TrafficRecord& rec : gTraffic)
+    if (rec.kind == kRoleTradeStation && SectorInGrid(rec.sectorX, rec.sectorY)) return &rec;
+  return nullptr;
+}
+
+// A standard career taken to the sector of the galaxy's first trade station (the first sector's
+// own station is a police station), filled up to 40 ships and 500 shots, the player's ship
+// docked at the trade station, found among the sector's ships as the tests find one. Null when
+// all is made, else why not.
+const char* MakeBusyDock(BusyDock* dock) {
+  if (!LoadBenchFlightWorld(true)) return "the world did not load (build the game folder first)";
   static bool effects = false;
   if (!effects) {
     FindCachedSectionLines();
@@ -58,15 +69,17 @@ bool MakeBusyDock(BusyDock* dock) {
   gPlayerState.gameId = 4321;
   std::strcpy(gPlayerState.pilotName, "Bench Pilot");
   GenerateGalaxy();
+  const TrafficRecord* home = FirstTradeStationRecord();
+  if (!home) return "the galaxy has no trade station";
   CreatePlayerShipForCareer(&gPlayerState, &gTraffic[0]);
   ShipRecord* player = gPlayerState.playerShip;
-  if (!player) return false;
+  if (!player) return "the career's ship was not made";
   CreateHUD(&gPlayerState);
+  player->sectorX = player->jumpSectorX = home->sectorX;
+  player->sectorY = player->jumpSectorY = home->sectorY;
   EnterSector(player->sectorX, player->sectorY);
-  ShipRecord* station = nullptr;
-  for (ShipRecord* s = gShipList; s && !station; s = s->next)
-    if (s->market && s->role == kRoleTradeStation) station = s;
-  if (!station) return false;
+  ShipRecord* station = FirstMarketStation(true);
+  if (!station) return "the galaxy's first trade station is not among its sector's ships";
   // The added ships take galaxy records that no ship of the sector holds, in space or in a
   // hangar: a record held twice is a world the game never makes, and its save is refused.
   std::vector<bool> held(kTrafficCount, false);
@@ -80,13 +93,14 @@ bool MakeBusyDock(BusyDock* dock) {
   uint32_t seed = 77;
   for (uint32_t i = 5000; CountShips(gShipList) < kSavedShips && i < kTrafficCount; ++i)
     if (!held[i]) AppendMixedTrafficShip(i, &seed);
-  if (CountShips(gShipList) < kSavedShips) return false;
+  if (CountShips(gShipList) < kSavedShips) return "the galaxy has too few free records for 40 ships";
   gBenchWeapon = FindFirstItemOfType(kItemTurretWeapon);
+  if (!gBenchWeapon) return "the catalogue has no turret weapon for the shots";
   TopUpBusyShots();
-  if (!MoveShipToHangar(player, station)) return false;
+  if (!MoveShipToHangar(player, station)) return "the player's ship could not be docked";
   dock->station = station;
   dock->player = player;
-  return true;
+  return nullptr;
 }
 
 void Report(benchmark::State& state, size_t bytes) {
@@ -103,13 +117,16 @@ void Report(benchmark::State& state, size_t bytes) {
 
 void BM_SaveBusyDockedSector(benchmark::State& state) {
   BusyDock dock;
-  if (!MakeBusyDock(&dock)) {
-    state.SkipWithError("the world did not load (build the game folder first)");
+  if (const char* why = MakeBusyDock(&dock)) {
+    state.SkipWithError(why);
     return;
   }
   std::vector<uint8_t> bytes;
   for (auto _ : state) {
-    ComposeSavedGame(dock.station, dock.player, gEngine.mainSprites, &bytes);
+    if (!ComposeSavedGame(dock.station, dock.player, gEngine.mainSprites, &bytes)) {
+      state.SkipWithError("the game refused to save the busy dock");
+      break;
+    }
     benchmark::DoNotOptimize(bytes.data());
   }
   Report(state, bytes.size());
@@ -119,12 +136,15 @@ BENCHMARK(BM_SaveBusyDockedSector)->Unit(benchmark::kMillisecond);
 
 void BM_LoadBusyDockedSector(benchmark::State& state) {
   BusyDock dock;
-  if (!MakeBusyDock(&dock)) {
-    state.SkipWithError("the world did not load (build the game folder first)");
+  if (const char* why = MakeBusyDock(&dock)) {
+    state.SkipWithError(why);
     return;
   }
   std::vector<uint8_t> bytes;
-  ComposeSavedGame(dock.station, dock.player, gEngine.mainSprites, &bytes);
+  if (!ComposeSavedGame(dock.station, dock.player, gEngine.mainSprites, &bytes)) {
+    state.SkipWithError("the game refused to save the busy dock");
+    return;
+  }
   for (auto _ : state) {
     std::string why;
     StagedGame* staged = StageSavedGame(bytes.data(), bytes.size(), &why);
@@ -134,7 +154,11 @@ void BM_LoadBusyDockedSector(benchmark::State& state) {
       break;
     }
     ResetGame();
-    InstallStagedGame(staged);
+    const LoadedPlace place = InstallStagedGame(staged);
+    if (!place.playerShip || !place.dockedStation || place.dockedStation->role != kRoleTradeStation) {
+      state.SkipWithError("the loaded game is not the player docked at the trade station");
+      break;
+    }
   }
   Report(state, bytes.size());
   ResetGame();

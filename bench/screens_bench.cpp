@@ -21,8 +21,9 @@
 #include "platform/graphics_device.h"
 #include "platform/window.h"
 #include "support/bare_gl_loop.h"
-#include "support/model_extent.h"
+#include "support/bench_once.h"
 #include "support/bring_up.h"
+#include "support/model_extent.h"
 #include "support/screen_page.h"
 
 namespace {
@@ -67,7 +68,7 @@ void DrawPageFrame(bool wait) {
 
 void BM_ScreenPageNullDevice(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
-  if (!PlatformIsHeadless()) return state.SkipWithError("measures the null device: run it without a display");
+  if (!PlatformIsHeadless()) return SkipCannotRunHere(state, "measures the null device: run it without a display");
   for (auto _ : state) DrawPageFrame(false);
   state.counters["sprites"] = static_cast<double>(gPageSprites);
 }
@@ -86,7 +87,7 @@ BENCHMARK(BM_ScreenPageBuildOnly)->Unit(benchmark::kMicrosecond);
 void BM_ScreenPageRealDevice(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
   if (PlatformIsHeadless() || !GfxDeviceExists())
-    return state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+    return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
   for (auto _ : state) DrawPageFrame(true);
   state.counters["sprites"] = static_cast<double>(gPageSprites);
 }
@@ -107,7 +108,7 @@ std::vector<BareRect> PageQuads() {
 void BM_ScreenPageBareOpenGl(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
   if (PlatformIsHeadless() || !GfxDeviceExists())
-    return state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+    return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
   const std::vector<BareRect> quads = PageQuads();
   BareQuadLoop loop;
   if (!CreateBareQuadLoop(&loop)) return state.SkipWithError("the bare OpenGL loop could not be built");

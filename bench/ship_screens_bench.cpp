@@ -24,6 +24,7 @@
 #include "screens/ui_systems.h"
 #include "shell/app_shell.h"
 #include "support/bare_gl_loop.h"
+#include "support/bench_once.h"
 #include "support/scratch_game.h"
 #include "support/seen_frame.h"
 
@@ -119,7 +120,7 @@ void WaitForTheFrame() {
 }
 
 void BM_ShipPageRealDevice(benchmark::State& state) {
-  if (!Page()) return state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+  if (!Page()) return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
   uint64_t drawn = 0;
   for (auto _ : state) {
     GfxResetCounters();
@@ -133,7 +134,7 @@ BENCHMARK(BM_ShipPageRealDevice)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ShipPageBareLoop(benchmark::State& state) {
   ShipPageOnDevice* page = Page();
-  if (!page) return state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+  if (!page) return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
   BareQuadLoop loop;
   if (!CreateBareQuadLoop(&loop)) return state.SkipWithError("the bare OpenGL loop could not be built");
   const auto n = static_cast<uint32_t>(page->frame.quads.size());

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "soak/soak.h"
+#include "support/bench_once.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void BM_SoakPlay(benchmark::State& state) {
   uint64_t flightResident = 0, dockedResident = 0;
   for (auto _ : state) {
     SoakOptions options;
-    options.steps = kSteps;
+    options.steps = BenchOnce() ? kSteps / 10 : kSteps;   // the checking run only sees it play
     options.seed = seed++;
     options.checks = checks;
     const SoakReport report = RunSoak(options);
@@ -49,6 +50,12 @@ void BM_SoakPlay(benchmark::State& state) {
         passSeconds + checkSeconds > 0 ? static_cast<double>(steps) / (passSeconds + checkSeconds) : 0;
   }
 }
-BENCHMARK(BM_SoakPlay)->Arg(0)->Arg(1)->ArgName("checks")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SoakPlay)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("checks")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(3));
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/graphics_device.h"
 #include "platform/window.h"
 #include "support/bare_gl_loop.h"
+#include "support/bench_once.h"
 #include "support/bring_up.h"
 
 namespace {
@@ -97,7 +98,7 @@ void BuildDrawnScene() {
 
 bool SkippedWithoutDisplay(benchmark::State& state) {
   if (gSceneUp && !PlatformIsHeadless() && GfxDeviceExists()) return false;
-  state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+  SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/window.h"
 #include "screens/title_state.h"
 #include "shell/app_shell.h"
+#include "support/bench_once.h"
 #include "support/bring_up.h"
 #include "support/scratch_game.h"
 
@@ -84,7 +85,7 @@ void BM_StartUpToIntro(benchmark::State& state) {
   // Where the memory comes from: the resident size as each phase of the first run ended.
   for (const auto& [name, mb] : resident) state.counters["rss_after_" + name + "_mb"] = mb;
 }
-BENCHMARK(BM_StartUpToIntro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartUpToIntro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(BenchIterations(5));
 
 // Start-up on to the title menu as the player first sees it: the intro left at once, the
 // title entered and its first frame drawn and presented.
@@ -123,7 +124,7 @@ void BM_StartUpToTitleMenu(benchmark::State& state) {
   // The title's own share: its entry and its first frame.
   state.counters["title_entry_ms"] = titleSeconds * 1000.0 / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_StartUpToTitleMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartUpToTitleMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(BenchIterations(5));
 
 // Shut-down from the intro (settings and graveyard written, everything released), start-up
 // left out of the figure.
@@ -145,7 +146,7 @@ void BM_ShutDownFromIntro(benchmark::State& state) {
   }
   if (!ok) state.SkipWithError("start-up stopped");
 }
-BENCHMARK(BM_ShutDownFromIntro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ShutDownFromIntro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(BenchIterations(5));
 
 // The yardstick for the memory figure: the same process with only the window and the device up
 // (what the graphics stack itself holds, before a single model is loaded).
@@ -169,6 +170,6 @@ void BM_DeviceOnlyResident(benchmark::State& state) {
   }
   state.counters["rss_device_only_mb"] = rss;
 }
-BENCHMARK(BM_DeviceOnlyResident)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DeviceOnlyResident)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(BenchIterations(3));
 
 }  // namespace

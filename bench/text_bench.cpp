@@ -16,6 +16,7 @@
 #include "engine/model_table.h"
 #include "engine/random.h"
 #include "platform/window.h"
+#include "support/bench_once.h"
 #include "support/bring_up.h"
 
 namespace {
@@ -64,7 +65,7 @@ BENCHMARK(BM_MeasureTextLines)->Unit(benchmark::kMillisecond);
 void BM_DrawFortyLines(benchmark::State& state) {
   if (!BringUpOnce(state)) return;
   if (PlatformIsHeadless() || !GfxDeviceExists()) {
-    state.SkipWithError("needs a display and the OpenGL device: run it under xvfb-run");
+    SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
     return;
   }
   TextBank bank{};

@@ -25,11 +25,63 @@ SpriteNode* PlaceSprite(uint32_t slot, float x, float y, float z, float alpha) {
   return n;
 }
 
-void DrawLoadingFrame() {
+// A frame is the still picture (glow, title and the bar's frame: every node the list draws
+// before the bar) with the bar drawn over it. The device keeps the still picture once drawn,
+// so a later frame puts it back and draws the bar alone: the loads it reports, not the frame,
+// take the start-up's time. The copy stands only while the list holds what it was made of.
+struct StillPicture {
+  bool kept = false;
+  uint32_t spriteSerial = 0;   // no node added since
+  uint32_t nodes = 0;          // and none taken away
+};
+StillPicture gStill;
+
+uint32_t NodesBeforeBar() {
+  uint32_t n = 0;
+  for (const SpriteNode* s = gEngine.mainSprites; s && s != gProgressBarSprite; s = s->next) ++n;
+  return n;
+}
+
+// The bar is the list's last node (its texture sorts last): only then is the picture under it
+// still from one frame to the next.
+bool BarDrawnLast() { return gProgressBarSprite && !gProgressBarSprite->next; }
+
+void DrawWholeFrame(bool cleared) {
+  if (!cleared) GfxClear(0xFF000000u, 1.0f, 0);
   GfxBeginScene();
-  DrawSpriteList(gEngine.mainSprites);
+  if (!BarDrawnLast()) {
+    gStill.kept = false;
+    DrawSpriteList(gEngine.mainSprites);
+    GfxEndScene();
+    return;
+  }
+  for (const SpriteNode* n = gEngine.mainSprites; n != gProgressBarSprite; n = n->next) DrawSprite(n);
   GfxEndScene();
+  gStill.kept = GfxKeepBackBuffer();
+  gStill.spriteSerial = gEngine.spriteSerial;
+  gStill.nodes = NodesBeforeBar();
+  GfxBeginScene();
+  DrawSprite(gProgressBarSprite);
+  GfxEndScene();
+}
+
+// cleared: the back buffer was cleared for this frame already.
+void DrawLoadingFrame(bool cleared) {
+  const bool still =
+      gStill.kept && BarDrawnLast() && gStill.spriteSerial == gEngine.spriteSerial && gStill.nodes == NodesBeforeBar();
+  if (still && GfxRestoreKeptBackBuffer()) {
+    GfxBeginScene();
+    DrawSprite(gProgressBarSprite);
+    GfxEndScene();
+  } else {
+    DrawWholeFrame(cleared);
+  }
   GfxPresent();
+}
+
+void ForgetStillPicture() {
+  if (gStill.kept) GfxDropKeptBackBuffer();
+  gStill = StillPicture{};
 }
 }  // namespace
 
@@ -53,6 +105,7 @@ void ShowLoadingScreen() {
   // Everything loads while this screen is up: the image buffers fault their pages in once
   // (a fresh page costs more than the texels written into it).
   HoldImageBuffers(true);
+  ForgetStillPicture();
   GfxClear(0xFF000000u, 1.0f, 0);
   auto load = [](uint32_t slot) { LoadHecModel(&gEngine.models[slot], ModelSlotPath(slot).c_str(), 0); };
   if (gFirstRun) {
@@ -70,24 +123,25 @@ void ShowLoadingScreen() {
     gProgressBarSprite = PlaceSprite(kProgressBarSlot, 0.0f, -5.75f, 9.1f, 0.25f);
   }
   gLoadCounter = 0;
-  DrawLoadingFrame();
+  DrawLoadingFrame(true);
 }
 
 void TickLoadingScreen() {
   if (!gProgressBarSprite) return;
   if (++gLoadCounter % 10 != 0) return;
   gProgressBarSprite->x += 0.11976048f;
-  GfxClear(0xFF000000u, 1.0f, 0);
-  DrawLoadingFrame();
+  DrawLoadingFrame(false);
 }
 
 void ClearLoadingScreen() {
   gLoadCounter = 0;
   gProgressBarSprite = nullptr;
+  ForgetStillPicture();
 }
 
 void EndLoadingScreen() {
   gProgressBarSprite = nullptr;
+  ForgetStillPicture();
   HoldImageBuffers(false);
   GfxSetPresentWaits(true);
 }

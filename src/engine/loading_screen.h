@@ -1,5 +1,6 @@
 // The loading screen shown while start-up loads models and sounds: glow, title and a bar
-// that moves, drawn anew, on every tenth load.
+// that moves on every tenth load. The still picture is drawn once and kept by the device; each
+// later frame puts it back and draws the bar over it.
 #pragma once
 #include <cstdint>
 

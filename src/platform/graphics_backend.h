@@ -100,6 +100,9 @@ struct GfxBackend {
   void (*present)();
   void (*setPresentWaits)(bool waits);
   bool (*readBackBuffer)(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height);
+  bool (*keepBackBuffer)();      // false when the copy could not be made
+  void (*restoreBackBuffer)();   // only while a copy is kept
+  void (*dropKeptBackBuffer)();
   void (*forgetForeignState)();
 };
 extern const GfxBackend kNullGfxBackend;

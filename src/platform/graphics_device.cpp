@@ -21,6 +21,7 @@ GfxPresentParams gParams{};
 uint32_t gLiveTextures = 0;
 uint32_t gLiveDeclarations = 0;
 GfxCallCounters gCounters{0, 0};
+bool gBackBufferKept = false;
 
 const GfxBackend& B() { return PlatformIsHeadless() ? kNullGfxBackend : kGlGfxBackend; }
 
@@ -100,6 +101,7 @@ bool GfxCreateDevice(uint32_t adapter, uint32_t devType, uint32_t behaviourFlags
   for (const GfxDisplayMode& m : B().modes())
     found |= m.width == params.backBufferWidth && m.height == params.backBufferHeight && m.format == params.backBufferFormat;
   if (!found) return false;
+  GfxDropKeptBackBuffer();
   if (!B().createDevice(behaviourFlags, params)) return false;
   UnbindAfterReset();
   gParams = params;
@@ -109,6 +111,7 @@ bool GfxCreateDevice(uint32_t adapter, uint32_t devType, uint32_t behaviourFlags
 }
 
 void GfxReleaseDevice() {
+  GfxDropKeptBackBuffer();
   if (B().releaseDevice) B().releaseDevice();
   gDeviceUp = false;
   gGfxBound = GfxBindings{};
@@ -140,6 +143,7 @@ uint32_t GfxReset(const GfxPresentParams& params) {
   Record(GfxOp::Reset, params.backBufferWidth, params.backBufferHeight);
   if (!gDeviceUp) return kGfxInvalidCall;
   if (gSimulatedLostQueries > 0 || !PlatformHasFocus()) return kGfxDeviceLost;
+  GfxDropKeptBackBuffer();
   const uint32_t result = B().reset(params);
   if (result != kGfxOk) return result;
   UnbindAfterReset();
@@ -394,6 +398,25 @@ void GfxSetPresentWaits(bool waits) {
 }
 
 bool GfxPresentWaits() { return gGfxPresentWaits; }
+
+bool GfxKeepBackBuffer() {
+  Record(GfxOp::KeepBackBuffer);
+  gBackBufferKept = gDeviceUp && !gNeedsReset && !gInScene && (!B().keepBackBuffer || B().keepBackBuffer());
+  return gBackBufferKept;
+}
+
+bool GfxRestoreKeptBackBuffer() {
+  Record(GfxOp::RestoreBackBuffer);
+  if (gNeedsReset) GfxDropKeptBackBuffer();   // lost: whatever the device held is gone
+  if (!gBackBufferKept || gInScene) return false;
+  if (B().restoreBackBuffer) B().restoreBackBuffer();
+  return true;
+}
+
+void GfxDropKeptBackBuffer() {
+  if (gBackBufferKept && B().dropKeptBackBuffer) B().dropKeptBackBuffer();
+  gBackBufferKept = false;
+}
 
 bool GfxReadBackBuffer(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height) {
   return B().readBackBuffer && B().readBackBuffer(pixels, width, height);

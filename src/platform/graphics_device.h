@@ -88,6 +88,14 @@ bool GfxPresent();
 void GfxSetPresentWaits(bool waits);
 bool GfxPresentWaits();
 
+// A copy of the back buffer as it stands (colour, depth and stencil) kept on the device, and
+// put back in place of what the back buffer holds: a frame that only adds to a still picture
+// draws the picture once. False where no copy can be made or none is kept; a reset, a loss or
+// a new device drops it (the null device keeps no pixels: its copy is only a record).
+bool GfxKeepBackBuffer();
+bool GfxRestoreKeptBackBuffer();
+void GfxDropKeptBackBuffer();
+
 // The back buffer as it was last presented: rows top-down, 4 bytes R, G, B, A per pixel.
 bool GfxReadBackBuffer(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height);
 

@@ -22,6 +22,7 @@ namespace {
 
 SDL_GLContext gContext = nullptr;
 GLuint gFbo = 0, gColourRb = 0, gDepthRb = 0, gVao = 0;
+GLuint gKeptFbo = 0, gKeptColourRb = 0, gKeptDepthRb = 0;   // the kept copy of the back buffer
 uint32_t gFbWidth = 0, gFbHeight = 0;
 bool gAttribsDirty = true;
 uint32_t gStageOps[2][2] = {{kTopModulate, kTopSelectArg1}, {kTopDisable, kTopDisable}};
@@ -122,7 +123,16 @@ void ApplyDefaultGlState() {
   ++gStageSerial;
 }
 
+void DropKeptBackBuffer() {
+  if (!gContext) gKeptFbo = gKeptColourRb = gKeptDepthRb = 0;   // gone with the context
+  if (gKeptFbo) glDeleteFramebuffers(1, &gKeptFbo);
+  if (gKeptColourRb) glDeleteRenderbuffers(1, &gKeptColourRb);
+  if (gKeptDepthRb) glDeleteRenderbuffers(1, &gKeptDepthRb);
+  gKeptFbo = gKeptColourRb = gKeptDepthRb = 0;
+}
+
 void DestroyBackBuffer() {
+  DropKeptBackBuffer();
   if (gFbo) glDeleteFramebuffers(1, &gFbo);
   if (gColourRb) glDeleteRenderbuffers(1, &gColourRb);
   if (gDepthRb) glDeleteRenderbuffers(1, &gDepthRb);
@@ -476,6 +486,47 @@ void SetPresentWaits(bool waits) {
   if (gContext) SDL_GL_SetSwapInterval(waits ? 1 : 0);
 }
 
+// The copy is a framebuffer of the back buffer's own size and formats, so both ways are a
+// plain copy of the pixels (no filtering, no format change).
+bool KeepBackBuffer() {
+  if (!gContext || !gFbo) return false;
+  const GLsizei w = static_cast<GLsizei>(gFbWidth), h = static_cast<GLsizei>(gFbHeight);
+  if (!gKeptFbo) {
+    glGenFramebuffers(1, &gKeptFbo);
+    glGenRenderbuffers(1, &gKeptColourRb);
+    glGenRenderbuffers(1, &gKeptDepthRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, gKeptColourRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, gKeptDepthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, gKeptFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gKeptColourRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, gKeptDepthRb);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
+    if (!complete) {
+      DropKeptBackBuffer();
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gKeptFbo);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
+  return true;
+}
+
+void RestoreBackBuffer() {
+  if (!gContext || !gFbo || !gKeptFbo) return;
+  const GLsizei w = static_cast<GLsizei>(gFbWidth), h = static_cast<GLsizei>(gFbHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gKeptFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gFbo);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
+}
+
 bool ReadBackBuffer(std::vector<uint8_t>* pixels, uint32_t* width, uint32_t* height) {
   if (!gContext || !gFbo) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gFbo);
@@ -552,5 +603,8 @@ const GfxBackend kGlGfxBackend = {
     .present = Present,
     .setPresentWaits = SetPresentWaits,
     .readBackBuffer = ReadBackBuffer,
+    .keepBackBuffer = KeepBackBuffer,
+    .restoreBackBuffer = RestoreBackBuffer,
+    .dropKeptBackBuffer = DropKeptBackBuffer,
     .forgetForeignState = ForgetForeignState,
 };

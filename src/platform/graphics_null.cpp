@@ -182,6 +182,9 @@ const GfxBackend kNullGfxBackend = {
     .present = nullptr,
     .setPresentWaits = nullptr,
     .readBackBuffer = nullptr,
+    .keepBackBuffer = nullptr,
+    .restoreBackBuffer = nullptr,
+    .dropKeptBackBuffer = nullptr,
     .forgetForeignState = nullptr,
 };
 

@@ -145,6 +145,8 @@ enum class GfxOp : uint8_t {
   BeginScene,
   EndScene,
   Present,
+  KeepBackBuffer,
+  RestoreBackBuffer,
 };
 
 // Bytes per texel of a texture format; 0 for formats the texture layer does not know.

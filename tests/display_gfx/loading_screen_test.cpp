@@ -81,6 +81,28 @@ TEST_F(RealDevice, LoadingScreenAllSlotsAndDeviceLoss) {
   EXPECT_LT(at(2, 2)[0] + at(2, 2)[1] + at(2, 2)[2], 30);
   EXPECT_GT(at(400, 300)[2], 60);
 
+  // A later frame puts the kept still picture back and draws the bar over it: pixel for pixel
+  // the frame drawn whole with the bar at the same place.
+  for (int i = 0; i < 30; ++i) TickLoadingScreen();
+  std::vector<uint8_t> cheap;
+  ASSERT_TRUE(GfxReadBackBuffer(&cheap, &w, &h));
+  EXPECT_TRUE(
+      SaveScreenshot(cheap, w, h, std::string(KELDRAVIN_GAME_DIR) + "/../display-test/loading-screen-later.bmp"));
+  GfxDropKeptBackBuffer();
+  gProgressBarSprite->x -= 0.11976048f;
+  for (int i = 0; i < 10; ++i) TickLoadingScreen();
+  std::vector<uint8_t> whole;
+  ASSERT_TRUE(GfxReadBackBuffer(&whole, &w, &h));
+  ASSERT_EQ(cheap.size(), whole.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < cheap.size(); ++i) differ += cheap[i] != whole[i];
+  EXPECT_EQ(differ, 0u) << "the frame drawn over the kept picture is not the frame drawn whole";
+  // Against the first frame only the bar's strip at the bottom changed: the bar moved on.
+  size_t above = 0, strip = 0;
+  for (size_t i = 0; i < whole.size(); ++i) (i / 4 / w < h * 9 / 10 ? above : strip) += whole[i] != px[i];
+  EXPECT_EQ(above, 0u) << "the still picture changed";
+  EXPECT_GT(strip, 0u) << "the bar did not move on";
+
   ASSERT_TRUE(LoadAllModels());
   std::vector<ModelSnapshot> before;
   for (uint32_t s = 0; s < kObjectSlotCount; ++s) {

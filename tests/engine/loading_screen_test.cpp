@@ -20,12 +20,18 @@ class LoadingScreen : public GfxTest {
     EndLoadingScreen();
     GfxTest::TearDown();
   }
-  void WriteIntroModels() {
+  // The intro's models, each textured as the shipped ones are (ids rising from the glow to the
+  // bar, so the bar sorts last in the list), or all of one texture (the bar, newest, first).
+  void WriteIntroModels(bool oneTexture = false) {
+    scratch.Write("t.bmp", Bmp24(4, 4, [](int, int) { return 0x112233u; }));
     for (uint32_t slot = kIntroGlowBackSlot; slot <= kProgressBarSlot; ++slot) {
       std::string p = ModelSlotPath(slot);
       for (char& c : p)
         if (c == '\\') c = '/';
-      scratch.Write(p, HecFile(HecFixture{}));
+      HecFixture h;
+      h.colour = "t.bmp";
+      h.textureId = oneTexture ? 7 : 4000 + slot;
+      scratch.Write(p, HecFile(h));
     }
   }
   static std::vector<uint32_t> SpriteSlots() {
@@ -77,14 +83,16 @@ TEST_F(LoadingScreen, LaterRunsShowGlowTitleAndBarsAndTickEveryTenth) {
   EXPECT_FLOAT_EQ(gEngine.view[2][3], 7.0f);
   EXPECT_FLOAT_EQ(gEngine.lights[2].z, -7.0f);
   const float x0 = gProgressBarSprite->x;
-  // Every tenth load draws a frame with the bar moved on, however soon after the last.
+  // Every tenth load draws a frame with the bar moved on, however soon after the last: the
+  // still picture the first frame kept, put back, and the bar drawn over it.
   for (uint32_t frame = 1; frame <= 3; ++frame) {
     GfxClearCalls();
     for (int i = 0; i < 9; ++i) TickLoadingScreen();
     EXPECT_EQ(Count(GfxOp::Present), 0u);
     TickLoadingScreen();
     EXPECT_EQ(Count(GfxOp::Present), 1u);
-    EXPECT_EQ(Count(GfxOp::DrawPrimitive), 6u);
+    EXPECT_EQ(Count(GfxOp::RestoreBackBuffer), 1u);
+    EXPECT_EQ(Count(GfxOp::DrawPrimitive), 1u);
     EXPECT_FLOAT_EQ(gProgressBarSprite->x, x0 + frame * 0.11976048f);
   }
   SetHandClock(false);
@@ -95,6 +103,45 @@ TEST_F(LoadingScreen, LaterRunsShowGlowTitleAndBarsAndTickEveryTenth) {
   for (int i = 0; i < 20; ++i) TickLoadingScreen();
   EXPECT_EQ(gLoadCounter, counter);
   EXPECT_TRUE(GfxCalls().empty());
+}
+
+// The first frame draws the still picture and keeps it before the bar goes over it. A later
+// frame is drawn whole, and the picture kept again, whenever the kept one would not be what the
+// list draws now: the device lost it, a node came or went, or the bar is not drawn last.
+TEST_F(LoadingScreen, AFrameIsDrawnWholeWhenTheKeptPictureWouldBeWrong) {
+  struct Case {
+    const char* what;
+    bool oneTexture;
+    void (*between)();   // done before the second frame
+    size_t secondDraws, thirdDraws;
+  };
+  const Case cases[] = {
+      {"nothing changed", false, [] {}, 1, 1},
+      {"the device was lost", false, [] { GfxSimulateDeviceLoss(0); }, 6, 6},
+      {"the kept copy was dropped", false, [] { GfxDropKeptBackBuffer(); }, 6, 1},
+      {"a node was added", false, [] { AddSprite(&gEngine.models[kIntroGlowBackSlot], 10); }, 7, 1},
+      {"a node was taken away", false, [] { RemoveSprite(gEngine.mainSprites); }, 5, 1},
+      {"the bar is drawn first", true, [] {}, 6, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BringUp();
+    WriteIntroModels(c.oneTexture);
+    gFirstRun = 0;
+    ShowLoadingScreen();
+    EXPECT_EQ(Count(GfxOp::DrawPrimitive), 6u);
+    EXPECT_EQ(Count(GfxOp::KeepBackBuffer), c.oneTexture ? 0u : 1u);
+    c.between();
+    for (size_t draws : {c.secondDraws, c.thirdDraws}) {
+      GfxClearCalls();
+      for (int i = 0; i < 10; ++i) TickLoadingScreen();
+      EXPECT_EQ(Count(GfxOp::DrawPrimitive), draws);
+      EXPECT_EQ(Count(GfxOp::Clear), draws == 1 ? 0u : 1u);   // a picture put back covers every pixel
+      EXPECT_EQ(Count(GfxOp::Present), 1u);
+    }
+    TearDown();   // each case on a device of its own
+    SetUp();
+  }
 }
 
 TEST_F(LoadingScreen, AMissingSlotStopsTheTableAndLeavesTheRestEmpty) {

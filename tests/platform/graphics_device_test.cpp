@@ -1,5 +1,6 @@
 // The null graphics device's recording: switched off it keeps nothing, and however long a run
 // it never holds more than its limit, keeping the latest calls and counting the ones dropped.
+// And how long the device keeps a copy of its back buffer.
 #include <gtest/gtest.h>
 
 #include "platform/graphics_device.h"
@@ -121,6 +122,54 @@ TEST_F(NullRecording, ALongRunIsBoundedAndKeepsTheLatestCalls) {
   GfxSetVertexShaderConstantF(2, c, 2);
   ASSERT_EQ(GfxCalls().size(), 1u);
   EXPECT_EQ(GfxCalls()[0].floats, std::vector<float>(c, c + 8));
+}
+
+}  // namespace
+
+namespace {
+
+const GfxPresentParams kMode{640, 480, kFmtX8R8G8B8, kFmtD16};
+
+// The kept copy of the back buffer lasts until something takes the back buffer's contents
+// away: it is made only outside a scene on a working device, put back only while it lasts,
+// and a loss, a reset, a drop or a new device ends it.
+TEST_F(NullRecording, AKeptBackBufferLastsUntilTheDeviceLosesItsContents) {
+  EXPECT_FALSE(GfxKeepBackBuffer());   // no device yet
+  ASSERT_TRUE(BringUpDevice());
+  EXPECT_FALSE(GfxRestoreKeptBackBuffer());   // nothing kept
+  GfxBeginScene();
+  EXPECT_FALSE(GfxKeepBackBuffer());
+  GfxEndScene();
+  ASSERT_TRUE(GfxKeepBackBuffer());
+  EXPECT_TRUE(GfxRestoreKeptBackBuffer());
+  EXPECT_TRUE(GfxRestoreKeptBackBuffer());   // as often as asked
+  GfxBeginScene();
+  EXPECT_FALSE(GfxRestoreKeptBackBuffer());
+  GfxEndScene();
+  const struct {
+    const char* what;
+    void (*end)();
+  } ends[] = {
+      {"dropped", [] { GfxDropKeptBackBuffer(); }},
+      {"device lost", [] { GfxSimulateDeviceLoss(1); }},
+      {"device reset", [] { GfxReset(kMode); }},
+      {"new device", [] { GfxCreateDevice(0, kDevTypeHal, kCreateHardwareVertexProcessing, kMode); }},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.what);
+    uint32_t level = GfxTestCooperativeLevel();
+    while (level == kGfxDeviceLost) level = GfxTestCooperativeLevel();
+    if (level == kGfxDeviceNotReset) {
+      ASSERT_EQ(GfxReset(kMode), kGfxOk);
+    }
+    ASSERT_TRUE(GfxKeepBackBuffer());
+    e.end();
+    EXPECT_FALSE(GfxRestoreKeptBackBuffer());
+  }
+  // The recording shows each ask, granted or not.
+  size_t keeps = 0;
+  for (const GfxCall& c : GfxCalls()) keeps += c.op == GfxOp::KeepBackBuffer;
+  EXPECT_EQ(keeps, 7u);
 }
 
 }  // namespace

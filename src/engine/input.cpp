@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/key_script.h"
 #include "engine/messages.h"
 #include "engine/settings.h"
 #include "platform/input_devices.h"

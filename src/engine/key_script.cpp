@@ -1,11 +1,13 @@
-#include "platform/key_script.h"
+#include "engine/key_script.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/input.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -16,21 +18,30 @@ struct KeyEvent {
 };
 
 struct KeyScript {
+  bool read = false;   // the variable was looked at this run
+  bool used = false;   // a script was read whole and is played
   std::vector<KeyEvent> events;
   size_t next = 0;
   bool held[256] = {};
 };
 
+KeyScript gScript;
+
 // Read once, at the first world step: a run keeps the script it started with.
-KeyScript* LoadKeyScript() {
+void LoadKeyScript(KeyScript* script) {
+  script->read = true;
   const char* path = std::getenv("KELDRAVIN_KEY_SCRIPT");
-  if (!path || !*path) return nullptr;
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "KELDRAVIN_KEY_SCRIPT=%s could not be read: no scripted keys\n", path);
-    return nullptr;
+  if (!path || !*path) return;
+  std::vector<uint8_t> bytes;
+  int err = 0;
+  const FileStatus status = ReadWholeSystemFile(path, bytes, kKeyScriptMaxBytes, &err);
+  if (status != FileStatus::Ok) {
+    std::string why = FileStatusReason(status, err);
+    if (status == FileStatus::TooLarge) why += " (over " + std::to_string(kKeyScriptMaxBytes) + " bytes)";
+    std::fprintf(stderr, "KELDRAVIN_KEY_SCRIPT=%s is not used (%s): no scripted keys\n", path, why.c_str());
+    return;
   }
-  auto* script = new KeyScript;
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.empty()) continue;
@@ -42,24 +53,26 @@ KeyScript* LoadKeyScript() {
     if (!ok) {
       std::fprintf(stderr, "KELDRAVIN_KEY_SCRIPT=%s line %d is not \"STEP CODE 0|1\" in step order: no scripted keys\n",
                    path, number);
-      delete script;
-      return nullptr;
+      script->events.clear();
+      return;
     }
     script->events.push_back({static_cast<uint32_t>(step), static_cast<uint8_t>(code), down != 0});
   }
-  return script;
+  script->used = true;
 }
 
 }   // namespace
 
 void AddScriptedKeys(uint32_t worldStep, uint8_t state[256]) {
   if (worldStep == kNoWorldStep) return;
-  static KeyScript* const script = LoadKeyScript();
-  if (!script) return;
-  while (script->next < script->events.size() && script->events[script->next].step <= worldStep) {
-    const KeyEvent& e = script->events[script->next++];
-    script->held[e.code] = e.down;
+  if (!gScript.read) LoadKeyScript(&gScript);
+  if (!gScript.used) return;
+  while (gScript.next < gScript.events.size() && gScript.events[gScript.next].step <= worldStep) {
+    const KeyEvent& e = gScript.events[gScript.next++];
+    gScript.held[e.code] = e.down;
   }
   for (uint32_t c = 0; c < 256; ++c)
-    if (script->held[c]) state[c] |= 0x80;
+    if (gScript.held[c]) state[c] |= 0x80;
 }
+
+void ForgetKeyScript() { gScript = KeyScript{}; }

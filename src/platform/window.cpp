@@ -155,6 +155,7 @@ bool PlatformInit(PlatformBackend backend) {
       SDL_Quit();
       return false;
     }
+    WatchX11Display();
     HandleHangUp();
   }
   gStarted = true;
@@ -166,6 +167,7 @@ void PlatformShutdown() {
   gPosted.clear();
   if (gStarted && gBackend == PlatformBackend::Sdl) {
     RestoreHangUp();
+    UnwatchX11Display();
     SDL_Quit();
   }
   gStarted = false;

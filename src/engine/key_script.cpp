@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/input.h"
 #include "platform/files.h"
 
 namespace {
+
+// The last step of all stands for no world step (kNoWorldStep, engine/input.h): no line's.
+constexpr unsigned long kStepsEnd = 0xFFFFFFFFu;
 
 struct KeyEvent {
   uint32_t step;
@@ -48,7 +50,7 @@ void LoadKeyScript(KeyScript* script) {
     std::istringstream fields(line);
     unsigned long step = 0, code = 0, down = 0;
     std::string rest;
-    const bool ok = static_cast<bool>(fields >> step >> code >> down) && !(fields >> rest) && step < kNoWorldStep &&
+    const bool ok = static_cast<bool>(fields >> step >> code >> down) && !(fields >> rest) && step < kStepsEnd &&
                     code < 256 && down <= 1 && (script->events.empty() || step >= script->events.back().step);
     if (!ok) {
       std::fprintf(stderr, "KELDRAVIN_KEY_SCRIPT=%s line %d is not \"STEP CODE 0|1\" in step order: no scripted keys\n",
@@ -64,7 +66,6 @@ void LoadKeyScript(KeyScript* script) {
 }   // namespace
 
 void AddScriptedKeys(uint32_t worldStep, uint8_t state[256]) {
-  if (worldStep == kNoWorldStep) return;
   if (!gScript.read) LoadKeyScript(&gScript);
   if (!gScript.used) return;
   while (gScript.next < gScript.events.size() && gScript.events[gScript.next].step <= worldStep) {

@@ -14,8 +14,9 @@
 constexpr size_t kKeyScriptMaxBytes = size_t{1} << 20;
 
 // Every key the script holds down at this world step is added to the keyboard's state (bit 7),
-// the events up to this step taken in order. Nothing without the variable, or for kNoWorldStep
-// (engine/input.h). The script is read at the first world step and kept for the run.
+// the events up to this step taken in order; nothing without the variable. The input poll asks
+// at world steps alone, never for kNoWorldStep (engine/input.h), so the script is read at the
+// first world step and kept for the run.
 void AddScriptedKeys(uint32_t worldStep, uint8_t state[256]);
 // Tests: the script is read again, from the variable as it is then, at the next world step.
 void ForgetKeyScript();

@@ -1,6 +1,6 @@
 // The tests' key script (KELDRAVIN_KEY_SCRIPT): each key held from the world step of its down
-// line to that of its up line, whatever the steps between two polls, and nothing outside the
-// world; and whatever the variable names that is not a script to read (a FIFO no one writes, a
+// line to that of its up line, whatever the steps between two polls, and outside the world not
+// even read; and whatever the variable names that is not a script to read (a FIFO no one writes, a
 // device without end, a folder, a file too large or missing, a bad line), one line on stderr,
 // no key and no wait.
 #include "engine/key_script.h"
@@ -18,6 +18,8 @@
 #include <string>
 
 #include "engine/input.h"
+#include "platform/input_hand.h"
+#include "platform/window.h"
 #include "support/test_support.h"
 
 namespace {
@@ -42,6 +44,7 @@ Scripted HeldAt(const std::string& path, uint32_t step) {
     return keys;
   });
   if (poll.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    testing::internal::GetCapturedStderr();   // the line below goes to the real stderr
     std::fprintf(stderr, "the key script's read of %s has not come back: it waits for good\n", path.c_str());
     std::_Exit(1);
   }
@@ -51,37 +54,61 @@ Scripted HeldAt(const std::string& path, uint32_t step) {
   return r;
 }
 
-TEST(KeyScript, KeysAreHeldFromTheirDownStepToTheirUpStep) {
+// Through the input poll over the null backend's devices, as the game's world steps poll.
+class KeyScriptPoll : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlatformInit(PlatformBackend::Null);
+    ResetHandInput();
+    ASSERT_TRUE(CreateInputDevices());
+  }
+  void TearDown() override {
+    ReleaseInputDevices();
+    ResetHandInput();
+    PlatformShutdown();
+    ::unsetenv("KELDRAVIN_KEY_SCRIPT");
+    ForgetKeyScript();
+  }
+  // The keyboard's keys held after a poll at the step.
+  static std::string HeldAfterPoll(uint32_t step) {
+    PollInput(step);
+    std::string keys;
+    for (uint32_t c = 0; c < 0xF0; ++c)
+      if (IsKeyHeld(c)) keys += std::to_string(c) + " ";
+    return keys;
+  }
+};
+
+TEST_F(KeyScriptPoll, KeysAreHeldFromTheirDownStepToTheirUpStep) {
   ScratchFolder dir;
   dir.Write("keys.txt", "3 200 1\n5 200 0\n5 48 1\n6 48 0\n\n9 57 1\n9 57 0\n20 203 1\n");
   ASSERT_EQ(::setenv("KELDRAVIN_KEY_SCRIPT", (dir.path() + "/keys.txt").c_str(), 1), 0);
   ForgetKeyScript();
-  uint8_t state[256];
-  auto held = [&state](uint32_t step) {
-    std::memset(state, 0, sizeof state);
-    AddScriptedKeys(step, state);
-    std::string keys;
-    for (uint32_t c = 0; c < 256; ++c)
-      if (state[c] & 0x80) keys += std::to_string(c) + " ";
-    return keys;
-  };
-  EXPECT_EQ(held(kNoWorldStep), "");   // the title: the script is not even read
-  EXPECT_EQ(held(0), "");
-  EXPECT_EQ(held(3), "200 ");
-  EXPECT_EQ(held(4), "200 ");
-  EXPECT_EQ(held(5), "48 ");
-  EXPECT_EQ(held(kNoWorldStep), "");
-  EXPECT_EQ(held(8), "");   // a step skipped over still lets 48 go up
-  EXPECT_EQ(held(9), "");   // down and up at one step: never seen
-  EXPECT_EQ(held(25), "203 ");
-  // A key the devices hold stays held.
-  std::memset(state, 0, sizeof state);
-  state[30] = 0x80;
-  AddScriptedKeys(26, state);
-  EXPECT_EQ(state[30], 0x80);
-  EXPECT_EQ(state[203], 0x80);
-  ::unsetenv("KELDRAVIN_KEY_SCRIPT");
+  EXPECT_EQ(HeldAfterPoll(kNoWorldStep), "");   // the title
+  EXPECT_EQ(HeldAfterPoll(0), "");
+  EXPECT_EQ(HeldAfterPoll(3), "200 ");
+  EXPECT_EQ(HeldAfterPoll(4), "200 ");
+  EXPECT_EQ(HeldAfterPoll(5), "48 ");
+  EXPECT_EQ(HeldAfterPoll(kNoWorldStep), "");   // a menu over the world holds none of them
+  EXPECT_EQ(HeldAfterPoll(8), "");              // a step skipped over still lets 48 go up
+  EXPECT_EQ(HeldAfterPoll(9), "");              // down and up at one step: never seen
+  EXPECT_EQ(HeldAfterPoll(25), "203 ");
+  // A key the devices hold stays held beside the script's.
+  HandInput().keys[30] = 0x80;
+  EXPECT_EQ(HeldAfterPoll(26), "30 203 ");
+}
+
+TEST_F(KeyScriptPoll, OutsideTheWorldTheScriptIsNotEvenRead) {
+  ASSERT_EQ(::setenv("KELDRAVIN_KEY_SCRIPT", "/nonexistent/keys.txt", 1), 0);
   ForgetKeyScript();
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) HeldAfterPoll(kNoWorldStep);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  testing::internal::CaptureStderr();
+  for (uint32_t step = 0; step < 3; ++step) HeldAfterPoll(step);
+  const std::string said = testing::internal::GetCapturedStderr();   // once, at the first world step
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("it does not exist"), std::string::npos) << said;
 }
 
 TEST(KeyScript, WhatIsNoScriptToReadIsRefusedInOneLineWithoutWaiting) {

@@ -58,21 +58,31 @@ int OnDisplayLost(Display*) {
 // The GL driver's set-up (the window's visual, then the context) reads the server's replies
 // through XCB, which never calls Xlib's handler: with the server gone, a reply it takes for
 // granted is missing and it faults reading it. While that set-up runs, a fault with the server
-// gone (seen at the end of a second connection to it, opened for this alone) ends the game as
-// the display lost does; any other fault goes to the handler before, as if this one were not.
-Display* gProbe = nullptr;
+// gone (seen at the end of a second connection to it, opened for this alone, or in its refusal
+// of that connection) ends the game as the display lost does; any other fault goes to the
+// handler before, as if this one were not.
+bool gSetUpGuarded = false;
+// A write to a server gone raises SIGPIPE, which would end the game on the spot: ignored (where
+// nothing else handles it), the write fails instead and Xlib calls OnDisplayLost.
+bool gPipeIgnored = false;
+struct sigaction gOldPipe;
+Display* gProbe = nullptr;   // null: the server refused it, just after SDL's
 struct sigaction gOldFault;
 
+// A server going down closes its connections one after the other: the probe's end may come a
+// moment after the driver's. A server still there sends nothing, and the wait runs out.
 bool ServerGone() {
+  if (!gProbe) return true;
   pollfd p{ConnectionNumber(gProbe), POLLIN, 0};
-  if (::poll(&p, 1, 0) <= 0) return false;   // nothing to read: the server is there
+  if (::poll(&p, 1, 2000) <= 0) return false;
   char c;
   return (p.revents & (POLLHUP | POLLERR)) || ::recv(p.fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 void OnFault(int, siginfo_t*, void*) {
-  if (gProbe && ServerGone()) {
-    static const char kSaid[] = "Keldravin: the GL driver faulted on the lost display while the window was made.\n";
+  if (gSetUpGuarded && ServerGone()) {
+    static const char kSaid[] =
+        "Keldravin: the GL driver faulted on the lost display while the window and device were made.\n";
     [[maybe_unused]] const ssize_t said = ::write(2, kSaid, sizeof kSaid - 1);   // signal-safe, unlike stdio
     OnDisplayLost(nullptr);
   }
@@ -81,11 +91,12 @@ void OnFault(int, siginfo_t*, void*) {
 }
 
 void EndSetUpGuard() {
-  if (!gProbe) return;
+  if (!gSetUpGuarded) return;
+  gSetUpGuarded = false;
   ::sigaction(SIGSEGV, &gOldFault, nullptr);
   Display* probe = gProbe;
   gProbe = nullptr;
-  XCloseDisplay(probe);
+  if (probe) XCloseDisplay(probe);
 }
 
 // A destroyed window sends its DestroyNotify: the window system's messages reach this filter
@@ -107,14 +118,24 @@ void WatchX11Display() {
   if (!driver || SDL_strcmp(driver, "x11") != 0) return;
   gOldDisplayLost = XSetIOErrorHandler(OnDisplayLost);
   gWatchingDisplay = true;
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (::sigaction(SIGPIPE, nullptr, &gOldPipe) == 0 && gOldPipe.sa_handler == SIG_DFL &&
+      !(gOldPipe.sa_flags & SA_SIGINFO))
+    gPipeIgnored = ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
   gProbe = XOpenDisplay(nullptr);
-  if (!gProbe) return;
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_sigaction = OnFault;
   sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&sa.sa_mask);
-  if (::sigaction(SIGSEGV, &sa, &gOldFault) != 0) EndSetUpGuard();
+  gSetUpGuarded = ::sigaction(SIGSEGV, &sa, &gOldFault) == 0;
+  if (!gSetUpGuarded && gProbe) {
+    XCloseDisplay(gProbe);
+    gProbe = nullptr;
+  }
 }
 
 void EndX11SetUpGuard() { EndSetUpGuard(); }
@@ -124,6 +145,8 @@ void UnwatchX11Display() {
   if (!gWatchingDisplay) return;
   XSetIOErrorHandler(gOldDisplayLost);
   gOldDisplayLost = nullptr;
+  if (gPipeIgnored) ::sigaction(SIGPIPE, &gOldPipe, nullptr);
+  gPipeIgnored = false;
   gWatchingDisplay = false;
 }
 

@@ -12,15 +12,15 @@ void PointerMotionToPicturePixels(int* dx, int* dy);
 void ForgetPointerMotionCarry();
 
 // The X11 side of the window (x11_window.cpp). Watching the display takes over Xlib's I/O
-// error handler, from the display's opening on (before the window and the GL driver's set-up
-// are made): a display that goes away runs the display-lost hook (window.h) in place of the
-// shut-down. Watching the window takes over its error handler: a window destroyed from outside
-// then ends the game as a close does. Off X11 (or unwatched) these do nothing, and the pointer's
-// position is not known.
+// error handler, before SDL opens the display: a display that goes away runs the display-lost
+// hook (window.h) in place of the shut-down. The set-up guard, from SDL's start on the X11
+// driver until the device's context is made, takes a fault of the GL driver on a server gone
+// for the display lost too. Watching the window takes over its error handler: a window
+// destroyed from outside then ends the game as a close does. Off X11 (or unwatched) these do
+// nothing, and the pointer's position is not known.
 void WatchX11Display();
 void UnwatchX11Display();
-// The GL driver's set-up is made (the device's context): a fault is no longer taken for the
-// display lost under it (see x11_window.cpp).
+void BeginX11SetUpGuard();
 void EndX11SetUpGuard();
 void WatchX11Window(SDL_Window* window);
 void UnwatchX11Window();

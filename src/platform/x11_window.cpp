@@ -114,8 +114,8 @@ int FilterWindowMessages(void*, SDL_Event* e) {
 
 void WatchX11Display() {
   if (gWatchingDisplay) return;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || SDL_strcmp(driver, "x11") != 0) return;
+  // Xlib's own, process-wide: set before SDL opens the display (SDL sets none of its own), it
+  // hears a server gone from the first request on.
   gOldDisplayLost = XSetIOErrorHandler(OnDisplayLost);
   gWatchingDisplay = true;
   struct sigaction ignore;
@@ -125,6 +125,12 @@ void WatchX11Display() {
   if (::sigaction(SIGPIPE, nullptr, &gOldPipe) == 0 && gOldPipe.sa_handler == SIG_DFL &&
       !(gOldPipe.sa_flags & SA_SIGINFO))
     gPipeIgnored = ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
+}
+
+void BeginX11SetUpGuard() {
+  if (gSetUpGuarded || !gWatchingDisplay) return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcmp(driver, "x11") != 0) return;
   gProbe = XOpenDisplay(nullptr);
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);

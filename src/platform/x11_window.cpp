@@ -55,6 +55,11 @@ int OnDisplayLost(Display*) {
   _exit(0);
 }
 
+// A write to a server gone raises SIGPIPE, which would end the game on the spot: ignored (where
+// nothing else handles it), the write fails instead and Xlib calls OnDisplayLost.
+bool gPipeIgnored = false;
+struct sigaction gOldPipe;
+
 // The GL driver's set-up (the window's visual, then the context) reads the server's replies
 // through XCB, which never calls Xlib's handler: with the server gone, a reply it takes for
 // granted is missing and it faults reading it. While that set-up runs, a fault with the server
@@ -62,10 +67,6 @@ int OnDisplayLost(Display*) {
 // of that connection) ends the game as the display lost does; any other fault goes to the
 // handler before, as if this one were not.
 bool gSetUpGuarded = false;
-// A write to a server gone raises SIGPIPE, which would end the game on the spot: ignored (where
-// nothing else handles it), the write fails instead and Xlib calls OnDisplayLost.
-bool gPipeIgnored = false;
-struct sigaction gOldPipe;
 Display* gProbe = nullptr;   // null: the server refused it, just after SDL's
 struct sigaction gOldFault;
 

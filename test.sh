@@ -66,7 +66,8 @@ rm -rf test-reports
 # start an Xvfb of their own (see tests/CMakeLists.txt).
 # A job a core: many entries spend part of their run waiting on a window, a display or real
 # time, and on six cores six jobs finish in two thirds of the time of four for no more CPU
-# (more jobs than cores only slow the docking display test, which then sets the pace).
+# (more jobs than cores only stretch every entry: the docking display test still flies its
+# planned world steps, the same however slowly they come, but takes the longer).
 # KELDRAVIN_JOBS caps them as it caps the build's.
 jobs=$(nproc); [ "$jobs" -ge 2 ] || jobs=2
 [ -z "${KELDRAVIN_JOBS:-}" ] || [ "$KELDRAVIN_JOBS" -ge "$jobs" ] || jobs=$KELDRAVIN_JOBS

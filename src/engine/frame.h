@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/key_script.h"
+#include "engine/input.h"
 
 extern uint32_t gLastFrameTick;
 // The current state's frame function, called once per loop pass.

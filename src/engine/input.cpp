@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/key_script.h"
 #include "engine/messages.h"
 #include "engine/settings.h"
 #include "platform/input_devices.h"
@@ -76,7 +77,7 @@ void PollInput(uint32_t worldStep) {
   // A failed read leaves every key up (the read clears the half first), and no press.
   KeyPressList made{};
   InputReadKeyboard(cur, &made);
-  AddScriptedKeys(worldStep, cur);
+  if (worldStep != kNoWorldStep) AddScriptedKeys(worldStep, cur);
   for (uint32_t c = 0xF0; c < 256; ++c) cur[c] = 0;
   TakeKeyPressOrder(made, cur, Half(gKeyHalf ^ 256u));
 

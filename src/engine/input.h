@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "platform/input_snapshots.h"
-#include "platform/key_script.h"
+
+// Not a world step: an input poll outside the world (the title, the menus), which the tests' key
+// script (engine/key_script.h) leaves alone.
+constexpr uint32_t kNoWorldStep = 0xFFFFFFFFu;
 
 // Codes above the keyboard's range.
 enum : KeyCode {

@@ -115,9 +115,10 @@ int OpenForReading(const char* gamePath, const std::string& host, FileStatus* st
 }
 
 // keepBytes: only the file's first so many bytes are kept in out, the rest is read and dropped;
-// *fileSize (when given) receives the size read.
+// *fileSize (when given) receives the size read. systemPath: gamePath is a path as the system
+// names it, not a game path.
 FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, bool refuseLonger, int* errOut,
-                    size_t keepBytes = SIZE_MAX, uint64_t* fileSize = nullptr) {
+                    size_t keepBytes = SIZE_MAX, uint64_t* fileSize = nullptr, bool systemPath = false) {
   // The buffer is emptied on every way out but success; on success it is only resized, so
   // the bytes a reused buffer already holds are read over rather than zeroed first.
   struct EmptyUnlessRead {
@@ -130,8 +131,8 @@ FileStatus ReadImpl(const char* gamePath, std::vector<uint8_t>& out, size_t maxB
   int localErr = 0;
   int& err = errOut ? *errOut : localErr;
   err = 0;
-  std::string host = HostPath(gamePath);
-  if (host.empty()) return FileStatus::BadPath;
+  std::string host = systemPath ? std::string(gamePath) : HostPath(gamePath);
+  if (host.empty()) return systemPath ? FileStatus::Missing : FileStatus::BadPath;
   FileStatus status = FileStatus::Ok;
   struct stat st;   // of the open descriptor
   int fd = OpenForReading(gamePath, host, &status, &err, &st);
@@ -301,6 +302,10 @@ FileStatus ReadWholeFileKeepingStart(const char* gamePath, std::vector<uint8_t>&
 
 FileStatus ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber) {
   return ReadImpl(gamePath, out, maxBytes, false, errorNumber);
+}
+
+FileStatus ReadWholeSystemFile(const char* systemPath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber) {
+  return ReadImpl(systemPath, out, maxBytes, true, errorNumber, SIZE_MAX, nullptr, true);
 }
 
 int OpenGameFileForReading(const char* gamePath, FileStatus* status, int* errorNumber) {

@@ -47,6 +47,10 @@ FileStatus ReadWholeFileKeepingStart(const char* gamePath, std::vector<uint8_t>&
                                      uint64_t* fileSize, int* errorNumber = nullptr);
 // Reads at most maxBytes from the start of the file (a longer file is cut, not refused).
 FileStatus ReadFilePrefix(const char* gamePath, std::vector<uint8_t>& out, size_t maxBytes, int* errorNumber = nullptr);
+// As ReadWholeFile for a path as the system names it (absolute, or from the working directory),
+// such as a variable of the environment gives: a FIFO or device there is never waited on either.
+FileStatus ReadWholeSystemFile(const char* systemPath, std::vector<uint8_t>& out, size_t maxBytes,
+                               int* errorNumber = nullptr);
 // Opens a regular file for reading without ever waiting on it (a FIFO or device in its place
 // is refused before it is opened). Returns the descriptor, or -1 with the status saying why.
 int OpenGameFileForReading(const char* gamePath, FileStatus* status, int* errorNumber = nullptr);

@@ -232,6 +232,7 @@ bool CreateDevice(uint32_t, const GfxPresentParams& params) {
     }
     // Wait for vertical sync where offered, so the loop does not spin a core.
     SDL_GL_SetSwapInterval(gGfxPresentWaits ? 1 : 0);
+    EndX11SetUpGuard();
     glGenVertexArrays(1, &gVao);
     glBindVertexArray(gVao);
   }

@@ -11,10 +11,17 @@ void PlatformBackBufferSize(uint32_t* width, uint32_t* height);
 void PointerMotionToPicturePixels(int* dx, int* dy);
 void ForgetPointerMotionCarry();
 
-// The X11 side of the window (x11_window.cpp). Watching the window takes over Xlib's error
-// handlers: a window destroyed from outside then ends the game as a close does, and a display
-// that goes away runs the display-lost hook (window.h) in place of the shut-down. Off X11 (or
-// unwatched) these do nothing, and the pointer's position is not known.
+// The X11 side of the window (x11_window.cpp). Watching the display takes over Xlib's I/O
+// error handler, before SDL opens the display: a display that goes away runs the display-lost
+// hook (window.h) in place of the shut-down. The set-up guard, from SDL's start on the X11
+// driver until the device's context is made, takes a fault of the GL driver on a server gone
+// for the display lost too. Watching the window takes over its error handler: a window
+// destroyed from outside then ends the game as a close does. Off X11 (or unwatched) these do
+// nothing, and the pointer's position is not known.
+void WatchX11Display();
+void UnwatchX11Display();
+void BeginX11SetUpGuard();
+void EndX11SetUpGuard();
 void WatchX11Window(SDL_Window* window);
 void UnwatchX11Window();
 bool X11WindowGone();

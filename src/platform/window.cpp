@@ -141,8 +141,10 @@ bool PlatformInit(PlatformBackend backend) {
   gFocused = true;
   if (backend == PlatformBackend::Sdl) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    WatchX11Display();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
       std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+      UnwatchX11Display();
       return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -153,8 +155,10 @@ bool PlatformInit(PlatformBackend backend) {
                    "SDL_VIDEODRIVER=%s runs it without a display.\n",
                    display ? "\"" : "not set", display ? display : "", display ? "\"" : "", driver);
       SDL_Quit();
+      UnwatchX11Display();
       return false;
     }
+    BeginX11SetUpGuard();
     HandleHangUp();
   }
   gStarted = true;
@@ -166,6 +170,7 @@ void PlatformShutdown() {
   gPosted.clear();
   if (gStarted && gBackend == PlatformBackend::Sdl) {
     RestoreHangUp();
+    UnwatchX11Display();
     SDL_Quit();
   }
   gStarted = false;

@@ -38,9 +38,10 @@ bool PlatformCloseRequested();
 void PlatformRequestClose();   // tests and the null backend: behave as a window close
 bool PlatformHasFocus();
 void PlatformSetFocus(bool focused);   // the null backend's stand-in for focus events
-// Called when the connection to the display is lost (the X server went away): nothing can be
-// drawn or asked of the window any more, so in place of the shut-down the hook writes the
-// files the shut-down writes; the process then ends with exit code 0, as after a close.
+// Called when the connection to the display is lost (the X server went away), from PlatformInit's
+// opening of it on, the window's making included: nothing can be drawn or asked of the
+// window any more, so in place of the shut-down the hook writes the files the shut-down writes;
+// the process then ends with exit code 0, as after a close.
 void PlatformSetDisplayLostHook(void (*writeFiles)());
 // Null backend: queue a message for the pump, as a window system would deliver it.
 void PlatformPostMessage(PlatformMessage message);

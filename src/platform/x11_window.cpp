@@ -6,9 +6,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 // Of the game's headers only this one, which Xlib's macros (None, Bool, Status) leave alone.
 #include "platform/platform_internal.h"
@@ -19,6 +23,7 @@ Display* gDisplay = nullptr;   // the connection the game's window lives on; nul
 Window gXWindow = 0;
 XErrorHandler gOldErrors = nullptr;
 XIOErrorHandler gOldDisplayLost = nullptr;
+bool gWatchingDisplay = false;
 bool gWatching = false;
 // Set from Xlib's error handler and SDL's event filter, taken by the message pump.
 volatile sig_atomic_t gWindowGone = 0;
@@ -36,15 +41,63 @@ int OnXError(Display* display, XErrorEvent* e) {
 }
 
 // The connection is gone: nothing more can be drawn or asked of the window, and Xlib ends the
-// process once this returns. The files the shut-down writes are written here instead, and the
-// game ends as a close ends it.
+// process once this returns. The files the shut-down writes are written here instead (each
+// whole and synced before it is renamed into place), and the game ends as a close ends it, with
+// exit code 0. It leaves by _exit: exit would run the destructors and exit handlers beside
+// threads still at work (the sound effects' decoder, whose std::thread aborts the process when
+// destroyed running, the audio output's, the GL driver's), into a connection that is gone.
 int OnDisplayLost(Display*) {
   std::fprintf(stderr,
                "Keldravin: the connection to the display was lost (the X server went away); the game ends, "
                "writing its settings and graveyard as on a close.\n");
   if (gDisplayLostHook) gDisplayLostHook();
   std::fflush(nullptr);
-  std::exit(0);
+  _exit(0);
+}
+
+// A write to a server gone raises SIGPIPE, which would end the game on the spot: ignored (where
+// nothing else handles it), the write fails instead and Xlib calls OnDisplayLost.
+bool gPipeIgnored = false;
+struct sigaction gOldPipe;
+
+// The GL driver's set-up (the window's visual, then the context) reads the server's replies
+// through XCB, which never calls Xlib's handler: with the server gone, a reply it takes for
+// granted is missing and it faults reading it. While that set-up runs, a fault with the server
+// gone (seen at the end of a second connection to it, opened for this alone, or in its refusal
+// of that connection) ends the game as the display lost does; any other fault goes to the
+// handler before, as if this one were not.
+bool gSetUpGuarded = false;
+Display* gProbe = nullptr;   // null: the server refused it, just after SDL's
+struct sigaction gOldFault;
+
+// A server going down closes its connections one after the other: the probe's end may come a
+// moment after the driver's. A server still there sends nothing, and the wait runs out.
+bool ServerGone() {
+  if (!gProbe) return true;
+  pollfd p{ConnectionNumber(gProbe), POLLIN, 0};
+  if (::poll(&p, 1, 2000) <= 0) return false;
+  char c;
+  return (p.revents & (POLLHUP | POLLERR)) || ::recv(p.fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+void OnFault(int, siginfo_t*, void*) {
+  if (gSetUpGuarded && ServerGone()) {
+    static const char kSaid[] =
+        "Keldravin: the GL driver faulted on the lost display while the window and device were made.\n";
+    [[maybe_unused]] const ssize_t said = ::write(2, kSaid, sizeof kSaid - 1);   // signal-safe, unlike stdio
+    OnDisplayLost(nullptr);
+  }
+  // Returning runs the faulting instruction again, under the handler that was there before.
+  ::sigaction(SIGSEGV, &gOldFault, nullptr);
+}
+
+void EndSetUpGuard() {
+  if (!gSetUpGuarded) return;
+  gSetUpGuarded = false;
+  ::sigaction(SIGSEGV, &gOldFault, nullptr);
+  Display* probe = gProbe;
+  gProbe = nullptr;
+  if (probe) XCloseDisplay(probe);
 }
 
 // A destroyed window sends its DestroyNotify: the window system's messages reach this filter
@@ -60,6 +113,50 @@ int FilterWindowMessages(void*, SDL_Event* e) {
 
 }  // namespace
 
+void WatchX11Display() {
+  if (gWatchingDisplay) return;
+  // Xlib's own, process-wide: set before SDL opens the display (SDL sets none of its own), it
+  // hears a server gone from the first request on.
+  gOldDisplayLost = XSetIOErrorHandler(OnDisplayLost);
+  gWatchingDisplay = true;
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (::sigaction(SIGPIPE, nullptr, &gOldPipe) == 0 && gOldPipe.sa_handler == SIG_DFL &&
+      !(gOldPipe.sa_flags & SA_SIGINFO))
+    gPipeIgnored = ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
+}
+
+void BeginX11SetUpGuard() {
+  if (gSetUpGuarded || !gWatchingDisplay) return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcmp(driver, "x11") != 0) return;
+  gProbe = XOpenDisplay(nullptr);
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_sigaction = OnFault;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&sa.sa_mask);
+  gSetUpGuarded = ::sigaction(SIGSEGV, &sa, &gOldFault) == 0;
+  if (!gSetUpGuarded && gProbe) {
+    XCloseDisplay(gProbe);
+    gProbe = nullptr;
+  }
+}
+
+void EndX11SetUpGuard() { EndSetUpGuard(); }
+
+void UnwatchX11Display() {
+  EndSetUpGuard();
+  if (!gWatchingDisplay) return;
+  XSetIOErrorHandler(gOldDisplayLost);
+  gOldDisplayLost = nullptr;
+  if (gPipeIgnored) ::sigaction(SIGPIPE, &gOldPipe, nullptr);
+  gPipeIgnored = false;
+  gWatchingDisplay = false;
+}
+
 void WatchX11Window(SDL_Window* window) {
   UnwatchX11Window();
   SDL_SysWMinfo info;
@@ -70,7 +167,6 @@ void WatchX11Window(SDL_Window* window) {
   gWindowGone = 0;
   gWindowGoneTold = false;
   gOldErrors = XSetErrorHandler(OnXError);
-  gOldDisplayLost = XSetIOErrorHandler(OnDisplayLost);
   SDL_SetEventFilter(FilterWindowMessages, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   gWatching = true;
@@ -84,9 +180,7 @@ void UnwatchX11Window() {
   SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
   SDL_SetEventFilter(nullptr, nullptr);
   XSetErrorHandler(gOldErrors);
-  XSetIOErrorHandler(gOldDisplayLost);
   gOldErrors = nullptr;
-  gOldDisplayLost = nullptr;
   gDisplay = nullptr;
   gXWindow = 0;
   gWatching = false;

@@ -78,6 +78,7 @@ void SeedRanmarFromClock() {
 }
 
 bool gFilesWritten = false;
+bool gConfigRead = false;   // this run's start-up has read Config.cfg
 
 // What the shut-down writes: the text twins, the graveyard and Config.cfg. Once a run, so that a
 // display lost while the shut-down releases the device (whose hook writes them) writes nothing
@@ -92,6 +93,12 @@ void WriteShutDownFiles() {
   // A key capture cut short by the quit keeps the old binding, never the 255 shown meanwhile.
   CancelKeyCapture(&gTitleUi);
   WriteConfig();
+}
+
+// The display lost: the shut-down's files, once there is a run's Config.cfg to write (lost
+// before, as the window is made, the game has read nothing it could write back).
+void WriteFilesOnDisplayLost() {
+  if (gConfigRead) WriteShutDownFiles();
 }
 
 }  // namespace
@@ -137,9 +144,11 @@ void StartUp() {
   gTextFromXtx = 0;
   gHeadingFromXtx = 0;
   gFilesWritten = false;
+  gConfigRead = false;
   // A shut-down killed part-way leaves its temporary files beside the files it replaces.
   for (const char* folder : {".", "Data", "Games"}) RemoveStaleTempFiles(folder);
   ReadConfig();
+  gConfigRead = true;
   if (gFirstRun) gLanguage = LanguageForLanguageId(GetDefaultLanguageId());
   if (GetTimerMinPeriod(&gTimerPeriod)) {
     BeginTimerPeriod(gTimerPeriod);
@@ -233,13 +242,18 @@ void RunLoopPass() {
 }
 
 int RunGame(PlatformBackend backend) {
-  if (!PlatformInit(backend)) return 1;
-  if (!CreateMainWindow("Keldravin")) {
-    PlatformShutdown();
+  // A display that goes away ends the game too, from its opening on (the window's making
+  // included): only the files can still be written then.
+  PlatformSetDisplayLostHook(&WriteFilesOnDisplayLost);
+  if (!PlatformInit(backend)) {
+    PlatformSetDisplayLostHook(nullptr);
     return 1;
   }
-  // A display that goes away ends the game too: only the files can still be written then.
-  PlatformSetDisplayLostHook(&WriteShutDownFiles);
+  if (!CreateMainWindow("Keldravin")) {
+    PlatformShutdown();
+    PlatformSetDisplayLostHook(nullptr);
+    return 1;
+  }
   StartUp();
   const bool started = gQuitRequested == 0;
   for (bool first = true; !gQuitRequested; first = false) {

@@ -9,7 +9,7 @@ test fails, naming what it found, when
   - a folder includes a folder it may not use (FOLDER_USES: the library graph of CMakeLists.txt,
     the rooms of the station kept apart inside the screens library, and flight's rooms in their
     order: the rooms below the HUD reach it through its services header alone);
-  - a file outside src/platform/ includes an SDL, OpenGL or Vorbis header;
+  - a file outside src/platform/ includes an SDL, OpenGL, Vorbis or X11 (Xlib, XCB) header;
   - with --tests, a file of the given folders memsets to zero a global of src/ (whole or a part
     of it): a test puts another module's global back through that module's clear (its owner's
     clear function, or ResetFlight, ResetCareer, ResetGame), never by hand. The message names
@@ -80,7 +80,7 @@ KNOWN_CYCLES = []
 
 LOCAL_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*<([^>]+)>', re.M)
-DEVICE_HEADER = re.compile(r'^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES|vorbis/|ogg/)')
+DEVICE_HEADER = re.compile(r'^(SDL2?/|SDL[_.]|epoxy/|GL/|GLES|vorbis/|ogg/|X11/|xcb/)')
 NOT_OBJECTS = ("using ", "typedef ", "template", "struct ", "enum ", "class ", "union ", "static",
                "friend ", "namespace ", "inline ", "return ")
 

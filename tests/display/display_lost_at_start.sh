@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# display_lost_at_start.sh GAME GAME_DIR WORK [TRIALS]: starts the real game again and again,
+# each time on an Xvfb of its own, and stops that server at moments spread over 0.2-2.5 s after
+# the start: while SDL opens the display, while the window and the GL driver's set-up are made,
+# while the loading screen is up and the sound effects decode. However the loss falls, the game
+# ends without an abort or a crash (no signal, no sanitizer report), within seconds, and leaves
+# Config.cfg either as it was or written whole.
+set -u
+game="$1"; game_dir="$2"; work="$3"; trials="${4:-20}"
+. "$(dirname "$0")/game_run.sh" || exit 1
+prepare_game_folder "$game" "$game_dir" "$work"
+cd "$work"
+original=$(printf 'firstrun=false\r\nlanguage=0\r\nsoundeffectsvol=37\r\n')
+
+server=
+stop_server() { [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null; server=; }
+trap stop_server EXIT
+failures=0 lost_said=0
+for (( i = 0; i < trials; ++i )); do
+  # 0.2 s to 2.5 s in even steps, in milliseconds.
+  ms=$(( 200 + (trials > 1 ? i * 2300 / (trials - 1) : 0) ))
+  delay=$(printf '%d.%03d' $(( ms / 1000 )) $(( ms % 1000 )))
+  printf '%s\r\n' "$original" > Config.cfg
+  : > display.number
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>display.number 2>xvfb.log &
+  server=$!
+  has_number() { read -r n < display.number 2>/dev/null && [ -n "$n" ]; }
+  wait_until 60 has_number || { echo "Xvfb did not start:"; cat xvfb.log; exit 1; }
+  read -r n < display.number
+  env DISPLAY=":$n" ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 LC_ALL=en_GB.UTF-8 ./keldravin \
+    > game.log 2>&1 &
+  pid=$!
+  pause "$delay"
+  stop_server
+  game_gone() { ! kill -0 "$pid" 2>/dev/null; }
+  if ! wait_until 30 game_gone; then
+    echo "trial $i (display lost at $delay s): the game did not end"; kill -9 "$pid"; cat game.log
+    failures=$(( failures + 1 )); wait "$pid"; continue
+  fi
+  wait "$pid"; rc=$?
+  why=
+  [ "$rc" -lt 128 ] || why="ended by signal $(( rc - 128 ))"
+  grep -q 'AddressSanitizer\|UndefinedBehaviorSanitizer\|runtime error\|terminate called' game.log && why="crashed"
+  # Written whole by a shut-down or the display-lost ending, or not at all.
+  config=$(cat Config.cfg)
+  if [ "$config" != "$original" ]; then
+    grep -q '^soundeffectsvol=37' Config.cfg || why="${why:+$why, }Config.cfg lost a setting"
+  fi
+  grep -q 'connection to the display was lost' game.log && lost_said=$(( lost_said + 1 ))
+  if [ -n "$why" ]; then
+    echo "trial $i (display lost at $delay s): $why (exit code $rc):"; cat game.log
+    failures=$(( failures + 1 ))
+  else
+    echo "trial $i (display lost at $delay s): exit code $rc; $(head -c 100 game.log | head -n 1)"
+  fi
+done
+echo "display lost at start: $failures of $trials trials failed; $lost_said said the display was lost"
+[ "$failures" -eq 0 ]

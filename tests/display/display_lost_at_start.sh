@@ -12,22 +12,14 @@ prepare_game_folder "$game" "$game_dir" "$work"
 cd "$work"
 original=$(printf 'firstrun=false\r\nlanguage=0\r\nsoundeffectsvol=37\r\n')
 
-server=
-stop_server() { [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null; server=; }
-trap stop_server EXIT
 failures=0 lost_said=0
 for (( i = 0; i < trials; ++i )); do
   # 0.2 s to 2.5 s in even steps, in milliseconds.
   ms=$(( 200 + (trials > 1 ? i * 2300 / (trials - 1) : 0) ))
   delay=$(printf '%d.%03d' $(( ms / 1000 )) $(( ms % 1000 )))
   printf '%s\r\n' "$original" > Config.cfg
-  : > display.number
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>display.number 2>xvfb.log &
-  server=$!
-  has_number() { read -r n < display.number 2>/dev/null && [ -n "$n" ]; }
-  wait_until 60 has_number || { echo "Xvfb did not start:"; cat xvfb.log; exit 1; }
-  read -r n < display.number
-  env DISPLAY=":$n" ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 LC_ALL=en_GB.UTF-8 ./keldravin \
+  start_own_server
+  env DISPLAY="$display" ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 LC_ALL=en_GB.UTF-8 ./keldravin \
     > game.log 2>&1 &
   pid=$!
   pause "$delay"

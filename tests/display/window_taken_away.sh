@@ -18,19 +18,8 @@ cp Games/Pilot-ABCDEFG.dat save.before
 head -c 56800 /dev/zero > Data/Graveyard.dat
 cp Data/Graveyard.dat graveyard.before
 
-server=
-stop_server() { [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null; server=; }
-trap stop_server EXIT
 display="${DISPLAY:-}"
-if [ "$how" = display-gone ]; then
-  : > display.number
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>display.number 2>xvfb.log &
-  server=$!
-  has_number() { read -r n < display.number 2>/dev/null && [ -n "$n" ]; }
-  wait_until 60 has_number || { echo "Xvfb did not start:"; cat xvfb.log; exit 1; }
-  read -r n < display.number
-  display=":$n"
-fi
+[ "$how" != display-gone ] || start_own_server
 
 ready="$PWD/loop-started"
 rm -f "$ready"

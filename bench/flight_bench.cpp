@@ -200,9 +200,8 @@ void GiveTheGalaxyBack() {
 }
 
 bool SkippedWithoutDisplay(benchmark::State& state) {
-  if (gSceneUp && !PlatformIsHeadless() && GfxDeviceExists()) return false;
-  SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
-  return true;
+  return !RunsOnTheDisplay(state, gSceneUp && !PlatformIsHeadless() && GfxDeviceExists(),
+                           "the device and the busy sector could not be brought up under the display");
 }
 
 void WaitForTheFrame() {

@@ -46,9 +46,8 @@ bool BringUpOnce(benchmark::State& state) {
 
 // The frames mean something only on the real device.
 bool SkippedWithoutDisplay(benchmark::State& state) {
-  if (!PlatformIsHeadless() && GfxDeviceExists()) return false;
-  SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
-  return true;
+  return !RunsOnTheDisplay(state, !PlatformIsHeadless() && GfxDeviceExists(),
+                           "the OpenGL device is not up under the display");
 }
 
 void ReloadAll() {

@@ -148,8 +148,9 @@ void DrawMapFrame() {
 // off the screen.
 void BM_HyperMapRealDevice(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
-  if (PlatformIsHeadless() || !GfxDeviceExists())
-    return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
+  if (!RunsOnTheDisplay(state, !PlatformIsHeadless() && GfxDeviceExists(),
+                        "the OpenGL device is not up under the display"))
+    return;
   OpenMapWithLegend();
   if (state.range(0))
     for (SpriteNode* n = gEngine.mapSprites; n; n = n->next)
@@ -185,8 +186,9 @@ std::vector<BareRect> MapQuads(bool backdrop, std::vector<GfxTexture*>* textures
 
 void BM_HyperMapBareOpenGl(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
-  if (PlatformIsHeadless() || !GfxDeviceExists())
-    return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
+  if (!RunsOnTheDisplay(state, !PlatformIsHeadless() && GfxDeviceExists(),
+                        "the OpenGL device is not up under the display"))
+    return;
   std::vector<GfxTexture*> textures;
   const std::vector<BareRect> quads = MapQuads(state.range(0) == 0, &textures);
   BareQuadLoop loop;

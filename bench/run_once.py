@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""run_once.py [--headless] PROGRAM: runs every case of one benchmark program once, one short
-iteration each (KELDRAVIN_BENCH_ONCE, bench/support/bench_once.h), as a test of the test run.
+"""run_once.py [--display-env NAME=VALUE]... PROGRAM: runs every case of one benchmark program
+once, one short iteration each (KELDRAVIN_BENCH_ONCE, bench/support/bench_once.h), as a test of
+the test run: first without a display, then, when DISPLAY is set and a case could not run
+without one, under the display too (with the --display-env variables added for that run alone).
+A program whose cases all ran without a display is not run again: the test run's time goes to
+the programs that draw.
 
-It fails when the program fails, when the game showed an error ("Error: " on stderr), when no
-case ran, and when a case stopped with an error; a case that says it cannot run here (a display
-it needs, or one it must not have) is a skip. --headless runs it without the display, so that
-the cases of the null device run there."""
+A case that says it cannot run here (a display it needs, or one it must not have) is a skip in
+that run; it must run in the other, or the entry fails naming it, so a case that needs a display
+fails where there is none. The entry fails too when the program fails in either run, when the
+game showed an error ("Error: " on stderr), when a case stopped with any other error or ran no
+iteration, and when the program has no case."""
 import json
 import os
 import subprocess
@@ -15,17 +20,10 @@ import tempfile
 CANNOT_RUN_HERE = "cannot run here: "
 
 
-def main(argv):
-    headless = bool(argv) and argv[0] == "--headless"
-    if headless:
-        argv = argv[1:]
-    if len(argv) != 1:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program = argv[0]
-    env = dict(os.environ, KELDRAVIN_BENCH_ONCE="1")
-    if headless:
-        env.pop("DISPLAY", None)
+def run_program(program, env):
+    """One run: (its problems, the cases in order as (name, outcome, message)), where outcome is
+    "ran", "skipped", "error" or "no iteration"."""
+    env = dict(env, KELDRAVIN_BENCH_ONCE="1")
     with tempfile.TemporaryDirectory(prefix="keldravin-bench-once-") as scratch:
         results_path = os.path.join(scratch, "results.json")
         run = subprocess.run([program, "--benchmark_min_time=0", "--benchmark_repetitions=1",
@@ -33,6 +31,8 @@ def main(argv):
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="replace")
         sys.stdout.write(run.stdout)
         sys.stderr.write(run.stderr)
+        sys.stdout.flush()
+        sys.stderr.flush()
         problems = []
         if run.returncode != 0:
             problems.append("the program exited with %d" % run.returncode)
@@ -40,34 +40,88 @@ def main(argv):
                      for line in run.stderr.splitlines() if line.startswith("Error: ")]
         try:
             with open(results_path, encoding="utf-8") as f:
-                cases = json.load(f).get("benchmarks", [])
+                text = f.read()
+            # A program with no case to run leaves the file empty.
+            records = json.loads(text).get("benchmarks", []) if text.strip() else []
         except (OSError, ValueError) as e:
-            cases = []
+            records = []
             problems.append("no results were written (%s)" % e)
-    ran, skipped = 0, []
-    for case in cases:
+    cases = []
+    for case in records:
         name = case.get("name", "?")
+        message = case.get("error_message", "")
         if case.get("error_occurred"):
-            message = case.get("error_message", "")
             if message.startswith(CANNOT_RUN_HERE):
-                skipped.append("%s (%s)" % (name, message[len(CANNOT_RUN_HERE):]))
+                cases.append((name, "skipped", message[len(CANNOT_RUN_HERE):]))
             else:
-                problems.append("%s stopped: %s" % (name, message))
+                cases.append((name, "error", message))
         elif case.get("iterations", 0) < 1:
-            problems.append("%s ran no iteration" % name)
+            cases.append((name, "no iteration", ""))
         else:
-            ran += 1
-    if cases and ran == 0 and not problems and not skipped:
-        problems.append("no case ran")
-    if not cases and not problems:
+            cases.append((name, "ran", ""))
+    return problems, cases
+
+
+def main(argv):
+    display_env = {}
+    while len(argv) >= 2 and argv[0] == "--display-env" and "=" in argv[1]:
+        name, value = argv[1].split("=", 1)
+        display_env[name] = value
+        argv = argv[2:]
+    if len(argv) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program = argv[0]
+    display = os.environ.get("DISPLAY")
+    headless_env = dict(os.environ)
+    headless_env.pop("DISPLAY", None)
+    problems = []
+    outcomes = {}   # case name -> [(where, outcome, message)], in the order the cases came
+    counts = []
+
+    def take(where, env):
+        """One run of the program, its problems and cases noted; true when a case skipped in it."""
+        print("--- %s, %s" % (os.path.basename(program), where), flush=True)
+        run_problems, cases = run_program(program, env)
+        problems.extend("%s: %s" % (where, p) for p in run_problems)
+        for name, outcome, message in cases:
+            outcomes.setdefault(name, []).append((where, outcome, message))
+            if outcome == "error":
+                problems.append("%s stopped %s: %s" % (name, where, message))
+            elif outcome == "no iteration":
+                problems.append("%s ran no iteration %s" % (name, where))
+        counts.append("%d ran %s" % (sum(outcome == "ran" for _, outcome, _ in cases), where))
+        return any(outcome == "skipped" for _, outcome, _ in cases)
+
+    skipped_headless = take("without a display", headless_env)
+    if display is not None:
+        where = "with DISPLAY=%s" % display
+        if skipped_headless:
+            take(where, dict(os.environ, **display_env))
+        else:
+            counts.append("so not run again " + where)
+
+    skips = []
+    for name, seen in outcomes.items():
+        if any(outcome == "ran" for _, outcome, _ in seen):
+            for where, outcome, message in seen:
+                if outcome == "skipped":
+                    skips.append("%s %s (%s)" % (name, where, message))
+            continue
+        if any(outcome in ("error", "no iteration") for _, outcome, _ in seen):
+            continue   # said above
+        why = "; ".join("%s: %s" % (where, message) for where, outcome, message in seen if outcome == "skipped")
+        if display is None:
+            why += "; and there is no display to run it under: DISPLAY is not set"
+        problems.append("%s ran nowhere (%s)" % (name, why))
+    if not outcomes:
         problems.append("the program has no case")
-    where = "without a display" if headless else "with DISPLAY=%s" % env.get("DISPLAY", "(none)")
-    for s in skipped:
-        print("skipped, cannot run %s: %s" % (where, s))
+
+    for s in skips:
+        print("skipped, cannot run " + s)
     for p in problems:
         print("FAILED: " + p)
-    print("%s: %d cases ran once, %d skipped, %d problems (%s)" %
-          (os.path.basename(program), ran, len(skipped), len(problems), where))
+    print("%s: %d cases, %s; %d problems" % (os.path.basename(program), len(outcomes), ", ".join(counts), len(problems)))
     return 1 if problems else 0
 
 

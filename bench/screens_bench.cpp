@@ -68,7 +68,7 @@ void DrawPageFrame(bool wait) {
 
 void BM_ScreenPageNullDevice(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
-  if (!PlatformIsHeadless()) return SkipCannotRunHere(state, "measures the null device: run it without a display");
+  if (!RunsWithoutADisplay(state)) return;
   for (auto _ : state) DrawPageFrame(false);
   state.counters["sprites"] = static_cast<double>(gPageSprites);
 }
@@ -86,8 +86,9 @@ BENCHMARK(BM_ScreenPageBuildOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_ScreenPageRealDevice(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
-  if (PlatformIsHeadless() || !GfxDeviceExists())
-    return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
+  if (!RunsOnTheDisplay(state, !PlatformIsHeadless() && GfxDeviceExists(),
+                        "the OpenGL device is not up under the display"))
+    return;
   for (auto _ : state) DrawPageFrame(true);
   state.counters["sprites"] = static_cast<double>(gPageSprites);
 }
@@ -107,8 +108,9 @@ std::vector<BareRect> PageQuads() {
 
 void BM_ScreenPageBareOpenGl(benchmark::State& state) {
   if (!BringUpOnce()) return state.SkipWithError("the engine could not be brought up in the game folder");
-  if (PlatformIsHeadless() || !GfxDeviceExists())
-    return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
+  if (!RunsOnTheDisplay(state, !PlatformIsHeadless() && GfxDeviceExists(),
+                        "the OpenGL device is not up under the display"))
+    return;
   const std::vector<BareRect> quads = PageQuads();
   BareQuadLoop loop;
   if (!CreateBareQuadLoop(&loop)) return state.SkipWithError("the bare OpenGL loop could not be built");

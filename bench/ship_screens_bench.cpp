@@ -120,7 +120,7 @@ void WaitForTheFrame() {
 }
 
 void BM_ShipPageRealDevice(benchmark::State& state) {
-  if (!Page()) return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
+  if (!RunsOnTheDisplay(state, Page() != nullptr, "the ship page did not come up on the real device")) return;
   uint64_t drawn = 0;
   for (auto _ : state) {
     GfxResetCounters();
@@ -134,7 +134,7 @@ BENCHMARK(BM_ShipPageRealDevice)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ShipPageBareLoop(benchmark::State& state) {
   ShipPageOnDevice* page = Page();
-  if (!page) return SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
+  if (!RunsOnTheDisplay(state, page != nullptr, "the ship page did not come up on the real device")) return;
   BareQuadLoop loop;
   if (!CreateBareQuadLoop(&loop)) return state.SkipWithError("the bare OpenGL loop could not be built");
   const auto n = static_cast<uint32_t>(page->frame.quads.size());

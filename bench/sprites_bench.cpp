@@ -97,9 +97,8 @@ void BuildDrawnScene() {
 }
 
 bool SkippedWithoutDisplay(benchmark::State& state) {
-  if (gSceneUp && !PlatformIsHeadless() && GfxDeviceExists()) return false;
-  SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
-  return true;
+  return !RunsOnTheDisplay(state, gSceneUp && !PlatformIsHeadless() && GfxDeviceExists(),
+                           "the device and the scene could not be brought up under the display");
 }
 
 void BM_DrawBusySceneCulled(benchmark::State& state) {

@@ -64,10 +64,9 @@ BENCHMARK(BM_MeasureTextLines)->Unit(benchmark::kMillisecond);
 // screen does when it opens a page.
 void BM_DrawFortyLines(benchmark::State& state) {
   if (!BringUpOnce(state)) return;
-  if (PlatformIsHeadless() || !GfxDeviceExists()) {
-    SkipCannotRunHere(state, "needs a display and the OpenGL device: run it under xvfb-run");
+  if (!RunsOnTheDisplay(state, !PlatformIsHeadless() && GfxDeviceExists(),
+                        "the OpenGL device is not up under the display"))
     return;
-  }
   TextBank bank{};
   std::string text;
   for (int i = 0; i < 40; ++i) text += "Cargo hold: 24 of 30 tonnes free, press &&map for the map\n";

@@ -44,7 +44,7 @@ void TakeKeyPressOrder(const KeyPressList& made, const uint8_t* cur, const uint8
 
 bool CreateInputDevices() {
   if (!InputSystemCreate()) {
-    ShowErrorMessage("FATAL ERROR: Could Not Create DirectX Input Object");
+    ShowErrorMessage("FATAL ERROR: Could Not Create SDL Input Devices");
     return false;
   }
   std::memset(gKeyState, 0, sizeof gKeyState);

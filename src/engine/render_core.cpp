@@ -49,7 +49,7 @@ bool InitDirect3D() {
   gDirect3D = false;
   gDevice = false;
   if (!GfxCreateObject()) {
-    ShowErrorMessage("FATAL ERROR: Could Not Create Direct 3D Object");
+    ShowErrorMessage("FATAL ERROR: Could Not Create OpenGL Object: The Game Has No Window On The Display");
     return false;
   }
   gDirect3D = true;
@@ -64,8 +64,8 @@ bool InitDirect3D() {
       gScreenDepth = 16;
       if (!CreateRenderDevice(kDevTypeHal)) {
         ShowErrorMessage(
-            "FATAL ERROR: Could Not Create Device. It is probable that your graphics card does not support "
-            "Direct3D.");
+            "FATAL ERROR: Could Not Create Device. It is probable that your graphics driver does not offer "
+            "an OpenGL 3.3 core context on this display.");
         return false;
       }
     }

@@ -224,7 +224,7 @@ TEST_F(InputTest, NoInputSystemStopsStartUp) {
   SetNullBackendFailures(kNullFailInput);
   EXPECT_FALSE(CreateInputDevices());
   ASSERT_FALSE(ShownErrorBoxes().empty());
-  EXPECT_EQ(ShownErrorBoxes()[0], "FATAL ERROR: Could Not Create DirectX Input Object");
+  EXPECT_EQ(ShownErrorBoxes()[0], "FATAL ERROR: Could Not Create SDL Input Devices");
   SetNullBackendFailures(0);
 }
 

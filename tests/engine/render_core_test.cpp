@@ -147,7 +147,8 @@ TEST_F(RenderCore, CapabilityFlagsAndFormats) {
 TEST_F(RenderCore, NoGraphicsObject) {
   SetNullBackendFailures(kNullFailGraphicsObject);
   EXPECT_FALSE(InitDirect3D());
-  EXPECT_EQ(ShownErrorBoxes().back(), "FATAL ERROR: Could Not Create Direct 3D Object");
+  EXPECT_EQ(ShownErrorBoxes().back(),
+            "FATAL ERROR: Could Not Create OpenGL Object: The Game Has No Window On The Display");
   SetNullBackendFailures(0);
 }
 

@@ -111,13 +111,17 @@ TEST_F(StartUpTest, StopsAtEachEssentialStepAndStillWritesOnlyTheSettings) {
     bool removeTexts;
     uint32_t mask;
     const char* message;
+    const char* names;   // what the player is told the game needs and did not get
   };
   const Case cases[] = {
-      {kNullFailGraphicsObject, false, 0, "FATAL ERROR: Could Not Create Direct 3D Object"},
+      {kNullFailGraphicsObject, false, 0,
+       "FATAL ERROR: Could Not Create OpenGL Object: The Game Has No Window On The Display", "OpenGL"},
       {kNullFailGraphicsDevice, false, 0,
-       "FATAL ERROR: Could Not Create Device. It is probable that your graphics card does not support Direct3D."},
-      {kNullFailInput, false, 0, "FATAL ERROR: Could Not Create DirectX Input Object"},
-      {0, true, 0x07, nullptr},
+       "FATAL ERROR: Could Not Create Device. It is probable that your graphics driver does not offer an OpenGL 3.3 "
+       "core context on this display.",
+       "OpenGL 3.3 core context"},
+      {kNullFailInput, false, 0, "FATAL ERROR: Could Not Create SDL Input Devices", "SDL"},
+      {0, true, 0x07, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failures);
@@ -131,12 +135,20 @@ TEST_F(StartUpTest, StopsAtEachEssentialStepAndStillWritesOnlyTheSettings) {
     }
     SetNullBackendFailures(c.failures);
     ClearShownErrorBoxes();
+    testing::internal::CaptureStderr();
     StartUp();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(gQuitRequested, 1);
     EXPECT_EQ(gInitMask, c.mask);
     if (c.message) {
       ASSERT_FALSE(ShownErrorBoxes().empty());
       EXPECT_EQ(ShownErrorBoxes().front(), c.message);
+      // The box's line reaches stderr too, for a player without the box; it names what this
+      // program runs on, and no other system's interfaces.
+      EXPECT_NE(said.find(std::string("Error: ") + c.message + "\n"), std::string::npos) << said;
+      EXPECT_NE(ShownErrorBoxes().front().find(c.names), std::string::npos);
+      for (const char* foreign : {"Direct", "Windows"})
+        EXPECT_EQ(ShownErrorBoxes().front().find(foreign), std::string::npos) << foreign;
     }
     ShutDown();
     EXPECT_TRUE(GfxPresentWaits());

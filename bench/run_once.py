@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 """run_once.py [--display-env NAME=VALUE]... PROGRAM: runs every case of one benchmark program
 once, one short iteration each (KELDRAVIN_BENCH_ONCE, bench/support/bench_once.h), as a test of
-the test run: first without a display, then, when DISPLAY is set and a case could not run
-without one, under the display too (with the --display-env variables added for that run alone).
-A program whose cases all ran without a display is not run again: the test run's time goes to
-the programs that draw.
+the test run: first without a display, then, when DISPLAY is set, under the display too (with
+the --display-env variables added for that run alone), since a program may choose its device by
+the display and every choice must measure something.
 
 A case that says it cannot run here (a display it needs, or one it must not have) is a skip in
 that run; it must run in the other, or the entry fails naming it, so a case that needs a display
@@ -80,7 +79,7 @@ def main(argv):
     counts = []
 
     def take(where, env):
-        """One run of the program, its problems and cases noted; true when a case skipped in it."""
+        """One run of the program, its problems and cases noted."""
         print("--- %s, %s" % (os.path.basename(program), where), flush=True)
         run_problems, cases = run_program(program, env)
         problems.extend("%s: %s" % (where, p) for p in run_problems)
@@ -91,15 +90,10 @@ def main(argv):
             elif outcome == "no iteration":
                 problems.append("%s ran no iteration %s" % (name, where))
         counts.append("%d ran %s" % (sum(outcome == "ran" for _, outcome, _ in cases), where))
-        return any(outcome == "skipped" for _, outcome, _ in cases)
 
-    skipped_headless = take("without a display", headless_env)
+    take("without a display", headless_env)
     if display is not None:
-        where = "with DISPLAY=%s" % display
-        if skipped_headless:
-            take(where, dict(os.environ, **display_env))
-        else:
-            counts.append("so not run again " + where)
+        take("with DISPLAY=%s" % display, dict(os.environ, **display_env))
 
     skips = []
     for name, seen in outcomes.items():

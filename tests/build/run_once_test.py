@@ -14,8 +14,8 @@ FAKE_DISPLAY = ":keldravin-fixture"
 # Cases of the fixture, whether the test run has a display, the verdict (0 passes), and the
 # words the output must hold.
 VERDICTS = [
-    # Every case ran without a display: the program is not run again under it.
-    ("runs,null_device", True, 0, ["2 ran without a display, so not run again with DISPLAY=" + FAKE_DISPLAY]),
+    # Every case runs without a display: the program still runs under it too.
+    ("runs,null_device", True, 0, ["2 ran without a display, 1 ran with DISPLAY=" + FAKE_DISPLAY]),
     ("runs", False, 0, ["1 ran without a display;"]),
     # Each device's cases run in the run that has it and skip in the other.
     ("runs,display,null_device", True, 0,

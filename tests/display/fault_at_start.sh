@@ -5,7 +5,8 @@
 # unguarded (a SIGSEGV, or the sanitizer's report of one), never with exit code 0 and never
 # saying the display was lost. With the server stopped just before the fault it is the display
 # lost: exit code 0 and the line that says so. Each both with the game's second connection to
-# the server refused and taken, TRIALS times (2 by default); Config.cfg is never touched.
+# the server refused and taken, and with the server there and the SIGSEGV sent rather than
+# taken by a read, TRIALS times each (2 by default); Config.cfg is never touched.
 set -u
 game="$1"; game_dir="$2"; work="$3"; shim="$4"; trials="${5:-2}"
 . "$(dirname "$0")/game_run.sh" || exit 1
@@ -14,18 +15,20 @@ cd "$work"
 ulimit -c 0   # a crash is what some trials expect: no core files for it
 printf 'firstrun=false\r\nlanguage=0\r\nsoundeffectsvol=37\r\n' > Config.before
 
-# The case: the server there or gone at the fault; the second connection refused or taken.
-cases=("there refused" "there taken" "gone refused" "gone taken")
+# The case: the server there or gone at the fault; the second connection refused or taken; the
+# fault a read or a SIGSEGV sent.
+cases=("there refused read" "there taken read" "gone refused read" "gone taken read" "there taken sent")
 failures=0 runs=0
 declare -A tally
 for (( i = 0; i < trials; ++i )); do
   for c in "${cases[@]}"; do
-    read -r server_at probe <<< "$c"
+    read -r server_at probe fault <<< "$c"
     cp Config.before Config.cfg
     start_own_server
     extra=()
     [ "$probe" = refused ] && extra+=(FAULT_SHIM_REFUSE=1)
     [ "$server_at" = gone ] && extra+=(FAULT_SHIM_STOP_SERVER="$server")
+    [ "$fault" = sent ] && extra+=(FAULT_SHIM_RAISE=1)
     env DISPLAY="$display" LD_PRELOAD="$shim" ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
       KELDRAVIN_NO_MESSAGE_BOXES=1 LC_ALL=en_GB.UTF-8 "${extra[@]}" ./keldravin > game.log 2>&1 &
     pid=$!
@@ -39,6 +42,7 @@ for (( i = 0; i < trials; ++i )); do
     stop_server
     why=
     grep -q 'fault shim: the GL context.s making faults' game.log || why="the shim's fault was never reached"
+    grep -q 'fault shim: the SIGSEGV sent was swallowed' game.log && why="${why:+$why, }the SIGSEGV sent was swallowed"
     if [ "$probe" = refused ] && ! grep -q 'fault shim: a further connection to the display refused' game.log; then
       why="${why:+$why, }the second connection was not refused"
     fi

@@ -2,7 +2,8 @@
    reading a reply it took for granted. With FAULT_SHIM_REFUSE=1 every connection to the display
    opened once SDL's video is up (the game's own second one) is refused, as by a server that
    takes no further client. With FAULT_SHIM_STOP_SERVER=PID the fault comes only after that
-   X server has been stopped (SIGTERM) and has ended. Each says what it did on stderr. */
+   X server has been stopped (SIGTERM) and has ended. With FAULT_SHIM_RAISE=1 the SIGSEGV is
+   sent (raise) rather than taken by a read. Each says what it did on stderr. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -52,6 +53,12 @@ void* SDL_GL_CreateContext(void* window) {
     fprintf(stderr, "fault shim: the X server %s\n", Ended(pid) ? "has ended" : "did not end");
   }
   fprintf(stderr, "fault shim: the GL context's making faults\n");
+  const char* sent = getenv("FAULT_SHIM_RAISE");
+  if (sent && strcmp(sent, "1") == 0) {
+    raise(SIGSEGV);
+    fprintf(stderr, "fault shim: the SIGSEGV sent was swallowed\n");
+    return NULL;
+  }
   /* Read through a pointer the compiler cannot see is null, so the read stays a read. */
   static int* volatile nowhere = NULL;
   return (void*)(long)*nowhere;

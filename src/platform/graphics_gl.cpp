@@ -225,8 +225,12 @@ bool CreateDevice(uint32_t, const GfxPresentParams& params) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The set-up guard ends with the context made or refused; a second try (the caller's, at
+    // another mode) is guarded anew.
+    BeginX11SetUpGuard();
     gContext = SDL_GL_CreateContext(PlatformSdlWindow());
     if (!gContext) {
+      EndX11SetUpGuard();
       std::fprintf(stderr, "OpenGL 3.3 context not available: %s\n", SDL_GetError());
       return false;
     }

@@ -14,8 +14,9 @@ void ForgetPointerMotionCarry();
 // The X11 side of the window (x11_window.cpp). Watching the display takes over Xlib's I/O
 // error handler, before SDL opens the display: a display that goes away runs the display-lost
 // hook (window.h) in place of the shut-down. The set-up guard, from SDL's start on the X11
-// driver until the device's context is made, takes a fault of the GL driver on a server gone
-// for the display lost too. Watching the window takes over its error handler: a window
+// driver until the device's context is made or refused (a later try is guarded anew), takes a
+// fault of the GL driver on a server gone for the display lost too, writing nothing; any other
+// fault goes on as it would unguarded. Watching the window takes over its error handler: a window
 // destroyed from outside then ends the game as a close does. Off X11 (or unwatched) these do
 // nothing, and the pointer's position is not known.
 void WatchX11Display();

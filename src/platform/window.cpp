@@ -204,6 +204,7 @@ bool CreateMainWindow(const char* title) {
   gWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
   if (!gWindow) {
+    EndX11SetUpGuard();   // no device will be made
     std::fprintf(stderr, "SDL could not create the window: %s\n", SDL_GetError());
     return false;
   }

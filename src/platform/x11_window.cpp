@@ -6,16 +6,17 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include <poll.h>
-#include <sys/socket.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-// Of the game's headers only this one, which Xlib's macros (None, Bool, Status) leave alone.
+// Of the game's headers only these, which Xlib's macros (None, Bool, Status) leave alone.
 #include "platform/platform_internal.h"
+#include "platform/x11_server_check.h"
 
 namespace {
 
@@ -63,32 +64,38 @@ struct sigaction gOldPipe;
 // The GL driver's set-up (the window's visual, then the context) reads the server's replies
 // through XCB, which never calls Xlib's handler: with the server gone, a reply it takes for
 // granted is missing and it faults reading it. While that set-up runs, a fault with the server
-// gone (seen at the end of a second connection to it, opened for this alone, or in its refusal
-// of that connection) ends the game as the display lost does; any other fault goes to the
-// handler before, as if this one were not.
+// seen gone ends the game as the display lost does; any other fault goes to the handler before,
+// as if this one were not. Gone is the end of a second connection to the server, opened for
+// this alone, or the refusal of a fresh one by every place the server listens on. That second
+// connection refused at the start proves nothing (a server may take no further client): the
+// fresh one is then all there is to ask.
 bool gSetUpGuarded = false;
 Display* gProbe = nullptr;   // null: the server refused it, just after SDL's
+int gProbeFd = -1;
+XServerAddresses gServer;   // DISPLAY's, worked out before any fault
 struct sigaction gOldFault;
 
-// A server going down closes its connections one after the other: the probe's end may come a
-// moment after the driver's. A server still there sends nothing, and the wait runs out.
-bool ServerGone() {
-  if (!gProbe) return true;
-  pollfd p{ConnectionNumber(gProbe), POLLIN, 0};
-  if (::poll(&p, 1, 2000) <= 0) return false;
-  char c;
-  return (p.revents & (POLLHUP | POLLERR)) || ::recv(p.fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-}
-
-void OnFault(int, siginfo_t*, void*) {
-  if (gSetUpGuarded && ServerGone()) {
+// Only what is safe in a signal handler, taken wherever the driver faulted (a heap or stdio
+// lock may be held): the line by write(2), and the end by _exit. Nothing is written: the
+// set-up comes before anything of the run could need writing back (Config.cfg is read just
+// before, and left as it was read).
+void OnFault(int number, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  // A server going down closes its connections one after the other: the probe's end may come a
+  // moment after the driver's. A server still there answers a fresh connection at once.
+  if (gSetUpGuarded && XServerGone(gServer, gProbeFd, 2000)) {
     static const char kSaid[] =
-        "Keldravin: the GL driver faulted on the lost display while the window and device were made.\n";
-    [[maybe_unused]] const ssize_t said = ::write(2, kSaid, sizeof kSaid - 1);   // signal-safe, unlike stdio
-    OnDisplayLost(nullptr);
+        "Keldravin: the connection to the display was lost (the X server went away) while the window and device "
+        "were made; the game ends, leaving its settings as they were read.\n";
+    [[maybe_unused]] const ssize_t said = ::write(2, kSaid, sizeof kSaid - 1);
+    _exit(0);
   }
-  // Returning runs the faulting instruction again, under the handler that was there before.
+  // Returning runs the faulting instruction again, under the handler that was there before. A
+  // SIGSEGV sent (kill, raise) has no instruction to run again: it is sent again, and taken by
+  // that handler once this one returns.
   ::sigaction(SIGSEGV, &gOldFault, nullptr);
+  if (info && info->si_code <= 0) ::raise(number);
+  errno = savedErrno;
 }
 
 void EndSetUpGuard() {
@@ -97,6 +104,7 @@ void EndSetUpGuard() {
   ::sigaction(SIGSEGV, &gOldFault, nullptr);
   Display* probe = gProbe;
   gProbe = nullptr;
+  gProbeFd = -1;
   if (probe) XCloseDisplay(probe);
 }
 
@@ -132,7 +140,9 @@ void BeginX11SetUpGuard() {
   if (gSetUpGuarded || !gWatchingDisplay) return;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || SDL_strcmp(driver, "x11") != 0) return;
+  gServer = XServerAddressesOf(std::getenv("DISPLAY"));
   gProbe = XOpenDisplay(nullptr);
+  gProbeFd = gProbe ? ConnectionNumber(gProbe) : -1;
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_sigaction = OnFault;
@@ -142,6 +152,7 @@ void BeginX11SetUpGuard() {
   if (!gSetUpGuarded && gProbe) {
     XCloseDisplay(gProbe);
     gProbe = nullptr;
+    gProbeFd = -1;
   }
 }
 

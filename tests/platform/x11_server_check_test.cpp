@@ -1,0 +1,256 @@
+// Whether an X server is there, as the set-up guard asks it from its fault handler: the places
+// a display name says its server listens on, and the answers found there, against stand-in
+// servers on sockets of the test's own.
+#include "platform/x11_server_check.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Describe(const sockaddr_storage& at, socklen_t length) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (at.ss_family == AF_UNIX) {
+    const auto& un = reinterpret_cast<const sockaddr_un&>(at);
+    const size_t used = length - offsetof(sockaddr_un, sun_path);
+    if (used > 0 && un.sun_path[0] == 0) return "abstract " + std::string(un.sun_path + 1, used - 1);
+    return "file " + std::string(un.sun_path, used > 0 && un.sun_path[used - 1] == 0 ? used - 1 : used);
+  }
+  if (at.ss_family == AF_INET) {
+    const auto& in = reinterpret_cast<const sockaddr_in&>(at);
+    inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
+    return "tcp " + std::string(text) + ":" + std::to_string(ntohs(in.sin_port));
+  }
+  if (at.ss_family == AF_INET6) {
+    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(at);
+    inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
+    return "tcp [" + std::string(text) + "]:" + std::to_string(ntohs(in6.sin6_port));
+  }
+  return "family " + std::to_string(at.ss_family);
+}
+
+std::vector<std::string> Describe(const XServerAddresses& where) {
+  std::vector<std::string> out;
+  for (int i = 0; i < where.count; ++i) out.push_back(Describe(where.at[i], where.length[i]));
+  return out;
+}
+
+TEST(XServerAddresses, DisplayNamesGiveThePlacesTheirServerListensOn) {
+  using List = std::vector<std::string>;
+  struct Case {
+    const char* display;
+    List places;
+  };
+  const Case cases[] = {
+      {":0", {"abstract /tmp/.X11-unix/X0", "file /tmp/.X11-unix/X0", "tcp 127.0.0.1:6000", "tcp [::1]:6000"}},
+      {":12.3", {"abstract /tmp/.X11-unix/X12", "file /tmp/.X11-unix/X12", "tcp 127.0.0.1:6012", "tcp [::1]:6012"}},
+      // Named a local socket: no TCP after it.
+      {"unix:5", {"abstract /tmp/.X11-unix/X5", "file /tmp/.X11-unix/X5"}},
+      {"unix/:7.1", {"abstract /tmp/.X11-unix/X7", "file /tmp/.X11-unix/X7"}},
+      {"127.0.0.1:3", {"tcp 127.0.0.1:6003"}},
+      {"tcp/127.0.0.1:3.0", {"tcp 127.0.0.1:6003"}},
+      {"[::1]:2", {"tcp [::1]:6002"}},
+      {"inet6/[::1]:2", {"tcp [::1]:6002"}},
+      {"inet6/127.0.0.1:2", {}},   // an IPv4 host asked for over IPv6
+      {":59535",
+       {"abstract /tmp/.X11-unix/X59535", "file /tmp/.X11-unix/X59535", "tcp 127.0.0.1:65535", "tcp [::1]:65535"}},
+      // Not understood: nothing to ask, so nothing can show the server gone.
+      {nullptr, {}},
+      {"", {}},
+      {"0", {}},
+      {":", {}},
+      {":x", {}},
+      {":1x", {}},
+      {":1.", {}},
+      {":1.x", {}},
+      {":1.2.3", {}},
+      {":-1", {}},
+      {":59536", {}},   // past the last TCP port
+      {":99999999999999999999", {}},
+      {"decnet/host:0", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Describe(XServerAddressesOf(c.display)), c.places) << (c.display ? c.display : "(null)");
+}
+
+// ---- stand-in servers ----
+
+// Abstract names of the test's own, gone with the process.
+XServerAddresses AbstractPlace(const std::string& name) {
+  XServerAddresses where;
+  sockaddr_un un{};
+  un.sun_family = AF_UNIX;
+  name.copy(un.sun_path + 1, sizeof un.sun_path - 2);
+  std::memcpy(&where.at[0], &un, sizeof un);
+  where.length[0] = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  where.count = 1;
+  return where;
+}
+
+std::string UniqueName(const char* what) {
+  static int made = 0;
+  return "keldravin-x11-check-" + std::to_string(getpid()) + "-" + what + "-" + std::to_string(++made);
+}
+
+void Append(XServerAddresses* where, const XServerAddresses& more) {
+  for (int i = 0; i < more.count; ++i) {
+    where->at[where->count] = more.at[i];
+    where->length[where->count++] = more.length[i];
+  }
+}
+
+// Listens on an abstract name. Answering, it takes each connection, reads its opening and
+// sends the first byte of a refusal (as a server that wants an authorisation it was not given
+// does); silent, it never takes one; closing down, it takes the first, closes it unanswered
+// and then stops listening, in the order a server going down does.
+class StandInServer {
+ public:
+  enum Kind { kAnswers, kSilent, kClosesDown };
+  StandInServer(Kind kind, const char* name) : where_(AbstractPlace(UniqueName(name))) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(bind(fd_, reinterpret_cast<const sockaddr*>(&where_.at[0]), where_.length[0]), 0);
+    EXPECT_EQ(listen(fd_, 8), 0);
+    if (kind == kSilent) return;
+    serving_ = std::thread([this, kind] {
+      for (;;) {
+        const int c = accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        if (kind == kClosesDown) {
+          close(c);
+          shutdown(fd_, SHUT_RDWR);
+          return;
+        }
+        char opening[12];
+        size_t got = 0;
+        while (got < sizeof opening) {
+          const ssize_t n = read(c, opening + got, sizeof opening - got);
+          if (n <= 0) break;
+          got += static_cast<size_t>(n);
+        }
+        if (got == sizeof opening) {
+          EXPECT_EQ(opening[0], 'l');
+        }
+        const char refused[8] = {0, 0, 11, 0, 0, 0, 0, 0};
+        [[maybe_unused]] const ssize_t sent = write(c, refused, sizeof refused);
+        close(c);
+        if (stopping_) return;
+      }
+    });
+  }
+  ~StandInServer() {
+    stopping_ = true;
+    shutdown(fd_, SHUT_RDWR);   // wakes the accept
+    if (serving_.joinable()) serving_.join();
+    close(fd_);
+  }
+  const XServerAddresses& Where() const { return where_; }
+
+ private:
+  XServerAddresses where_;
+  int fd_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::thread serving_;
+};
+
+// A TCP port on this machine that no one listens on: bound for a moment, then let go.
+XServerAddresses ClosedTcpPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in in{};
+  in.sin_family = AF_INET;
+  in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&in), sizeof in), 0);
+  socklen_t size = sizeof in;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&in), &size);
+  close(fd);
+  XServerAddresses where;
+  std::memcpy(&where.at[0], &in, sizeof in);
+  where.length[0] = sizeof in;
+  where.count = 1;
+  return where;
+}
+
+TEST(XServerGone, AServerThatAnswersIsThereWhereverElseRefuses) {
+  StandInServer server(StandInServer::kAnswers, "answers");
+  EXPECT_FALSE(XServerGone(server.Where(), -1, 10000));
+  // Another place refusing first changes nothing: one that answers is enough.
+  XServerAddresses where = AbstractPlace(UniqueName("nobody"));
+  Append(&where, server.Where());
+  EXPECT_FALSE(XServerGone(where, -1, 10000));
+  // Nor does a held connection that stays open.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  EXPECT_FALSE(XServerGone(where, pair[0], 10000));
+  close(pair[0]);
+  close(pair[1]);
+}
+
+TEST(XServerGone, EveryPlaceRefusingIsGone) {
+  EXPECT_TRUE(XServerGone(AbstractPlace(UniqueName("nobody")), -1, 10000));
+  // A socket file with no one behind it, a file that is not there, a closed TCP port.
+  const std::string folder = ::testing::TempDir() + UniqueName("sockets");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  XServerAddresses files;
+  for (const std::string& path : {folder + "/left", folder + "/missing"}) {
+    sockaddr_un un{};
+    un.sun_family = AF_UNIX;
+    path.copy(un.sun_path, sizeof un.sun_path - 1);
+    std::memcpy(&files.at[files.count], &un, sizeof un);
+    files.length[files.count++] = sizeof un;
+  }
+  const int left = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(bind(left, reinterpret_cast<const sockaddr*>(&files.at[0]), files.length[0]), 0);
+  close(left);   // bound, never listening: the file stays, as a server killed leaves it
+  Append(&files, ClosedTcpPort());
+  EXPECT_TRUE(XServerGone(files, -1, 10000));
+  unlink((folder + "/left").c_str());
+  rmdir(folder.c_str());
+}
+
+TEST(XServerGone, AServerClosingDownIsGoneOnceItStopsListening) {
+  StandInServer server(StandInServer::kClosesDown, "closing");
+  EXPECT_TRUE(XServerGone(server.Where(), -1, 10000));
+}
+
+TEST(XServerGone, TheHeldConnectionEndingIsGone) {
+  // Its end wins over a place that neither answers nor refuses.
+  StandInServer silent(StandInServer::kSilent, "silent");
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  close(pair[1]);
+  EXPECT_TRUE(XServerGone(silent.Where(), pair[0], 10000));
+  EXPECT_TRUE(XServerGone(XServerAddresses{}, pair[0], 10000));
+  close(pair[0]);
+}
+
+TEST(XServerGone, WithNeitherSeenTheServerIsThere) {
+  // A server that takes no connection in time, beside a place that refuses.
+  StandInServer silent(StandInServer::kSilent, "silent");
+  XServerAddresses where = AbstractPlace(UniqueName("nobody"));
+  Append(&where, silent.Where());
+  EXPECT_FALSE(XServerGone(where, -1, 300));
+  // A held connection still open, and nothing else to ask.
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  EXPECT_FALSE(XServerGone(XServerAddresses{}, pair[0], 300));
+  // Bytes waiting on it are a server that is there, not its end.
+  ASSERT_EQ(write(pair[1], "x", 1), 1);
+  EXPECT_FALSE(XServerGone(XServerAddresses{}, pair[0], 300));
+  close(pair[0]);
+  close(pair[1]);
+  // Nothing to ask at all.
+  EXPECT_FALSE(XServerGone(XServerAddresses{}, -1, 300));
+}
+
+}  // namespace

@@ -69,7 +69,7 @@ struct sigaction gOldPipe;
 // this alone, or the refusal of a fresh one by every place the server listens on. That second
 // connection refused at the start proves nothing (a server may take no further client): the
 // fresh one is then all there is to ask.
-bool gSetUpGuarded = false;
+volatile sig_atomic_t gSetUpGuarded = 0;   // read in the handler
 Display* gProbe = nullptr;   // null: the server refused it, just after SDL's
 int gProbeFd = -1;
 XServerAddresses gServer;   // DISPLAY's, worked out before any fault
@@ -100,7 +100,7 @@ void OnFault(int number, siginfo_t* info, void*) {
 
 void EndSetUpGuard() {
   if (!gSetUpGuarded) return;
-  gSetUpGuarded = false;
+  gSetUpGuarded = 0;
   ::sigaction(SIGSEGV, &gOldFault, nullptr);
   Display* probe = gProbe;
   gProbe = nullptr;

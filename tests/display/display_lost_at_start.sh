@@ -10,14 +10,14 @@ game="$1"; game_dir="$2"; work="$3"; trials="${4:-20}"
 . "$(dirname "$0")/game_run.sh" || exit 1
 prepare_game_folder "$game" "$game_dir" "$work"
 cd "$work"
-original=$(printf 'firstrun=false\r\nlanguage=0\r\nsoundeffectsvol=37\r\n')
+printf 'firstrun=false\r\nlanguage=0\r\nsoundeffectsvol=37\r\n' > Config.original
 
-failures=0 lost_said=0
+failures=0 lost_said=0 rewritten=0
 for (( i = 0; i < trials; ++i )); do
   # 0.2 s to 2.5 s in even steps, in milliseconds.
   ms=$(( 200 + (trials > 1 ? i * 2300 / (trials - 1) : 0) ))
   delay=$(printf '%d.%03d' $(( ms / 1000 )) $(( ms % 1000 )))
-  printf '%s\r\n' "$original" > Config.cfg
+  cp Config.original Config.cfg
   start_own_server
   env DISPLAY="$display" ASAN_OPTIONS=detect_leaks=0 KELDRAVIN_NO_MESSAGE_BOXES=1 LC_ALL=en_GB.UTF-8 ./keldravin \
     > game.log 2>&1 &
@@ -34,8 +34,8 @@ for (( i = 0; i < trials; ++i )); do
   [ "$rc" -lt 128 ] || why="ended by signal $(( rc - 128 ))"
   grep -q 'AddressSanitizer\|UndefinedBehaviorSanitizer\|runtime error\|terminate called' game.log && why="crashed"
   # Written whole by a shut-down or the display-lost ending, or not at all.
-  config=$(cat Config.cfg)
-  if [ "$config" != "$original" ]; then
+  if ! cmp -s Config.cfg Config.original; then
+    rewritten=$(( rewritten + 1 ))
     grep -q '^soundeffectsvol=37' Config.cfg || why="${why:+$why, }Config.cfg lost a setting"
   fi
   grep -q 'connection to the display was lost' game.log && lost_said=$(( lost_said + 1 ))
@@ -46,5 +46,6 @@ for (( i = 0; i < trials; ++i )); do
     echo "trial $i (display lost at $delay s): exit code $rc; $(head -c 100 game.log | head -n 1)"
   fi
 done
-echo "display lost at start: $failures of $trials trials failed; $lost_said said the display was lost"
+echo "display lost at start: $failures of $trials trials failed; $lost_said said the display was lost;" \
+     "$rewritten wrote Config.cfg anew"
 [ "$failures" -eq 0 ]

@@ -494,11 +494,24 @@ TEST_F(GraveyardFile, WhereNoFlockIsGrantedAHeldFileKeepsCopiesApart) {
   }
 }
 
-// Where not even the held file can be made (here something else stands in its place and no
-// flock is granted), a copy writes as one alone would, and says once that copies are not kept
-// apart there.
-TEST_F(GraveyardFile, WhereNothingLocksACopyWritesAsOneAloneAndSaysSoOnce) {
-  ASSERT_EQ(::mkdir("Data/Graveyard.dat.lock.held", 0755), 0);
+// Everything read from the descriptor until it is closed.
+std::string ReadAll(int fd) {
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return text;
+}
+
+// Where no held file can be made (a Data folder the copy cannot write, its graveyard a link to a
+// folder it can) and no flock is granted, a copy writes as one alone would, and says once that
+// copies are not kept apart there.
+TEST_F(GraveyardFile, WhereNoHeldFileCanBeMadeNorFlockHadACopyWritesAsOneAloneAndSaysSoOnce) {
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  dir.Write("Elsewhere/.keep", "");
+  ASSERT_EQ(::chmod("Elsewhere", 0777), 0);
+  ASSERT_EQ(::symlink("../Elsewhere/Graveyard.dat", "Data/Graveyard.dat"), 0);
   int said[2];
   ASSERT_EQ(::pipe(said), 0);
   const pid_t copy = ::fork();   // a process of its own: the line is said once a run
@@ -506,20 +519,20 @@ TEST_F(GraveyardFile, WhereNothingLocksACopyWritesAsOneAloneAndSaysSoOnce) {
   if (copy == 0) {
     ::close(said[0]);
     ::dup2(said[1], 2);
+    // As root, whom no mode stops, the copy runs as nobody in root's folder.
+    if (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0) ::_exit(3);
     SetFileLockCallForTests(&NothingLocks);
     LoadGraveyard();
     ::_exit(OneCopyAloneLoses(20) == 0 ? 0 : 1);
   }
   ::close(said[1]);
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  ::close(said[0]);
+  const std::string text = ReadAll(said[0]);
   EXPECT_TRUE(SaysKept(copy)) << "graves of 20 lost by one copy alone";
+  ::chmod("Data", 0755);
   EXPECT_EQ(text,
             "Data/Graveyard.dat.lock could not be locked (Operation not supported), nor Data/Graveyard.dat.lock.held "
-            "made (something else is in its place); copies of the game sharing this folder are not kept apart there, "
-            "and each writes as if it were alone.\n");
+            "made (Permission denied); copies of the game sharing this folder are not kept apart there, and each "
+            "writes as if it were alone.\n");
   EXPECT_EQ(GravesOnDisk().size(), 20u);
 }
 

@@ -551,6 +551,83 @@ TEST(Files, AStaleHeldFileThatCannotBeTakenOverHoldsUntilTheWaitIsOver) {
   }
 }
 
+// Lock calls of file systems that grant flock in part: on descriptors open for writing only (a
+// folder's is open for reading), or on folders only (on this host alone).
+int ReadOnlyRefused(int fd, int operation) {
+  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    errno = EBADF;
+    return -1;
+  }
+  return ::flock(fd, operation);
+}
+int FilesRefused(int fd, int operation) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return ::flock(fd, operation);
+  errno = ENOLCK;
+  return -1;
+}
+
+// Where no held file can be made (a folder the copy cannot write), a flock granted on the lock
+// file, or on all that could be opened, keeps the copies apart, and nothing says otherwise;
+// where only the folder locks (on this host alone), or nothing does, the lock is had without
+// keeping copies apart, and stderr says so.
+TEST(Files, WhereNoHeldFileCanBeMadeAFlockOnTheLockFileKeepsCopiesApart) {
+  ScratchFolder dir;
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  dir.Write("Data/Shared.dat.lock", "");
+  ASSERT_EQ(::chmod("Data/Shared.dat.lock", 0666), 0);
+  struct Case {
+    const char* name;
+    FileLockCall call;
+    bool apart;
+  };
+  const Case cases[] = {
+      {"flock granted", nullptr, true},
+      {"the folder's refused, the file's granted", &ReadOnlyRefused, true},
+      {"the folder's granted, the file's refused", &FilesRefused, false},
+      {"none granted", &NothingLocks, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+      ::close(said[0]);
+      ::dup2(said[1], 2);
+      // As root, whom no mode stops, the copy runs as nobody in root's folder.
+      if (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0) ::_exit(3);
+      SetFileLockCallForTests(c.call);
+      GameFileLock lock;
+      if (!LockGameFile("Data\\Shared.dat.lock", &lock)) ::_exit(1);
+      const bool apart = lock.apart;
+      UnlockGameFile(&lock);
+      ::_exit(apart == c.apart ? 0 : 2);
+    }
+    ::close(said[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    ::chmod("Data", 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the lock not had, 2: apart not as it should be";
+    if (c.apart) {
+      EXPECT_EQ(text, "");
+    } else {
+      EXPECT_NE(text.find("nor Data/Shared.dat.lock.held made (Permission denied); copies of the game sharing this "
+                          "folder are not kept apart there"),
+                std::string::npos)
+          << text;
+    }
+    EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held"));
+  }
+}
+
 // A file under a name of its own: two writes never share one, each is whole, nothing temporary
 // stays.
 TEST(Files, AUniqueFileIsWrittenWholeUnderANameOfItsOwn) {

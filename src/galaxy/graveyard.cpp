@@ -196,7 +196,7 @@ bool ParseLooseGraves(const std::vector<uint8_t>& bytes, std::vector<GraveRecord
   return true;
 }
 
-// The loose graves in Data (read under the lock) and the files that hold them.
+// The loose graves in Data and the files that hold them.
 struct LooseGraves {
   std::vector<GraveRecord> graves;
   std::vector<std::string> files;
@@ -204,7 +204,9 @@ struct LooseGraves {
 
 bool AnyLooseGraves() { return !FindGameFiles(kLooseGravePattern).empty(); }
 
-LooseGraves ReadLooseGraves() {
+// Read under the lock, a file that is not whole graves is set aside and every failure told; read
+// without it (only to be shown), such a file is skipped and nothing said or changed.
+LooseGraves ReadLooseGraves(bool locked) {
   LooseGraves loose;
   for (const std::string& name : FindGameFiles(kLooseGravePattern)) {
     const std::string path = "Data\\" + name;
@@ -218,6 +220,8 @@ LooseGraves ReadLooseGraves() {
     if (st == FileStatus::Ok && ParseLooseGraves(bytes, &graves)) {
       loose.graves.insert(loose.graves.end(), graves.begin(), graves.end());
       loose.files.push_back(path);
+    } else if (!locked) {
+      continue;
     } else if (st == FileStatus::Ok || st == FileStatus::TooLarge) {
       const std::string bad = path + ".bad";
       if (RenameGameFile(path.c_str(), bad.c_str()))
@@ -240,11 +244,11 @@ LooseGraves ReadLooseGraves() {
 enum class FileRead { kGraveyard, kNone, kSetAside, kWrongSize, kLeft };
 
 // Reads the file into table, all empty unless the file's graveyard is read. A file of the wrong
-// size is not used: set aside as Data\Graveyard.dat.bad under the lock (read without it:
-// kWrongSize). Told on stderr, each line ending as the caller says: whenSetAside,
-// whenLeft.
-FileRead ReadGraveyardFile(GraveRecord* table, bool locked, const std::string& whenSetAside,
-                           const std::string& whenLeft) {
+// size is not used: set aside as Data\Graveyard.dat.bad under the lock (locked; read without it,
+// null: kWrongSize). Told on stderr, each line ending as the caller says: whenSetAside,
+// whenLeft; quiet: a file left is not told (said already this run).
+FileRead ReadGraveyardFile(GraveRecord* table, const GameFileLock* locked, const std::string& whenSetAside,
+                           const std::string& whenLeft, bool quiet) {
   std::vector<uint8_t> bytes;
   int err = 0;
   const FileStatus st = ReadWholeFile(kGraveyardPath, bytes, kGraveyardFileBytes, &err);
@@ -252,10 +256,21 @@ FileRead ReadGraveyardFile(GraveRecord* table, bool locked, const std::string& w
   const bool wrongSize = st == FileStatus::TooLarge || (st == FileStatus::Ok && bytes.size() != kGraveyardFileBytes);
   if (wrongSize && !locked) return FileRead::kWrongSize;
   if (wrongSize) {
-    // Not a graveyard this program wrote: kept for whoever wants to look at it, never used.
+    // Not a graveyard this program wrote: kept for whoever wants to look at it, never used. A
+    // lock taken over meanwhile may have a good file in its place by now.
+    if (!GameFileLockStillHeld(*locked)) {
+      if (!quiet)
+        std::fprintf(
+            stderr,
+            "Data/Graveyard.dat is not 56800 bytes long, and Data/Graveyard.dat.lock was taken over by another "
+            "copy of the game before it was set aside; %s\n",
+            whenLeft.c_str());
+      return FileRead::kLeft;
+    }
     if (!RenameGameFile(kGraveyardPath, kGraveyardBadPath)) {
-      std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long and could not be set aside; %s\n",
-                   whenLeft.c_str());
+      if (!quiet)
+        std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long and could not be set aside; %s\n",
+                     whenLeft.c_str());
       return FileRead::kLeft;
     }
     std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long; it was kept as Data/Graveyard.dat.bad and %s\n",
@@ -263,8 +278,9 @@ FileRead ReadGraveyardFile(GraveRecord* table, bool locked, const std::string& w
     return FileRead::kSetAside;
   }
   if (FilePresentButUnread(st)) {
-    std::fprintf(stderr, "Data/Graveyard.dat could not be read (%s); %s\n", FileStatusReason(st, err).c_str(),
-                 whenLeft.c_str());
+    if (!quiet)
+      std::fprintf(stderr, "Data/Graveyard.dat could not be read (%s); %s\n", FileStatusReason(st, err).c_str(),
+                   whenLeft.c_str());
     return FileRead::kLeft;
   }
   if (st != FileStatus::Ok) return FileRead::kNone;
@@ -272,19 +288,25 @@ FileRead ReadGraveyardFile(GraveRecord* table, bool locked, const std::string& w
   return FileRead::kGraveyard;
 }
 
+// What a merge under the lock gave: the file holds the graves (written, or holding them already),
+// it was not written (a failed read or write), or the lock was taken over by another copy before
+// the rename, so that nothing was renamed into place.
+enum class Merge { kWritten, kFailed, kLockLost };
+
 // Under the lock: files ours and the loose graves into the file as it is now (into base when
-// there is none), writes it when that changed it, takes it as gGraveyard and removes the loose
-// files merged. whenSetAside, whenLeft: how the lines about the file end. False when the file was
-// not written; whyNot then says why when the reason is not said yet (a failed write).
-bool MergeIntoFile(const std::vector<GraveRecord>& ours, const GraveRecord* base, const std::string& whenSetAside,
-                   const std::string& whenLeft, std::string* whyNot) {
+// there is none), writes it when that changed it, takes it as gGraveyard (whatever the write
+// gives: the title shows every grave this run knows) and removes the loose files merged.
+// whenSetAside, whenLeft: how the lines about the file end; quiet: they are not said. whyNot
+// says why a write failed.
+Merge MergeIntoFile(const std::vector<GraveRecord>& ours, const GraveRecord* base, const GameFileLock& lock,
+                    const std::string& whenSetAside, const std::string& whenLeft, bool quiet, std::string* whyNot) {
   std::vector<GraveRecord> table(kGraveyardSize);
-  const FileRead read = ReadGraveyardFile(table.data(), true, whenSetAside, whenLeft);
-  if (read == FileRead::kLeft) return false;
+  const FileRead read = ReadGraveyardFile(table.data(), &lock, whenSetAside, whenLeft, quiet);
+  if (read == FileRead::kLeft) return Merge::kFailed;
   // What the new graves are filed into: the file's graveyard, or, when there is none to read
   // (no file: another copy may have set a bad one aside), the one this run knows.
   if (read != FileRead::kGraveyard) std::copy(base, base + kGraveyardSize, table.begin());
-  const LooseGraves loose = ReadLooseGraves();
+  const LooseGraves loose = ReadLooseGraves(true);
   std::vector<GraveRecord> added = ours;
   added.insert(added.end(), loose.graves.begin(), loose.graves.end());
   bool changed = false;
@@ -297,16 +319,19 @@ bool MergeIntoFile(const std::vector<GraveRecord>& ours, const GraveRecord* base
       for (const GraveRecord& t : table)
         changed = changed || (g.cause != kCauseNone && std::memcmp(&g, &t, sizeof g) == 0);
   }
-  // The title shows the graveyard as it now stands, whatever the write gives.
   std::copy(table.begin(), table.end(), gGraveyard);
   if (changed) {
     const std::vector<uint8_t> bytes = ImageOf(table.data());
-    if (!WriteFileReplacing(kGraveyardPath, bytes.data(), bytes.size(), whyNot)) return false;
+    bool lockLost = false;
+    if (!WriteFileReplacingUnderLock(kGraveyardPath, bytes.data(), bytes.size(), lock, &lockLost, whyNot))
+      return lockLost ? Merge::kLockLost : Merge::kFailed;
   }
   // Only now that the file holds them (a copy killed before this merges them again: a grave is
-  // never filed twice).
-  for (const std::string& f : loose.files) DeleteGameFile(f.c_str());
-  return true;
+  // never filed twice), and only while the lock is this copy's: the copy that took it over may
+  // have read the file before.
+  if (GameFileLockStillHeld(lock))
+    for (const std::string& f : loose.files) DeleteGameFile(f.c_str());
+  return Merge::kWritten;
 }
 
 // This run's graves in a file of their own; madeName its path as shown, or why it was not made.
@@ -319,6 +344,27 @@ bool KeepLoose(std::string* madeName, std::string* whyNot) {
   gUnsavedGraves.clear();
   return true;
 }
+
+// Graves kept in files of their own that wait (the lock not had, or the file not written) are
+// shown with the rest: filed into gGraveyard, read only, nothing set aside or removed.
+void ShowLooseGraves() {
+  for (const GraveRecord& g : ReadLooseGraves(false).graves) MergeGrave(gGraveyard, g);
+}
+
+// Whether this run has said what keeps the loose graves from being merged: said once a run, not
+// at every save that finds them waiting still.
+bool gSaidLooseWait = false;
+
+void TellLooseWait(const std::string& line) {
+  if (gSaidLooseWait) return;
+  gSaidLooseWait = true;
+  std::fputs(line.c_str(), stderr);
+}
+
+const char* const kLockLostLine =
+    "Data/Graveyard.dat.lock was taken over by another copy of the game before the merge was written";
+const char* const kLooseWaitForLock =
+    "the graves kept in files of their own in Data wait for a copy of the game that holds it.\n";
 
 }  // namespace
 
@@ -337,41 +383,57 @@ bool LoadGraveyardFromBytes(const uint8_t* bytes, size_t size) {
 void ClearGraveyard() {
   std::fill(gGraveyard, gGraveyard + kGraveyardSize, GraveRecord{});
   gUnsavedGraves.clear();
+  gSaidLooseWait = false;
 }
 
 void LoadGraveyard() {
   gUnsavedGraves.clear();
+  gSaidLooseWait = false;
+  const bool loose = AnyLooseGraves();
   const std::string whenSetAside = "the graveyard starts empty.";
-  const std::string whenLeft = "the graveyard starts empty and the file is left as it is.";
+  const std::string whenLeft = loose ? "the file is left as it is, and the graveyard starts with only the graves kept "
+                                       "in files of their own in Data, which wait for it."
+                                     : "the graveyard starts empty and the file is left as it is.";
   // A read needs no lock (a copy that writes renames a whole file into place); setting a file
   // aside and merging loose graves do. When either is called for, read again under it, so that a
   // graveyard another copy has just put in place of the bad one is used, not set aside. A file
   // that cannot be read is left, and so are the loose graves that would go into it.
-  const FileRead read = ReadGraveyardFile(gGraveyard, false, whenSetAside, whenLeft);
-  if (read == FileRead::kLeft || (read != FileRead::kWrongSize && !AnyLooseGraves())) return;
+  const FileRead read = ReadGraveyardFile(gGraveyard, nullptr, whenSetAside, whenLeft, false);
+  if (read == FileRead::kLeft) {
+    gSaidLooseWait = loose;   // the line says what keeps them
+    ShowLooseGraves();
+    return;
+  }
+  if (read != FileRead::kWrongSize && !loose) return;
   const GraveyardLock held;
   if (!held.held) {
     // Not set aside, nor merged: left for a copy that has the lock.
-    if (read == FileRead::kWrongSize)
+    if (read == FileRead::kWrongSize) {
       std::fprintf(stderr,
                    "Data/Graveyard.dat is not 56800 bytes long, and Data/Graveyard.dat.lock could not be taken (%s) to "
                    "set it aside; %s\n",
                    held.why.c_str(), whenLeft.c_str());
-    else
-      std::fprintf(
-          stderr,
-          "Data/Graveyard.dat.lock could not be taken (%s); the graves kept in files of their own in Data wait "
-          "for a copy of the game that holds it.\n",
-          held.why.c_str());
+      gSaidLooseWait = loose;
+    } else {
+      TellLooseWait("Data/Graveyard.dat.lock could not be taken (" + held.why + "); " + kLooseWaitForLock);
+    }
+    ShowLooseGraves();
     return;
   }
   const GraveRecord none[kGraveyardSize] = {};
   std::string why;
-  if (!MergeIntoFile({}, none, whenSetAside, whenLeft, &why) && !why.empty())
-    std::fprintf(stderr,
-                 "Data/Graveyard.dat could not be written (%s); the old file is left as it is, and the graves kept in "
-                 "files of their own wait for the next write.\n",
-                 why.c_str());
+  switch (MergeIntoFile({}, none, held.lock, whenSetAside, whenLeft, false, &why)) {
+    case Merge::kWritten: return;
+    case Merge::kFailed:
+      if (!why.empty())
+        TellLooseWait("Data/Graveyard.dat could not be written (" + why +
+                      "); the old file is left as it is, and the graves kept in files of their own wait for the next "
+                      "write.\n");
+      gSaidLooseWait = gSaidLooseWait || loose;
+      break;
+    case Merge::kLockLost: TellLooseWait(std::string(kLockLostLine) + "; " + kLooseWaitForLock); break;
+  }
+  ShowLooseGraves();
 }
 
 std::vector<uint8_t> GraveyardFileBytes() { return ImageOf(gGraveyard); }
@@ -384,56 +446,81 @@ bool SaveGraveyard(GraveyardWrite when) {
   const bool shutDown = when == GraveyardWrite::kShutDown;
   char without[96];
   std::snprintf(without, sizeof without, "without the %zu %s filed in this run.", n, Graves(n));
-  const std::string whenLeft = n > 0 ? std::string("it is left as it is, ") + without : "it is left as it is.";
+  const std::string whenLeft = n > 0 ? std::string("it is left as it is, ") + without
+                                     : "it is left as it is, and the graves kept in files of their own wait for it.";
+  // With no grave of this run, only the loose ones wait: what keeps them is said once a run.
+  const bool quiet = n == 0 && gSaidLooseWait;
   const GraveyardLock held;
-  std::string why;
+  // How the lines say the lock was not had, empty while it is.
+  std::string notHeld;
   if (held.held) {
-    if (MergeIntoFile(gUnsavedGraves, gGraveyard, "the graveyard as this run knows it is written in its place.",
-                      whenLeft, &why)) {
+    std::string why;
+    const Merge merged =
+        MergeIntoFile(gUnsavedGraves, gGraveyard, held.lock,
+                      "the graveyard as this run knows it is written in its place.", whenLeft, quiet, &why);
+    if (merged == Merge::kWritten) {
       gUnsavedGraves.clear();
       return true;
     }
-    if (!why.empty())
-      std::fprintf(stderr, "Data/Graveyard.dat could not be written (%s); the old file is left as it is%s%s\n",
-                   why.c_str(), n > 0 ? ", " : ".", n > 0 ? without : "");
-    // No grave of this run is missing; the loose ones stay for a later merge.
-    if (n == 0) return true;
-    // At shut-down, the last chance: the graves are kept in a file of their own.
-    if (!shutDown) return false;
-    std::string made, whyNot;
-    if (KeepLoose(&made, &whyNot)) {
-      std::fprintf(
-          stderr, "The %zu %s filed in this run %s kept in %s, to go into Data/Graveyard.dat once it can be written.\n",
-          n, Graves(n), n == 1 ? "is" : "are", made.c_str());
-      return true;
+    if (merged == Merge::kLockLost) notHeld = kLockLostLine;
+    if (merged == Merge::kFailed) {
+      if (n == 0) {
+        // No grave of this run is missing; the loose ones stay for a later merge.
+        if (!why.empty())
+          TellLooseWait("Data/Graveyard.dat could not be written (" + why +
+                        "); the old file is left as it is, and the graves kept in files of their own wait for the next "
+                        "write.\n");
+        gSaidLooseWait = true;
+        return true;
+      }
+      if (!why.empty())
+        std::fprintf(stderr, "Data/Graveyard.dat could not be written (%s); the old file is left as it is, %s\n",
+                     why.c_str(), without);
+      // At shut-down, the last chance: the graves are kept in a file of their own.
+      if (!shutDown) return false;
+      std::string made, whyNot;
+      if (KeepLoose(&made, &whyNot)) {
+        std::fprintf(
+            stderr,
+            "The %zu %s filed in this run %s kept in %s, to go into Data/Graveyard.dat once it can be written.\n", n,
+            Graves(n), n == 1 ? "is" : "are", made.c_str());
+        return true;
+      }
+      std::fprintf(stderr,
+                   "The %zu %s filed in this run could not be kept in a file of %s own either (%s), and %s lost.\n", n,
+                   Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "is" : "are");
+      return false;
     }
-    std::fprintf(stderr,
-                 "The %zu %s filed in this run could not be kept in a file of %s own either (%s), and %s lost.\n", n,
-                 Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "is" : "are");
-    return false;
+  } else {
+    notHeld = "Data/Graveyard.dat.lock could not be taken (" + held.why + ")";
   }
-  if (n == 0) return true;   // the loose graves wait for a copy that holds the lock
-  // Another copy holds the lock (stopped, or on a slow disk) and would rename its merge over
-  // whatever was written meanwhile: the graves go to a file of their own, no lock needed.
+  if (n == 0) {
+    TellLooseWait(notHeld + "; " + kLooseWaitForLock);
+    return true;
+  }
+  // Another copy holds the lock (stopped, or on a slow disk), or took it over, and would rename
+  // its merge over whatever was written meanwhile: the graves go to a file of their own, no lock
+  // needed.
   std::string made, whyNot;
   if (KeepLoose(&made, &whyNot)) {
-    std::fprintf(stderr,
-                 "Data/Graveyard.dat.lock could not be taken (%s); the %zu %s filed in this run %s kept in %s, to go "
-                 "into Data/Graveyard.dat when a copy of the game next holds the lock.\n",
-                 held.why.c_str(), n, Graves(n), n == 1 ? "is" : "are", made.c_str());
+    std::fprintf(
+        stderr,
+        "%s; the %zu %s filed in this run %s kept in %s, to go into Data/Graveyard.dat when a copy of the game "
+        "next holds the lock.\n",
+        notHeld.c_str(), n, Graves(n), n == 1 ? "is" : "are", made.c_str());
     return true;
   }
   if (shutDown)
     std::fprintf(stderr,
-                 "Data/Graveyard.dat.lock could not be taken (%s), nor the %zu %s filed in this run kept in a file of "
-                 "%s own (%s); %s could not be written to Data/Graveyard.dat and %s lost.\n",
-                 held.why.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "it" : "they",
+                 "%s, nor the %zu %s filed in this run kept in a file of %s own (%s); %s could not be written to "
+                 "Data/Graveyard.dat and %s lost.\n",
+                 notHeld.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "it" : "they",
                  n == 1 ? "is" : "are");
   else
-    std::fprintf(stderr,
-                 "Data/Graveyard.dat.lock could not be taken (%s), nor the %zu %s filed in this run kept in a file of "
-                 "%s own (%s); %s, to go into Data/Graveyard.dat at the next game over or at shut-down.\n",
-                 held.why.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(),
-                 n == 1 ? "it waits" : "they wait");
+    std::fprintf(
+        stderr,
+        "%s, nor the %zu %s filed in this run kept in a file of %s own (%s); %s, to go into Data/Graveyard.dat "
+        "at the next game over or at shut-down.\n",
+        notHeld.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "it waits" : "they wait");
   return false;
 }

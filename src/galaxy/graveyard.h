@@ -74,7 +74,9 @@ size_t UnsavedGraveCount();
 // Data\Graveyard.dat.bad (under the lock; without it the file is left for a later copy). A file
 // that is there but cannot be read gives an empty graveyard and a message on stderr. Graves kept
 // in files of their own (see SaveGraveyard) are merged into the file under the lock, as a save
-// merges its own. Forgets any unsaved graves: it begins a run.
+// merges its own; while they cannot be (the lock not had, the file not read or written) they are
+// shown with the rest, read and nothing changed, and stderr says once a run what keeps them.
+// Forgets any unsaved graves: it begins a run.
 void LoadGraveyard();
 // The graveyard as a new process has it before LoadGraveyard: every slot empty, no unsaved
 // grave.
@@ -99,7 +101,9 @@ enum class GraveyardWrite { kGameOver, kShutDown };
 // written: the graves go to a file of their own, Data\Graveyard-<host>-<pid>-<time>.grave
 // (written whole and renamed into place), which the next copy that holds the lock (at its start,
 // a game over or a shut-down) merges into the file and removes; one that is damaged or not such
-// a file is set aside as <name>.bad, never merged in part. At shut-down a grave the file could not
+// a file is set aside as <name>.bad, never merged in part. Just before the rename the lock is
+// checked to be still this copy's: one taken over meanwhile renames nothing, and the graves go to
+// a file of their own as when the lock is not had. At shut-down a grave the file could not
 // take under the lock either (a failed read or write) goes to such a file too. Every failure is
 // told on stderr with its reason. True when every grave of this run is on disk, in the file or
 // in a file of its own; false leaves them waiting for the next call (said lost at shut-down).

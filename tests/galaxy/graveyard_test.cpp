@@ -205,6 +205,22 @@ std::vector<GraveRecord> GravesOnDisk() {
   return graves;
 }
 
+// The image of a file of loose graves as the game writes one: tag, count, checksum, records.
+std::string LooseFileOf(const std::vector<GraveRecord>& graves) {
+  std::vector<uint8_t> records;
+  ByteWriter rw(records);
+  for (const GraveRecord& g : graves) WriteGraveRecord(rw, g);
+  uint32_t sum = 2166136261u;
+  for (uint8_t b : records) sum = (sum ^ b) * 16777619u;
+  std::vector<uint8_t> bytes;
+  ByteWriter w(bytes);
+  w.Bytes("KDGRAVES", 8);
+  w.U32(static_cast<uint32_t>(graves.size()));
+  w.U32(sum);
+  w.Bytes(records.data(), records.size());
+  return Text(bytes);
+}
+
 // Another copy of the game in the same folder writes the file while this one runs: a save adds
 // only the graves of this run to the file as it then is, by game id, best score first.
 TEST_F(GraveyardFile, ASaveAddsThisRunsGravesToTheFileAsItIsNow) {
@@ -275,8 +291,9 @@ struct RaceCount {
 
 // Two copies of the game in one folder file a grave each at the same moment, trials times: each
 // read the file at its start, and each adds its grave to the file as it then is. otherUser: the
-// copies run as another user than the one who made the folder's files (root's test only).
-RaceCount TwoCopiesFilingAtOnce(uint32_t trials, bool otherUser) {
+// copies run as another user than the one who made the folder's files (root's test only);
+// calls: each copy's lock call, when given.
+RaceCount TwoCopiesFilingAtOnce(uint32_t trials, bool otherUser, const FileLockCall* calls = nullptr) {
   RaceCount count;
   for (uint32_t trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE(trial);
@@ -295,6 +312,7 @@ RaceCount TwoCopiesFilingAtOnce(uint32_t trials, bool otherUser) {
       if (copies[k] == 0) {
         ::close(go[1]);
         if (otherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        if (calls) SetFileLockCallForTests(calls[k]);
         LoadGraveyard();
         AwaitGo(go[0]);
         FileNewGrave(Grave(500 + k, 10 + k));
@@ -494,11 +512,24 @@ TEST_F(GraveyardFile, WhereNoFlockIsGrantedAHeldFileKeepsCopiesApart) {
   }
 }
 
-// Where not even the held file can be made (here something else stands in its place and no
-// flock is granted), a copy writes as one alone would, and says once that copies are not kept
-// apart there.
-TEST_F(GraveyardFile, WhereNothingLocksACopyWritesAsOneAloneAndSaysSoOnce) {
-  ASSERT_EQ(::mkdir("Data/Graveyard.dat.lock.held", 0755), 0);
+// Everything read from the descriptor until it is closed.
+std::string ReadAll(int fd) {
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return text;
+}
+
+// Where no held file can be made (a Data folder the copy cannot write, its graveyard a link to a
+// folder it can) and no flock is granted, a copy writes as one alone would, and says once that
+// copies are not kept apart there.
+TEST_F(GraveyardFile, WhereNoHeldFileCanBeMadeNorFlockHadACopyWritesAsOneAloneAndSaysSoOnce) {
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  dir.Write("Elsewhere/.keep", "");
+  ASSERT_EQ(::chmod("Elsewhere", 0777), 0);
+  ASSERT_EQ(::symlink("../Elsewhere/Graveyard.dat", "Data/Graveyard.dat"), 0);
   int said[2];
   ASSERT_EQ(::pipe(said), 0);
   const pid_t copy = ::fork();   // a process of its own: the line is said once a run
@@ -506,21 +537,447 @@ TEST_F(GraveyardFile, WhereNothingLocksACopyWritesAsOneAloneAndSaysSoOnce) {
   if (copy == 0) {
     ::close(said[0]);
     ::dup2(said[1], 2);
+    // As root, whom no mode stops, the copy runs as nobody in root's folder.
+    if (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0) ::_exit(3);
     SetFileLockCallForTests(&NothingLocks);
     LoadGraveyard();
     ::_exit(OneCopyAloneLoses(20) == 0 ? 0 : 1);
   }
   ::close(said[1]);
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  ::close(said[0]);
+  const std::string text = ReadAll(said[0]);
   EXPECT_TRUE(SaysKept(copy)) << "graves of 20 lost by one copy alone";
+  ::chmod("Data", 0755);
   EXPECT_EQ(text,
             "Data/Graveyard.dat.lock could not be locked (Operation not supported), nor Data/Graveyard.dat.lock.held "
-            "made (something else is in its place); copies of the game sharing this folder are not kept apart there, "
-            "and each writes as if it were alone.\n");
+            "made (Permission denied); copies of the game sharing this folder are not kept apart there, and each "
+            "writes as if it were alone.\n");
   EXPECT_EQ(GravesOnDisk().size(), 20u);
+}
+
+// Removes what a trial left in Data but the placeholder, and writes the graveyard it starts from.
+void NewTrialFolder(const std::vector<uint8_t>& graveyard) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("Data", ec))
+    if (e.path().filename() != ".keep") std::filesystem::remove_all(e.path(), ec);
+  std::FILE* f = std::fopen("Data/Graveyard.dat", "wb");
+  if (f) {
+    std::fwrite(graveyard.data(), 1, graveyard.size(), f);
+    std::fclose(f);
+  }
+}
+
+std::vector<uint32_t> IdsOnDisk() {
+  std::vector<uint32_t> ids;
+  for (const GraveRecord& g : GravesOnDisk()) ids.push_back(g.gameId);
+  return ids;
+}
+
+bool Holds(const std::vector<uint32_t>& ids, uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// A copy of the game that starts, files one grave and shuts down; exit 0 when it says the grave
+// is kept. call: its lock call (null: flock).
+pid_t CopyFilingAGrave(FileLockCall call, uint32_t waitMs, uint32_t score, uint32_t id) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::alarm(60);   // a copy that waits on without end is ended, and counted so
+  std::freopen("/dev/null", "w", stderr);
+  SetFileLockCallForTests(call);
+  SetGameFileLockWaitForTests(waitMs);
+  LoadGraveyard();
+  FileNewGrave(Grave(score, id));
+  ::_exit(SaveGraveyard(GraveyardWrite::kShutDown) ? 0 : 1);
+}
+
+// The next start of a copy of the game, which merges the graves kept in files of their own.
+void NextStart(FileLockCall call) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stderr);
+    SetFileLockCallForTests(call);
+    LoadGraveyard();
+    ::_exit(0);
+  }
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+}
+
+// Runs each form in a process of its own, side by side, in a folder of its own; their exit codes
+// (-1: one that did not exit).
+std::vector<int> FormsSideBySide(const ScratchFolder& dir, uint32_t forms, int (*run)(uint32_t form)) {
+  std::vector<pid_t> pids;
+  for (uint32_t f = 0; f < forms; ++f) {
+    const std::string folder = "form" + std::to_string(f);
+    dir.Write(folder + "/Data/.keep", "");
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(::chdir(folder.c_str()) == 0 ? run(f) : 255);
+    pids.push_back(pid);
+  }
+  std::vector<int> codes;
+  for (const pid_t pid : pids) {
+    int status = 0;
+    codes.push_back(pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  return codes;
+}
+
+// Trials per race, and the bits of a form's exit code: the trials that lost a grave (up to 31),
+// 32 a copy said kept a grave the file lacks, 64 the other copy wrote the file while the holder
+// was stopped (or, where it should have, did not), 128 a trial could not be set up.
+constexpr uint32_t kRaceTrials = 20;
+int RaceCode(uint32_t lost, bool falselyKept, bool wroteWrongly, bool unset) {
+  return static_cast<int>(std::min<uint32_t>(lost, 31)) | (falselyKept ? 32 : 0) | (wroteWrongly ? 64 : 0) |
+         (unset ? 128 : 0);
+}
+
+void ExpectNoRaceLost(const std::vector<int>& codes, const char* const* names) {
+  for (size_t f = 0; f < codes.size(); ++f) {
+    SCOPED_TRACE(names[f]);
+    ASSERT_GE(codes[f], 0) << "the form did not run to its end";
+    EXPECT_EQ(codes[f] & 31, 0) << "trials of " << kRaceTrials << " that lost a grave";
+    EXPECT_EQ(codes[f] & 32, 0) << "a copy said its grave kept when the file lacks it";
+    EXPECT_EQ(codes[f] & 64, 0) << "the other copy wrote the file while the holder was stopped (or did not take over)";
+    EXPECT_EQ(codes[f] & 128, 0) << "a trial could not be set up";
+  }
+}
+
+// Holders that run, stopped in the middle of their merge (after the read, before the rename),
+// while the file system grants no flock: on this host past the bound, or with its clock behind;
+// naming another host with its clock behind; and naming another host, stopped past the bound,
+// which alone is taken over. The other copy files a grave meanwhile and shuts down; the holder
+// goes on. No grave is lost: the holder's rename replaces nothing written meanwhile, for the
+// other copy kept its grave in a file of its own; or, taken over, the holder finds so before its
+// rename and keeps its own grave so. The next start merges them.
+struct StoppedHolderForm {
+  const char* name;
+  const char* host;   // null: this host
+  uint32_t timeBehindS, mtimeBehindS;
+  bool takenOver;
+};
+const StoppedHolderForm kStoppedHolders[] = {
+    {"this host, stopped past the bound", nullptr, 1000, 1000, false},
+    {"this host, its clock behind", nullptr, 1000, 0, false},
+    {"another host, its clock behind", "elsewhere", 1000, 0, false},
+    {"another host, stopped past the bound", "elsewhere", 0, 1000, true},
+};
+
+int StoppedHolderTrials(uint32_t form) {
+  const StoppedHolderForm& f = kStoppedHolders[form];
+  const std::vector<uint8_t> start = FileOf({Grave(900, 1)});
+  uint32_t lost = 0;
+  bool falselyKept = false, wroteWrongly = false, unset = false;
+  for (uint32_t t = 0; t < kRaceTrials; ++t) {
+    NewTrialFolder(start);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      std::freopen("/dev/null", "w", stderr);
+      SetFileLockCallForTests(&NothingLocks);
+      SetHeldFileMakerForTests(f.host, f.timeBehindS, f.mtimeBehindS);
+      LoadGraveyard();
+      FileNewGrave(Grave(500, 10));
+      SetNullBackendFlushDelay("Data\\Graveyard.dat", 200);
+      ::_exit(SaveGraveyard(GraveyardWrite::kShutDown) ? 0 : 1);
+    }
+    // Stopped once it has read the file and writes its merge.
+    const std::string temp = "Data/Graveyard.dat.tmp-" + std::to_string(holder);
+    bool writing = false;
+    for (uint32_t tries = 0; tries < 20000 && !writing; ++tries) {
+      writing = ::access(temp.c_str(), F_OK) == 0;
+      if (!writing) ::usleep(500);
+    }
+    int status = 0;
+    if (!writing || ::kill(holder, SIGSTOP) != 0 || ::waitpid(holder, &status, WUNTRACED) != holder) {
+      unset = true;
+      ::kill(holder, SIGKILL);
+      ::waitpid(holder, nullptr, 0);
+      continue;
+    }
+    const pid_t copy = CopyFilingAGrave(&NothingLocks, kShortWaitMs, 501, 11);
+    int copyStatus = 0;
+    ::waitpid(copy, &copyStatus, 0);
+    const bool copyKept = WIFEXITED(copyStatus) && WEXITSTATUS(copyStatus) == 0;
+    std::vector<uint8_t> now;
+    const bool untouched =
+        ReadWholeFile("Data\\Graveyard.dat", now, kGraveyardFileBytes) == FileStatus::Ok && now == start;
+    wroteWrongly = wroteWrongly || untouched == f.takenOver;
+    ::kill(holder, SIGCONT);
+    ::waitpid(holder, &status, 0);
+    const bool holderKept = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    NextStart(&NothingLocks);
+    const std::vector<uint32_t> ids = IdsOnDisk();
+    lost += ids != std::vector<uint32_t>{1, 11, 10};
+    falselyKept =
+        falselyKept || (holderKept && !Holds(ids, 10)) || (copyKept && !Holds(ids, 11)) || !holderKept || !copyKept;
+  }
+  return RaceCode(lost, falselyKept, wroteWrongly, unset);
+}
+
+TEST_F(GraveyardFile, AHolderThatRunsIsNotTakenOverAndOneTakenOverRenamesNothing) {
+  const std::vector<int> codes = FormsSideBySide(dir, std::size(kStoppedHolders), &StoppedHolderTrials);
+  const char* names[std::size(kStoppedHolders)];
+  for (size_t f = 0; f < std::size(kStoppedHolders); ++f) names[f] = kStoppedHolders[f].name;
+  ExpectNoRaceLost(codes, names);
+}
+
+// Two copies that find one stale held file (its holder gone from this host; of another host, past
+// the bound) and, held back until both have judged it, take it over at once: one holds it, the
+// other waits for it, and both graves are kept.
+int gJudged[2] = {-1, -1}, gTakeOver[2] = {-1, -1};
+
+void BothJudgedFirst(const char*) {
+  static bool met = false;
+  if (met) return;
+  met = true;
+  // The parent's ends, which this copy has too: the go is the parent's closing of its own.
+  ::close(gJudged[0]);
+  ::close(gTakeOver[1]);
+  char x = 'j';
+  (void)!::write(gJudged[1], &x, 1);
+  while (::read(gTakeOver[0], &x, 1) < 0 && errno == EINTR) {
+  }
+}
+
+int TwoTakersTrials(uint32_t form) {
+  uint32_t lost = 0;
+  bool falselyKept = false, unset = false;
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  for (uint32_t t = 0; t < kRaceTrials; ++t) {
+    NewTrialFolder(FileOf({Grave(900, 1)}));
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const long long now = static_cast<long long>(::time(nullptr));
+    const std::string text = form == 0
+                                 ? std::string(host) + " " + std::to_string(gone) + " " + std::to_string(now) + "\n"
+                                 : "elsewhere 1 " + std::to_string(now) + "\n";
+    std::FILE* held = std::fopen("Data/Graveyard.dat.lock.held", "w");
+    if (held) {
+      std::fputs(text.c_str(), held);
+      std::fclose(held);
+    }
+    if (form == 1) {
+      const time_t old = static_cast<time_t>(now - kGameFileHeldStaleS - 5);
+      const timespec times[2] = {{old, 0}, {old, 0}};
+      ::utimensat(AT_FDCWD, "Data/Graveyard.dat.lock.held", times, 0);
+    }
+    if (::pipe(gJudged) != 0 || ::pipe(gTakeOver) != 0) return RaceCode(lost, falselyKept, false, true);
+    SetHeldFileTakeOverHookForTests(&BothJudgedFirst);
+    pid_t copies[2];
+    for (uint32_t k = 0; k < 2; ++k) copies[k] = CopyFilingAGrave(&NothingLocks, 2000, 500 + k, 10 + k);
+    SetHeldFileTakeOverHookForTests(nullptr);
+    ::close(gJudged[1]);
+    ::close(gTakeOver[0]);
+    // Both have judged it stale, neither has taken it over yet: now both go on.
+    char x[2];
+    size_t got = 0;
+    for (ssize_t n; got < 2 && (n = ::read(gJudged[0], x + got, 2 - got)) > 0;) got += static_cast<size_t>(n);
+    unset = unset || got != 2;
+    ::close(gTakeOver[1]);
+    ::close(gJudged[0]);
+    bool kept[2];
+    for (uint32_t k = 0; k < 2; ++k) {
+      int status = 0;
+      ::waitpid(copies[k], &status, 0);
+      kept[k] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    NextStart(&NothingLocks);
+    const std::vector<uint32_t> ids = IdsOnDisk();
+    lost += ids != std::vector<uint32_t>{1, 11, 10};
+    for (uint32_t k = 0; k < 2; ++k) falselyKept = falselyKept || !kept[k] || !Holds(ids, 10 + k);
+  }
+  return RaceCode(lost, falselyKept, false, unset);
+}
+
+TEST_F(GraveyardFile, TwoCopiesTakingOverOneStaleHeldFileAtOnceBothKeepTheirGraves) {
+  const char* const names[] = {"its holder gone from this host", "another host's, past the bound"};
+  ExpectNoRaceLost(FormsSideBySide(dir, 2, &TwoTakersTrials), names);
+}
+
+// A copy granted flock beside one refused it (a network server's own copy beside a client
+// without the lock service): the held file keeps them apart too.
+TEST_F(GraveyardFile, ACopyThatLocksBesideOneThatCannotBothKeepTheirGraves) {
+  const FileLockCall calls[2] = {nullptr, &NothingLocks};
+  const RaceCount c = TwoCopiesFilingAtOnce(kRaceTrials, false, calls);
+  EXPECT_EQ(c.lost, 0u) << "trials of " << kRaceTrials << " that lost a grave";
+  EXPECT_EQ(c.falselyKept, 0u);
+}
+
+// Something that is not a file in the place of the held file (never followed, opened or removed)
+// holds it: two copies filing at once wait, keep their graves in files of their own and write
+// nothing to the graveyard; once it is gone the next start merges them.
+struct NotAFileForm {
+  const char* name;
+  FileLockCall call;
+  void (*make)();
+};
+const NotAFileForm kNotAFiles[] = {
+    {"a folder, no flock granted", &NothingLocks, [] { ::mkdir("Data/Graveyard.dat.lock.held", 0755); }},
+    {"a FIFO, no flock granted", &NothingLocks, [] { ::mkfifo("Data/Graveyard.dat.lock.held", 0644); }},
+    {"a link, no flock granted", &NothingLocks, [] { ::symlink("../Outside.dat", "Data/Graveyard.dat.lock.held"); }},
+    {"a folder, flock granted", nullptr, [] { ::mkdir("Data/Graveyard.dat.lock.held", 0755); }},
+};
+
+int NotAFileTrials(uint32_t form) {
+  const std::vector<uint8_t> start = FileOf({Grave(900, 1), Grave(100, 2)});
+  uint32_t lost = 0;
+  bool falselyKept = false, wrote = false;
+  for (uint32_t t = 0; t < kRaceTrials; ++t) {
+    NewTrialFolder(start);
+    kNotAFiles[form].make();
+    pid_t copies[2];
+    for (uint32_t k = 0; k < 2; ++k) copies[k] = CopyFilingAGrave(kNotAFiles[form].call, kShortWaitMs, 500 + k, 10 + k);
+    bool kept[2];
+    for (uint32_t k = 0; k < 2; ++k) {
+      int status = 0;
+      ::waitpid(copies[k], &status, 0);
+      kept[k] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    std::vector<uint8_t> now;
+    wrote = wrote || ReadWholeFile("Data\\Graveyard.dat", now, kGraveyardFileBytes) != FileStatus::Ok || now != start;
+    std::error_code ec;
+    std::filesystem::remove("Data/Graveyard.dat.lock.held", ec);
+    NextStart(kNotAFiles[form].call);
+    const std::vector<uint32_t> ids = IdsOnDisk();
+    lost += ids != std::vector<uint32_t>{1, 11, 10, 2};
+    for (uint32_t k = 0; k < 2; ++k) falselyKept = falselyKept || !kept[k] || !Holds(ids, 10 + k);
+  }
+  return RaceCode(lost, falselyKept, wrote, false);
+}
+
+TEST_F(GraveyardFile, SomethingThatIsNotAFileInPlaceOfTheHeldFileHoldsIt) {
+  dir.Write("Outside.dat", "not a lock");
+  const char* names[std::size(kNotAFiles)];
+  for (size_t f = 0; f < std::size(kNotAFiles); ++f) {
+    names[f] = kNotAFiles[f].name;
+    dir.Write("form" + std::to_string(f) + "/Outside.dat", "not a lock");
+  }
+  ExpectNoRaceLost(FormsSideBySide(dir, std::size(kNotAFiles), &NotAFileTrials), names);
+  for (size_t f = 0; f < std::size(kNotAFiles); ++f)
+    EXPECT_EQ(dir.Read("form" + std::to_string(f) + "/Outside.dat"), "not a lock");
+}
+
+// A stale held file (its holder gone) in a Data folder the copy cannot write, where no flock is
+// granted: it cannot be taken over, and holds it. Start-up with graves waiting, a game over and
+// shut-down each end within the wait; the waiting graves are shown, and this run's grave, which
+// no file can take, is said lost at shut-down.
+TEST_F(GraveyardFile, AStaleHeldFileInAFolderThatCannotBeWrittenHangsNoCopy) {
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  dir.Write("Data/Graveyard.dat", FileOf({Grave(700, 1)}));
+  dir.Write("Data/Graveyard-waiting.grave", LooseFileOf({Grave(800, 2)}));
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  const std::string stale =
+      std::string(host) + " " + std::to_string(gone) + " " + std::to_string(::time(nullptr)) + "\n";
+  dir.Write("Data/Graveyard.dat.lock.held", stale);
+  int said[2];
+  ASSERT_EQ(::pipe(said), 0);
+  const pid_t copy = ::fork();
+  ASSERT_GE(copy, 0);
+  if (copy == 0) {
+    ::alarm(30);
+    ::close(said[0]);
+    ::dup2(said[1], 2);
+    if (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0) ::_exit(3);
+    SetFileLockCallForTests(&NothingLocks);
+    SetGameFileLockWaitForTests(kShortWaitMs);
+    LoadGraveyard();
+    const bool shown = Ids(3) == std::vector<uint32_t>{2, 1, 0};
+    FileNewGrave(Grave(900, 3));
+    const bool atGameOver = SaveGraveyard(GraveyardWrite::kGameOver);
+    const bool atShutDown = SaveGraveyard(GraveyardWrite::kShutDown);
+    ::_exit((shown ? 0 : 1) | (atGameOver ? 2 : 0) | (atShutDown ? 4 : 0));
+  }
+  ::close(said[1]);
+  const std::string text = ReadAll(said[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+  ::chmod("Data", 0755);
+  ASSERT_TRUE(WIFEXITED(status)) << "the copy waited on until its watchdog ended it";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the waiting grave not shown, 2 or 4: this run's grave said kept";
+  const std::string lock =
+      "Data/Graveyard.dat.lock could not be taken (Data/Graveyard.dat.lock.held, left by a copy of the game that is "
+      "gone, could not be taken over: Permission denied)";
+  const std::string loose = "kept in a file of its own (its temporary file could not be created: Permission denied); ";
+  EXPECT_EQ(text, lock +
+                      "; the graves kept in files of their own in Data wait for a copy of the game that holds it.\n" +
+                      lock + ", nor the 1 grave filed in this run " + loose +
+                      "it waits, to go into Data/Graveyard.dat at the next game over or at shut-down.\n" + lock +
+                      ", nor the 1 grave filed in this run " + loose +
+                      "it could not be written to Data/Graveyard.dat and is lost.\n");
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat.lock.held"), stale);
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(700, 1)})));
+}
+
+// While graves wait in files of their own (another copy holds the lock; the Data folder cannot be
+// written), the title shows them with the rest, nothing is changed on disk (a damaged loose file
+// is not set aside without the lock), and what keeps them is said once a run, not at every save.
+TEST_F(GraveyardFile, GravesWaitingInFilesOfTheirOwnAreShownAndWhatKeepsThemIsSaidOnce) {
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  struct Case {
+    const char* name;
+    bool lockHeld;   // by another copy; else the folder cannot be written
+    std::string said;
+  };
+  const Case cases[] = {
+      {"the lock held by another copy", true,
+       "Data/Graveyard.dat.lock could not be taken (another copy of the game held it too long); the graves kept in "
+       "files of their own in Data wait for a copy of the game that holds it.\n"},
+      {"a folder that cannot be written", false,
+       "Data/Graveyard.dat could not be written (its temporary file could not be created: Permission denied); the old "
+       "file is left as it is, and the graves kept in files of their own wait for the next write.\n"},
+  };
+  const std::string file = Text(FileOf({Grave(700, 1)}));
+  const std::string waiting = LooseFileOf({Grave(800, 2), Grave(600, 3)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("Data/Graveyard.dat", file);
+    dir.Write("Data/Graveyard-waiting.grave", waiting);
+    if (c.lockHeld) dir.Write("Data/Graveyard-damaged.grave", "KDGRAVES");
+    GameFileLock other;
+    if (c.lockHeld) {
+      ASSERT_TRUE(LockGameFile("Data\\Graveyard.dat.lock", &other));
+    }
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+      ::close(said[0]);
+      ::dup2(said[1], 2);
+      if (!c.lockHeld && (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0)) ::_exit(3);
+      SetGameFileLockWaitForTests(kShortWaitMs);
+      LoadGraveyard();
+      const bool shown = Ids(4) == std::vector<uint32_t>{2, 1, 3, 0};
+      const bool saved = SaveGraveyard() && SaveGraveyard(GraveyardWrite::kShutDown);
+      ::_exit((shown ? 0 : 1) | (saved ? 0 : 2));
+    }
+    ::close(said[1]);
+    const std::string text = ReadAll(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    ::chmod("Data", 0755);
+    UnlockGameFile(&other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the waiting graves not shown, 2: a save said a grave is missing";
+    EXPECT_EQ(text, c.said);
+    EXPECT_EQ(dir.Read("Data/Graveyard.dat"), file);
+    EXPECT_EQ(dir.Read("Data/Graveyard-waiting.grave"), waiting);
+    if (c.lockHeld) {
+      EXPECT_EQ(dir.Read("Data/Graveyard-damaged.grave"), "KDGRAVES");
+    }
+    // Once the lock can be had, the next start merges them.
+    std::remove("Data/Graveyard-damaged.grave");
+    testing::internal::CaptureStderr();
+    LoadGraveyard();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(800, 2), Grave(700, 1), Grave(600, 3)})));
+    EXPECT_EQ(LooseGraveFiles(), std::vector<std::string>{});
+  }
 }
 
 // A copy stopped (Ctrl+Z, a debugger) while it holds the lock, through the other copy's whole
@@ -760,22 +1217,6 @@ TEST_F(GraveyardFile, AGraveThatCannotBeWrittenUnderTheLockIsKeptInAFileOfItsOwn
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), "short");
   EXPECT_FALSE(dir.Exists("Data/Graveyard.dat.bad"));
   EXPECT_TRUE(Empty());
-}
-
-// The image of a file of loose graves as the game writes one: tag, count, checksum, records.
-std::string LooseFileOf(const std::vector<GraveRecord>& graves) {
-  std::vector<uint8_t> records;
-  ByteWriter rw(records);
-  for (const GraveRecord& g : graves) WriteGraveRecord(rw, g);
-  uint32_t sum = 2166136261u;
-  for (uint8_t b : records) sum = (sum ^ b) * 16777619u;
-  std::vector<uint8_t> bytes;
-  ByteWriter w(bytes);
-  w.Bytes("KDGRAVES", 8);
-  w.U32(static_cast<uint32_t>(graves.size()));
-  w.U32(sum);
-  w.Bytes(records.data(), records.size());
-  return Text(bytes);
 }
 
 // A loose file that is damaged or holds anything but graves is set aside whole, never merged in

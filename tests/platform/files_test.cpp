@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/locale.h"
 #include "platform/null_backend.h"
@@ -312,77 +313,319 @@ std::string ThisHost() {
 }
 
 // Where no flock is granted, the lock is a ".held" file made with O_EXCL: it names its holder,
-// keeps a second taker out until let go, and is removed then. One left by a holder that is gone
-// (from this host, or older than the bound) is taken over; one of a holder that may still run
-// is not.
-TEST(Files, WhereNoFlockIsGrantedAHeldFileIsTheLockAndAStaleOneIsTakenOver) {
+// keeps a second taker out until let go, and is removed then; a copy granted flock makes it too.
+TEST(Files, AHeldFileIsTheLockWhereNoFlockIsGrantedAndBesideIt) {
+  ScratchFolder dir;
+  dir.Write("Data/.keep", "");
+  for (const FileLockCall call : {&NothingLocks, static_cast<FileLockCall>(nullptr)}) {
+    SCOPED_TRACE(call ? "no flock granted" : "flock granted");
+    SetFileLockCallForTests(call);
+    SetGameFileLockWaitForTests(100);
+    GameFileLock lock, other;
+    std::string why;
+    ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
+    EXPECT_TRUE(lock.apart);
+    EXPECT_TRUE(GameFileLockStillHeld(lock));
+    const std::string mine = ThisHost() + " " + std::to_string(::getpid()) + " ";
+    EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held").rfind(mine, 0), 0u) << dir.Read("Data/Shared.dat.lock.held");
+    EXPECT_FALSE(LockGameFile("Data\\Shared.dat.lock", &other, &why));
+    EXPECT_EQ(why, "another copy of the game held it too long");
+    UnlockGameFile(&lock);
+    EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held"));
+    ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &other, &why)) << why;
+    UnlockGameFile(&other);
+
+    // Taken over meanwhile (this copy stopped past the bound): the lock is no longer held, and
+    // the other's file is not removed.
+    ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
+    dir.Write("Data/Theirs.held", "elsewhere 1 0\n");
+    ASSERT_EQ(::rename("Data/Theirs.held", "Data/Shared.dat.lock.held"), 0);
+    EXPECT_FALSE(GameFileLockStillHeld(lock));
+    UnlockGameFile(&lock);
+    EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), "elsewhere 1 0\n");
+    // Replaced by one that says the same (made by this copy, gone, and made again): its mtime tells.
+    ASSERT_EQ(std::remove("Data/Shared.dat.lock.held"), 0);
+    ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
+    const std::string text = dir.Read("Data/Shared.dat.lock.held");
+    const timespec before[2] = {{1000, 5}, {1000, 5}};
+    dir.Write("Data/Same.held", text);
+    ASSERT_EQ(::utimensat(AT_FDCWD, "Data/Same.held", before, 0), 0);
+    ASSERT_EQ(::rename("Data/Same.held", "Data/Shared.dat.lock.held"), 0);
+    EXPECT_FALSE(GameFileLockStillHeld(lock));
+    UnlockGameFile(&lock);
+    EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), text);
+    ASSERT_EQ(std::remove("Data/Shared.dat.lock.held"), 0);
+  }
+  SetFileLockCallForTests(nullptr);
+  SetGameFileLockWaitForTests(0);
+}
+
+// Names in Data beside what a lock leaves: the rights and own files of a take-over must go.
+std::vector<std::string> LeftInData() {
+  std::vector<std::string> left;
+  for (const std::string& name : FindGameFiles("Data\\*"))
+    if (name != ".keep" && name != "Shared.dat.lock" && name != "Shared.dat.lock.held") left.push_back(name);
+  return left;
+}
+
+// The words of a ".held" file's text with one replaced.
+std::string WithWord(const std::string& text, size_t index, const std::string& word) {
+  std::vector<std::string> words;
+  std::string w;
+  for (const char c : text) {
+    if (c == ' ' || c == '\n') {
+      words.push_back(w);
+      w.clear();
+    } else {
+      w.push_back(c);
+    }
+  }
+  words[index] = word;
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) out += words[i] + (i + 1 < words.size() ? " " : "\n");
+  return out;
+}
+
+// Which ".held" files are taken over: only those whose holder is gone. On this host a holder is
+// gone when its process no longer runs, or its number names a process started since, whatever
+// the file's age; one that runs holds, stopped or with its clock set back. From another host
+// (or another boot of this one), or where the file does not say, by the file system's clock: the
+// file's mtime against that of a file the taker has just written, never the time the holder
+// wrote. A right to take over (".take") left by a taker that is gone is taken over in turn.
+TEST(Files, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
   ScratchFolder dir;
   dir.Write("Data/.keep", "");
   SetFileLockCallForTests(&NothingLocks);
   SetGameFileLockWaitForTests(100);
-  GameFileLock lock, other;
-  std::string why;
-  ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
-  EXPECT_TRUE(lock.apart);
-  const std::string mine = ThisHost() + " " + std::to_string(::getpid()) + " ";
-  EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held").rfind(mine, 0), 0u) << dir.Read("Data/Shared.dat.lock.held");
-  EXPECT_FALSE(LockGameFile("Data\\Shared.dat.lock", &other, &why));
-  EXPECT_EQ(why, "another copy of the game held it too long");
-  UnlockGameFile(&lock);
-  EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held"));
-  ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &other, &why)) << why;
-  UnlockGameFile(&other);
-
   const pid_t gone = ::fork();   // a process of this host that no longer runs
   ASSERT_GE(gone, 0);
   if (gone == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  // A process that runs, stopped while it holds: its file says how it names itself.
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    GameFileLock held;
+    if (!LockGameFile("Data\\Shared.dat.lock", &held)) ::_exit(1);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const std::string running = dir.Read("Data/Shared.dat.lock.held");
+  ASSERT_EQ(running.rfind(ThisHost() + " " + std::to_string(holder) + " ", 0), 0u) << running;
+  ASSERT_EQ(std::remove("Data/Shared.dat.lock.held"), 0);
   const long long now = static_cast<long long>(::time(nullptr));
   const long long old = now - kGameFileHeldStaleS - 5;
+  const std::string goneText = WithWord(running, 1, std::to_string(gone));
+  const std::string otherBoot = WithWord(running, 3, "00000000-0000-0000-0000-000000000000");
+  const std::string later =
+      WithWord(running, 4, std::to_string(std::stoull(running.substr(running.rfind(' ') + 1)) + 7));
+  enum Mtime { kNew, kOld, kAhead };
   struct Case {
     const char* name;
     std::string text;
-    bool oldFile;   // the file's own time past the bound
+    Mtime mtime;   // the file's own: just now, past the bound, or ahead of the file system's clock
     bool taken;
+    std::string take = "";   // a right to take over standing beside it ("dir": a folder)
   };
   const Case cases[] = {
-      {"this host, its holder gone", ThisHost() + " " + std::to_string(gone) + " " + std::to_string(now) + "\n", false,
-       true},
-      {"this host, its holder running",
-       ThisHost() + " " + std::to_string(::getppid()) + " " + std::to_string(now) + "\n", false, false},
-      {"another host, just now", "elsewhere 1 " + std::to_string(now) + "\n", false, false},
-      {"another host, past the bound", "elsewhere 1 " + std::to_string(old) + "\n", false, true},
-      {"nothing in it yet, a new file", "", false, false},
-      {"nothing in it yet, an old file", "", true, true},
-      {"garbage, an old file", std::string(600, 'x'), true, true},
+      {"this host, its holder gone", goneText, kNew, true},
+      {"this host, its holder gone, an old file", goneText, kOld, true},
+      {"this host, as an older copy names it, its holder gone",
+       ThisHost() + " " + std::to_string(gone) + " " + std::to_string(now) + "\n", kNew, true},
+      {"this host, its holder running", running, kNew, false},
+      {"this host, its holder running, stopped past the bound", WithWord(running, 2, std::to_string(old)), kOld, false},
+      {"this host, its holder running, its clock behind", WithWord(running, 2, std::to_string(old)), kNew, false},
+      {"this host, as an older copy names it, its holder running",
+       ThisHost() + " " + std::to_string(holder) + " " + std::to_string(old) + "\n", kOld, false},
+      {"this host, its number given to a process started since", later, kNew, true},
+      {"another boot of this host, just now", otherBoot, kNew, false},
+      {"another boot of this host, past the bound", otherBoot, kOld, true},
+      {"another host, just now", "elsewhere 1 " + std::to_string(now) + "\n", kNew, false},
+      {"another host, its clock behind", "elsewhere 1 " + std::to_string(old) + "\n", kNew, false},
+      {"another host, its clock ahead, past the bound", "elsewhere 1 " + std::to_string(now + 999) + "\n", kOld, true},
+      {"another host, dated ahead of the file system", "elsewhere 1 " + std::to_string(now) + "\n", kAhead, false},
+      {"nothing in it yet, a new file", "", kNew, false},
+      {"nothing in it yet, an old file", "", kOld, true},
+      {"garbage, a new file", std::string(600, 'x'), kNew, false},
+      {"garbage, an old file", std::string(600, 'x'), kOld, true},
+      {"a process number past all, an old file", ThisHost() + " 99999999999 1\n", kOld, true},
+      {"its holder gone, a right of a taker gone", goneText, kNew, true, goneText},
+      {"its holder gone, a right of a taker running", goneText, kNew, false, running},
+      {"its holder gone, a folder in place of the right", goneText, kNew, false, "dir"},
   };
+  const std::string mine = ThisHost() + " " + std::to_string(::getpid()) + " ";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.Write("Data/Shared.dat.lock.held", c.text);
-    if (c.oldFile) {
-      const timespec times[2] = {{static_cast<time_t>(old), 0}, {static_cast<time_t>(old), 0}};
+    if (c.mtime != kNew) {
+      const time_t when = static_cast<time_t>(c.mtime == kOld ? old : now + 3600);
+      const timespec times[2] = {{when, 0}, {when, 0}};
       ASSERT_EQ(::utimensat(AT_FDCWD, "Data/Shared.dat.lock.held", times, 0), 0);
     }
+    if (c.take == "dir") {
+      ASSERT_EQ(::mkdir("Data/Shared.dat.lock.held.take", 0755), 0);
+    } else if (!c.take.empty()) {
+      dir.Write("Data/Shared.dat.lock.held.take", c.take);
+    }
+    GameFileLock lock;
+    std::string why;
     EXPECT_EQ(LockGameFile("Data\\Shared.dat.lock", &lock, &why), c.taken) << why;
     if (c.taken) {
       EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held").rfind(mine, 0), 0u);
+      EXPECT_TRUE(GameFileLockStillHeld(lock));
+      EXPECT_EQ(LeftInData(), std::vector<std::string>{});
       UnlockGameFile(&lock);
       EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held"));
     } else {
       EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), c.text);
+      EXPECT_EQ(why, c.take == "dir" ? "Data/Shared.dat.lock.held, left by a copy of the game that is gone, could not "
+                                       "be taken over: File exists"
+                                     : "another copy of the game held it too long");
       std::remove("Data/Shared.dat.lock.held");
+      if (c.take == "dir") {
+        ::rmdir("Data/Shared.dat.lock.held.take");
+      } else if (!c.take.empty()) {
+        EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held.take"), c.take);
+      }
+      std::remove("Data/Shared.dat.lock.held.take");
+      EXPECT_EQ(LeftInData(), std::vector<std::string>{});
     }
-    EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held.stale-" + std::to_string(::getpid())));
   }
-
-  // Taken over meanwhile (this copy stopped past the bound): the other's file is not removed.
-  ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
-  dir.Write("Data/Theirs.held", "elsewhere 1 0\n");
-  ASSERT_EQ(::rename("Data/Theirs.held", "Data/Shared.dat.lock.held"), 0);
-  UnlockGameFile(&lock);
-  EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), "elsewhere 1 0\n");
+  ::kill(holder, SIGKILL);
+  ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
   SetFileLockCallForTests(nullptr);
   SetGameFileLockWaitForTests(0);
+}
+
+// A ".held" file left by a holder that is gone, in a folder this copy cannot write (read-only,
+// or sticky with another user's file in it): it cannot be taken over, so it holds, and the lock
+// is refused once the wait is over. A watchdog ends a copy that waits on without end.
+TEST(Files, AStaleHeldFileThatCannotBeTakenOverHoldsUntilTheWaitIsOver) {
+  ScratchFolder dir;
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string stale = ThisHost() + " " + std::to_string(gone) + " " + std::to_string(::time(nullptr)) + "\n";
+  struct Form {
+    const char* name;
+    mode_t folderMode;   // as root the copy runs as nobody, whom root's folder of this mode refuses
+    bool asRootOnly;
+  };
+  const Form forms[] = {
+      {"a folder that cannot be written", 0555, false},
+      {"a sticky folder, the file another user's", 01777, true},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    if (f.asRootOnly && !root) continue;
+    dir.Write("Data/Shared.dat.lock.held", stale);
+    ASSERT_EQ(::chmod("Data", root ? (f.folderMode == 0555 ? 0755 : f.folderMode) : f.folderMode), 0);
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+      ::alarm(10);
+      if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+      SetFileLockCallForTests(&NothingLocks);
+      SetGameFileLockWaitForTests(200);
+      GameFileLock lock;
+      std::string why;
+      const bool taken = LockGameFile("Data\\Shared.dat.lock", &lock, &why);
+      const std::string stuck =
+          "Data/Shared.dat.lock.held, left by a copy of the game that is gone, could not be taken over";
+      ::_exit(taken ? 1 : why.rfind(stuck, 0) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    ::chmod("Data", 0755);
+    EXPECT_TRUE(WIFEXITED(status)) << "the copy waited on until its watchdog ended it";
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the lock taken, 2: another reason given";
+    }
+    EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), stale);
+  }
+}
+
+// Lock calls of file systems that grant flock in part: on descriptors open for writing only (a
+// folder's is open for reading), or on folders only (on this host alone).
+int ReadOnlyRefused(int fd, int operation) {
+  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    errno = EBADF;
+    return -1;
+  }
+  return ::flock(fd, operation);
+}
+int FilesRefused(int fd, int operation) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return ::flock(fd, operation);
+  errno = ENOLCK;
+  return -1;
+}
+
+// Where no held file can be made (a folder the copy cannot write), a flock granted on the lock
+// file, or on all that could be opened, keeps the copies apart, and nothing says otherwise;
+// where only the folder locks (on this host alone), or nothing does, the lock is had without
+// keeping copies apart, and stderr says so.
+TEST(Files, WhereNoHeldFileCanBeMadeAFlockOnTheLockFileKeepsCopiesApart) {
+  ScratchFolder dir;
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  dir.Write("Data/Shared.dat.lock", "");
+  ASSERT_EQ(::chmod("Data/Shared.dat.lock", 0666), 0);
+  struct Case {
+    const char* name;
+    FileLockCall call;
+    bool apart;
+  };
+  const Case cases[] = {
+      {"flock granted", nullptr, true},
+      {"the folder's refused, the file's granted", &ReadOnlyRefused, true},
+      {"the folder's granted, the file's refused", &FilesRefused, false},
+      {"none granted", &NothingLocks, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t copy = ::fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+      ::close(said[0]);
+      ::dup2(said[1], 2);
+      // As root, whom no mode stops, the copy runs as nobody in root's folder.
+      if (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0) ::_exit(3);
+      SetFileLockCallForTests(c.call);
+      GameFileLock lock;
+      if (!LockGameFile("Data\\Shared.dat.lock", &lock)) ::_exit(1);
+      const bool apart = lock.apart;
+      UnlockGameFile(&lock);
+      ::_exit(apart == c.apart ? 0 : 2);
+    }
+    ::close(said[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    ::chmod("Data", 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the lock not had, 2: apart not as it should be";
+    if (c.apart) {
+      EXPECT_EQ(text, "");
+    } else {
+      EXPECT_NE(text.find("nor Data/Shared.dat.lock.held made (Permission denied); copies of the game sharing this "
+                          "folder are not kept apart there"),
+                std::string::npos)
+          << text;
+    }
+    EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held"));
+  }
 }
 
 // A file under a name of its own: two writes never share one, each is whole, nothing temporary

@@ -547,8 +547,9 @@ const std::string& BootId() {
 }
 
 // When a process of this host started, in clock ticks after the boot: with its number it names
-// one process, where the number alone may have been given to another since.
-bool ProcessStartTicks(long pid, unsigned long long* ticks) {
+// one process, where the number alone may have been given to another since. *ended (when given)
+// tells a process that has ended and waits only for its parent to collect it (a zombie).
+bool ProcessStartTicks(long pid, unsigned long long* ticks, bool* ended = nullptr) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
   char text[1024] = {};
@@ -557,6 +558,11 @@ bool ProcessStartTicks(long pid, unsigned long long* ticks) {
   const char* p = std::strrchr(text, ')');
   if (!p) return false;
   ++p;
+  if (ended) {
+    const char* state = p;
+    while (*state == ' ') ++state;
+    *ended = *state == 'Z' || *state == 'X';
+  }
   for (int field = 3; field < 22; ++field) {   // the start is field 22, the state field 3
     while (*p == ' ') ++p;
     while (*p && *p != ' ') ++p;
@@ -761,7 +767,9 @@ bool MakerGone(const HeldFile& f, FolderClock& clock) {
   if (m.told && m.host == HostName() && (m.boot.empty() || BootId().empty() || m.boot == BootId())) {
     if (::kill(static_cast<pid_t>(m.pid), 0) != 0 && errno == ESRCH) return true;
     unsigned long long start = 0;
-    return m.start != 0 && ProcessStartTicks(m.pid, &start) && start != m.start;
+    bool ended = false;
+    if (!ProcessStartTicks(m.pid, &start, &ended)) return false;
+    return ended || (m.start != 0 && start != m.start);
   }
   int64_t s = 0, ns = 0;
   if (!clock.Now(&s, &ns)) return false;

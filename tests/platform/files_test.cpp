@@ -416,6 +416,19 @@ TEST(Files, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
   const std::string running = dir.Read("Data/Shared.dat.lock.held");
   ASSERT_EQ(running.rfind(ThisHost() + " " + std::to_string(holder) + " ", 0), 0u) << running;
   ASSERT_EQ(std::remove("Data/Shared.dat.lock.held"), 0);
+  // A holder that ended holding it, its end not yet collected by its parent (a zombie, which a
+  // signal of 0 still reaches).
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) {
+    GameFileLock held;
+    ::_exit(LockGameFile("Data\\Shared.dat.lock", &held) ? 0 : 1);
+  }
+  siginfo_t end{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(ended), &end, WEXITED | WNOWAIT), 0);
+  ASSERT_EQ(end.si_status, 0);
+  const std::string endedText = dir.Read("Data/Shared.dat.lock.held");
+  ASSERT_EQ(std::remove("Data/Shared.dat.lock.held"), 0);
   const long long now = static_cast<long long>(::time(nullptr));
   const long long old = now - kGameFileHeldStaleS - 5;
   const std::string goneText = WithWord(running, 1, std::to_string(gone));
@@ -441,6 +454,7 @@ TEST(Files, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
       {"this host, as an older copy names it, its holder running",
        ThisHost() + " " + std::to_string(holder) + " " + std::to_string(old) + "\n", kOld, false},
       {"this host, its number given to a process started since", later, kNew, true},
+      {"this host, its holder ended, not yet collected by its parent", endedText, kNew, true},
       {"another boot of this host, just now", otherBoot, kNew, false},
       {"another boot of this host, past the bound", otherBoot, kOld, true},
       {"another host, just now", "elsewhere 1 " + std::to_string(now) + "\n", kNew, false},
@@ -496,6 +510,7 @@ TEST(Files, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
   }
   ::kill(holder, SIGKILL);
   ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
   SetFileLockCallForTests(nullptr);
   SetGameFileLockWaitForTests(0);
 }

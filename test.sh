@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs every test, those that need a display under Xvfb with Mesa's software renderer and
-# SDL's dummy audio driver, and beside them the fuzz corpora and the format of the changed lines.
+# SDL's dummy audio driver, and beside them the fuzz corpora, the format of the changed lines and
+# an -O2 compile of every object with the warnings made errors.
 # ./test.sh CTEST-ARGS... (e.g. -R flight_tests) builds the same and runs only the CTest entries
-# those arguments choose, without the fuzz corpora and the format check.
+# those arguments choose, without the fuzz corpora, the format check and the -O2 compile.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/setup.sh
@@ -30,6 +31,7 @@ rc=0
 whole=true; [ $# -eq 0 ] || whole=false
 : > build/format-check.log
 : > build/fuzz-run.log
+: > build/o2-check.log
 # The lines this change touches, checked against .clang-format (never reformatted): see
 # tools/check_format.py for what the change is measured from.
 format_note="the changed lines keep the code's format"
@@ -57,6 +59,13 @@ if $whole; then
   ( build_fuzz_tree && fill_fuzz_seeds build/asan && replay_fuzz_corpora ) > build/fuzz-run.log 2>&1 &
   fuzz=$!
 fi
+# Every object compiled at -O2 beside the tests (tools/setup.sh says why): niced as the soak
+# shards are, so the entries that wait on a window get the cores first.
+o2=
+if $whole; then
+  ( renice -n 10 "$BASHPID" > /dev/null && check_o2_objects ) > build/o2-check.log 2>&1 &
+  o2=$!
+fi
 
 cd build/asan
 rm -rf test-reports
@@ -73,12 +82,21 @@ jobs=$(nproc); [ "$jobs" -ge 2 ] || jobs=2
 [ -z "${KELDRAVIN_JOBS:-}" ] || [ "$KELDRAVIN_JOBS" -ge "$jobs" ] || jobs=$KELDRAVIN_JOBS
 ../../tools/own_display.sh ctest --output-on-failure -j "$jobs" "$@" > ctest.log 2>&1 || rc=1
 fuzz_note="fuzz corpora replayed cleanly"
-if [ -n "$fuzz" ]; then
+o2_note="every object compiles at -O2 with the warnings as errors"
+if $whole; then
   wait "$fuzz" || { rc=1; fuzz_note="a FUZZ CORPUS FAILED (see above)"; }
+  if ! wait "$o2"; then
+    rc=1
+    # The sources that failed, the first three by name (the log above lists them all).
+    o2_count=$(sed -n 's/^-O2 compile: \([0-9]* of [0-9]*\) objects FAILED.*/\1/p' ../o2-check.log)
+    o2_names=$(sed -n '/^-O2 compile: [0-9]* of /,$ s/^  //p' ../o2-check.log | head -n 3 | paste -sd ',' | sed 's/,/, /g')
+    [ "${o2_count%% *}" -le 3 ] 2> /dev/null || [ -z "$o2_count" ] || o2_names+=", ..."
+    o2_note="THE -O2 COMPILE FAILED${o2_count:+ in $o2_count objects} (${o2_names:+$o2_names, }see above)"
+  fi
 else
-  fuzz_note="fuzz corpora and format not checked (only the chosen entries ran)"; format_note=
+  fuzz_note="fuzz corpora, format and -O2 compile not checked (only the chosen entries ran)"; format_note=; o2_note=
 fi
-cat ../fuzz-run.log ctest.log ../format-check.log
+cat ../fuzz-run.log ctest.log ../o2-check.log ../format-check.log
 
 # One closing line for the run. A CTest entry runs some gtest suites, one test or a script;
 # the gtest figures come from the reports each test process left.
@@ -101,5 +119,5 @@ if [ "$failed" -gt 0 ]; then
   grep -h '^\[  FAILED  \] [^ ]*\.[^ ]*' ctest.log | sort -u || true
 fi
 echo "tests: $(( tests - broken )) gtest tests passed ($skipped of them skipped), $broken failed;" \
-     "CTest: $(( total - failed )) of $total entries passed; $fuzz_note${format_note:+; $format_note}"
+     "CTest: $(( total - failed )) of $total entries passed; $fuzz_note${o2_note:+; $o2_note}${format_note:+; $format_note}"
 exit $rc

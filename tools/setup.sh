@@ -73,6 +73,39 @@ build_fuzz_tree() {
   cmake --build build/fuzz -j "${KELDRAVIN_JOBS:-$(nproc)}" --target $(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 }
 
+# GCC sees some faults only when it optimises (a null dereference on one path, a copy that may
+# lose its terminator), and the sanitized tree builds at -Og: every object of the game, its tests
+# and its benchmarks is compiled once more as run.sh's tree compiles it (-O2, without the debug
+# information, which changes no warning), with the warnings made errors. Nothing is linked but
+# the data generator and its libraries: the objects of the tests that read the game folder wait
+# for its data.
+# Prints the diagnostics and the sources that fail, then one line of figures.
+check_o2_objects() {
+  local dir=build/o2 start=$SECONDS objects failed=() out src
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDRAVIN_TESTS=ON \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+      > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; echo "-O2 compile: the tree did not configure"; return 1; }
+  fi
+  # A source added or removed since the last run changes the list of objects.
+  ninja -C "$dir" build.ninja > "$dir/objects.log" 2>&1 || { cat "$dir/objects.log"; echo "-O2 compile: the tree did not configure"; return 1; }
+  mapfile -t objects < <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*\.o\): .*/\1/p')
+  if ninja -C "$dir" -k 0 -j "${KELDRAVIN_JOBS:-$(nproc)}" "${objects[@]}" > "$dir/objects.log" 2>&1; then
+    echo "-O2 compile: all ${#objects[@]} objects compile with the warnings as errors ($(( SECONDS - start )) s)"
+    return 0
+  fi
+  # The compiler's words without the progress lines and the command line after each FAILED.
+  awk '/^FAILED: / { print; getline; next } !/^\[[0-9]+\/[0-9]+\] / && !/^ninja: (Entering directory|build stopped)/ { print }' "$dir/objects.log"
+  while read -r out; do
+    src=$(ninja -C "$dir" -t query "$out" 2>/dev/null | sed -n '3s/^ *//p')
+    src=${src#"$PWD/"}
+    failed+=("${src:-$out}")
+  done < <(sed -n 's/^FAILED: \([^ ]*\).*/\1/p' "$dir/objects.log")
+  echo "-O2 compile: ${#failed[@]} of ${#objects[@]} objects FAILED ($(( SECONDS - start )) s):"
+  printf '  %s\n' "${failed[@]}"
+  return 1
+}
+
 # Seeds made from the generated game data (never committed): the smallest files of each
 # kind in the game folder of the given build tree.
 fill_fuzz_seeds() {

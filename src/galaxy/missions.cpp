@@ -139,6 +139,9 @@ int32_t CompleteMission(MissionRecord* m, ShipRecord* ship) {
   if (!m || !ship) return 0;
   MissionRecord** link = LinkTo(&ship->missions, m);
   if (!link) return 0;
+  // Out of the list before the missions about its subject are dropped: one of them may be the
+  // record whose next points at m.
+  *link = m->next;
   int32_t result = 0;
   int32_t reward = m->reward;
   switch (m->kind) {
@@ -159,7 +162,6 @@ int32_t CompleteMission(MissionRecord* m, ShipRecord* ship) {
       StopTracking(m);
       if (CrewMember* p = PersonAboard(ship, m->subject, false)) RemoveCrewMember(ship, p);
       RemoveMissionsAbout(ship, m);
-      link = LinkTo(&ship->missions, m);   // the walk above may have moved m's link
       break;
     case kMissionKillCrew:
       StopTracking(m);
@@ -169,7 +171,6 @@ int32_t CompleteMission(MissionRecord* m, ShipRecord* ship) {
   }
   ship->credits = AddCredits(ship->credits, reward);
   gPlayerState.earnings = AddEarnings(gPlayerState.earnings, reward);
-  *link = m->next;
   delete m;
   return result;
 }

@@ -118,11 +118,11 @@ void RevealSectorsAround(SectorRecord* grid, int32_t x, int32_t y) {
 }
 
 int32_t SectorDistance(const SectorRecord* grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const SectorRecord* a = SectorAt(grid, x1, y1);
-  const SectorRecord* b = SectorAt(grid, x2, y2);
-  if (!a || !b) return kSectorDistanceUnreachable;
-  const double dx = static_cast<double>(a->mapX) - static_cast<double>(b->mapX);
-  const double dy = static_cast<double>(a->mapY) - static_cast<double>(b->mapY);
+  if (!grid || !SectorInGrid(x1, y1) || !SectorInGrid(x2, y2)) return kSectorDistanceUnreachable;
+  const SectorRecord& a = grid[SectorIndex(x1, y1)];
+  const SectorRecord& b = grid[SectorIndex(x2, y2)];
+  const double dx = static_cast<double>(a.mapX) - static_cast<double>(b.mapX);
+  const double dy = static_cast<double>(a.mapY) - static_cast<double>(b.mapY);
   const double d = std::trunc(std::sqrt(dx * dx + dy * dy) * 100.0);
   // Points read from files are checked to lie on the map; this keeps the conversion defined
   // for a grid filled by any other means.

@@ -119,6 +119,10 @@ class MissionBoards : public ShipTest {
     e.seed = d.Step();
     if (kind == kMissionDeliver) {
       e.cargo = NthMissionCargo(d.Below(gMissionCargoCount));
+      if (!e.cargo) {
+        ADD_FAILURE() << "fewer mission cargos in the catalogue than gMissionCargoCount";
+        return e;
+      }
       e.subject = e.cargo->id;
     } else {
       e.subject = e.seed;

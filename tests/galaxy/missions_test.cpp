@@ -207,6 +207,24 @@ TEST_F(Missions, FreeingAPrisonerEndsEveryOtherMissionAboutThatPerson) {
   EXPECT_EQ(player->credits, 900);
 }
 
+// The mission just before the one finished is about the same person, so the record whose next
+// pointed at it is dropped too: the list is whole after it, the head dropped as well.
+TEST_F(Missions, FreeingAPrisonerRightAfterAnotherMissionAboutThemKeepsTheListWhole) {
+  const uint32_t person = target->seed + 2;
+  AddPrisoner(player, person);
+  player->credits = 0;
+  Give(kMissionKillCrew, person, there);
+  MissionRecord* kept = Give(kMissionPassenger, person + 1, there);
+  Give(kMissionBringInPilot, person, there);
+  MissionRecord* m = Give(kMissionFreePrisoner, person, here, 900);
+  Give(kMissionKillCrew, person, there);
+  MissionRecord* last = Give(kMissionDeliver, 0, there);
+  EXPECT_EQ(CompleteMission(m, player), 0);
+  EXPECT_EQ(List(), (std::vector<MissionRecord*>{kept, last}));
+  EXPECT_EQ(player->credits, 900);
+  EXPECT_EQ(player->crew, nullptr);
+}
+
 TEST_F(Missions, FinishingStopsTrackingOnlyTheRecordThatWasOffered) {
   struct Case {
     const char* what;

@@ -699,7 +699,7 @@ RecordCase ArcadeWaveCase() {
 TEST(RecordImages, MissionsAndWavesTheGameNeverKeepsAreRefused) {
   const HullsForReading catalogues;
   auto put32 = [](Bytes b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>(v >> (8 * i));   // a short image throws
     return b;
   };
   const Bytes mission = MissionImage(SampleMission(kMissionBringInPilot));

@@ -239,9 +239,13 @@ TEST_F(SectorGrid, DistancesBetweenMapPoints) {
   made[SectorIndex(2, 2)].mapX = 13.0f;
   made[SectorIndex(2, 2)].mapY = 24.0f;
   EXPECT_EQ(SectorDistance(made, 1, 2, 2, 2), 500);
-  // A cell outside the grid is out of every reach, and never read.
-  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {29, 0}, {0, 29}, {-1, -1}})
+  // A cell outside the grid is out of every reach, from either end, and never read; so is
+  // every cell of no grid.
+  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {29, 0}, {0, 29}, {-1, -1}}) {
     EXPECT_EQ(SectorDistance(gSectors, 0, 0, x, y), kSectorDistanceUnreachable);
+    EXPECT_EQ(SectorDistance(gSectors, x, y, 0, 0), kSectorDistanceUnreachable);
+  }
+  EXPECT_EQ(SectorDistance(nullptr, 1, 2, 2, 2), kSectorDistanceUnreachable);
   // Points no file could hold still give a defined answer.
   made[0].mapX = std::numeric_limits<float>::quiet_NaN();
   EXPECT_EQ(SectorDistance(made, 0, 0, 1, 2), kSectorDistanceUnreachable);

@@ -653,7 +653,8 @@ TEST(Files, AUniqueFileIsWrittenWholeUnderANameOfItsOwn) {
   ASSERT_TRUE(WriteUniqueGameFile("Data\\Loose-", ".part", "two", 3, &second, &why)) << why;
   EXPECT_NE(first, second);
   EXPECT_EQ(first.rfind("Data\\Loose-", 0), 0u);
-  EXPECT_NE(first.find("-" + std::to_string(::getpid()) + "-"), std::string::npos);
+  const std::string pid = std::to_string(::getpid());
+  EXPECT_NE(first.find("-" + pid + "-"), std::string::npos);
   EXPECT_EQ(ReadHostFile(HostPath(first.c_str())), "one");
   EXPECT_EQ(ReadHostFile(HostPath(second.c_str())), "two");
   EXPECT_EQ(FindGameFiles("Data\\*").size(), 3u);   // beside .keep

@@ -66,7 +66,10 @@ class CargoTrade : public DockedServiceTest {
       if (s->item->id == id) return s;
     return nullptr;
   }
-  uint32_t HeldUnits(uint32_t id) const { return Held(id) ? Held(id)->count : 0; }
+  uint32_t HeldUnits(uint32_t id) const {
+    const ItemStack* s = Held(id);
+    return s ? s->count : 0;
+  }
 
   // The goods page drawn with the focus on a row.
   void OnGoodsPage(uint32_t row) {
@@ -141,7 +144,8 @@ TEST_F(CargoTrade, BuyingAndSellingMoveOneUnitAtTheMarketsPrice) {
     else SellCargoUnit(ui);
     EXPECT_EQ(player->credits, c.creditsAfter);
     EXPECT_EQ(HeldUnits(kFuel), c.fuelHeldAfter);
-    EXPECT_EQ(Held(kFuel) ? Held(kFuel)->price : -1, c.pricePaidAfter);
+    const ItemStack* fuel = Held(kFuel);
+    EXPECT_EQ(fuel ? fuel->price : -1, c.pricePaidAfter);
     EXPECT_EQ(Goods(kFuel)->count, c.fuelOnSaleAfter);
     EXPECT_EQ(gPlayerState.earnings, c.earningsAfter);
     EXPECT_EQ(player->freeCargo, freeBefore - (static_cast<int32_t>(HeldUnits(kFuel)) - static_cast<int32_t>(heldBefore)) *
@@ -191,7 +195,9 @@ TEST_F(CargoTrade, ABuyerShortOfRoomOrMoneyIsToldWhichAndNothingChanges) {
   player->freeCargo = 50;
   Goods(kFuel)->count = 3;
   ASSERT_TRUE(AddItemUnit(player, FindItemById(kFuel)));
-  Held(kFuel)->count = kMaxStackCount;
+  ItemStack* fuel = Held(kFuel);
+  ASSERT_NE(fuel, nullptr);
+  fuel->count = kMaxStackCount;
   OnGoodsPage(0);
   BuyCargoUnit(ui);
   EXPECT_TRUE(ShowsMessage(2));

@@ -54,7 +54,11 @@ class EquipmentPanels : public ::testing::Test {
         "[HULL INFO]\nModel\nSize\nRoom\nPosts\nTurrets\nHangar\nLargest\nTraded\nPrice\n"
         "[HULL EQUIPMENT FITTED]\nNone\nDrive\nThruster\nGun\nShield\nArmour\nBeam\nScanner\nRadar\n"
         "[EQUIPMENT DAMAGED]\n(worn)\n[ITEM GUN]\nBlaster\n";
-    for (int n = 1; n <= 8; ++n) t += "d" + std::to_string(n) + "\n";
+    for (int n = 1; n <= 8; ++n) {
+      t += "d";
+      t += std::to_string(n);
+      t += "\n";
+    }
     t += "[HULL VIPER]\nViper\n[HULL MOTH]\nMoth\n";
     ASSERT_TRUE(LoadPlainTextBytes(&gTextBank, reinterpret_cast<const uint8_t*>(t.data()), t.size()));
     MeasureTextLines(&gTextBank, &gTahomaFont);
@@ -272,7 +276,10 @@ TEST_F(EquipmentPanels, TheDescriptionIsTheItemsOwnLinesOrTheWordForNone) {
   ClearSpriteLists();
   EXPECT_EQ(DrawUpgradeDescriptionPanel(ui, kUpgradeForSale), &goods[0]);
   Rows want;
-  for (int n = 0; n < 8; ++n) want[100 + n] = "d" + std::to_string(n + 1);
+  for (int n = 0; n < 8; ++n) {
+    const std::string number = std::to_string(n + 1);
+    want[100 + n] = "d" + number;
+  }
   EXPECT_EQ(Drawn(true), want);
   Choose(1);
   ClearSpriteLists();

@@ -66,7 +66,10 @@ class Outfitting : public DockedServiceTest {
       if (s->item == item) return s;
     return nullptr;
   }
-  uint32_t Units(const ItemDef* item) const { return Held(item) ? Held(item)->count : 0; }
+  uint32_t Units(const ItemDef* item) const {
+    const ItemStack* s = Held(item);
+    return s ? s->count : 0;
+  }
   bool Shows(const char* key, uint32_t l1, uint32_t l2 = 0, uint32_t l3 = 0) const {
     const UiWindowStackEntry& m = ui->shownMessage;
     return ui->currentWindow == kShipMessageWindow && std::string(m.messageKey) == key && m.messageLines[0] == l1 &&
@@ -203,7 +206,9 @@ TEST_F(Outfitting, EquipmentSellsBackForHalfItsPriceOrAQuarterWhenDamaged) {
     Refit();
     gun->price = c.price;
     ASSERT_TRUE(AddItemUnit(player, gun));
-    if (c.damaged) Held(gun)->flags |= kStackDamaged;
+    ItemStack* held = Held(gun);
+    ASSERT_NE(held, nullptr);
+    if (c.damaged) held->flags |= kStackDamaged;
     ItemStack* onSale = SellOnly(gun, 4);
     const int32_t freeCargo = player->freeCargo;
     OverSaleRow(0);
@@ -248,6 +253,7 @@ TEST_F(Outfitting, ARepairMendsAWholeStackForAQuarterOfOneUnitsPrice) {
   ResetShipDamagePools(player);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(AddItemUnit(player, armour));
   ItemStack* stack = Held(armour);
+  ASSERT_NE(stack, nullptr);
   stack->flags |= kStackDamaged;
   for (int32_t& a : player->armour) a = 1;
   // Too little money: refused, nothing mended.
@@ -282,7 +288,9 @@ TEST_F(Outfitting, ARepairMendsAWholeStackForAQuarterOfOneUnitsPrice) {
   ui->dockedStation = station;
   ItemDef* radar = Nth(kItemRadar, 0);
   ASSERT_TRUE(AddItemUnit(player, radar));
-  Held(radar)->flags |= kStackDamaged;
+  ItemStack* heldRadar = Held(radar);
+  ASSERT_NE(heldRadar, nullptr);
+  heldRadar->flags |= kStackDamaged;
   player->scanRangeSq = 1.0f;
   OverFittedRow(1);
   RepairUpgrade(ui);

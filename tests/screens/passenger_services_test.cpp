@@ -207,7 +207,8 @@ TEST_F(PassengerServices, ThePoliceRewardTheCaptureByThePersonsClass) {
     EXPECT_EQ(ship->credits, credits + c.reward);
     EXPECT_EQ(gPlayerState.earnings, earnings + static_cast<uint32_t>(c.reward));
     if (c.fine > 0) {
-      const std::string amount = c.reward >= 1000 ? "$" + std::to_string(c.reward / 1000) + ",000" : "$" + std::to_string(c.reward);
+      const std::string digits = c.reward >= 1000 ? std::to_string(c.reward / 1000) + ",000" : std::to_string(c.reward);
+      const std::string amount = "$" + digits;
       EXPECT_EQ(Said(), Rows({Name(copy) + " " + Line(key, 1), Line(key, 2) + " " + amount + "."}));
     } else {
       EXPECT_EQ(Said(), Rows({Name(copy) + " " + Line(key, 4), Name(copy) + " " + Line(key, 5)}));

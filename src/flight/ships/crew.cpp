@@ -81,6 +81,7 @@ void KeepPrisonersGuarded(ShipRecord* ship, const CrewMember* leaving) {
     CrewMember* last = nullptr;
     for (CrewMember* p = ship->crew; p; p = p->next)
       if (p->state == kCrewPrisoner) last = p;
+    if (!last) break;   // n counts this list's prisoners, so one is always found
     last->state = kCrewPassenger;
     --n.prisoners;
   }

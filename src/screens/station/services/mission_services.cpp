@@ -101,8 +101,10 @@ struct Composer {
   }
   Composer& End() {
     if (count < 3) {
-      std::strncpy(rows[count], gTextBank.scratch, sizeof rows[count] - 1);
-      ++count;
+      char* row = rows[count++];
+      const size_t n = strnlen(gTextBank.scratch, sizeof rows[0] - 1);
+      std::memcpy(row, gTextBank.scratch, n);
+      row[n] = 0;
     }
     return *this;
   }

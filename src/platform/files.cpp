@@ -573,16 +573,7 @@ bool ProcessStartTicks(long pid, unsigned long long* ticks, bool* ended = nullpt
   return true;
 }
 
-// A ".held" file as found, or as this copy made it: what it says (its first bytes) and which file
-// it is, down to its mtime's nanoseconds. The inode number alone does not tell: a file system may
-// give a file made just now the number of one removed just before.
-struct HeldFile {
-  std::string text;
-  bool readable = false;
-  uint64_t dev = 0, ino = 0, size = 0;
-  int64_t mtimeS = 0, mtimeNs = 0;
-};
-constexpr size_t kHeldTextMost = 512;
+constexpr size_t kHeldTextMost = 512;   // the most of a ".held" file's text that is read
 
 bool Same(const HeldFile& a, const HeldFile& b) {
   return a.readable == b.readable && a.text == b.text && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
@@ -837,28 +828,6 @@ enum class Held { kTaken, kBusy, kCannot };
 // What kept a copy from the ".held" file until the deadline.
 enum class HeldBy { kCopy, kNotAFile, kStaleStuck };
 
-void Record(GameFileLock* lock, const std::string& path, const HeldFile& made) {
-  lock->heldPath = path;
-  lock->heldText = made.text;
-  lock->heldDev = made.dev;
-  lock->heldIno = made.ino;
-  lock->heldSize = made.size;
-  lock->heldMtimeS = made.mtimeS;
-  lock->heldMtimeNs = made.mtimeNs;
-}
-
-HeldFile RecordedHeld(const GameFileLock& lock) {
-  HeldFile f;
-  f.text = lock.heldText;
-  f.readable = true;
-  f.dev = lock.heldDev;
-  f.ino = lock.heldIno;
-  f.size = lock.heldSize;
-  f.mtimeS = lock.heldMtimeS;
-  f.mtimeNs = lock.heldMtimeNs;
-  return f;
-}
-
 // Makes the ".held" file, or takes it over from a holder that is gone, waiting until the deadline
 // for one that may still run; every pass checks the deadline. kCannot, *err saying why, when no
 // file can be made there at all; kBusy when the deadline passed, *by saying what held it (*byErr
@@ -871,7 +840,8 @@ Held TakeHeldFile(const std::string& path, int64_t deadline, GameFileLock* lock,
     bool pause = true;
     HeldFile made;
     if (MakeHeldFile(path, &made, err)) {
-      Record(lock, path, made);
+      lock->heldPath = path;
+      lock->held = made;
       return Held::kTaken;
     }
     if (*err == EINTR) {
@@ -889,7 +859,8 @@ Held TakeHeldFile(const std::string& path, int64_t deadline, GameFileLock* lock,
           if (gTakeOverHook) gTakeOverHook(path.c_str());
           int takeErr = 0;
           if (TakeOver(path, found, 0, clock, &made, &takeErr)) {
-            Record(lock, path, made);
+            lock->heldPath = path;
+            lock->held = made;
             return Held::kTaken;
           }
           // One that cannot be moved (a folder this copy cannot write, another user's file in a
@@ -1021,7 +992,7 @@ void UnlockGameFile(GameFileLock* lock) {
   // The ".held" file first, and only while it is the one this copy made: one taken over as
   // stale is another copy's now.
   if (!lock->heldPath.empty()) {
-    RemoveIfSame(lock->heldPath, RecordedHeld(*lock));
+    RemoveIfSame(lock->heldPath, lock->held);
     lock->heldPath.clear();
   }
   // The file first: the folder is taken first.
@@ -1036,7 +1007,7 @@ void UnlockGameFile(GameFileLock* lock) {
 bool GameFileLockStillHeld(const GameFileLock& lock) {
   if (lock.heldPath.empty()) return true;   // kept by flock alone, or not kept apart at all
   HeldFile now;
-  return LookAtHeld(lock.heldPath, &now) == Found::kFile && Same(now, RecordedHeld(lock));
+  return LookAtHeld(lock.heldPath, &now) == Found::kFile && Same(now, lock.held);
 }
 
 bool DeleteGameFile(const char* gamePath) {

@@ -89,15 +89,22 @@ bool WriteUniqueGameFile(const std::string& prefix, const char* suffix, const vo
 // lock is had without keeping copies apart (apart false), and stderr says so once a run.
 // Held until unlocked (or the process ends). Taking it waits for another copy for at most
 // kGameFileLockWaitMs; on failure whyNot (when given) receives the reason and nothing is held.
+// A ".held" file as found, or as a copy made it: what it says (its first bytes) and which file it
+// is, down to its mtime's nanoseconds. The inode number alone does not tell: a file system may
+// give a file made just now the number of one removed just before.
+struct HeldFile {
+  std::string text;
+  bool readable = false;
+  uint64_t dev = 0, ino = 0, size = 0;
+  int64_t mtimeS = 0, mtimeNs = 0;
+};
+
 struct GameFileLock {
   int fd = -1;            // the lock file's, when it could be opened
   int folderFd = -1;      // its folder's
   std::string heldPath;   // the host path of the ".held" file this copy holds, empty when none
-  // Which file that is, as this copy made it: one taken over (replaced) is not removed.
-  std::string heldText;
-  uint64_t heldDev = 0, heldIno = 0, heldSize = 0;
-  int64_t heldMtimeS = 0, heldMtimeNs = 0;
-  bool apart = true;   // false: nothing of the folder locks; copies are not kept apart there
+  HeldFile held;          // which file that is, as this copy made it: one taken over is not removed
+  bool apart = true;      // false: nothing of the folder locks; copies are not kept apart there
 };
 constexpr uint32_t kGameFileLockWaitMs = 3000, kGameFileLockPollMs = 5;
 // A holder keeps its ".held" file only for a read and a rename: one of another host older than

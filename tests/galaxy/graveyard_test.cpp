@@ -512,42 +512,22 @@ TEST_F(GraveyardFile, WhereNoFlockIsGrantedAHeldFileKeepsCopiesApart) {
   }
 }
 
-// Everything read from the descriptor until it is closed.
-std::string ReadAll(int fd) {
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  return text;
-}
-
 // Where no held file can be made (a Data folder the copy cannot write, its graveyard a link to a
 // folder it can) and no flock is granted, a copy writes as one alone would, and says once that
 // copies are not kept apart there.
 TEST_F(GraveyardFile, WhereNoHeldFileCanBeMadeNorFlockHadACopyWritesAsOneAloneAndSaysSoOnce) {
-  const bool root = ::geteuid() == 0;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   dir.Write("Elsewhere/.keep", "");
   ASSERT_EQ(::chmod("Elsewhere", 0777), 0);
   ASSERT_EQ(::symlink("../Elsewhere/Graveyard.dat", "Data/Graveyard.dat"), 0);
-  int said[2];
-  ASSERT_EQ(::pipe(said), 0);
-  const pid_t copy = ::fork();   // a process of its own: the line is said once a run
-  ASSERT_GE(copy, 0);
-  if (copy == 0) {
-    ::close(said[0]);
-    ::dup2(said[1], 2);
-    // As root, whom no mode stops, the copy runs as nobody in root's folder.
-    if (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0) ::_exit(3);
+  // A process of its own: the line is said once a run.
+  const CopyRun run = RunCopyKeepingStderr([] {
     SetFileLockCallForTests(&NothingLocks);
     LoadGraveyard();
-    ::_exit(OneCopyAloneLoses(20) == 0 ? 0 : 1);
-  }
-  ::close(said[1]);
-  const std::string text = ReadAll(said[0]);
-  EXPECT_TRUE(SaysKept(copy)) << "graves of 20 lost by one copy alone";
-  ::chmod("Data", 0755);
-  EXPECT_EQ(text,
+    return OneCopyAloneLoses(20) == 0 ? 0 : 1;
+  });
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "graves of 20 lost by one copy alone";
+  EXPECT_EQ(run.said,
             "Data/Graveyard.dat.lock could not be locked (Operation not supported), nor Data/Graveyard.dat.lock.held "
             "made (Permission denied); copies of the game sharing this folder are not kept apart there, and each "
             "writes as if it were alone.\n");
@@ -860,7 +840,6 @@ TEST_F(GraveyardFile, SomethingThatIsNotAFileInPlaceOfTheHeldFileHoldsIt) {
 // shut-down each end within the wait; the waiting graves are shown, and this run's grave, which
 // no file can take, is said lost at shut-down.
 TEST_F(GraveyardFile, AStaleHeldFileInAFolderThatCannotBeWrittenHangsNoCopy) {
-  const bool root = ::geteuid() == 0;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   dir.Write("Data/Graveyard.dat", FileOf({Grave(700, 1)}));
   dir.Write("Data/Graveyard-waiting.grave", LooseFileOf({Grave(800, 2)}));
@@ -873,15 +852,8 @@ TEST_F(GraveyardFile, AStaleHeldFileInAFolderThatCannotBeWrittenHangsNoCopy) {
   const std::string stale =
       std::string(host) + " " + std::to_string(gone) + " " + std::to_string(::time(nullptr)) + "\n";
   dir.Write("Data/Graveyard.dat.lock.held", stale);
-  int said[2];
-  ASSERT_EQ(::pipe(said), 0);
-  const pid_t copy = ::fork();
-  ASSERT_GE(copy, 0);
-  if (copy == 0) {
+  const CopyRun run = RunCopyKeepingStderr([] {
     ::alarm(30);
-    ::close(said[0]);
-    ::dup2(said[1], 2);
-    if (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0) ::_exit(3);
     SetFileLockCallForTests(&NothingLocks);
     SetGameFileLockWaitForTests(kShortWaitMs);
     LoadGraveyard();
@@ -889,13 +861,10 @@ TEST_F(GraveyardFile, AStaleHeldFileInAFolderThatCannotBeWrittenHangsNoCopy) {
     FileNewGrave(Grave(900, 3));
     const bool atGameOver = SaveGraveyard(GraveyardWrite::kGameOver);
     const bool atShutDown = SaveGraveyard(GraveyardWrite::kShutDown);
-    ::_exit((shown ? 0 : 1) | (atGameOver ? 2 : 0) | (atShutDown ? 4 : 0));
-  }
-  ::close(said[1]);
-  const std::string text = ReadAll(said[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(copy, &status, 0), copy);
-  ::chmod("Data", 0755);
+    return (shown ? 0 : 1) | (atGameOver ? 2 : 0) | (atShutDown ? 4 : 0);
+  });
+  const std::string& text = run.said;
+  const int status = run.status;
   ASSERT_TRUE(WIFEXITED(status)) << "the copy waited on until its watchdog ended it";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the waiting grave not shown, 2 or 4: this run's grave said kept";
   const std::string lock =
@@ -916,7 +885,6 @@ TEST_F(GraveyardFile, AStaleHeldFileInAFolderThatCannotBeWrittenHangsNoCopy) {
 // written), the title shows them with the rest, nothing is changed on disk (a damaged loose file
 // is not set aside without the lock), and what keeps them is said once a run, not at every save.
 TEST_F(GraveyardFile, GravesWaitingInFilesOfTheirOwnAreShownAndWhatKeepsThemIsSaidOnce) {
-  const bool root = ::geteuid() == 0;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   struct Case {
     const char* name;
@@ -942,25 +910,17 @@ TEST_F(GraveyardFile, GravesWaitingInFilesOfTheirOwnAreShownAndWhatKeepsThemIsSa
     if (c.lockHeld) {
       ASSERT_TRUE(LockGameFile("Data\\Graveyard.dat.lock", &other));
     }
-    int said[2];
-    ASSERT_EQ(::pipe(said), 0);
-    const pid_t copy = ::fork();
-    ASSERT_GE(copy, 0);
-    if (copy == 0) {
-      ::close(said[0]);
-      ::dup2(said[1], 2);
-      if (!c.lockHeld && (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0)) ::_exit(3);
-      SetGameFileLockWaitForTests(kShortWaitMs);
-      LoadGraveyard();
-      const bool shown = Ids(4) == std::vector<uint32_t>{2, 1, 3, 0};
-      const bool saved = SaveGraveyard() && SaveGraveyard(GraveyardWrite::kShutDown);
-      ::_exit((shown ? 0 : 1) | (saved ? 0 : 2));
-    }
-    ::close(said[1]);
-    const std::string text = ReadAll(said[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
-    ::chmod("Data", 0755);
+    const CopyRun run = RunCopyKeepingStderr(
+        [] {
+          SetGameFileLockWaitForTests(kShortWaitMs);
+          LoadGraveyard();
+          const bool shown = Ids(4) == std::vector<uint32_t>{2, 1, 3, 0};
+          const bool saved = SaveGraveyard() && SaveGraveyard(GraveyardWrite::kShutDown);
+          return (shown ? 0 : 1) | (saved ? 0 : 2);
+        },
+        !c.lockHeld);
+    const std::string& text = run.said;
+    const int status = run.status;
     UnlockGameFile(&other);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the waiting graves not shown, 2: a save said a grave is missing";
@@ -1281,30 +1241,15 @@ TEST_F(GraveyardFile, ALooseGraveFileThatIsNotWholeGravesIsSetAsideAndNeverMerge
 // A Data folder that cannot be written: at shut-down the grave can go neither into the file nor
 // into a file of its own, and stderr says it is lost.
 TEST_F(GraveyardFile, AGraveThatNoFileCanTakeAtShutDownIsSaidLost) {
-  const bool root = ::geteuid() == 0;
   dir.Write("Data/Graveyard.dat", FileOf({Grave(700, 1)}));
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  int said[2];
-  ASSERT_EQ(::pipe(said), 0);
-  const pid_t copy = ::fork();
-  ASSERT_GE(copy, 0);
-  if (copy == 0) {
-    ::close(said[0]);
-    ::dup2(said[1], 2);
-    // As root, whom no mode stops, the copy runs as nobody in root's folder.
-    if (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0) ::_exit(3);
+  const CopyRun run = RunCopyKeepingStderr([] {
     LoadGraveyard();
     FileNewGrave(Grave(800, 2));
-    ::_exit(SaveGraveyard(GraveyardWrite::kShutDown) ? 0 : 1);
-  }
-  ::close(said[1]);
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  ::close(said[0]);
-  EXPECT_FALSE(SaysKept(copy));
-  ::chmod("Data", 0755);
-  EXPECT_EQ(text,
+    return SaveGraveyard(GraveyardWrite::kShutDown) ? 0 : 1;
+  });
+  EXPECT_FALSE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+  EXPECT_EQ(run.said,
             "Data/Graveyard.dat could not be written (its temporary file could not be created: Permission denied); the "
             "old file is left as it is, without the 1 grave filed in this run.\n"
             "The 1 grave filed in this run could not be kept in a file of its own either (its temporary file could not "

@@ -588,7 +588,6 @@ int FilesRefused(int fd, int operation) {
 // keeping copies apart, and stderr says so.
 TEST(Files, WhereNoHeldFileCanBeMadeAFlockOnTheLockFileKeepsCopiesApart) {
   ScratchFolder dir;
-  const bool root = ::geteuid() == 0;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   dir.Write("Data/Shared.dat.lock", "");
   ASSERT_EQ(::chmod("Data/Shared.dat.lock", 0666), 0);
@@ -605,32 +604,17 @@ TEST(Files, WhereNoHeldFileCanBeMadeAFlockOnTheLockFileKeepsCopiesApart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    int said[2];
-    ASSERT_EQ(::pipe(said), 0);
-    const pid_t copy = ::fork();
-    ASSERT_GE(copy, 0);
-    if (copy == 0) {
-      ::close(said[0]);
-      ::dup2(said[1], 2);
-      // As root, whom no mode stops, the copy runs as nobody in root's folder.
-      if (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0) ::_exit(3);
+    const CopyRun run = RunCopyKeepingStderr([&c] {
       SetFileLockCallForTests(c.call);
       GameFileLock lock;
-      if (!LockGameFile("Data\\Shared.dat.lock", &lock)) ::_exit(1);
+      if (!LockGameFile("Data\\Shared.dat.lock", &lock)) return 1;
       const bool apart = lock.apart;
       UnlockGameFile(&lock);
-      ::_exit(apart == c.apart ? 0 : 2);
-    }
-    ::close(said[1]);
-    std::string text;
-    char buf[512];
-    for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    ::close(said[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
-    ::chmod("Data", 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the lock not had, 2: apart not as it should be";
+      return apart == c.apart ? 0 : 2;
+    });
+    const std::string& text = run.said;
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << "1: the lock not had, 2: apart not as it should be";
     if (c.apart) {
       EXPECT_EQ(text, "");
     } else {

@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -71,4 +73,31 @@ std::string ReadHostFile(const std::string& path) {
   rest << in.rdbuf();
   bytes += rest.str();
   return bytes;
+}
+
+CopyRun RunCopyKeepingStderr(const std::function<int()>& body, bool cannotWriteData) {
+  CopyRun run;
+  int said[2];
+  if (::pipe(said) != 0) return run;
+  const bool root = ::geteuid() == 0;
+  const pid_t copy = ::fork();
+  if (copy < 0) {
+    ::close(said[0]);
+    ::close(said[1]);
+    return run;
+  }
+  if (copy == 0) {
+    ::close(said[0]);
+    ::dup2(said[1], 2);
+    if (cannotWriteData && (root ? ::setgid(65534) != 0 || ::setuid(65534) != 0 : ::chmod("Data", 0555) != 0))
+      ::_exit(3);
+    ::_exit(body());
+  }
+  ::close(said[1]);
+  char buf[512];
+  for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) run.said.append(buf, static_cast<size_t>(n));
+  ::close(said[0]);
+  if (::waitpid(copy, &run.status, 0) != copy) run.status = -1;
+  if (cannotWriteData && !root) ::chmod("Data", 0755);
+  return run;
 }

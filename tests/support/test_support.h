@@ -2,6 +2,7 @@
 // headless platform set up with hand-driven clocks.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ class ScratchFolder {
 };
 
 std::string ReadHostFile(const std::string& path);
+
+// What a copy of the game run in a process of its own gave: its wait status (as waitpid gives
+// it; -1 when it could not be started or waited for) and everything it said on stderr.
+struct CopyRun {
+  int status = -1;
+  std::string said;
+};
+// Runs body in a child process of the scratch folder, keeping its stderr; the child ends with
+// body's return value. With cannotWriteData the child cannot write Data: as root, whom no mode
+// stops, it runs as nobody (the folder being root's, mode 0755), otherwise Data is read-only
+// until the child has ended. It ends with 3 when it could not be made so.
+CopyRun RunCopyKeepingStderr(const std::function<int()>& body, bool cannotWriteData = true);
 
 // Names the runs of a test over the four languages of the shipped texts.
 inline std::string LanguageTestName(const ::testing::TestParamInfo<uint32_t>& info) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/byte_image.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 
 GraveRecord gGraveyard[kGraveyardSize];
@@ -81,14 +82,35 @@ constexpr const char* kGraveyardBadPath = "Data\\Graveyard.dat.bad";
 // at the same moment would otherwise each rename their own merge over the other's.
 constexpr const char* kGraveyardLockPath = "Data\\Graveyard.dat.lock";
 
-// The lock for as long as it is in scope. Nothing is written without it: another copy that
-// holds it (stopped, or on a slow disk) is in the middle of a read and a rename, and would
-// rename its merge over whatever was written meanwhile. why: the reason it was not had.
+// Whether this run has said that the file system grants no lock, and what becomes of the graves
+// then: said once a run, the first time the lock is refused so.
+bool gSaidNoLock = false;
+
+// Whether this run has said what keeps the loose graves from being merged: said once a run, not
+// at every save that finds them waiting still.
+bool gSaidLooseWait = false;
+
+// The lock for as long as it is in scope. Nothing of the graveyard but a new file of this copy's
+// own is written without it: another copy that holds it (stopped, or on a slow disk) is in the
+// middle of a read and a rename, and would rename its merge over whatever was written meanwhile;
+// where no lock is granted at all, any copy may be. why: the reason it was not had; noLocks: the
+// file system grants none.
 struct GraveyardLock {
   GameFileLock lock;
-  bool held = false;
+  bool held = false, noLocks = false;
   std::string why;
-  GraveyardLock() { held = LockGameFile(kGraveyardLockPath, &lock, &why); }
+  GraveyardLock() {
+    held = LockGameFile(kGraveyardLockPath, &lock, &why);
+    noLocks = !held && lock.grantsNoLock;
+    if (!noLocks || gSaidNoLock) return;
+    gSaidNoLock = true;
+    gSaidLooseWait = true;   // the line says what keeps them
+    std::fprintf(stderr,
+                 "Data/Graveyard.dat.lock could not be taken (%s); where no lock is granted, graves are kept in files "
+                 "of their own in Data, shown with the rest, and merged into Data/Graveyard.dat by the next copy of the "
+                 "game that is granted the lock.\n",
+                 why.c_str());
+  }
   ~GraveyardLock() { UnlockGameFile(&lock); }
   GraveyardLock(const GraveyardLock&) = delete;
   GraveyardLock& operator=(const GraveyardLock&) = delete;
@@ -247,7 +269,7 @@ enum class FileRead { kGraveyard, kNone, kSetAside, kWrongSize, kLeft };
 // size is not used: set aside as Data\Graveyard.dat.bad under the lock (locked; read without it,
 // null: kWrongSize). Told on stderr, each line ending as the caller says: whenSetAside,
 // whenLeft; quiet: a file left is not told (said already this run).
-FileRead ReadGraveyardFile(GraveRecord* table, const GameFileLock* locked, const std::string& whenSetAside,
+FileRead ReadGraveyardFile(GraveRecord* table, bool locked, const std::string& whenSetAside,
                            const std::string& whenLeft, bool quiet) {
   std::vector<uint8_t> bytes;
   int err = 0;
@@ -256,17 +278,7 @@ FileRead ReadGraveyardFile(GraveRecord* table, const GameFileLock* locked, const
   const bool wrongSize = st == FileStatus::TooLarge || (st == FileStatus::Ok && bytes.size() != kGraveyardFileBytes);
   if (wrongSize && !locked) return FileRead::kWrongSize;
   if (wrongSize) {
-    // Not a graveyard this program wrote: kept for whoever wants to look at it, never used. A
-    // lock taken over meanwhile may have a good file in its place by now.
-    if (!GameFileLockStillHeld(*locked)) {
-      if (!quiet)
-        std::fprintf(
-            stderr,
-            "Data/Graveyard.dat is not 56800 bytes long, and Data/Graveyard.dat.lock was taken over by another "
-            "copy of the game before it was set aside; %s\n",
-            whenLeft.c_str());
-      return FileRead::kLeft;
-    }
+    // Not a graveyard this program wrote: kept for whoever wants to look at it, never used.
     if (!RenameGameFile(kGraveyardPath, kGraveyardBadPath)) {
       if (!quiet)
         std::fprintf(stderr, "Data/Graveyard.dat is not 56800 bytes long and could not be set aside; %s\n",
@@ -289,19 +301,18 @@ FileRead ReadGraveyardFile(GraveRecord* table, const GameFileLock* locked, const
 }
 
 // What a merge under the lock gave: the file holds the graves (written, or holding them already),
-// it was not written (a failed read or write), or the lock was taken over by another copy before
-// the rename, so that nothing was renamed into place.
-enum class Merge { kWritten, kFailed, kLockLost };
+// or it was not written (a failed read or write).
+enum class Merge { kWritten, kFailed };
 
 // Under the lock: files ours and the loose graves into the file as it is now (into base when
 // there is none), writes it when that changed it, takes it as gGraveyard (whatever the write
 // gives: the title shows every grave this run knows) and removes the loose files merged.
 // whenSetAside, whenLeft: how the lines about the file end; quiet: they are not said. whyNot
 // says why a write failed.
-Merge MergeIntoFile(const std::vector<GraveRecord>& ours, const GraveRecord* base, const GameFileLock& lock,
-                    const std::string& whenSetAside, const std::string& whenLeft, bool quiet, std::string* whyNot) {
+Merge MergeIntoFile(const std::vector<GraveRecord>& ours, const GraveRecord* base, const std::string& whenSetAside,
+                    const std::string& whenLeft, bool quiet, std::string* whyNot) {
   std::vector<GraveRecord> table(kGraveyardSize);
-  const FileRead read = ReadGraveyardFile(table.data(), &lock, whenSetAside, whenLeft, quiet);
+  const FileRead read = ReadGraveyardFile(table.data(), true, whenSetAside, whenLeft, quiet);
   if (read == FileRead::kLeft) return Merge::kFailed;
   // What the new graves are filed into: the file's graveyard, or, when there is none to read
   // (no file: another copy may have set a bad one aside), the one this run knows.
@@ -322,15 +333,11 @@ Merge MergeIntoFile(const std::vector<GraveRecord>& ours, const GraveRecord* bas
   std::copy(table.begin(), table.end(), gGraveyard);
   if (changed) {
     const std::vector<uint8_t> bytes = ImageOf(table.data());
-    bool lockLost = false;
-    if (!WriteFileReplacingUnderLock(kGraveyardPath, bytes.data(), bytes.size(), lock, &lockLost, whyNot))
-      return lockLost ? Merge::kLockLost : Merge::kFailed;
+    if (!WriteFileReplacing(kGraveyardPath, bytes.data(), bytes.size(), whyNot)) return Merge::kFailed;
   }
-  // Only now that the file holds them (a copy killed before this merges them again: a grave is
-  // never filed twice), and only while the lock is this copy's: the copy that took it over may
-  // have read the file before.
-  if (GameFileLockStillHeld(lock))
-    for (const std::string& f : loose.files) DeleteGameFile(f.c_str());
+  // Only now that the file holds them: a copy killed before this merges them again, and a grave
+  // is never filed twice.
+  for (const std::string& f : loose.files) DeleteGameFile(f.c_str());
   return Merge::kWritten;
 }
 
@@ -351,18 +358,12 @@ void ShowLooseGraves() {
   for (const GraveRecord& g : ReadLooseGraves(false).graves) MergeGrave(gGraveyard, g);
 }
 
-// Whether this run has said what keeps the loose graves from being merged: said once a run, not
-// at every save that finds them waiting still.
-bool gSaidLooseWait = false;
-
 void TellLooseWait(const std::string& line) {
   if (gSaidLooseWait) return;
   gSaidLooseWait = true;
   std::fputs(line.c_str(), stderr);
 }
 
-const char* const kLockLostLine =
-    "Data/Graveyard.dat.lock was taken over by another copy of the game before the merge was written";
 const char* const kLooseWaitForLock =
     "the graves kept in files of their own in Data wait for a copy of the game that holds it.\n";
 
@@ -384,11 +385,13 @@ void ClearGraveyard() {
   std::fill(gGraveyard, gGraveyard + kGraveyardSize, GraveRecord{});
   gUnsavedGraves.clear();
   gSaidLooseWait = false;
+  gSaidNoLock = false;
 }
 
 void LoadGraveyard() {
   gUnsavedGraves.clear();
   gSaidLooseWait = false;
+  gSaidNoLock = false;
   const bool loose = AnyLooseGraves();
   const std::string whenSetAside = "the graveyard starts empty.";
   const std::string whenLeft = loose ? "the file is left as it is, and the graveyard starts with only the graves kept "
@@ -398,7 +401,7 @@ void LoadGraveyard() {
   // aside and merging loose graves do. When either is called for, read again under it, so that a
   // graveyard another copy has just put in place of the bad one is used, not set aside. A file
   // that cannot be read is left, and so are the loose graves that would go into it.
-  const FileRead read = ReadGraveyardFile(gGraveyard, nullptr, whenSetAside, whenLeft, false);
+  const FileRead read = ReadGraveyardFile(gGraveyard, false, whenSetAside, whenLeft, false);
   if (read == FileRead::kLeft) {
     gSaidLooseWait = loose;   // the line says what keeps them
     ShowLooseGraves();
@@ -413,7 +416,7 @@ void LoadGraveyard() {
                    "Data/Graveyard.dat is not 56800 bytes long, and Data/Graveyard.dat.lock could not be taken (%s) to "
                    "set it aside; %s\n",
                    held.why.c_str(), whenLeft.c_str());
-      gSaidLooseWait = loose;
+      gSaidLooseWait = gSaidLooseWait || loose;
     } else {
       TellLooseWait("Data/Graveyard.dat.lock could not be taken (" + held.why + "); " + kLooseWaitForLock);
     }
@@ -422,17 +425,12 @@ void LoadGraveyard() {
   }
   const GraveRecord none[kGraveyardSize] = {};
   std::string why;
-  switch (MergeIntoFile({}, none, held.lock, whenSetAside, whenLeft, false, &why)) {
-    case Merge::kWritten: return;
-    case Merge::kFailed:
-      if (!why.empty())
-        TellLooseWait("Data/Graveyard.dat could not be written (" + why +
-                      "); the old file is left as it is, and the graves kept in files of their own wait for the next "
-                      "write.\n");
-      gSaidLooseWait = gSaidLooseWait || loose;
-      break;
-    case Merge::kLockLost: TellLooseWait(std::string(kLockLostLine) + "; " + kLooseWaitForLock); break;
-  }
+  if (MergeIntoFile({}, none, whenSetAside, whenLeft, false, &why) == Merge::kWritten) return;
+  if (!why.empty())
+    TellLooseWait("Data/Graveyard.dat could not be written (" + why +
+                  "); the old file is left as it is, and the graves kept in files of their own wait for the next "
+                  "write.\n");
+  gSaidLooseWait = gSaidLooseWait || loose;
   ShowLooseGraves();
 }
 
@@ -451,58 +449,50 @@ bool SaveGraveyard(GraveyardWrite when) {
   // With no grave of this run, only the loose ones wait: what keeps them is said once a run.
   const bool quiet = n == 0 && gSaidLooseWait;
   const GraveyardLock held;
-  // How the lines say the lock was not had, empty while it is.
-  std::string notHeld;
   if (held.held) {
     std::string why;
-    const Merge merged =
-        MergeIntoFile(gUnsavedGraves, gGraveyard, held.lock,
-                      "the graveyard as this run knows it is written in its place.", whenLeft, quiet, &why);
-    if (merged == Merge::kWritten) {
+    if (MergeIntoFile(gUnsavedGraves, gGraveyard, "the graveyard as this run knows it is written in its place.",
+                      whenLeft, quiet, &why) == Merge::kWritten) {
       gUnsavedGraves.clear();
       return true;
     }
-    if (merged == Merge::kLockLost) notHeld = kLockLostLine;
-    if (merged == Merge::kFailed) {
-      if (n == 0) {
-        // No grave of this run is missing; the loose ones stay for a later merge.
-        if (!why.empty())
-          TellLooseWait("Data/Graveyard.dat could not be written (" + why +
-                        "); the old file is left as it is, and the graves kept in files of their own wait for the next "
-                        "write.\n");
-        gSaidLooseWait = true;
-        return true;
-      }
+    if (n == 0) {
+      // No grave of this run is missing; the loose ones stay for a later merge.
       if (!why.empty())
-        std::fprintf(stderr, "Data/Graveyard.dat could not be written (%s); the old file is left as it is, %s\n",
-                     why.c_str(), without);
-      // At shut-down, the last chance: the graves are kept in a file of their own.
-      if (!shutDown) return false;
-      std::string made, whyNot;
-      if (KeepLoose(&made, &whyNot)) {
-        std::fprintf(
-            stderr,
-            "The %zu %s filed in this run %s kept in %s, to go into Data/Graveyard.dat once it can be written.\n", n,
-            Graves(n), n == 1 ? "is" : "are", made.c_str());
-        return true;
-      }
-      std::fprintf(stderr,
-                   "The %zu %s filed in this run could not be kept in a file of %s own either (%s), and %s lost.\n", n,
-                   Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "is" : "are");
-      return false;
+        TellLooseWait("Data/Graveyard.dat could not be written (" + why +
+                      "); the old file is left as it is, and the graves kept in files of their own wait for the next "
+                      "write.\n");
+      gSaidLooseWait = true;
+      return true;
     }
-  } else {
-    notHeld = "Data/Graveyard.dat.lock could not be taken (" + held.why + ")";
+    if (!why.empty())
+      std::fprintf(stderr, "Data/Graveyard.dat could not be written (%s); the old file is left as it is, %s\n",
+                   why.c_str(), without);
+    // At shut-down, the last chance: the graves are kept in a file of their own.
+    if (!shutDown) return false;
+    std::string made, whyNot;
+    if (KeepLoose(&made, &whyNot)) {
+      std::fprintf(stderr,
+                   "The %zu %s filed in this run %s kept in %s, to go into Data/Graveyard.dat once it can be written.\n",
+                   n, Graves(n), n == 1 ? "is" : "are", made.c_str());
+      return true;
+    }
+    std::fprintf(stderr, "The %zu %s filed in this run could not be kept in a file of %s own either (%s), and %s lost.\n",
+                 n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "is" : "are");
+    return false;
   }
+  // How the lines say the lock was not had.
+  const std::string notHeld = "Data/Graveyard.dat.lock could not be taken (" + held.why + ")";
   if (n == 0) {
     TellLooseWait(notHeld + "; " + kLooseWaitForLock);
     return true;
   }
-  // Another copy holds the lock (stopped, or on a slow disk), or took it over, and would rename
-  // its merge over whatever was written meanwhile: the graves go to a file of their own, no lock
-  // needed.
+  // Another copy holds the lock (stopped, or on a slow disk) and would rename its merge over
+  // whatever was written meanwhile, or no lock is granted and any copy may: the graves go to a
+  // file of their own, no lock needed.
   std::string made, whyNot;
   if (KeepLoose(&made, &whyNot)) {
+    if (held.noLocks) return true;   // said once a run where they go
     std::fprintf(
         stderr,
         "%s; the %zu %s filed in this run %s kept in %s, to go into Data/Graveyard.dat when a copy of the game "
@@ -519,8 +509,9 @@ bool SaveGraveyard(GraveyardWrite when) {
   else
     std::fprintf(
         stderr,
-        "%s, nor the %zu %s filed in this run kept in a file of %s own (%s); %s, to go into Data/Graveyard.dat "
-        "at the next game over or at shut-down.\n",
-        notHeld.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "it waits" : "they wait");
+        "%s, nor the %zu %s filed in this run kept in a file of %s own (%s); %s, to go into %s at the next "
+        "game over or at shut-down.\n",
+        notHeld.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "it waits" : "they wait",
+        held.noLocks ? "a file of its own" : "Data/Graveyard.dat");
   return false;
 }

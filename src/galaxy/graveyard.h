@@ -97,14 +97,15 @@ enum class GraveyardWrite { kGameOver, kShutDown };
 // place of a missing file, or of one of the wrong size (set aside as Data\Graveyard.dat.bad),
 // gGraveyard with the new graves is written; a file that cannot be read is left alone. The read
 // and the write are made under the lock Data\Graveyard.dat.lock, so that two copies filing at
-// once keep both graves. Without it (another copy holding it too long) Data\Graveyard.dat is not
-// written: the graves go to a file of their own, Data\Graveyard-<host>-<pid>-<time>.grave
-// (written whole and renamed into place), which the next copy that holds the lock (at its start,
-// a game over or a shut-down) merges into the file and removes; one that is damaged or not such
-// a file is set aside as <name>.bad, never merged in part. Just before the rename the lock is
-// checked to be still this copy's: one taken over meanwhile renames nothing, and the graves go to
-// a file of their own as when the lock is not had. At shut-down a grave the file could not
-// take under the lock either (a failed read or write) goes to such a file too. Every failure is
-// told on stderr with its reason. True when every grave of this run is on disk, in the file or
-// in a file of its own; false leaves them waiting for the next call (said lost at shut-down).
+// once keep both graves. Without it (another copy holding it too long, or a file system that
+// grants no lock) nothing of the graveyard is written but a new file of this copy's own: the
+// graves go to Data\Graveyard-<host>-<pid>-<time>.grave (written whole and renamed into place),
+// which the next copy that holds the lock (at its start, a game over or a shut-down) merges into
+// the file and removes; one that is damaged or not such a file is set aside as <name>.bad, never
+// merged in part. Without the lock Data\Graveyard.dat, the loose files and the .bad files are
+// never written, renamed, set aside or removed. Where no lock is granted, stderr says so once a
+// run. At shut-down a grave the file could not take under the lock (a failed read or write) goes
+// to such a file too. Every failure is told on stderr with its reason. True when every grave of
+// this run is on disk, in the file or in a file of its own; false leaves them waiting for the
+// next call (said lost at shut-down).
 bool SaveGraveyard(GraveyardWrite when = GraveyardWrite::kGameOver);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "platform/byte_image.h"
+#include "platform/file_lock.h"
+#include "platform/file_lock_seams.h"
 #include "platform/files.h"
 #include "platform/null_backend.h"
 #include "support/test_support.h"
@@ -291,9 +294,8 @@ struct RaceCount {
 
 // Two copies of the game in one folder file a grave each at the same moment, trials times: each
 // read the file at its start, and each adds its grave to the file as it then is. otherUser: the
-// copies run as another user than the one who made the folder's files (root's test only);
-// calls: each copy's lock call, when given.
-RaceCount TwoCopiesFilingAtOnce(uint32_t trials, bool otherUser, const FileLockCall* calls = nullptr) {
+// copies run as another user than the one who made the folder's files (root's test only).
+RaceCount TwoCopiesFilingAtOnce(uint32_t trials, bool otherUser) {
   RaceCount count;
   for (uint32_t trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE(trial);
@@ -312,7 +314,6 @@ RaceCount TwoCopiesFilingAtOnce(uint32_t trials, bool otherUser, const FileLockC
       if (copies[k] == 0) {
         ::close(go[1]);
         if (otherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        if (calls) SetFileLockCallForTests(calls[k]);
         LoadGraveyard();
         AwaitGo(go[0]);
         FileNewGrave(Grave(500 + k, 10 + k));
@@ -409,129 +410,10 @@ constexpr uint32_t kShortWaitMs = 250;
 // The graves kept in files of their own in Data.
 std::vector<std::string> LooseGraveFiles() { return FindGameFiles("Data\\Graveyard-*.grave"); }
 
-// Lock calls of file systems that grant no flock: a network mount without its lock service
-// refuses it on files (a folder still locks, on this host alone), others on everything, or on
-// descriptors open for reading only.
-int FilesRefuseLocks(int fd, int operation) {
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return ::flock(fd, operation);
-  errno = ENOLCK;
-  return -1;
-}
+// A file system that grants no lock (a network mount without its lock service).
 int NothingLocks(int, int) {
   errno = EOPNOTSUPP;
   return -1;
-}
-int NoLockCall(int, int) {
-  errno = ENOSYS;
-  return -1;
-}
-int LocksInvalid(int, int) {
-  errno = EINVAL;
-  return -1;
-}
-int ReadOnlyRefused(int fd, int operation) {
-  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
-    errno = EBADF;
-    return -1;
-  }
-  return ::flock(fd, operation);
-}
-
-struct LocklessForm {
-  const char* name;
-  FileLockCall call;
-};
-const LocklessForm kLocklessForms[] = {
-    {"files refuse (ENOLCK), folders lock", &FilesRefuseLocks},
-    {"nothing locks (EOPNOTSUPP)", &NothingLocks},
-    {"no lock call (ENOSYS)", &NoLockCall},
-    {"locks invalid there (EINVAL)", &LocksInvalid},
-    {"read-only descriptors refused (EBADF)", &ReadOnlyRefused},
-};
-
-// One copy alone files a grave, trials times, each in the file afterwards or lost.
-uint32_t OneCopyAloneLoses(uint32_t trials) {
-  uint32_t lost = 0;
-  for (uint32_t t = 0; t < trials; ++t) {
-    FileNewGrave(Grave(500 + t, 10 + t));
-    const bool kept = SaveGraveyard(t % 2 ? GraveyardWrite::kShutDown : GraveyardWrite::kGameOver);
-    std::vector<uint32_t> ids;
-    for (const GraveRecord& g : GravesOnDisk()) ids.push_back(g.gameId);
-    lost += !kept || std::find(ids.begin(), ids.end(), 10 + t) == ids.end();
-  }
-  return lost;
-}
-
-// Where flock is refused for want of lock support, the copies keep apart by Data's
-// Graveyard.dat.lock.held, made with O_EXCL and removed after the rename: no grave is lost, one
-// copy alone or two at once. The forms run side by side, each in a folder of its own.
-TEST_F(GraveyardFile, WhereNoFlockIsGrantedAHeldFileKeepsCopiesApart) {
-  constexpr uint32_t kAlone = 20, kRace = 30;
-  std::vector<pid_t> forms;
-  for (uint32_t f = 0; f < std::size(kLocklessForms); ++f) {
-    const std::string folder = dir.path() + "/form" + std::to_string(f);
-    dir.Write("form" + std::to_string(f) + "/Data/.keep", "");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid != 0) {
-      forms.push_back(pid);
-      continue;
-    }
-    // The child reports by its exit code (its gtest failures are its own): bits 0-1 lost alone,
-    // bits 2-3 lost in the race, bit 4 a copy said kept what the file lacks, bit 5 a held file
-    // left behind, bit 6 the failing lock said.
-    int code = 64;
-    if (::chdir(folder.c_str()) == 0) {
-      code = 0;
-      SetFileLockCallForTests(kLocklessForms[f].call);
-      testing::internal::CaptureStderr();
-      LoadGraveyard();
-      const uint32_t alone = OneCopyAloneLoses(kAlone);
-      const RaceCount race = TwoCopiesFilingAtOnce(kRace, false);
-      const std::string said = testing::internal::GetCapturedStderr();
-      code |= static_cast<int>(std::min<uint32_t>(alone, 3) | (std::min<uint32_t>(race.lost, 3) << 2)) |
-              (race.falselyKept ? 16 : 0);
-      code |= GameFileExists("Data\\Graveyard.dat.lock.held") ? 32 : 0;
-      code |= said.empty() ? 0 : 64;
-      if (!said.empty()) std::fprintf(stderr, "%s", said.c_str());
-    }
-    ::_exit(code);
-  }
-  for (uint32_t f = 0; f < forms.size(); ++f) {
-    SCOPED_TRACE(kLocklessForms[f].name);
-    int status = 0;
-    ASSERT_EQ(::waitpid(forms[f], &status, 0), forms[f]);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int code = WEXITSTATUS(status);
-    EXPECT_EQ(code & 3, 0) << "graves of " << kAlone << " lost by one copy alone";
-    EXPECT_EQ((code >> 2) & 3, 0) << "trials of " << kRace << " that lost a grave";
-    EXPECT_EQ(code & 16, 0) << "a copy said its grave kept when the file lacks it";
-    EXPECT_EQ(code & 32, 0) << "the held file was left behind";
-    EXPECT_EQ(code & 64, 0) << "something was said on stderr";
-  }
-}
-
-// Where no held file can be made (a Data folder the copy cannot write, its graveyard a link to a
-// folder it can) and no flock is granted, a copy writes as one alone would, and says once that
-// copies are not kept apart there.
-TEST_F(GraveyardFile, WhereNoHeldFileCanBeMadeNorFlockHadACopyWritesAsOneAloneAndSaysSoOnce) {
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  dir.Write("Elsewhere/.keep", "");
-  ASSERT_EQ(::chmod("Elsewhere", 0777), 0);
-  ASSERT_EQ(::symlink("../Elsewhere/Graveyard.dat", "Data/Graveyard.dat"), 0);
-  // A process of its own: the line is said once a run.
-  const CopyRun run = RunCopyKeepingStderr([] {
-    SetFileLockCallForTests(&NothingLocks);
-    LoadGraveyard();
-    return OneCopyAloneLoses(20) == 0 ? 0 : 1;
-  });
-  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "graves of 20 lost by one copy alone";
-  EXPECT_EQ(run.said,
-            "Data/Graveyard.dat.lock could not be locked (Operation not supported), nor Data/Graveyard.dat.lock.held "
-            "made (Permission denied); copies of the game sharing this folder are not kept apart there, and each "
-            "writes as if it were alone.\n");
-  EXPECT_EQ(GravesOnDisk().size(), 20u);
 }
 
 // Removes what a trial left in Data but the placeholder, and writes the graveyard it starts from.
@@ -554,331 +436,180 @@ std::vector<uint32_t> IdsOnDisk() {
 
 bool Holds(const std::vector<uint32_t>& ids, uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-// A copy of the game that starts, files one grave and shuts down; exit 0 when it says the grave
-// is kept. call: its lock call (null: flock).
-pid_t CopyFilingAGrave(FileLockCall call, uint32_t waitMs, uint32_t score, uint32_t id) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  ::alarm(60);   // a copy that waits on without end is ended, and counted so
-  std::freopen("/dev/null", "w", stderr);
+// The game ids the title's graveyard shows, up to the first empty slot.
+std::vector<uint32_t> IdsShown() {
+  std::vector<uint32_t> ids;
+  for (const GraveRecord& g : gGraveyard) {
+    if (g.cause == kCauseNone) break;
+    ids.push_back(g.gameId);
+  }
+  return ids;
+}
+
+// A start of a copy of the game with the given lock call, in this process: what it says is
+// dropped.
+void StartWith(FileLockCall call) {
   SetFileLockCallForTests(call);
-  SetGameFileLockWaitForTests(waitMs);
+  testing::internal::CaptureStderr();
   LoadGraveyard();
-  FileNewGrave(Grave(score, id));
-  ::_exit(SaveGraveyard(GraveyardWrite::kShutDown) ? 0 : 1);
+  testing::internal::GetCapturedStderr();
+  SetFileLockCallForTests(nullptr);
 }
 
-// The next start of a copy of the game, which merges the graves kept in files of their own.
-void NextStart(FileLockCall call) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::freopen("/dev/null", "w", stderr);
-    SetFileLockCallForTests(call);
-    LoadGraveyard();
-    ::_exit(0);
-  }
-  if (pid > 0) ::waitpid(pid, nullptr, 0);
-}
-
-// Runs each form in a process of its own, side by side, in a folder of its own; their exit codes
-// (-1: one that did not exit).
-std::vector<int> FormsSideBySide(const ScratchFolder& dir, uint32_t forms, int (*run)(uint32_t form)) {
-  std::vector<pid_t> pids;
-  for (uint32_t f = 0; f < forms; ++f) {
-    const std::string folder = "form" + std::to_string(f);
-    dir.Write(folder + "/Data/.keep", "");
+// Copies of the game in the trial's folder, waiting at the go: each starts with its lock call,
+// then at the go files its graves, one game over each, and shuts down; exit 0 when every save
+// said its graves kept. Returns their pids; the go is given by closing *go.
+std::vector<pid_t> CopiesFilingAtTheGo(const std::vector<FileLockCall>& calls, uint32_t gravesEach, int* go) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  std::vector<pid_t> copies;
+  for (uint32_t k = 0; k < calls.size(); ++k) {
     const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(::chdir(folder.c_str()) == 0 ? run(f) : 255);
-    pids.push_back(pid);
-  }
-  std::vector<int> codes;
-  for (const pid_t pid : pids) {
-    int status = 0;
-    codes.push_back(pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  }
-  return codes;
-}
-
-// Trials per race, and the bits of a form's exit code: the trials that lost a grave (up to 31),
-// 32 a copy said kept a grave the file lacks, 64 the other copy wrote the file while the holder
-// was stopped (or, where it should have, did not), 128 a trial could not be set up.
-constexpr uint32_t kRaceTrials = 20;
-int RaceCode(uint32_t lost, bool falselyKept, bool wroteWrongly, bool unset) {
-  return static_cast<int>(std::min<uint32_t>(lost, 31)) | (falselyKept ? 32 : 0) | (wroteWrongly ? 64 : 0) |
-         (unset ? 128 : 0);
-}
-
-void ExpectNoRaceLost(const std::vector<int>& codes, const char* const* names) {
-  for (size_t f = 0; f < codes.size(); ++f) {
-    SCOPED_TRACE(names[f]);
-    ASSERT_GE(codes[f], 0) << "the form did not run to its end";
-    EXPECT_EQ(codes[f] & 31, 0) << "trials of " << kRaceTrials << " that lost a grave";
-    EXPECT_EQ(codes[f] & 32, 0) << "a copy said its grave kept when the file lacks it";
-    EXPECT_EQ(codes[f] & 64, 0) << "the other copy wrote the file while the holder was stopped (or did not take over)";
-    EXPECT_EQ(codes[f] & 128, 0) << "a trial could not be set up";
-  }
-}
-
-// Holders that run, stopped in the middle of their merge (after the read, before the rename),
-// while the file system grants no flock: on this host past the bound, or with its clock behind;
-// naming another host with its clock behind; and naming another host, stopped past the bound,
-// which alone is taken over. The other copy files a grave meanwhile and shuts down; the holder
-// goes on. No grave is lost: the holder's rename replaces nothing written meanwhile, for the
-// other copy kept its grave in a file of its own; or, taken over, the holder finds so before its
-// rename and keeps its own grave so. The next start merges them.
-struct StoppedHolderForm {
-  const char* name;
-  const char* host;   // null: this host
-  uint32_t timeBehindS, mtimeBehindS;
-  bool takenOver;
-};
-const StoppedHolderForm kStoppedHolders[] = {
-    {"this host, stopped past the bound", nullptr, 1000, 1000, false},
-    {"this host, its clock behind", nullptr, 1000, 0, false},
-    {"another host, its clock behind", "elsewhere", 1000, 0, false},
-    {"another host, stopped past the bound", "elsewhere", 0, 1000, true},
-};
-
-int StoppedHolderTrials(uint32_t form) {
-  const StoppedHolderForm& f = kStoppedHolders[form];
-  const std::vector<uint8_t> start = FileOf({Grave(900, 1)});
-  uint32_t lost = 0;
-  bool falselyKept = false, wroteWrongly = false, unset = false;
-  for (uint32_t t = 0; t < kRaceTrials; ++t) {
-    NewTrialFolder(start);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
+    if (pid == 0) {
+      ::close(pipeFds[1]);
+      ::alarm(60);   // a copy that waits on without end is ended, and counted so
       std::freopen("/dev/null", "w", stderr);
-      SetFileLockCallForTests(&NothingLocks);
-      SetHeldFileMakerForTests(f.host, f.timeBehindS, f.mtimeBehindS);
+      SetFileLockCallForTests(calls[k]);
       LoadGraveyard();
-      FileNewGrave(Grave(500, 10));
-      SetNullBackendFlushDelay("Data\\Graveyard.dat", 200);
-      ::_exit(SaveGraveyard(GraveyardWrite::kShutDown) ? 0 : 1);
+      AwaitGo(pipeFds[0]);
+      bool kept = true;
+      for (uint32_t i = 0; i < gravesEach; ++i) {
+        FileNewGrave(Grave(1000 + 10 * (k + 1) + i, 10 * (k + 1) + i));
+        kept = SaveGraveyard(GraveyardWrite::kGameOver) && kept;
+      }
+      kept = SaveGraveyard(GraveyardWrite::kShutDown) && kept;
+      ::_exit(kept ? 0 : 1);
     }
-    // Stopped once it has read the file and writes its merge.
-    const std::string temp = "Data/Graveyard.dat.tmp-" + std::to_string(holder);
-    bool writing = false;
-    for (uint32_t tries = 0; tries < 20000 && !writing; ++tries) {
-      writing = ::access(temp.c_str(), F_OK) == 0;
-      if (!writing) ::usleep(500);
-    }
-    int status = 0;
-    if (!writing || ::kill(holder, SIGSTOP) != 0 || ::waitpid(holder, &status, WUNTRACED) != holder) {
-      unset = true;
-      ::kill(holder, SIGKILL);
-      ::waitpid(holder, nullptr, 0);
-      continue;
-    }
-    const pid_t copy = CopyFilingAGrave(&NothingLocks, kShortWaitMs, 501, 11);
-    int copyStatus = 0;
-    ::waitpid(copy, &copyStatus, 0);
-    const bool copyKept = WIFEXITED(copyStatus) && WEXITSTATUS(copyStatus) == 0;
-    std::vector<uint8_t> now;
-    const bool untouched =
-        ReadWholeFile("Data\\Graveyard.dat", now, kGraveyardFileBytes) == FileStatus::Ok && now == start;
-    wroteWrongly = wroteWrongly || untouched == f.takenOver;
-    ::kill(holder, SIGCONT);
-    ::waitpid(holder, &status, 0);
-    const bool holderKept = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    NextStart(&NothingLocks);
-    const std::vector<uint32_t> ids = IdsOnDisk();
-    lost += ids != std::vector<uint32_t>{1, 11, 10};
-    falselyKept =
-        falselyKept || (holderKept && !Holds(ids, 10)) || (copyKept && !Holds(ids, 11)) || !holderKept || !copyKept;
+    copies.push_back(pid);
   }
-  return RaceCode(lost, falselyKept, wroteWrongly, unset);
+  ::close(pipeFds[0]);
+  *go = pipeFds[1];
+  return copies;
 }
 
-TEST_F(GraveyardFile, AHolderThatRunsIsNotTakenOverAndOneTakenOverRenamesNothing) {
-  const std::vector<int> codes = FormsSideBySide(dir, std::size(kStoppedHolders), &StoppedHolderTrials);
-  const char* names[std::size(kStoppedHolders)];
-  for (size_t f = 0; f < std::size(kStoppedHolders); ++f) names[f] = kStoppedHolders[f].name;
-  ExpectNoRaceLost(codes, names);
+// Waits for the copies; how many said their graves kept.
+uint32_t CopiesSayingKept(const std::vector<pid_t>& copies) {
+  uint32_t kept = 0;
+  for (const pid_t pid : copies) kept += pid > 0 && SaysKept(pid);
+  return kept;
 }
 
-// Two copies that find one stale held file (its holder gone from this host; of another host, past
-// the bound) and, held back until both have judged it, take it over at once: one holds it, the
-// other waits for it, and both graves are kept.
-int gJudged[2] = {-1, -1}, gTakeOver[2] = {-1, -1};
+constexpr uint32_t kRaceTrials = 20;
 
-void BothJudgedFirst(const char*) {
-  static bool met = false;
-  if (met) return;
-  met = true;
-  // The parent's ends, which this copy has too: the go is the parent's closing of its own.
-  ::close(gJudged[0]);
-  ::close(gTakeOver[1]);
-  char x = 'j';
-  (void)!::write(gJudged[1], &x, 1);
-  while (::read(gTakeOver[0], &x, 1) < 0 && errno == EINTR) {
-  }
-}
-
-int TwoTakersTrials(uint32_t form) {
-  uint32_t lost = 0;
-  bool falselyKept = false, unset = false;
-  char host[256] = {};
-  ::gethostname(host, sizeof host - 1);
+// Where no lock is granted, three copies file five graves each at one instant: none writes
+// Graveyard.dat (nor anything but new grave files of its own), every grave is in one, a start
+// of any of them shows them all, and a copy granted the lock then merges them all once, removes
+// the files, and files no grave twice.
+TEST_F(GraveyardFile, WhereNoLockIsGrantedEveryCopyKeepsItsGravesInFilesOfItsOwn) {
+  constexpr uint32_t kCopies = 3, kGravesEach = 5;
+  const std::vector<uint8_t> start = FileOf({Grave(5000, 1), Grave(10, 2)});
+  std::vector<uint32_t> want = {1};
+  for (uint32_t k = kCopies; k > 0; --k)
+    for (uint32_t i = kGravesEach; i > 0; --i) want.push_back(10 * k + i - 1);
+  want.push_back(2);
+  uint32_t lostShown = 0, lostMerged = 0, notKept = 0, written = 0, strays = 0, twice = 0, left = 0, remerged = 0;
   for (uint32_t t = 0; t < kRaceTrials; ++t) {
-    NewTrialFolder(FileOf({Grave(900, 1)}));
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
-    const long long now = static_cast<long long>(::time(nullptr));
-    const std::string text = form == 0
-                                 ? std::string(host) + " " + std::to_string(gone) + " " + std::to_string(now) + "\n"
-                                 : "elsewhere 1 " + std::to_string(now) + "\n";
-    std::FILE* held = std::fopen("Data/Graveyard.dat.lock.held", "w");
-    if (held) {
-      std::fputs(text.c_str(), held);
-      std::fclose(held);
-    }
-    if (form == 1) {
-      const time_t old = static_cast<time_t>(now - kGameFileHeldStaleS - 5);
-      const timespec times[2] = {{old, 0}, {old, 0}};
-      ::utimensat(AT_FDCWD, "Data/Graveyard.dat.lock.held", times, 0);
-    }
-    if (::pipe(gJudged) != 0 || ::pipe(gTakeOver) != 0) return RaceCode(lost, falselyKept, false, true);
-    SetHeldFileTakeOverHookForTests(&BothJudgedFirst);
-    pid_t copies[2];
-    for (uint32_t k = 0; k < 2; ++k) copies[k] = CopyFilingAGrave(&NothingLocks, 2000, 500 + k, 10 + k);
-    SetHeldFileTakeOverHookForTests(nullptr);
-    ::close(gJudged[1]);
-    ::close(gTakeOver[0]);
-    // Both have judged it stale, neither has taken it over yet: now both go on.
-    char x[2];
-    size_t got = 0;
-    for (ssize_t n; got < 2 && (n = ::read(gJudged[0], x + got, 2 - got)) > 0;) got += static_cast<size_t>(n);
-    unset = unset || got != 2;
-    ::close(gTakeOver[1]);
-    ::close(gJudged[0]);
-    bool kept[2];
-    for (uint32_t k = 0; k < 2; ++k) {
-      int status = 0;
-      ::waitpid(copies[k], &status, 0);
-      kept[k] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    NextStart(&NothingLocks);
-    const std::vector<uint32_t> ids = IdsOnDisk();
-    lost += ids != std::vector<uint32_t>{1, 11, 10};
-    for (uint32_t k = 0; k < 2; ++k) falselyKept = falselyKept || !kept[k] || !Holds(ids, 10 + k);
-  }
-  return RaceCode(lost, falselyKept, false, unset);
-}
-
-TEST_F(GraveyardFile, TwoCopiesTakingOverOneStaleHeldFileAtOnceBothKeepTheirGraves) {
-  const char* const names[] = {"its holder gone from this host", "another host's, past the bound"};
-  ExpectNoRaceLost(FormsSideBySide(dir, 2, &TwoTakersTrials), names);
-}
-
-// A copy granted flock beside one refused it (a network server's own copy beside a client
-// without the lock service): the held file keeps them apart too.
-TEST_F(GraveyardFile, ACopyThatLocksBesideOneThatCannotBothKeepTheirGraves) {
-  const FileLockCall calls[2] = {nullptr, &NothingLocks};
-  const RaceCount c = TwoCopiesFilingAtOnce(kRaceTrials, false, calls);
-  EXPECT_EQ(c.lost, 0u) << "trials of " << kRaceTrials << " that lost a grave";
-  EXPECT_EQ(c.falselyKept, 0u);
-}
-
-// Something that is not a file in the place of the held file (never followed, opened or removed)
-// holds it: two copies filing at once wait, keep their graves in files of their own and write
-// nothing to the graveyard; once it is gone the next start merges them.
-struct NotAFileForm {
-  const char* name;
-  FileLockCall call;
-  void (*make)();
-};
-const NotAFileForm kNotAFiles[] = {
-    {"a folder, no flock granted", &NothingLocks, [] { ::mkdir("Data/Graveyard.dat.lock.held", 0755); }},
-    {"a FIFO, no flock granted", &NothingLocks, [] { ::mkfifo("Data/Graveyard.dat.lock.held", 0644); }},
-    {"a link, no flock granted", &NothingLocks, [] { ::symlink("../Outside.dat", "Data/Graveyard.dat.lock.held"); }},
-    {"a folder, flock granted", nullptr, [] { ::mkdir("Data/Graveyard.dat.lock.held", 0755); }},
-};
-
-int NotAFileTrials(uint32_t form) {
-  const std::vector<uint8_t> start = FileOf({Grave(900, 1), Grave(100, 2)});
-  uint32_t lost = 0;
-  bool falselyKept = false, wrote = false;
-  for (uint32_t t = 0; t < kRaceTrials; ++t) {
+    SCOPED_TRACE(t);
     NewTrialFolder(start);
-    kNotAFiles[form].make();
-    pid_t copies[2];
-    for (uint32_t k = 0; k < 2; ++k) copies[k] = CopyFilingAGrave(kNotAFiles[form].call, kShortWaitMs, 500 + k, 10 + k);
-    bool kept[2];
-    for (uint32_t k = 0; k < 2; ++k) {
-      int status = 0;
-      ::waitpid(copies[k], &status, 0);
-      kept[k] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    int go = -1;
+    const std::vector<pid_t> copies =
+        CopiesFilingAtTheGo(std::vector<FileLockCall>(kCopies, &NothingLocks), kGravesEach, &go);
+    ASSERT_EQ(copies.size(), kCopies);
+    ::close(go);
+    notKept += kCopies - CopiesSayingKept(copies);
     std::vector<uint8_t> now;
-    wrote = wrote || ReadWholeFile("Data\\Graveyard.dat", now, kGraveyardFileBytes) != FileStatus::Ok || now != start;
-    std::error_code ec;
-    std::filesystem::remove("Data/Graveyard.dat.lock.held", ec);
-    NextStart(kNotAFiles[form].call);
-    const std::vector<uint32_t> ids = IdsOnDisk();
-    lost += ids != std::vector<uint32_t>{1, 11, 10, 2};
-    for (uint32_t k = 0; k < 2; ++k) falselyKept = falselyKept || !kept[k] || !Holds(ids, 10 + k);
+    written += ReadWholeFile("Data\\Graveyard.dat", now, kGraveyardFileBytes) != FileStatus::Ok || now != start;
+    for (const std::string& name : FindGameFiles("Data\\*"))
+      strays += name != ".keep" && name != "Graveyard.dat" && name != "Graveyard.dat.lock" &&
+                !WildcardMatch("Graveyard-*.grave", name.c_str());
+    StartWith(&NothingLocks);
+    for (const uint32_t id : want) lostShown += !Holds(IdsShown(), id);
+    StartWith(nullptr);
+    const std::vector<uint32_t> merged = IdsOnDisk();
+    for (const uint32_t id : want) lostMerged += !Holds(merged, id);
+    twice += merged.size() - std::min(merged.size(), want.size());
+    left += static_cast<uint32_t>(LooseGraveFiles().size());
+    std::vector<uint8_t> before, after;
+    ReadWholeFile("Data\\Graveyard.dat", before, kGraveyardFileBytes);
+    StartWith(nullptr);
+    ReadWholeFile("Data\\Graveyard.dat", after, kGraveyardFileBytes);
+    remerged += before != after;
   }
-  return RaceCode(lost, falselyKept, wrote, false);
+  const uint32_t graves = kRaceTrials * kCopies * kGravesEach;
+  EXPECT_EQ(lostShown, 0u) << "graves of " << graves << " not shown by a start without the lock";
+  EXPECT_EQ(lostMerged, 0u) << "graves of " << graves << " not in Graveyard.dat after a start with the lock";
+  EXPECT_EQ(notKept, 0u) << "copies that said a grave was not kept";
+  EXPECT_EQ(written, 0u) << "trials whose Graveyard.dat a copy without the lock changed";
+  EXPECT_EQ(strays, 0u) << "files but graves of their own that copies without the lock left";
+  EXPECT_EQ(twice, 0u) << "graves filed twice";
+  EXPECT_EQ(left, 0u) << "grave files left after the merge";
+  EXPECT_EQ(remerged, 0u) << "trials whose next start changed the merged file";
 }
 
-TEST_F(GraveyardFile, SomethingThatIsNotAFileInPlaceOfTheHeldFileHoldsIt) {
-  dir.Write("Outside.dat", "not a lock");
-  const char* names[std::size(kNotAFiles)];
-  for (size_t f = 0; f < std::size(kNotAFiles); ++f) {
-    names[f] = kNotAFiles[f].name;
-    dir.Write("form" + std::to_string(f) + "/Outside.dat", "not a lock");
+// A copy granted the lock beside one refused it (a network server's own copy beside a client
+// without the lock service), filing at one instant: the one merges into Graveyard.dat, the
+// other keeps its grave in a file of its own, and neither grave is lost.
+TEST_F(GraveyardFile, ACopyGrantedTheLockBesideOneRefusedItLosesNoGrave) {
+  const std::vector<uint8_t> start = FileOf({Grave(5000, 1), Grave(10, 2)});
+  uint32_t lost = 0, notKept = 0, lockedNotInFile = 0;
+  for (uint32_t t = 0; t < kRaceTrials; ++t) {
+    SCOPED_TRACE(t);
+    NewTrialFolder(start);
+    int go = -1;
+    const std::vector<pid_t> copies = CopiesFilingAtTheGo({nullptr, &NothingLocks}, 1, &go);
+    ASSERT_EQ(copies.size(), 2u);
+    ::close(go);
+    notKept += 2 - CopiesSayingKept(copies);
+    lockedNotInFile += !Holds(IdsOnDisk(), 10);
+    StartWith(&NothingLocks);
+    const std::vector<uint32_t> shown = IdsShown();
+    StartWith(nullptr);
+    const std::vector<uint32_t> merged = IdsOnDisk();
+    const bool whole = shown == std::vector<uint32_t>{1, 20, 10, 2} && merged == shown;
+    lost += !whole;
+    EXPECT_TRUE(whole) << testing::PrintToString(shown) << " " << testing::PrintToString(merged);
   }
-  ExpectNoRaceLost(FormsSideBySide(dir, std::size(kNotAFiles), &NotAFileTrials), names);
-  for (size_t f = 0; f < std::size(kNotAFiles); ++f)
-    EXPECT_EQ(dir.Read("form" + std::to_string(f) + "/Outside.dat"), "not a lock");
+  EXPECT_EQ(lost, 0u) << "trials of " << kRaceTrials << " that lost a grave";
+  EXPECT_EQ(notKept, 0u) << "copies that said a grave was not kept";
+  EXPECT_EQ(lockedNotInFile, 0u) << "trials whose locked copy's grave was not in Graveyard.dat";
 }
 
-// A stale held file (its holder gone) in a Data folder the copy cannot write, where no flock is
-// granted: it cannot be taken over, and holds it. Start-up with graves waiting, a game over and
-// shut-down each end within the wait; the waiting graves are shown, and this run's grave, which
-// no file can take, is said lost at shut-down.
-TEST_F(GraveyardFile, AStaleHeldFileInAFolderThatCannotBeWrittenHangsNoCopy) {
+// No lock granted and a Data folder that cannot be written: no file of its own can take the
+// grave, so it waits at the game over and is said lost at shut-down, never said kept, and no
+// lock is waited for.
+TEST_F(GraveyardFile, WhereNoLockIsGrantedAGraveNoFileCanTakeIsSaidLostWithNoWait) {
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  dir.Write("Data/Graveyard.dat", FileOf({Grave(700, 1)}));
-  dir.Write("Data/Graveyard-waiting.grave", LooseFileOf({Grave(800, 2)}));
-  const pid_t gone = ::fork();
-  ASSERT_GE(gone, 0);
-  if (gone == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  char host[256] = {};
-  ::gethostname(host, sizeof host - 1);
-  const std::string stale =
-      std::string(host) + " " + std::to_string(gone) + " " + std::to_string(::time(nullptr)) + "\n";
-  dir.Write("Data/Graveyard.dat.lock.held", stale);
+  const std::vector<uint8_t> old = FileOf({Grave(700, 1)});
+  dir.Write("Data/Graveyard.dat", old);
+  dir.Write("Data/Graveyard-waiting.grave", LooseFileOf({Grave(750, 3)}));
   const CopyRun run = RunCopyKeepingStderr([] {
-    ::alarm(30);
     SetFileLockCallForTests(&NothingLocks);
-    SetGameFileLockWaitForTests(kShortWaitMs);
+    SetGameFileLockWaitForTests(30000);   // a refusal waited out would take this long
+    const auto start = std::chrono::steady_clock::now();
     LoadGraveyard();
-    const bool shown = Ids(3) == std::vector<uint32_t>{2, 1, 0};
-    FileNewGrave(Grave(900, 3));
+    const bool shown = IdsShown() == std::vector<uint32_t>{3, 1};
+    FileNewGrave(Grave(800, 2));
     const bool atGameOver = SaveGraveyard(GraveyardWrite::kGameOver);
     const bool atShutDown = SaveGraveyard(GraveyardWrite::kShutDown);
-    return (shown ? 0 : 1) | (atGameOver ? 2 : 0) | (atShutDown ? 4 : 0);
+    const bool waited = std::chrono::steady_clock::now() - start > std::chrono::seconds(15);
+    return (shown ? 0 : 1) | (atGameOver ? 2 : 0) | (atShutDown ? 4 : 0) | (waited ? 8 : 0);
   });
-  const std::string& text = run.said;
-  const int status = run.status;
-  ASSERT_TRUE(WIFEXITED(status)) << "the copy waited on until its watchdog ended it";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the waiting grave not shown, 2 or 4: this run's grave said kept";
-  const std::string lock =
-      "Data/Graveyard.dat.lock could not be taken (Data/Graveyard.dat.lock.held, left by a copy of the game that is "
-      "gone, could not be taken over: Permission denied)";
-  const std::string loose = "kept in a file of its own (its temporary file could not be created: Permission denied); ";
-  EXPECT_EQ(text, lock +
-                      "; the graves kept in files of their own in Data wait for a copy of the game that holds it.\n" +
-                      lock + ", nor the 1 grave filed in this run " + loose +
-                      "it waits, to go into Data/Graveyard.dat at the next game over or at shut-down.\n" + lock +
-                      ", nor the 1 grave filed in this run " + loose +
-                      "it could not be written to Data/Graveyard.dat and is lost.\n");
-  EXPECT_EQ(dir.Read("Data/Graveyard.dat.lock.held"), stale);
-  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(700, 1)})));
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0)
+      << "1: the waiting grave not shown, 2 or 4: this run's grave said kept, 8: the refusal waited out";
+  const std::string lock = "Data/Graveyard.dat.lock could not be taken (this file system grants no lock: Operation not "
+                           "supported)";
+  const std::string nor = lock +
+                          ", nor the 1 grave filed in this run kept in a file of its own (its temporary file could not "
+                          "be created: Permission denied); ";
+  EXPECT_EQ(run.said, lock +
+                          "; where no lock is granted, graves are kept in files of their own in Data, shown with the "
+                          "rest, and merged into Data/Graveyard.dat by the next copy of the game that is granted the "
+                          "lock.\n" +
+                          nor + "it waits, to go into a file of its own at the next game over or at shut-down.\n" + nor +
+                          "it could not be written to Data/Graveyard.dat and is lost.\n");
+  EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(old));
+  EXPECT_EQ(dir.Read("Data/Graveyard-waiting.grave"), LooseFileOf({Grave(750, 3)}));
 }
 
 // While graves wait in files of their own (another copy holds the lock; the Data folder cannot be
@@ -1332,7 +1063,7 @@ TEST_F(GraveyardFile, AFailedWriteIsToldAndTheGraveWaitsForTheNextSave) {
 
   // A temporary file the folder will not take (a folder of its name in the way).
   ClearNullBackendFileFaults();
-  const std::string temp = "Data/Graveyard.dat.tmp-" + std::to_string(::getpid());
+  const std::string temp = "Data/Graveyard.dat.tmp-" + HostNameInFileNames() + "-" + std::to_string(::getpid());
   ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(SaveGraveyard());

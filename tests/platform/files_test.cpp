@@ -10,11 +10,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/file_lock.h"
+#include "platform/file_lock_seams.h"
 #include "platform/locale.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"
@@ -208,33 +211,73 @@ TEST(Files, ReplacingKeepsThePermissionsAndWritesThroughLinks) {
   EXPECT_EQ(FindGameFiles("Elsewhere\\*").size(), 1u);   // no temporary file left beside the target
 }
 
-TEST(Files, StaleTempFilesOfDeadProcessesAreRemovedAndNothingElse) {
+// A start removes a temporary file only when no copy can still be writing it: one of this host
+// whose process has ended, older than any write in progress. Another host's (whose process
+// numbers mean nothing here), one of a process that runs, a young one (perhaps of a copy of this
+// host in a process namespace of its own) and one that does not say its host all stay.
+TEST(Files, AStartRemovesOnlyTheTemporaryFilesNoCopyCanStillBeWriting) {
   ScratchFolder dir;
   // A process number that is surely free: a child that has ended and been waited for.
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
   ASSERT_GT(child, 0);
   ::waitpid(child, nullptr, 0);
-  const std::string dead = std::to_string(child);
-  const std::string alive = std::to_string(::getppid());
-  dir.Write("Data/Graveyard.dat", "keep");
-  dir.Write("Data/Graveyard.dat.tmp-" + dead, "stale");
-  dir.Write("Data/Text0.xtx.tmp-" + dead, "stale");
-  dir.Write("Data/Graveyard.dat.tmp-" + alive, "another copy of the game is writing");
-  for (const char* other : {"Data/notes.tmp-", "Data/notes.tmp-12a", "Data/.tmp-5", "Data/save.tmp", "Data/x.tmp-1.bak"})
-    dir.Write(other, "keep");
-  ::mkdir(("Data/folder.tmp-" + dead).c_str(), 0755);
-  EXPECT_EQ(RemoveStaleTempFiles("Data"), 2);
-  EXPECT_FALSE(dir.Exists("Data/Graveyard.dat.tmp-" + dead));
-  EXPECT_FALSE(dir.Exists("Data/Text0.xtx.tmp-" + dead));
-  EXPECT_TRUE(dir.Exists("Data/Graveyard.dat.tmp-" + alive));
-  for (const char* other : {"Data/Graveyard.dat", "Data/notes.tmp-", "Data/notes.tmp-12a", "Data/.tmp-5", "Data/save.tmp",
-                            "Data/x.tmp-1.bak"})
-    EXPECT_TRUE(dir.Exists(other)) << other;
-  EXPECT_TRUE(dir.Exists("Data/folder.tmp-" + dead));
-  dir.Write("Config.cfg.tmp-" + dead, "stale");
+  const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+  const std::string mine = std::to_string(::getpid()), host = HostNameInFileNames();
+  struct Case {
+    std::string name;
+    bool old;    // older than any write in progress
+    bool goes;
+  };
+  const Case cases[] = {
+      {"Graveyard.dat.tmp-" + host + "-" + dead, true, true},
+      {"Text0.xtx.tmp-" + host + "-" + dead, true, true},
+      {"Graveyard.dat.tmp-" + host + "-" + mine, true, true},   // an earlier process of this number
+      {"Graveyard.dat.tmp-" + host + "-" + dead, false, false},
+      {"Graveyard.dat.tmp-" + host + "-" + mine, false, false},
+      {"Graveyard.dat.tmp-" + host + "-" + alive, true, false},
+      {"Graveyard.dat.tmp-elsewhere-" + dead, true, false},
+      {"Graveyard.dat.tmp-x" + host + "-" + dead, true, false},
+      {"Graveyard.dat.tmp-" + dead, true, false},   // an older copy's name: no host said
+      {"Graveyard.dat", true, false},
+      {"notes.tmp-" + host + "-", true, false},
+      {"notes.tmp-" + host + "-12a", true, false},
+      {".tmp-" + host + "-5", true, false},
+      {"save.tmp", true, false},
+      {"x.tmp-" + host + "-1.bak", true, false},
+  };
+  const time_t old = ::time(nullptr) - static_cast<time_t>(kStaleTempFileAgeS) - 5;
+  const timespec oldTimes[2] = {{old, 0}, {old, 0}};
+  for (const Case& c : cases) {
+    const std::string path = "Data/" + c.name;
+    if (dir.Exists(path)) continue;   // one name, two ages: the young one is checked below
+    dir.Write(path, "x");
+    if (c.old) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), oldTimes, 0), 0);
+    }
+  }
+  ASSERT_EQ(::mkdir(("Data/folder.tmp-" + host + "-" + dead).c_str(), 0755), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, ("Data/folder.tmp-" + host + "-" + dead).c_str(), oldTimes, 0), 0);
+  EXPECT_EQ(RemoveStaleTempFiles("Data"), 3);
+  for (const Case& c : cases) {
+    if (!c.old) continue;
+    EXPECT_EQ(dir.Exists("Data/" + c.name), !c.goes) << c.name;
+  }
+  EXPECT_TRUE(dir.Exists("Data/folder.tmp-" + host + "-" + dead));
+  // Young: the same names just written.
+  for (const Case& c : cases) {
+    if (c.old) continue;
+    dir.Write("Data/" + c.name, "x");
+    EXPECT_EQ(RemoveStaleTempFiles("Data"), 0) << c.name;
+    EXPECT_TRUE(dir.Exists("Data/" + c.name)) << c.name;
+  }
+  dir.Write("Config.cfg.tmp-" + host + "-" + dead, "stale");
+  ASSERT_EQ(::utimensat(AT_FDCWD, ("Config.cfg.tmp-" + host + "-" + dead).c_str(), oldTimes, 0), 0);
   EXPECT_EQ(RemoveStaleTempFiles("."), 1);
   EXPECT_EQ(RemoveStaleTempFiles("Missing"), 0);
+  // What a replacing write makes carries this host and process.
+  ASSERT_TRUE(WriteFileReplacing("Data\\Written.dat", "x", 1));
+  EXPECT_EQ(FindGameFiles("Data\\Written.dat.tmp-*"), std::vector<std::string>{});
 }
 
 // Whether a lock is held on the host path by some open description: a try of our own fails.
@@ -301,273 +344,25 @@ TEST(Files, ALockFileIsMadeAndTakenInTurnAndAnythingElseInItsPlaceLocksItsFolder
   UnlockGameFile(&lock);
 }
 
-int NothingLocks(int, int) {
+// Lock calls of file systems that grant flock in part, or not at all: none (a network mount
+// without its lock service, and the like), on descriptors open for writing only (a folder's is
+// open for reading), or on folders only (on this host alone).
+int NoLocksAvailable(int, int) {
   errno = ENOLCK;
   return -1;
 }
-
-std::string ThisHost() {
-  char name[256] = {};
-  ::gethostname(name, sizeof name - 1);
-  return name;
+int NotSupported(int, int) {
+  errno = EOPNOTSUPP;
+  return -1;
 }
-
-// Where no flock is granted, the lock is a ".held" file made with O_EXCL: it names its holder,
-// keeps a second taker out until let go, and is removed then; a copy granted flock makes it too.
-TEST(Files, AHeldFileIsTheLockWhereNoFlockIsGrantedAndBesideIt) {
-  ScratchFolder dir;
-  dir.Write("Data/.keep", "");
-  for (const FileLockCall call : {&NothingLocks, static_cast<FileLockCall>(nullptr)}) {
-    SCOPED_TRACE(call ? "no flock granted" : "flock granted");
-    SetFileLockCallForTests(call);
-    SetGameFileLockWaitForTests(100);
-    GameFileLock lock, other;
-    std::string why;
-    ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
-    EXPECT_TRUE(lock.apart);
-    EXPECT_TRUE(GameFileLockStillHeld(lock));
-    const std::string mine = ThisHost() + " " + std::to_string(::getpid()) + " ";
-    EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held").rfind(mine, 0), 0u) << dir.Read("Data/Shared.dat.lock.held");
-    EXPECT_FALSE(LockGameFile("Data\\Shared.dat.lock", &other, &why));
-    EXPECT_EQ(why, "another copy of the game held it too long");
-    UnlockGameFile(&lock);
-    EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held"));
-    ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &other, &why)) << why;
-    UnlockGameFile(&other);
-
-    // Taken over meanwhile (this copy stopped past the bound): the lock is no longer held, and
-    // the other's file is not removed.
-    ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
-    dir.Write("Data/Theirs.held", "elsewhere 1 0\n");
-    ASSERT_EQ(::rename("Data/Theirs.held", "Data/Shared.dat.lock.held"), 0);
-    EXPECT_FALSE(GameFileLockStillHeld(lock));
-    UnlockGameFile(&lock);
-    EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), "elsewhere 1 0\n");
-    // Replaced by one that says the same (made by this copy, gone, and made again): its mtime tells.
-    ASSERT_EQ(std::remove("Data/Shared.dat.lock.held"), 0);
-    ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
-    const std::string text = dir.Read("Data/Shared.dat.lock.held");
-    const timespec before[2] = {{1000, 5}, {1000, 5}};
-    dir.Write("Data/Same.held", text);
-    ASSERT_EQ(::utimensat(AT_FDCWD, "Data/Same.held", before, 0), 0);
-    ASSERT_EQ(::rename("Data/Same.held", "Data/Shared.dat.lock.held"), 0);
-    EXPECT_FALSE(GameFileLockStillHeld(lock));
-    UnlockGameFile(&lock);
-    EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), text);
-    ASSERT_EQ(std::remove("Data/Shared.dat.lock.held"), 0);
-  }
-  SetFileLockCallForTests(nullptr);
-  SetGameFileLockWaitForTests(0);
+int NoLockCall(int, int) {
+  errno = ENOSYS;
+  return -1;
 }
-
-// Names in Data beside what a lock leaves: the rights and own files of a take-over must go.
-std::vector<std::string> LeftInData() {
-  std::vector<std::string> left;
-  for (const std::string& name : FindGameFiles("Data\\*"))
-    if (name != ".keep" && name != "Shared.dat.lock" && name != "Shared.dat.lock.held") left.push_back(name);
-  return left;
+int LocksInvalid(int, int) {
+  errno = EINVAL;
+  return -1;
 }
-
-// The words of a ".held" file's text with one replaced.
-std::string WithWord(const std::string& text, size_t index, const std::string& word) {
-  std::vector<std::string> words;
-  std::string w;
-  for (const char c : text) {
-    if (c == ' ' || c == '\n') {
-      words.push_back(w);
-      w.clear();
-    } else {
-      w.push_back(c);
-    }
-  }
-  words[index] = word;
-  std::string out;
-  for (size_t i = 0; i < words.size(); ++i) out += words[i] + (i + 1 < words.size() ? " " : "\n");
-  return out;
-}
-
-// Which ".held" files are taken over: only those whose holder is gone. On this host a holder is
-// gone when its process no longer runs, or its number names a process started since, whatever
-// the file's age; one that runs holds, stopped or with its clock set back. From another host
-// (or another boot of this one), or where the file does not say, by the file system's clock: the
-// file's mtime against that of a file the taker has just written, never the time the holder
-// wrote. A right to take over (".take") left by a taker that is gone is taken over in turn.
-TEST(Files, AHeldFileIsTakenOverOnlyFromAHolderThatIsGone) {
-  ScratchFolder dir;
-  dir.Write("Data/.keep", "");
-  SetFileLockCallForTests(&NothingLocks);
-  SetGameFileLockWaitForTests(100);
-  const pid_t gone = ::fork();   // a process of this host that no longer runs
-  ASSERT_GE(gone, 0);
-  if (gone == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  // A process that runs, stopped while it holds: its file says how it names itself.
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    GameFileLock held;
-    if (!LockGameFile("Data\\Shared.dat.lock", &held)) ::_exit(1);
-    ::raise(SIGSTOP);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
-  ASSERT_TRUE(WIFSTOPPED(status));
-  const std::string running = dir.Read("Data/Shared.dat.lock.held");
-  ASSERT_EQ(running.rfind(ThisHost() + " " + std::to_string(holder) + " ", 0), 0u) << running;
-  ASSERT_EQ(std::remove("Data/Shared.dat.lock.held"), 0);
-  // A holder that ended holding it, its end not yet collected by its parent (a zombie, which a
-  // signal of 0 still reaches).
-  const pid_t ended = ::fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) {
-    GameFileLock held;
-    ::_exit(LockGameFile("Data\\Shared.dat.lock", &held) ? 0 : 1);
-  }
-  siginfo_t end{};
-  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(ended), &end, WEXITED | WNOWAIT), 0);
-  ASSERT_EQ(end.si_status, 0);
-  const std::string endedText = dir.Read("Data/Shared.dat.lock.held");
-  ASSERT_EQ(std::remove("Data/Shared.dat.lock.held"), 0);
-  const long long now = static_cast<long long>(::time(nullptr));
-  const long long old = now - kGameFileHeldStaleS - 5;
-  const std::string goneText = WithWord(running, 1, std::to_string(gone));
-  const std::string otherBoot = WithWord(running, 3, "00000000-0000-0000-0000-000000000000");
-  const std::string later =
-      WithWord(running, 4, std::to_string(std::stoull(running.substr(running.rfind(' ') + 1)) + 7));
-  enum Mtime { kNew, kOld, kAhead };
-  struct Case {
-    const char* name;
-    std::string text;
-    Mtime mtime;   // the file's own: just now, past the bound, or ahead of the file system's clock
-    bool taken;
-    std::string take = "";   // a right to take over standing beside it ("dir": a folder)
-  };
-  const Case cases[] = {
-      {"this host, its holder gone", goneText, kNew, true},
-      {"this host, its holder gone, an old file", goneText, kOld, true},
-      {"this host, as an older copy names it, its holder gone",
-       ThisHost() + " " + std::to_string(gone) + " " + std::to_string(now) + "\n", kNew, true},
-      {"this host, its holder running", running, kNew, false},
-      {"this host, its holder running, stopped past the bound", WithWord(running, 2, std::to_string(old)), kOld, false},
-      {"this host, its holder running, its clock behind", WithWord(running, 2, std::to_string(old)), kNew, false},
-      {"this host, as an older copy names it, its holder running",
-       ThisHost() + " " + std::to_string(holder) + " " + std::to_string(old) + "\n", kOld, false},
-      {"this host, its number given to a process started since", later, kNew, true},
-      {"this host, its holder ended, not yet collected by its parent", endedText, kNew, true},
-      {"another boot of this host, just now", otherBoot, kNew, false},
-      {"another boot of this host, past the bound", otherBoot, kOld, true},
-      {"another host, just now", "elsewhere 1 " + std::to_string(now) + "\n", kNew, false},
-      {"another host, its clock behind", "elsewhere 1 " + std::to_string(old) + "\n", kNew, false},
-      {"another host, its clock ahead, past the bound", "elsewhere 1 " + std::to_string(now + 999) + "\n", kOld, true},
-      {"another host, dated ahead of the file system", "elsewhere 1 " + std::to_string(now) + "\n", kAhead, false},
-      {"nothing in it yet, a new file", "", kNew, false},
-      {"nothing in it yet, an old file", "", kOld, true},
-      {"garbage, a new file", std::string(600, 'x'), kNew, false},
-      {"garbage, an old file", std::string(600, 'x'), kOld, true},
-      {"a process number past all, an old file", ThisHost() + " 99999999999 1\n", kOld, true},
-      {"its holder gone, a right of a taker gone", goneText, kNew, true, goneText},
-      {"its holder gone, a right of a taker running", goneText, kNew, false, running},
-      {"its holder gone, a folder in place of the right", goneText, kNew, false, "dir"},
-  };
-  const std::string mine = ThisHost() + " " + std::to_string(::getpid()) + " ";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    dir.Write("Data/Shared.dat.lock.held", c.text);
-    if (c.mtime != kNew) {
-      const time_t when = static_cast<time_t>(c.mtime == kOld ? old : now + 3600);
-      const timespec times[2] = {{when, 0}, {when, 0}};
-      ASSERT_EQ(::utimensat(AT_FDCWD, "Data/Shared.dat.lock.held", times, 0), 0);
-    }
-    if (c.take == "dir") {
-      ASSERT_EQ(::mkdir("Data/Shared.dat.lock.held.take", 0755), 0);
-    } else if (!c.take.empty()) {
-      dir.Write("Data/Shared.dat.lock.held.take", c.take);
-    }
-    GameFileLock lock;
-    std::string why;
-    EXPECT_EQ(LockGameFile("Data\\Shared.dat.lock", &lock, &why), c.taken) << why;
-    if (c.taken) {
-      EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held").rfind(mine, 0), 0u);
-      EXPECT_TRUE(GameFileLockStillHeld(lock));
-      EXPECT_EQ(LeftInData(), std::vector<std::string>{});
-      UnlockGameFile(&lock);
-      EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held"));
-    } else {
-      EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), c.text);
-      EXPECT_EQ(why, c.take == "dir" ? "Data/Shared.dat.lock.held, left by a copy of the game that is gone, could not "
-                                       "be taken over: File exists"
-                                     : "another copy of the game held it too long");
-      std::remove("Data/Shared.dat.lock.held");
-      if (c.take == "dir") {
-        ::rmdir("Data/Shared.dat.lock.held.take");
-      } else if (!c.take.empty()) {
-        EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held.take"), c.take);
-      }
-      std::remove("Data/Shared.dat.lock.held.take");
-      EXPECT_EQ(LeftInData(), std::vector<std::string>{});
-    }
-  }
-  ::kill(holder, SIGKILL);
-  ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
-  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-  SetFileLockCallForTests(nullptr);
-  SetGameFileLockWaitForTests(0);
-}
-
-// A ".held" file left by a holder that is gone, in a folder this copy cannot write (read-only,
-// or sticky with another user's file in it): it cannot be taken over, so it holds, and the lock
-// is refused once the wait is over. A watchdog ends a copy that waits on without end.
-TEST(Files, AStaleHeldFileThatCannotBeTakenOverHoldsUntilTheWaitIsOver) {
-  ScratchFolder dir;
-  const bool root = ::geteuid() == 0;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  const pid_t gone = ::fork();
-  ASSERT_GE(gone, 0);
-  if (gone == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const std::string stale = ThisHost() + " " + std::to_string(gone) + " " + std::to_string(::time(nullptr)) + "\n";
-  struct Form {
-    const char* name;
-    mode_t folderMode;   // as root the copy runs as nobody, whom root's folder of this mode refuses
-    bool asRootOnly;
-  };
-  const Form forms[] = {
-      {"a folder that cannot be written", 0555, false},
-      {"a sticky folder, the file another user's", 01777, true},
-  };
-  for (const Form& f : forms) {
-    SCOPED_TRACE(f.name);
-    if (f.asRootOnly && !root) continue;
-    dir.Write("Data/Shared.dat.lock.held", stale);
-    ASSERT_EQ(::chmod("Data", root ? (f.folderMode == 0555 ? 0755 : f.folderMode) : f.folderMode), 0);
-    const pid_t copy = ::fork();
-    ASSERT_GE(copy, 0);
-    if (copy == 0) {
-      ::alarm(10);
-      if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-      SetFileLockCallForTests(&NothingLocks);
-      SetGameFileLockWaitForTests(200);
-      GameFileLock lock;
-      std::string why;
-      const bool taken = LockGameFile("Data\\Shared.dat.lock", &lock, &why);
-      const std::string stuck =
-          "Data/Shared.dat.lock.held, left by a copy of the game that is gone, could not be taken over";
-      ::_exit(taken ? 1 : why.rfind(stuck, 0) == 0 ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
-    ::chmod("Data", 0755);
-    EXPECT_TRUE(WIFEXITED(status)) << "the copy waited on until its watchdog ended it";
-    if (WIFEXITED(status)) {
-      EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the lock taken, 2: another reason given";
-    }
-    EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), stale);
-  }
-}
-
-// Lock calls of file systems that grant flock in part: on descriptors open for writing only (a
-// folder's is open for reading), or on folders only (on this host alone).
 int ReadOnlyRefused(int fd, int operation) {
   if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
     errno = EBADF;
@@ -582,49 +377,68 @@ int FilesRefused(int fd, int operation) {
   return -1;
 }
 
-// Where no held file can be made (a folder the copy cannot write), a flock granted on the lock
-// file, or on all that could be opened, keeps the copies apart, and nothing says otherwise;
-// where only the folder locks (on this host alone), or nothing does, the lock is had without
-// keeping copies apart, and stderr says so.
-TEST(Files, WhereNoHeldFileCanBeMadeAFlockOnTheLockFileKeepsCopiesApart) {
+// The lock is held only when every lock that could be tried was granted. A refusal for want of
+// lock support is known at once, never waited out, and said so; a lock refused only on a
+// descriptor open for reading (the folder's, where only writers lock) is one that cannot be
+// tried there, and the lock file's alone decides.
+TEST(Files, TheLockIsHeldOnlyWhenEveryLockThatCouldBeTriedWasGranted) {
   ScratchFolder dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  dir.Write("Data/Shared.dat.lock", "");
-  ASSERT_EQ(::chmod("Data/Shared.dat.lock", 0666), 0);
+  dir.Write("Data/.keep", "");
+  ASSERT_EQ(::mkdir("Data/Folder.lock", 0755), 0);
   struct Case {
     const char* name;
     FileLockCall call;
-    bool apart;
+    const char* path;
+    const char* why;   // null: held
   };
   const Case cases[] = {
-      {"flock granted", nullptr, true},
-      {"the folder's refused, the file's granted", &ReadOnlyRefused, true},
-      {"the folder's granted, the file's refused", &FilesRefused, false},
-      {"none granted", &NothingLocks, false},
+      {"flock granted", nullptr, "Data\\Shared.dat.lock", nullptr},
+      {"the folder's refused for reading only, the file's granted", &ReadOnlyRefused, "Data\\Shared.dat.lock", nullptr},
+      {"the folder's granted, the file's refused", &FilesRefused, "Data\\Shared.dat.lock",
+       "this file system grants no lock: No locks available"},
+      {"none granted (ENOLCK)", &NoLocksAvailable, "Data\\Shared.dat.lock",
+       "this file system grants no lock: No locks available"},
+      {"none granted (EOPNOTSUPP)", &NotSupported, "Data\\Shared.dat.lock",
+       "this file system grants no lock: Operation not supported"},
+      {"no lock call (ENOSYS)", &NoLockCall, "Data\\Shared.dat.lock",
+       "this file system grants no lock: Function not implemented"},
+      {"locks invalid there (EINVAL)", &LocksInvalid, "Data\\Shared.dat.lock",
+       "this file system grants no lock: Invalid argument"},
+      {"only the folder to lock, refused for reading only", &ReadOnlyRefused, "Data\\Folder.lock",
+       "this file system grants no lock: Bad file descriptor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CopyRun run = RunCopyKeepingStderr([&c] {
-      SetFileLockCallForTests(c.call);
-      GameFileLock lock;
-      if (!LockGameFile("Data\\Shared.dat.lock", &lock)) return 1;
-      const bool apart = lock.apart;
-      UnlockGameFile(&lock);
-      return apart == c.apart ? 0 : 2;
-    });
-    const std::string& text = run.said;
-    ASSERT_TRUE(WIFEXITED(run.status));
-    EXPECT_EQ(WEXITSTATUS(run.status), 0) << "1: the lock not had, 2: apart not as it should be";
-    if (c.apart) {
-      EXPECT_EQ(text, "");
-    } else {
-      EXPECT_NE(text.find("nor Data/Shared.dat.lock.held made (Permission denied); copies of the game sharing this "
-                          "folder are not kept apart there"),
-                std::string::npos)
-          << text;
+    SetFileLockCallForTests(c.call);
+    // A refusal waited out would take this long.
+    SetGameFileLockWaitForTests(30000);
+    GameFileLock lock;
+    std::string why;
+    const auto start = std::chrono::steady_clock::now();
+    const bool held = LockGameFile(c.path, &lock, &why);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(held, c.why == nullptr) << why;
+    EXPECT_EQ(lock.grantsNoLock, c.why != nullptr);
+    EXPECT_LT(took, std::chrono::seconds(15)) << "the refusal was waited out";
+    if (c.why) {
+      EXPECT_EQ(why, c.why);
+      EXPECT_EQ(lock.fd, -1);
+      EXPECT_EQ(lock.folderFd, -1);
+      EXPECT_FALSE(LockedElsewhere("Data"));
     }
-    EXPECT_FALSE(dir.Exists("Data/Shared.dat.lock.held"));
+    UnlockGameFile(&lock);
   }
+  SetFileLockCallForTests(nullptr);
+  SetGameFileLockWaitForTests(0);
+  // Files an older copy left beside the lock file are neither read nor removed.
+  dir.Write("Data/Shared.dat.lock.held", "elsewhere 1 0\n");
+  dir.Write("Data/Shared.dat.lock.held.take", "elsewhere 1 0\n");
+  GameFileLock lock;
+  std::string why;
+  ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock, &why)) << why;
+  UnlockGameFile(&lock);
+  EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held"), "elsewhere 1 0\n");
+  EXPECT_EQ(dir.Read("Data/Shared.dat.lock.held.take"), "elsewhere 1 0\n");
 }
 
 // A file under a name of its own: two writes never share one, each is whole, nothing temporary

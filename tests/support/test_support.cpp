@@ -56,6 +56,15 @@ std::string ScratchFolder::Read(const std::string& relative) const { return Read
 
 bool ScratchFolder::Exists(const std::string& relative) const { return fs::exists(fs::path(path_) / relative); }
 
+std::string HostNameInFileNames() {
+  char name[256] = {};
+  ::gethostname(name, sizeof name - 1);
+  std::string tag = name[0] ? name : "host";
+  for (char& c : tag)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.')) c = '_';
+  return tag;
+}
+
 std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes;

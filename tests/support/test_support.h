@@ -30,6 +30,9 @@ class ScratchFolder {
 };
 
 std::string ReadHostFile(const std::string& path);
+// This host's name as the game's file names carry it (letters, digits, '-' and '.', the rest
+// '_'): in temporary files "<name>.tmp-<host>-<pid>" and files of a copy's own.
+std::string HostNameInFileNames();
 
 // What a copy of the game run in a process of its own gave: its wait status (as waitpid gives
 // it; -1 when it could not be started or waited for) and everything it said on stderr.

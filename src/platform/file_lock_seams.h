@@ -1,0 +1,10 @@
+// Seams of the game-file lock, for the tests alone: the game never includes this header.
+#pragma once
+#include <cstdint>
+
+// The lock call in place of flock (to play a file system without lock support, or one that grants
+// it in part); null gives flock again.
+using FileLockCall = int (*)(int fd, int operation);
+void SetFileLockCallForTests(FileLockCall call);
+// The longest wait for another copy in place of kGameFileLockWaitMs; 0 gives it again.
+void SetGameFileLockWaitForTests(uint32_t ms);

@@ -105,11 +105,12 @@ struct GraveyardLock {
     if (!noLocks || gSaidNoLock) return;
     gSaidNoLock = true;
     gSaidLooseWait = true;   // the line says what keeps them
-    std::fprintf(stderr,
-                 "Data/Graveyard.dat.lock could not be taken (%s); where no lock is granted, graves are kept in files "
-                 "of their own in Data, shown with the rest, and merged into Data/Graveyard.dat by the next copy of the "
-                 "game that is granted the lock.\n",
-                 why.c_str());
+    std::fprintf(
+        stderr,
+        "Data/Graveyard.dat.lock could not be taken (%s); where no lock is granted, graves are kept in files "
+        "of their own in Data, shown with the rest, and merged into Data/Graveyard.dat by the next copy of the "
+        "game that is granted the lock.\n",
+        why.c_str());
   }
   ~GraveyardLock() { UnlockGameFile(&lock); }
   GraveyardLock(const GraveyardLock&) = delete;
@@ -472,13 +473,14 @@ bool SaveGraveyard(GraveyardWrite when) {
     if (!shutDown) return false;
     std::string made, whyNot;
     if (KeepLoose(&made, &whyNot)) {
-      std::fprintf(stderr,
-                   "The %zu %s filed in this run %s kept in %s, to go into Data/Graveyard.dat once it can be written.\n",
-                   n, Graves(n), n == 1 ? "is" : "are", made.c_str());
+      std::fprintf(
+          stderr, "The %zu %s filed in this run %s kept in %s, to go into Data/Graveyard.dat once it can be written.\n",
+          n, Graves(n), n == 1 ? "is" : "are", made.c_str());
       return true;
     }
-    std::fprintf(stderr, "The %zu %s filed in this run could not be kept in a file of %s own either (%s), and %s lost.\n",
-                 n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "is" : "are");
+    std::fprintf(stderr,
+                 "The %zu %s filed in this run could not be kept in a file of %s own either (%s), and %s lost.\n", n,
+                 Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "is" : "are");
     return false;
   }
   // How the lines say the lock was not had.
@@ -507,11 +509,10 @@ bool SaveGraveyard(GraveyardWrite when) {
                  notHeld.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "it" : "they",
                  n == 1 ? "is" : "are");
   else
-    std::fprintf(
-        stderr,
-        "%s, nor the %zu %s filed in this run kept in a file of %s own (%s); %s, to go into %s at the next "
-        "game over or at shut-down.\n",
-        notHeld.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(), n == 1 ? "it waits" : "they wait",
-        held.noLocks ? "a file of its own" : "Data/Graveyard.dat");
+    std::fprintf(stderr,
+                 "%s, nor the %zu %s filed in this run kept in a file of %s own (%s); %s, to go into %s at the next "
+                 "game over or at shut-down.\n",
+                 notHeld.c_str(), n, Graves(n), n == 1 ? "its" : "their", whyNot.c_str(),
+                 n == 1 ? "it waits" : "they wait", held.noLocks ? "a file of its own" : "Data/Graveyard.dat");
   return false;
 }

@@ -47,7 +47,7 @@ int OpenLockFile(const std::string& host, int* err) {
   return fd;
 }
 
-}  // namespace
+}   // namespace
 
 void SetFileLockCallForTests(FileLockCall call) { gLockCall = call; }
 void SetGameFileLockWaitForTests(uint32_t ms) { gLockWaitMs = ms; }

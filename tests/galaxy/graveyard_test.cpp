@@ -597,8 +597,9 @@ TEST_F(GraveyardFile, WhereNoLockIsGrantedAGraveNoFileCanTakeIsSaidLostWithNoWai
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 0)
       << "1: the waiting grave not shown, 2 or 4: this run's grave said kept, 8: the refusal waited out";
-  const std::string lock = "Data/Graveyard.dat.lock could not be taken (this file system grants no lock: Operation not "
-                           "supported)";
+  const std::string lock =
+      "Data/Graveyard.dat.lock could not be taken (this file system grants no lock: Operation not "
+      "supported)";
   const std::string nor = lock +
                           ", nor the 1 grave filed in this run kept in a file of its own (its temporary file could not "
                           "be created: Permission denied); ";
@@ -606,8 +607,8 @@ TEST_F(GraveyardFile, WhereNoLockIsGrantedAGraveNoFileCanTakeIsSaidLostWithNoWai
                           "; where no lock is granted, graves are kept in files of their own in Data, shown with the "
                           "rest, and merged into Data/Graveyard.dat by the next copy of the game that is granted the "
                           "lock.\n" +
-                          nor + "it waits, to go into a file of its own at the next game over or at shut-down.\n" + nor +
-                          "it could not be written to Data/Graveyard.dat and is lost.\n");
+                          nor + "it waits, to go into a file of its own at the next game over or at shut-down.\n" +
+                          nor + "it could not be written to Data/Graveyard.dat and is lost.\n");
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(old));
   EXPECT_EQ(dir.Read("Data/Graveyard-waiting.grave"), LooseFileOf({Grave(750, 3)}));
 }

@@ -226,7 +226,7 @@ TEST(Files, AStartRemovesOnlyTheTemporaryFilesNoCopyCanStillBeWriting) {
   const std::string mine = std::to_string(::getpid()), host = HostNameInFileNames();
   struct Case {
     std::string name;
-    bool old;    // older than any write in progress
+    bool old;   // older than any write in progress
     bool goes;
   };
   const Case cases[] = {

@@ -113,7 +113,7 @@ TEST(Settings, AFailedWriteIsToldAndLeavesTheOldFile) {
   ScratchFolder dir;
   dir.Write("Config.cfg", "firstrun=true\r\n");
   ReadConfig();
-  const std::string temp = "Config.cfg.tmp-" + std::to_string(::getpid());
+  const std::string temp = "Config.cfg.tmp-" + HostNameInFileNames() + "-" + std::to_string(::getpid());
   ASSERT_TRUE(std::filesystem::create_directory(temp));
   testing::internal::CaptureStderr();
   WriteConfig();

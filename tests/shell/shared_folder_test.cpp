@@ -189,7 +189,7 @@ TEST_F(SharedFolder, FailedWritesAreToldAndLeaveTheOldFilesWhole) {
 
   // At shut-down the grave is tried again and fails again; Config.cfg cannot be replaced
   // either (a folder stands where its temporary file would go).
-  const std::string temp = "Config.cfg.tmp-" + std::to_string(::getpid());
+  const std::string temp = "Config.cfg.tmp-" + HostNameInFileNames() + "-" + std::to_string(::getpid());
   ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
   testing::internal::CaptureStderr();
   EndRun();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "flight/ships/ship_list.h"
 #include "galaxy/graveyard.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/graphics_device.h"
 #include "platform/message_box.h"
 #include "platform/null_backend.h"
@@ -271,9 +274,15 @@ TEST_F(StartUpTest, StartUpRemovesTheTemporaryFilesOfAKilledShutDown) {
   if (child == 0) ::_exit(0);
   ASSERT_GT(child, 0);
   ::waitpid(child, nullptr, 0);
-  const std::string tmp = ".tmp-" + std::to_string(child);
-  for (const std::string& f : {"Config.cfg" + tmp, "Data/Graveyard.dat" + tmp, "Data/Text0.xtx" + tmp})
+  // This host's, and older than any write in progress: a young one may be a copy's of this host
+  // in a process namespace of its own, whose numbers mean nothing here.
+  const std::string tmp = ".tmp-" + HostNameInFileNames() + "-" + std::to_string(child);
+  const time_t old = ::time(nullptr) - static_cast<time_t>(kStaleTempFileAgeS) - 5;
+  const timespec oldTimes[2] = {{old, 0}, {old, 0}};
+  for (const std::string& f : {"Config.cfg" + tmp, "Data/Graveyard.dat" + tmp, "Data/Text0.xtx" + tmp}) {
     dir.Write(f, "left by a killed shut-down");
+    ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), oldTimes, 0), 0);
+  }
   dir.Write("Data/notes.tmp", "the player's");
   StartUp();
   for (const std::string& f : {"Config.cfg" + tmp, "Data/Graveyard.dat" + tmp, "Data/Text0.xtx" + tmp})

@@ -19,10 +19,10 @@
 #include "engine/model_files.h"
 #include "engine/model_slots.h"
 #include "engine/render_core.h"
-#include "platform/bitmap_file.h"
-#include "support/test_support.h"
-#include "support/judged_data.h"
 #include "glyph_faces.h"
+#include "platform/bitmap_file.h"
+#include "support/judged_data.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -392,9 +392,10 @@ TEST_F(GeneratedModels, EveryGlyphMeetsItsNeighboursAsTheFontSpacesItsLetters) {
       const uint32_t character = FontCodeCharacter(code);
       const bool plain = character > 32 && character < 127;
       char line[160];
-      std::snprintf(line, sizeof line, "%s code %u (Latin-1 %u%s%c): clear %.3f em left, %.3f right; the font's %.3f, %.3f\n",
-                    look.folder, code, character, plain ? " " : "", plain ? static_cast<char>(character) : ' ',
-                    gapLeft / em, gapRight / em, ownLeft / em, ownRight / em);
+      std::snprintf(line, sizeof line,
+                    "%s code %u (Latin-1 %u%s%c): clear %.3f em left, %.3f right; the font's %.3f, %.3f\n", look.folder,
+                    code, character, plain ? " " : "", plain ? static_cast<char>(character) : ' ', gapLeft / em,
+                    gapRight / em, ownLeft / em, ownRight / em);
       wide += line;
     }
     FT_Done_Face(face);

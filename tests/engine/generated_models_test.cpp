@@ -2,6 +2,8 @@
 // accepts, every image they name is a BMP that decodes at the model's texture size, and all
 // of them together fit the one vertex buffer; they are drawn in their layers, only the window
 // backgrounds write depth, and the letters read over white.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/font_tables.h"
 #include "engine/fonts.h"
 #include "engine/model_files.h"
 #include "engine/model_slots.h"
 #include "engine/render_core.h"
+#include "glyph_faces.h"
 #include "platform/bitmap_file.h"
-#include "support/test_support.h"
 #include "support/judged_data.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -311,6 +315,94 @@ TEST_F(GeneratedModels, TheDollarAndTheExclamationMarkKeepTheirStrokesWhereverTh
       EXPECT_GT(strokes, 20u);
     }
   }
+}
+
+// Every glyph of the three faces, the accented letters of the four languages among them, is
+// made to its advance: the clear columns between its ink and the advance's two edges are no
+// wider than the side bearings the font itself gives that letter at the face's size, give or
+// take a little more than a screen pixel of 1280 x 960 (the rounding of a hinted outline and the
+// room a lone stem is not stretched into). A glyph centred in a wider advance stood apart from
+// its neighbours by that much more on each side: "W ren", "W ater".
+TEST_F(GeneratedModels, EveryGlyphMeetsItsNeighboursAsTheFontSpacesItsLetters) {
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  constexpr float kSlackEm = 0.06f;
+  std::string wide;
+  uint32_t measured = 0;
+  for (const GlyphFace& look : kGlyphFaces) {
+    SCOPED_TRACE(look.folder);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib, (std::string(kGlyphFontDir) + look.fontFile).c_str(), 0, &face), 0) << look.fontFile;
+    const float em = look.emScreenPx * look.glyphScale * look.supersample;   // atlas pixels
+    std::vector<uint32_t> colour, alpha;
+    uint32_t n = 0;
+    const std::string folder = std::string("Fonts\\") + look.folder + "\\";
+    for (uint32_t code = 1; code < 128; ++code) {
+      const float width = (*look.widths)[code];
+      if (width <= 0.0f) continue;
+      char name[64];
+      GlyphFileName(folder.c_str(), static_cast<uint8_t>(code), name, sizeof name);
+      SCOPED_TRACE(name);
+      HecHeader h{};
+      std::vector<ModelVertex> quad;
+      if (colour.empty()) {
+        ASSERT_TRUE(LoadWithImages(name, &h, &quad, &colour, &alpha));
+        n = h.textureSize;
+      } else {
+        std::string host = name;
+        for (char& c : host) c = c == '\\' ? '/' : c;
+        const std::string file = ReadHostFile(std::string(KELDRAVIN_GAME_DIR) + "/" + host);
+        const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+        ASSERT_EQ(ParseHecHeader(data, file.size(), &h), HecCheck::Ok);
+        ASSERT_EQ(h.textureSize, n) << "the glyphs share one atlas";
+        quad.resize(static_cast<size_t>(h.vertexBlocks) * h.vertexCount);
+        std::memcpy(quad.data(), data + kHecHeaderBytes, quad.size() * sizeof(ModelVertex));
+      }
+      ASSERT_FALSE(quad.empty());
+      float u0 = 1, u1 = 0, v0 = 1, v1 = 0, x0 = 1e9f, x1 = -1e9f;
+      for (const ModelVertex& v : quad) {
+        u0 = std::min(u0, v.u), u1 = std::max(u1, v.u), v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+      }
+      // Atlas columns of the pen and of the advance's end, from where the quad stands.
+      const float perClip = (u1 - u0) * static_cast<float>(n) / (x1 - x0);
+      const float pen = u0 * static_cast<float>(n) - x0 * perClip, end = pen + width * perClip;
+      const int left = static_cast<int>(std::lround(u0 * n)), right = static_cast<int>(std::lround(u1 * n));
+      const int top = static_cast<int>(std::lround(v0 * n)), bottom = static_cast<int>(std::lround(v1 * n));
+      // A column holds ink where some pixel of it is a third white letter or more (the dark rim
+      // round the letters is not ink).
+      int inkLeft = right, inkRight = left;
+      for (int x = left; x < right; ++x)
+        for (int y = top; y < bottom; ++y) {
+          const uint32_t i = static_cast<uint32_t>(y) * n + static_cast<uint32_t>(x);
+          if ((colour[i] & 255) / 255.0f * ((alpha[i] & 255) / 255.0f) < 1.0f / 3.0f) continue;
+          inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x + 1);
+          break;
+        }
+      ASSERT_LT(inkLeft, inkRight) << "the glyph has no ink";
+      // The font's own side bearings of the letter drawn (an overhang counts as none).
+      ASSERT_EQ(FT_Load_Char(face, GlyphSourceCharacter(code), FT_LOAD_NO_SCALE), 0);
+      const FT_Glyph_Metrics& m = face->glyph->metrics;
+      const float unit = em / static_cast<float>(face->units_per_EM);
+      const float ownLeft = std::max(0.0f, static_cast<float>(m.horiBearingX) * unit);
+      const float ownRight = std::max(0.0f, static_cast<float>(m.horiAdvance - m.horiBearingX - m.width) * unit);
+      const float gapLeft = static_cast<float>(inkLeft) - pen, gapRight = end - static_cast<float>(inkRight);
+      ++measured;
+      if (gapLeft <= ownLeft + kSlackEm * em && gapRight <= ownRight + kSlackEm * em) continue;
+      const uint32_t character = FontCodeCharacter(code);
+      const bool plain = character > 32 && character < 127;
+      char line[160];
+      std::snprintf(line, sizeof line,
+                    "%s code %u (Latin-1 %u%s%c): clear %.3f em left, %.3f right; the font's %.3f, %.3f\n", look.folder,
+                    code, character, plain ? " " : "", plain ? static_cast<char>(character) : ' ', gapLeft / em,
+                    gapRight / em, ownLeft / em, ownRight / em);
+      wide += line;
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  EXPECT_EQ(measured, 2 * CountGlyphs(kTahomaWidthTable) + CountGlyphs(kHeadingWidthTable));
+  EXPECT_TRUE(wide.empty()) << "glyphs standing apart from their neighbours:\n" << wide;
 }
 
 }  // namespace

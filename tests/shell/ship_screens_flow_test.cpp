@@ -3,6 +3,7 @@
 // launch refused and granted, the ship-status key in space and the quit to the title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -86,8 +87,11 @@ TEST_F(ShipScreensFlow, DockedAtEitherKindOfStationOrInSpaceTheScreensShowTheirO
     EXPECT_EQ(Shown(kShipPage, 1), c.stationTab);
     EXPECT_EQ(Shown(kShipCargoWindow, 1), c.stationTab);
     EXPECT_EQ(Shown(kShipPage, 9), c.exitButton);
-    EXPECT_EQ(Shown(kShipPage, 12), c.spaceFooter);
-    EXPECT_EQ(Shown(kShipPage, 11), c.dockedFooter);
+    // The footer labels are drawn by the case and never take the focus.
+    EXPECT_EQ(E(kShipPage, 12).inUse != 0, c.spaceFooter);
+    EXPECT_EQ(E(kShipPage, 11).inUse != 0, c.dockedFooter);
+    EXPECT_FALSE(E(kShipPage, 12).focusable);
+    EXPECT_FALSE(E(kShipPage, 11).focusable);
     EXPECT_EQ(Shown(kHangarCraftPopup, 1), c.sellCraft);
     if (c.docked) {
       EXPECT_EQ(Shown(kStationPage, 4), c.market);
@@ -411,6 +415,65 @@ TEST_F(ShipScreensFlow, QuitToTheTitleFromTheScreensEmptiesTheFlight) {
   EXPECT_EQ(gTitleUi.currentWindow, kTitleMainMenu);
   Passes(5);
   EXPECT_EQ(gSystemFrameFn, &RunTitleFrame);
+}
+
+// Up and Down over every page the case offers, docked and in space: each key moves the focus
+// onto an element that is drawn (its sprites are on screen), focusable and something a key
+// acts on, never a label; and Down, and Up, each visit every such element of the page before
+// coming round again. A footer label took the focus once, with nothing highlighted and Enter
+// dead.
+TEST_F(ShipScreensFlow, UpAndDownRestOnlyOnDrawnFocusableElementsOfEveryPage) {
+  StartInFlight();
+  constexpr uint8_t kUp = 200, kDown = 208;
+  auto sprites = [](uint32_t w, uint32_t e) {
+    uint32_t n = 0;
+    for (const SpriteNode* s = gEngine.mainSprites; s; s = s->next) n += s->tag == UiElementTag(w, e) ? 1u : 0u;
+    return n;
+  };
+  auto walk = [&](uint32_t w, uint8_t key) {
+    const UiWindow& win = gShipUi.windows[w];
+    uint32_t focusable = 0;
+    auto label = [](const UiElement& el) {
+      return el.enterAction == kUiActionNone && el.leftAction == kUiActionNone && el.rightAction == kUiActionNone;
+    };
+    for (const UiElement& el : win.elements) focusable += el.active && el.inUse && el.focusable && !label(el) ? 1u : 0u;
+    ASSERT_GT(focusable, 0u);
+    std::string seen(kUiElementCount, '.');
+    for (uint32_t k = 0; k < 2 * kUiElementCount + 2; ++k) {
+      Press(key);
+      ASSERT_EQ(gShipUi.currentWindow, w);
+      ASSERT_LT(win.focus, kUiElementCount);
+      const UiElement& el = win.elements[win.focus];
+      SCOPED_TRACE("element " + std::to_string(win.focus));
+      EXPECT_TRUE(el.active && el.inUse) << "the focus rests on an element not drawn";
+      EXPECT_TRUE(el.focusable) << "the focus rests on an element that cannot take it";
+      EXPECT_FALSE(label(el)) << "the focus rests on a label";
+      EXPECT_GT(sprites(w, win.focus), 0u) << "the focused element shows nothing";
+      seen[win.focus] = '*';
+    }
+    EXPECT_EQ(static_cast<uint32_t>(std::count(seen.begin(), seen.end(), '*')), focusable) << seen;
+  };
+  for (const bool docked : {false, true}) {
+    SCOPED_TRACE(docked ? "docked" : "in space");
+    if (docked) {
+      DockInFlight();
+    } else {
+      RequestShipScreens(player, nullptr);
+      gShipScreenRequest = 0;
+      EnterShipScreen();
+    }
+    ASSERT_EQ(gSystemFrameFn, &RunShipScreenFrame);
+    // Docked every page; in space the ship's own (the station's cannot be opened there).
+    for (uint32_t w = kShipPage; w <= kMissionBoardWindow; ++w) {
+      if (!docked && w != kShipPage && (w < kShipEquipmentWindow || w > kCraftCrewWindow)) continue;
+      SCOPED_TRACE("window " + std::to_string(w));
+      if (gShipUi.currentWindow != w) ReplaceCurrentWindow(&gShipUi, w);
+      walk(w, kDown);
+      walk(w, kUp);
+      if (HasFatalFailure()) return;
+    }
+    if (!docked) ReturnToFlight();
+  }
 }
 
 TEST_F(ShipScreensFlow, EveryPageAndPopupOfTheTwoFirstPagesIsReachedByKeysAndEscLeadsBack) {

@@ -1,7 +1,9 @@
 // The glyph models of the three fonts: every code with a positive width gets a screen-space
 // quad in Fonts\<font>\Char<nnn>.hec, cut from one texture atlas shared by the three fonts
-// (each glyph packed at its own width), rendered with FreeType from a free font. Each glyph is fitted to the advance its width table fixes, so
-// text set with the tables reads evenly and no glyph crowds its neighbour.
+// (each glyph packed at its own width), rendered with FreeType from a free font. Each glyph is
+// fitted to the advance its width table fixes, its ink meeting the next letter's as the font
+// spaces them, so text set with the tables reads evenly: no glyph crowds its neighbour nor
+// stands apart from it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -15,17 +17,9 @@
 #include "art.h"
 #include "engine/font_tables.h"
 #include "generator.h"
+#include "glyph_faces.h"
 
 namespace {
-
-struct FontLook {
-  const char* folder;             // Fonts\<folder>\ and Textures\Fonts\<folder>.bmp
-  const char* fontFile;
-  const std::array<float, 128>* widths;
-  float emScreenPx;               // em size on a 1280 x 960 screen
-  float glyphScale;               // the smaller popup face draws smaller glyphs on the same advances
-  float supersample;              // atlas pixels per screen pixel at 1280 x 960
-};
 
 // The one atlas and where the next glyph goes: glyphs are packed left to right in rows.
 struct GlyphAtlas {
@@ -55,46 +49,8 @@ constexpr float kRimAlpha = 0.85f;   // how dark the rim round the letters is at
 const char* const kAtlasStem = "Textures\\Fonts\\Glyphs";
 
 constexpr int kAtlas = 1024;
-constexpr float kScreenPxPerClipX = 640.0f;   // 1280 x 960: clip -1..1 spans the screen
+constexpr float kScreenPxPerClipX = kGlyphScreenPxPerClipX;
 constexpr float kScreenPxPerClipY = 480.0f;
-
-const char* const kFontDir = "/usr/share/fonts/truetype/dejavu/";
-
-const FontLook kFonts[] = {
-    {"Tahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 1.0f, 2.0f},
-    {"SubTahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 0.9f, 2.0f},
-    {"Heading", "DejaVuSans-Bold.ttf", &kHeadingWidthTable, 40.0f, 1.0f, 1.5f},
-};
-
-// The acute, the dots of the diaeresis and the tilde, drawn by hand over their base letter: the
-// font's own are a pixel or less at 640 x 480, where the two dots run together into a bar (u-umlaut
-// reads as a u with a macron), the tilde flattens into one and an acute on an i is a grey speck.
-// These are sized from the em so that each stroke, each dot and the gap between the dots stay
-// over a screen pixel there, and the tilde keeps its wave.
-enum class Mark { None, Acute, Diaeresis, Tilde };
-struct MarkedLetter {
-  uint32_t code;   // the Latin-1 letter
-  uint32_t base;   // the character drawn under the mark
-  Mark mark;
-};
-constexpr MarkedLetter kMarkedLetters[] = {
-    {0xC1, 'A', Mark::Acute},     {0xC9, 'E', Mark::Acute},
-    {0xCD, 'I', Mark::Acute},     {0xD3, 'O', Mark::Acute},
-    {0xDA, 'U', Mark::Acute},     {0xE1, 'a', Mark::Acute},
-    {0xE9, 'e', Mark::Acute},     {0xED, 0x131, Mark::Acute},
-    {0xF3, 'o', Mark::Acute},     {0xFA, 'u', Mark::Acute},
-    {0xC4, 'A', Mark::Diaeresis}, {0xCB, 'E', Mark::Diaeresis},
-    {0xCF, 'I', Mark::Diaeresis}, {0xD6, 'O', Mark::Diaeresis},
-    {0xDC, 'U', Mark::Diaeresis}, {0xE4, 'a', Mark::Diaeresis},
-    {0xEB, 'e', Mark::Diaeresis}, {0xEF, 0x131, Mark::Diaeresis},   // the dotless i under the dots
-    {0xF6, 'o', Mark::Diaeresis}, {0xFC, 'u', Mark::Diaeresis},
-    {0xD1, 'N', Mark::Tilde},     {0xF1, 'n', Mark::Tilde},
-};
-const MarkedLetter* FindMarked(uint32_t character) {
-  for (const MarkedLetter& m : kMarkedLetters)
-    if (m.code == character) return &m;
-  return nullptr;
-}
 
 // Glyphs whose upright strokes the font draws thinner than its letters' stems (the dollar's bar
 // is half a stem, the exclamation mark's and the asterisk's not much more). At 640 x 480 a
@@ -105,10 +61,16 @@ const MarkedLetter* FindMarked(uint32_t character) {
 constexpr uint32_t kWidenedStrokes[] = {'$', '!', '*', '`'};
 
 // Widens every stroke of an atlas row [left, right) narrower than width to that width about its
-// middle (a stroke: a run of ink between clear pixels).
+// middle (a stroke: a run of ink between clear pixels). A trace of ink too faint to reach the
+// texture, as a widened glyph's resampling leaves between two strokes, is clear: it would join
+// them into one wide stroke that is never widened.
 void WidenStrokes(Canvas& atlas, int y, int left, int right, float width) {
+  constexpr float kFaint = 2.0f / 255.0f;
   std::vector<float> ink(static_cast<size_t>(right - left));
-  for (int x = left; x < right; ++x) ink[static_cast<size_t>(x - left)] = atlas.at(x, y).a;
+  for (int x = left; x < right; ++x) {
+    const float a = atlas.at(x, y).a;
+    ink[static_cast<size_t>(x - left)] = a < kFaint ? 0.0f : a;
+  }
   for (int x = left; x < right;) {
     if (ink[static_cast<size_t>(x - left)] <= 0.0f) {
       ++x;
@@ -201,8 +163,8 @@ float Coverage(const std::vector<float>& row, float d0, float d1, float sx, floa
   return std::min(1.0f, sum / (s1 - s0));
 }
 
-bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look, GlyphAtlas& atlasBox) {
-  const std::string path = std::string(kFontDir) + look.fontFile;
+bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look, GlyphAtlas& atlasBox) {
+  const std::string path = std::string(kGlyphFontDir) + look.fontFile;
   FT_Face face;
   if (FT_New_Face(lib, path.c_str(), 0, &face)) {
     std::fprintf(stderr, "cannot open the font %s (package fonts-dejavu-core)\n", path.c_str());
@@ -238,12 +200,26 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const FontLook& look,
     }
     const int cx = bx + 1, cy = by;
     const MarkedLetter* marked = FindMarked(FontCodeCharacter(code));
-    if (FT_Load_Char(face, marked ? marked->base : FontCodeCharacter(code), FT_LOAD_RENDER)) continue;
+    if (FT_Load_Char(face, GlyphSourceCharacter(code), FT_LOAD_RENDER)) continue;
     const FT_GlyphSlot g = face->glyph;
     const float natural = static_cast<float>(g->advance.x) / 64.0f;
-    // Squeeze a glyph wider than its advance; centre a narrower one in it.
-    const float sx = natural > advance ? advance / natural : 1.0f;
-    const float ox = (advance - natural * sx) * 0.5f + static_cast<float>(g->bitmap_left) * sx;
+    const float inkWidth = static_cast<float>(g->bitmap.width);
+    const float bearingLeft = static_cast<float>(g->bitmap_left);
+    const float bearingRight = natural - bearingLeft - inkWidth;
+    // A glyph wider than its advance is squeezed whole, side bearings and all. A narrower one
+    // keeps the font's side bearings (none where the ink overhangs, as the quad ends at the
+    // advance) and its ink is widened to fill the rest, within the stretch a stroke bears;
+    // centred in a wider advance, its neighbours would stand apart ("W ater").
+    float sx = 1.0f, ox = bearingLeft;
+    if (natural > advance) {
+      sx = advance / natural;
+      ox = bearingLeft * sx;
+    } else if (inkWidth > 0.0f) {
+      const float left = std::max(0.0f, bearingLeft), right = std::max(0.0f, bearingRight);
+      const float room = advance - left - right;
+      sx = std::clamp(room / inkWidth, 1.0f, kGlyphMaxStretch);
+      ox = left + (room - inkWidth * sx) * 0.5f;
+    }
     const int top = static_cast<int>(std::lround(ascent)) - g->bitmap_top;
     const FT_Bitmap& bm = g->bitmap;
     std::vector<float> row(bm.width);
@@ -334,7 +310,7 @@ bool GenerateFonts(const GeneratorContext& ctx) {
   }
   GlyphAtlas atlas(kAtlas);
   bool ok = true;
-  for (const FontLook& f : kFonts) ok = ok && MakeFont(ctx, lib, f, atlas);
+  for (const GlyphFace& f : kGlyphFaces) ok = ok && MakeFont(ctx, lib, f, atlas);
   FT_Done_FreeType(lib);
   if (!ok) return false;
   const std::vector<uint8_t> colour = ColourBmp(atlas.canvas), alpha = AlphaBmp(atlas.canvas);
@@ -342,6 +318,6 @@ bool GenerateFonts(const GeneratorContext& ctx) {
          WriteOutputFile(ctx, "Textures/Fonts/GlyphsAlpha.bmp", alpha.data(), alpha.size());
 }
 
-const GeneratorRegistration kFontsPass("fonts", "9", 30, &GenerateFonts);
+const GeneratorRegistration kFontsPass("fonts", "10", 30, &GenerateFonts);
 
 }  // namespace

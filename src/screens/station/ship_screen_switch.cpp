@@ -37,7 +37,7 @@ namespace {
 
 constexpr uint32_t kBackdropSlot = 362;
 constexpr uint32_t kShipScreenMusicTrack = 3;
-// The ship page's footers: the exit button (in space) and its docked stand-in.
+// The ship page's exit button (in space) and its two footer labels, one for each case.
 constexpr uint32_t kShipPageExitButton = 9;
 constexpr uint32_t kShipPageDockedFooter = 11;
 constexpr uint32_t kShipPageSpaceFooter = 12;
@@ -52,6 +52,14 @@ void Show(UiSystem* ui, uint32_t window, uint32_t element, bool on) {
   UiElement& e = ui->windows[window].elements[element];
   e.inUse = on ? kUiYes : 0;
   e.focusable = on ? kUiYes : 0;
+}
+
+// A label is shown or hidden but never takes the focus: the keys would rest on it with nothing
+// highlighted and Enter doing nothing.
+void ShowLabel(UiSystem* ui, uint32_t window, uint32_t element, bool on) {
+  UiElement& e = ui->windows[window].elements[element];
+  e.inUse = on ? kUiYes : 0;
+  e.focusable = 0;
 }
 
 // Every ship that holds sound channels or may come to: those in space, those in hangars (at
@@ -76,8 +84,8 @@ void ChoosePages(UiSystem* ui) {
   }
   ui->previousWindow = ui->currentWindow;
   Show(ui, kShipPage, kShipPageExitButton, !docked);
-  Show(ui, kShipPage, kShipPageSpaceFooter, !docked);
-  Show(ui, kShipPage, kShipPageDockedFooter, docked);
+  ShowLabel(ui, kShipPage, kShipPageSpaceFooter, !docked);
+  ShowLabel(ui, kShipPage, kShipPageDockedFooter, docked);
   Show(ui, kHangarCraftPopup, kHangarCraftSellButton, docked);
   if (docked) {
     const bool police = ui->dockedStation->role == kRolePoliceStation;

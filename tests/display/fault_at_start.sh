@@ -24,6 +24,38 @@ printf 'firstrun=false\r\nlanguage=0\r\nsoundeffectsvol=37\r\n' > Config.before
 # a read, a SIGSEGV sent, or a read on two threads at once.
 cases=("there refused read" "there taken read" "gone refused read" "gone taken read" "there taken sent"
        "gone taken sent" "gone taken threads" "there reused read" "hidden taken read")
+# start_hidden_server: an Xvfb listening on its socket file alone (no abstract socket, no TCP),
+# at a display number chosen here: its abstract name is bound first by a holder that never
+# listens, so that a connection there is refused and no other server on the machine takes the
+# number (a server without its abstract socket would otherwise share it with one that has it,
+# and replace that one's file).
+holder=
+stop_holder() { [ -n "$holder" ] && kill "$holder" 2>/dev/null && wait "$holder" 2>/dev/null; holder=; }
+start_hidden_server() {
+  trap 'stop_server; stop_holder' EXIT
+  local n
+  for (( n = 400 + RANDOM % 400; n < 1200; ++n )); do
+    [ -e "/tmp/.X11-unix/X$n" ] && continue
+    rm -f holder.ready
+    python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind("\0/tmp/.X11-unix/X" + sys.argv[1])
+open("holder.ready", "w").close()
+time.sleep(3600)' "$n" 2>/dev/null &
+    holder=$!
+    holder_up() { [ -e holder.ready ] || ! kill -0 "$holder" 2>/dev/null; }
+    wait_until 30 holder_up
+    [ -e holder.ready ] || { stop_holder; continue; }   # the name is someone else's
+    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -nolisten local 2>xvfb.log &
+    server=$!
+    listening() { [ -S "/tmp/.X11-unix/X$n" ] || ! kill -0 "$server" 2>/dev/null; }
+    wait_until 60 listening
+    if kill -0 "$server" 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ]; then display=":$n"; return; fi
+    stop_server; stop_holder
+  done
+  echo "no display number could be held for a hidden server"; exit 1
+}
+
 failures=0 runs=0
 declare -A tally
 for (( i = 0; i < trials; ++i )); do
@@ -32,7 +64,7 @@ for (( i = 0; i < trials; ++i )); do
     cp Config.before Config.cfg
     extra=()
     if [ "$server_at" = hidden ]; then
-      start_own_server -nolisten local   # no abstract socket beside the file
+      start_hidden_server
       extra+=(FAULT_SHIM_REMOVE_SOCKET=1)
     else
       start_own_server
@@ -49,10 +81,10 @@ for (( i = 0; i < trials; ++i )); do
     runs=$(( runs + 1 ))
     if ! wait_until 60 game_gone; then
       echo "trial $i ($c): the game did not end"; kill -9 "$pid"; wait "$pid"; cat game.log
-      failures=$(( failures + 1 )); stop_server; continue
+      failures=$(( failures + 1 )); stop_server; stop_holder; continue
     fi
     wait "$pid"; rc=$?
-    stop_server
+    stop_server; stop_holder
     why=
     grep -q 'fault shim: the GL context.s making faults' game.log || why="the shim's fault was never reached"
     grep -q 'fault shim: the SIGSEGV sent was swallowed' game.log && why="${why:+$why, }the SIGSEGV sent was swallowed"

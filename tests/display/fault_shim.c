@@ -7,7 +7,8 @@
    further connection is closed just before the fault and its number taken by a file, as a close
    elsewhere and the next open would leave it. With FAULT_SHIM_REMOVE_SOCKET=1 the display's
    socket file (/tmp/.X11-unix/X<number>) is removed just before the fault, as a cleaner of /tmp
-   may remove it under a server that runs on. With FAULT_SHIM_THREADS=N the read faults on N
+   may remove it under a server that runs on (one with no abstract socket, whose name the test
+   holds). With FAULT_SHIM_THREADS=N the read faults on N
    threads at once (the caller's and N - 1 started for it), as a driver's own threads may. Each
    says what it did on stderr. */
 #define _GNU_SOURCE

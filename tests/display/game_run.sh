@@ -62,14 +62,13 @@ run_game_and_close() {
   [ "$rc" -eq 0 ] || { echo "exit code $rc"; exit 1; }
 }
 
-# start_own_server [XVFB-ARGS...]: an Xvfb of the script's own in the work folder (with the
-# arguments added), its display in display and its process in server; stop_server stops it (and
-# runs when the script ends).
+# start_own_server: an Xvfb of the script's own in the work folder, its display in display and
+# its process in server; stop_server stops it (and runs when the script ends).
 server=
 start_own_server() {
   trap stop_server EXIT
   : > display.number
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp "$@" 3>display.number 2>xvfb.log &
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>display.number 2>xvfb.log &
   server=$!
   has_number() { read -r n < display.number 2>/dev/null && [ -n "$n" ]; }
   wait_until 60 has_number || { echo "Xvfb did not start:"; cat xvfb.log; exit 1; }

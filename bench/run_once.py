@@ -9,7 +9,7 @@ A case that says it cannot run here (a display it needs, or one it must not have
 that run; it must run in the other, or the entry fails naming it, so a case that needs a display
 fails where there is none. The entry fails too when the program fails in either run, when the
 game showed an error ("Error: " on stderr), when a case stopped with any other error or ran no
-iteration, and when the program has no case."""
+iteration, and when either run ran no case at all."""
 import json
 import os
 import subprocess
@@ -42,7 +42,13 @@ def run_program(program, env):
                 text = f.read()
             # A program with no case to run leaves the file empty.
             records = json.loads(text).get("benchmarks", []) if text.strip() else []
-        except (OSError, ValueError) as e:
+            if not isinstance(records, list):
+                raise ValueError("its \"benchmarks\" is not a list")
+            # Each run must run something: a run that lists no case (exit code 0 or not) has
+            # measured nothing, whatever the other run did.
+            if not records:
+                problems.append("the program ran no case")
+        except (OSError, ValueError, AttributeError) as e:
             records = []
             problems.append("no results were written (%s)" % e)
     cases = []

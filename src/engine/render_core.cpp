@@ -57,12 +57,19 @@ bool InitDirect3D() {
   gEngine.adapter = (gEngine.adapterCount > 1 && static_cast<uint32_t>(gAdapter) < gEngine.adapterCount)
                         ? static_cast<uint32_t>(gAdapter)
                         : 0;
+  // The settings name the mode tried, and a smaller one that makes a device is kept in them. When
+  // none does, start-up stops and shut-down writes them back: as they were read, so that the next
+  // start, on a driver that works, asks for the player's mode again.
+  const uint32_t askedWidth = gScreenWidth, askedHeight = gScreenHeight, askedDepth = gScreenDepth;
   if (!CreateRenderDevice(kDevTypeHal)) {
     gScreenWidth = 640;
     gScreenHeight = 480;
     if (!CreateRenderDevice(kDevTypeHal)) {
       gScreenDepth = 16;
       if (!CreateRenderDevice(kDevTypeHal)) {
+        gScreenWidth = askedWidth;
+        gScreenHeight = askedHeight;
+        gScreenDepth = askedDepth;
         ShowErrorMessage(
             "FATAL ERROR: Could Not Create Device. It is probable that your graphics driver does not offer "
             "an OpenGL 3.3 core context on this display.");

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -56,54 +57,47 @@ int64_t NowMs() {
   return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// A held connection that shows something has ended when it hung up, was reset or reads to its
-// end; one with bytes to read is a server that is there.
-bool HeldEnded(const pollfd& p) {
-  if (p.revents & (POLLHUP | POLLERR)) return true;
-  char c;
-  const ssize_t got = recv(p.fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-  return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+enum class Held { Open, Ended, None };
+
+// The held connection now. It counts only while its descriptor is still the socket noted: a
+// number closed elsewhere and reused (a file, a pipe, another socket) says nothing of the
+// server. Ended is hung up, reset or read to its end by the other side; bytes waiting are not
+// an end (POLLRDHUP is asked for rather than POLLIN, so that they do not wake every wait).
+Held LookAt(const XHeldConnection& held, int waitMs) {
+  if (held.fd < 0) return Held::None;
+  struct stat now {};
+  if (fstat(held.fd, &now) != 0 || !S_ISSOCK(now.st_mode) || now.st_dev != held.device || now.st_ino != held.inode)
+    return Held::None;
+  pollfd p{held.fd, POLLRDHUP, 0};
+  if (poll(&p, 1, waitMs) <= 0) return Held::Open;   // nothing yet (or a signal): asked again
+  if (p.revents & POLLNVAL) return Held::None;
+  return p.revents & (POLLHUP | POLLERR | POLLRDHUP) ? Held::Ended : Held::Open;
 }
 
-enum class Wait { Ready, TimeUp, HeldEnded, Broken };
+enum class Wait { Ready, TimeUp, Broken };
 
-// Waits for the events on fd (none: only the time passes) while watching the held connection,
-// which is let go of once it shows it is there: it would wake every wait after.
-Wait WaitFor(int fd, short events, int* held, int64_t until) {
+Wait WaitFor(int fd, short events, int64_t until) {
   for (;;) {
     const int64_t left = until - NowMs();
     if (left <= 0) return Wait::TimeUp;
-    pollfd p[2];
-    nfds_t n = 0;
-    if (fd >= 0) p[n++] = pollfd{fd, events, 0};
-    const nfds_t heldAt = n;
-    if (*held >= 0) p[n++] = pollfd{*held, POLLIN, 0};
-    const int got = poll(n ? p : nullptr, n, static_cast<int>(left));
+    pollfd p{fd, events, 0};
+    const int got = poll(&p, 1, static_cast<int>(left));
     if (got < 0) {
       if (errno == EINTR) continue;
       return Wait::Broken;
     }
-    if (got == 0) continue;
-    if (*held >= 0 && p[heldAt].revents) {
-      if (!(p[heldAt].revents & POLLNVAL) && HeldEnded(p[heldAt])) return Wait::HeldEnded;
-      *held = -1;
-    }
-    if (fd >= 0 && p[0].revents) return Wait::Ready;
+    if (got > 0) return Wait::Ready;
   }
 }
 
-enum class Asked { Refused, Answered, Undecided, HeldEnded, Broken };
-
-Asked FromWait(Wait w) {
-  return w == Wait::HeldEnded ? Asked::HeldEnded : w == Wait::Broken ? Asked::Broken : Asked::Undecided;
-}
+enum class Asked { Refused, Answered, Undecided, Broken };
 
 // A connection's opening with no authorisation: the server answers it with its first byte 0
 // (refused, with the reason), 1 (taken) or 2 (more authentication asked for), which is all
 // that is read. The numbers are least significant byte first, as its first byte says.
 constexpr unsigned char kOpening[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-Asked AskOnce(const sockaddr_storage& at, socklen_t length, int* held, int64_t until) {
+Asked AskOnce(const sockaddr_storage& at, socklen_t length, int64_t until) {
   const int fd = socket(at.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return Asked::Undecided;
   if (connect(fd, reinterpret_cast<const sockaddr*>(&at), length) != 0) {
@@ -117,20 +111,21 @@ Asked AskOnce(const sockaddr_storage& at, socklen_t length, int* held, int64_t u
       close(fd);
       return Asked::Undecided;
     }
-    const Wait w = WaitFor(fd, POLLOUT, held, until);
+    const Wait w = WaitFor(fd, POLLOUT, until);
     int error = 0;
     socklen_t size = sizeof error;
     if (w != Wait::Ready || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
       close(fd);
-      return w != Wait::Ready ? FromWait(w) : error == ECONNREFUSED ? Asked::Refused : Asked::Undecided;
+      if (w == Wait::Broken) return Asked::Broken;
+      return w == Wait::Ready && error == ECONNREFUSED ? Asked::Refused : Asked::Undecided;
     }
   }
   Asked asked = Asked::Undecided;
   if (send(fd, kOpening, sizeof kOpening, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof kOpening)) {
-    const Wait w = WaitFor(fd, POLLIN, held, until);
+    const Wait w = WaitFor(fd, POLLIN, until);
     unsigned char first = 0xFF;
-    if (w != Wait::Ready) asked = FromWait(w);
-    else if (recv(fd, &first, 1, MSG_DONTWAIT) == 1 && first <= 2) asked = Asked::Answered;
+    if (w == Wait::Broken) asked = Asked::Broken;
+    else if (w == Wait::Ready && recv(fd, &first, 1, MSG_DONTWAIT) == 1 && first <= 2) asked = Asked::Answered;
     // Closed before an answer: a server closing down, whose places to listen go last.
   }
   close(fd);
@@ -184,25 +179,35 @@ XServerAddresses XServerAddressesOf(const char* display) {
   return out;
 }
 
-bool XServerGone(const XServerAddresses& where, int held, int waitMs) {
-  if (where.count == 0 && held < 0) return false;
+XHeldConnection XHeldConnectionOf(int fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return XHeldConnection{};
+  return XHeldConnection{fd, st.st_dev, st.st_ino};
+}
+
+bool XServerGone(const XServerAddresses& where, const XHeldConnection& held, int waitMs) {
+  Held state = LookAt(held, 0);
+  if (where.count == 0 && state == Held::None) return false;
   const int64_t until = NowMs() + waitMs;
   for (;;) {
     int refused = 0;
     for (int i = 0; i < where.count; ++i) {
-      switch (AskOnce(where.at[i], where.length[i], &held, until)) {
+      switch (AskOnce(where.at[i], where.length[i], until)) {
         case Asked::Answered: return false;
-        case Asked::HeldEnded: return true;
         case Asked::Broken: return false;
         case Asked::Refused: ++refused; break;
         case Asked::Undecided: break;
       }
     }
-    if (where.count > 0 && refused == where.count) return true;
+    // An end once seen stays seen; an open one is looked at again, its number perhaps reused.
+    if (state == Held::Open) state = LookAt(held, 0);
+    if (state != Held::Open && refused == where.count) return true;
+    const int64_t now = NowMs();
+    if (now >= until) return false;
     // Neither yet: a server going down closes its clients' connections first and the places it
-    // listens on after; asked again in a moment.
-    const Wait w = WaitFor(-1, 0, &held, std::min(until, NowMs() + 50));
-    if (w == Wait::HeldEnded) return true;
-    if (w == Wait::Broken || NowMs() >= until) return false;
+    // listens on after; asked again in a moment, the held connection watched meanwhile.
+    const int pause = static_cast<int>(std::min<int64_t>(until - now, 50));
+    if (state == Held::Open) state = LookAt(held, pause);
+    else if (poll(nullptr, 0, pause) < 0 && errno != EINTR) return false;
   }
 }

@@ -4,6 +4,7 @@
 // itself uses only calls that are safe in a handler (no Xlib, no allocation, no stdio).
 #pragma once
 #include <sys/socket.h>
+#include <sys/types.h>
 
 struct XServerAddresses {
   static constexpr int kMost = 6;
@@ -18,8 +19,23 @@ struct XServerAddresses {
 // found), and then no connection can show the server gone.
 XServerAddresses XServerAddressesOf(const char* display);
 
-// True when the server is seen gone within waitMs: every address refuses a connection (no
-// one listens there any more), or the connection held to it (a descriptor, -1 for none) ends.
-// False as soon as the server answers a connection's opening, and when the time runs out with
-// neither seen (a server too busy to answer is still there). Async-signal-safe.
-bool XServerGone(const XServerAddresses& where, int held, int waitMs);
+// A connection to the server held open beside the one being watched: its descriptor, and the
+// socket it was when noted (device and inode), since by the time it is asked about the number
+// may have been closed elsewhere and reused for another file. fd -1: none.
+struct XHeldConnection {
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// Notes the socket open at fd; none when fd is not an open socket.
+XHeldConnection XHeldConnectionOf(int fd);
+
+// True when the server is seen gone within waitMs: the held connection has ended (or there is
+// none, or its descriptor is no longer that socket) and every address refuses a connection (no
+// one listens there any more). False as soon as the server answers a connection's opening,
+// whatever the held one does; false while the held one stays open, whatever the addresses give
+// (a server whose places to listen were taken away still serves its clients); and false when
+// the time runs out undecided (a server too busy to answer is still there). With no addresses,
+// the held connection's end alone says it; with neither, nothing can. Async-signal-safe.
+bool XServerGone(const XServerAddresses& where, const XHeldConnection& held, int waitMs);

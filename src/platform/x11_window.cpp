@@ -7,8 +7,10 @@
 #include <X11/Xlib.h>
 
 #include <errno.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -66,14 +68,22 @@ struct sigaction gOldPipe;
 // granted is missing and it faults reading it. While that set-up runs, a fault with the server
 // seen gone ends the game as the display lost does; any other fault goes to the handler before,
 // as if this one were not. Gone is the end of a second connection to the server, opened for
-// this alone, or the refusal of a fresh one by every place the server listens on. That second
-// connection refused at the start proves nothing (a server may take no further client): the
-// fresh one is then all there is to ask.
+// this alone, together with the refusal of a fresh one by every place the server listens on:
+// that connection still open is a server there, whatever the fresh ones get (a cleaner of /tmp
+// may have taken its socket file away). That second connection refused at the start proves
+// nothing (a server may take no further client): the fresh ones are then all there is to ask.
 volatile sig_atomic_t gSetUpGuarded = 0;   // read in the handler
 Display* gProbe = nullptr;   // null: the server refused it, just after SDL's
-int gProbeFd = -1;
+XHeldConnection gProbeHeld;   // its socket, as it was when opened
 XServerAddresses gServer;   // DISPLAY's, worked out before any fault
 struct sigaction gOldFault;
+
+// The threads that fault together ask once: the first to come takes the asking, and the others
+// wait for its answer. Gone, it says so and ends the process, which ends them too; there, they
+// all go on to the handler before.
+std::atomic<bool> gFaultTaken{false};
+std::atomic<bool> gFaultThere{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "taken in a signal handler");
 
 // Only what is safe in a signal handler, taken wherever the driver faulted (a heap or stdio
 // lock may be held): the line by write(2), and the end by _exit. Nothing is written: the
@@ -81,20 +91,36 @@ struct sigaction gOldFault;
 // before, and left as it was read).
 void OnFault(int number, siginfo_t* info, void*) {
   const int savedErrno = errno;
-  // A server going down closes its connections one after the other: the probe's end may come a
-  // moment after the driver's. A server still there answers a fresh connection at once.
-  if (gSetUpGuarded && XServerGone(gServer, gProbeFd, 2000)) {
-    static const char kSaid[] =
-        "Keldravin: the connection to the display was lost (the X server went away) while the window and device "
-        "were made; the game ends, leaving its settings as they were read.\n";
-    [[maybe_unused]] const ssize_t said = ::write(2, kSaid, sizeof kSaid - 1);
-    _exit(0);
+  // A SIGSEGV sent (kill, raise) is no read of a reply that never came, whatever the server
+  // does: it is sent again at once, and taken by the handler before once this one returns (it
+  // has no instruction to run again).
+  if (info && info->si_code <= 0) {
+    ::sigaction(SIGSEGV, &gOldFault, nullptr);
+    ::raise(number);
+    errno = savedErrno;
+    return;
   }
-  // Returning runs the faulting instruction again, under the handler that was there before. A
-  // SIGSEGV sent (kill, raise) has no instruction to run again: it is sent again, and taken by
-  // that handler once this one returns.
+  if (gSetUpGuarded) {
+    if (!gFaultTaken.exchange(true)) {
+      // A server going down closes its connections one after the other: the probe's end may
+      // come a moment after the driver's. A server still there answers a fresh connection at once.
+      if (XServerGone(gServer, gProbeHeld, 2000)) {
+        static const char kSaid[] =
+            "Keldravin: the connection to the display was lost (the X server went away) while the window and "
+            "device were made; the game ends, leaving its settings as they were read.\n";
+        [[maybe_unused]] const ssize_t said = ::write(2, kSaid, sizeof kSaid - 1);
+        _exit(0);
+      }
+      ::sigaction(SIGSEGV, &gOldFault, nullptr);
+      gFaultThere.store(true);
+    } else {
+      // Another thread asks; gone, its _exit ends this one where it waits.
+      const timespec tick{0, 5 * 1000 * 1000};
+      while (!gFaultThere.load()) nanosleep(&tick, nullptr);
+    }
+  }
+  // Returning runs the faulting instruction again, under the handler that was there before.
   ::sigaction(SIGSEGV, &gOldFault, nullptr);
-  if (info && info->si_code <= 0) ::raise(number);
   errno = savedErrno;
 }
 
@@ -104,7 +130,7 @@ void EndSetUpGuard() {
   ::sigaction(SIGSEGV, &gOldFault, nullptr);
   Display* probe = gProbe;
   gProbe = nullptr;
-  gProbeFd = -1;
+  gProbeHeld = XHeldConnection{};
   if (probe) XCloseDisplay(probe);
 }
 
@@ -142,7 +168,9 @@ void BeginX11SetUpGuard() {
   if (!driver || SDL_strcmp(driver, "x11") != 0) return;
   gServer = XServerAddressesOf(std::getenv("DISPLAY"));
   gProbe = XOpenDisplay(nullptr);
-  gProbeFd = gProbe ? ConnectionNumber(gProbe) : -1;
+  gProbeHeld = gProbe ? XHeldConnectionOf(ConnectionNumber(gProbe)) : XHeldConnection{};
+  gFaultTaken.store(false);
+  gFaultThere.store(false);
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_sigaction = OnFault;
@@ -152,7 +180,7 @@ void BeginX11SetUpGuard() {
   if (!gSetUpGuarded && gProbe) {
     XCloseDisplay(gProbe);
     gProbe = nullptr;
-    gProbeFd = -1;
+    gProbeHeld = XHeldConnection{};
   }
 }
 

@@ -1,6 +1,7 @@
 // A benchmark program for the test of bench/run_once.py and of the programs' main: its cases
 // are the kinds named in KELDRAVIN_ONCE_FIXTURE (comma-separated), each stopping or running
-// the way a real benchmark's case would. It never opens the display: DISPLAY is only read.
+// the way a real benchmark's case would, or ending the program before its results are whole.
+// It never opens the display: DISPLAY is only read.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +15,26 @@ namespace {
 
 void Measure(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(state.iterations());
+}
+
+// Writes the text over what --benchmark_out= names (found on the command line the kernel keeps)
+// and ends with exit code 0.
+[[noreturn]] void WriteResultsAndQuit(const char* text) {
+  std::FILE* line = std::fopen("/proc/self/cmdline", "rb");
+  std::string args;
+  for (int c; line && (c = std::fgetc(line)) != EOF;) args += static_cast<char>(c);
+  if (line) std::fclose(line);
+  const std::string flag = "--benchmark_out=";
+  for (size_t at = 0; at < args.size(); at = args.find('\0', at) + 1) {
+    if (args.compare(at, flag.size(), flag) != 0) continue;
+    const std::string path = args.substr(at + flag.size(), args.find('\0', at) - at - flag.size());
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+      std::fputs(text, out);
+      std::fclose(out);
+    }
+    break;
+  }
+  std::_Exit(0);
 }
 
 struct Kind {
@@ -46,6 +67,18 @@ const Kind kKinds[] = {
      }},
     // Ends the process mid-run, its results unwritten, as a fault would.
     {"dies", [](benchmark::State&) { std::_Exit(3); }},
+    // Under a display only, the program ends with exit code 0 having reported no case: its
+    // results file left empty, or holding no list of cases.
+    {"empty_results_under_display",
+     [](benchmark::State& state) {
+       if (std::getenv("DISPLAY")) WriteResultsAndQuit("");
+       Measure(state);
+     }},
+    {"no_list_under_display",
+     [](benchmark::State& state) {
+       if (std::getenv("DISPLAY")) WriteResultsAndQuit("{\"context\": {}}\n");
+       Measure(state);
+     }},
 };
 
 // Registered before main runs, in the order named.

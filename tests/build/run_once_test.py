@@ -36,6 +36,12 @@ VERDICTS = [
     ("runs,game_error", True, 1, ["FAILED: without a display: the game showed an error: the texts are broken"]),
     ("runs,dies", True, 1, ["FAILED: without a display: no results were written"]),
     ("", True, 1, ["FAILED: the program has no case"]),
+    # The display run exits 0 having reported no case (its results empty, or without their
+    # list): a problem of that run, however well the other one went.
+    ("runs,empty_results_under_display", True, 1,
+     ["FAILED: with DISPLAY=%s: the program ran no case" % FAKE_DISPLAY, "2 ran without a display"]),
+    ("runs,no_list_under_display", True, 1,
+     ["FAILED: with DISPLAY=%s: the program ran no case" % FAKE_DISPLAY, "2 ran without a display"]),
 ]
 
 # The program run by hand: the cases, DISPLAY set or not, its exit code.

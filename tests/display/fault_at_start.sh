@@ -4,9 +4,13 @@
 # the server still there the fault is the driver's own: the game dies of it as it would
 # unguarded (a SIGSEGV, or the sanitizer's report of one), never with exit code 0 and never
 # saying the display was lost. With the server stopped just before the fault it is the display
-# lost: exit code 0 and the line that says so. Each both with the game's second connection to
-# the server refused and taken, and with the server there and the SIGSEGV sent rather than
-# taken by a read, TRIALS times each (2 by default); Config.cfg is never touched.
+# lost: exit code 0 and the line that says so, once. Each both with the game's second
+# connection to the server refused and taken. Beside them, each a crash: a SIGSEGV sent rather
+# than taken by a read, with the server there and gone (nothing was lost to read); the second
+# connection's descriptor closed and its number reused for a file; the server there but no
+# longer reachable afresh (listening on its socket file alone, which is removed). And the read
+# faulting on two threads at once with the server gone, which says the display lost once.
+# TRIALS times each (2 by default); Config.cfg is never touched.
 set -u
 game="$1"; game_dir="$2"; work="$3"; shim="$4"; trials="${5:-2}"
 . "$(dirname "$0")/game_run.sh" || exit 1
@@ -15,20 +19,61 @@ cd "$work"
 ulimit -c 0   # a crash is what some trials expect: no core files for it
 printf 'firstrun=false\r\nlanguage=0\r\nsoundeffectsvol=37\r\n' > Config.before
 
-# The case: the server there or gone at the fault; the second connection refused or taken; the
-# fault a read or a SIGSEGV sent.
-cases=("there refused read" "there taken read" "gone refused read" "gone taken read" "there taken sent")
+# The case: the server there, gone, or there with no place left to reach it afresh ("hidden")
+# at the fault; the second connection refused, taken, or taken and its number reused; the fault
+# a read, a SIGSEGV sent, or a read on two threads at once.
+cases=("there refused read" "there taken read" "gone refused read" "gone taken read" "there taken sent"
+       "gone taken sent" "gone taken threads" "there reused read" "hidden taken read")
+# start_hidden_server: an Xvfb listening on its socket file alone (no abstract socket, no TCP),
+# at a display number chosen here: its abstract name is bound first by a holder that never
+# listens, so that a connection there is refused and no other server on the machine takes the
+# number (a server without its abstract socket would otherwise share it with one that has it,
+# and replace that one's file).
+holder=
+stop_holder() { [ -n "$holder" ] && kill "$holder" 2>/dev/null && wait "$holder" 2>/dev/null; holder=; }
+start_hidden_server() {
+  trap 'stop_server; stop_holder' EXIT
+  local n
+  for (( n = 400 + RANDOM % 400; n < 1200; ++n )); do
+    [ -e "/tmp/.X11-unix/X$n" ] && continue
+    rm -f holder.ready
+    python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind("\0/tmp/.X11-unix/X" + sys.argv[1])
+open("holder.ready", "w").close()
+time.sleep(3600)' "$n" 2>/dev/null &
+    holder=$!
+    holder_up() { [ -e holder.ready ] || ! kill -0 "$holder" 2>/dev/null; }
+    wait_until 30 holder_up
+    [ -e holder.ready ] || { stop_holder; continue; }   # the name is someone else's
+    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -nolisten local 2>xvfb.log &
+    server=$!
+    listening() { [ -S "/tmp/.X11-unix/X$n" ] || ! kill -0 "$server" 2>/dev/null; }
+    wait_until 60 listening
+    if kill -0 "$server" 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ]; then display=":$n"; return; fi
+    stop_server; stop_holder
+  done
+  echo "no display number could be held for a hidden server"; exit 1
+}
+
 failures=0 runs=0
 declare -A tally
 for (( i = 0; i < trials; ++i )); do
   for c in "${cases[@]}"; do
     read -r server_at probe fault <<< "$c"
     cp Config.before Config.cfg
-    start_own_server
     extra=()
+    if [ "$server_at" = hidden ]; then
+      start_hidden_server
+      extra+=(FAULT_SHIM_REMOVE_SOCKET=1)
+    else
+      start_own_server
+    fi
     [ "$probe" = refused ] && extra+=(FAULT_SHIM_REFUSE=1)
+    [ "$probe" = reused ] && extra+=(FAULT_SHIM_REUSE_PROBE=1)
     [ "$server_at" = gone ] && extra+=(FAULT_SHIM_STOP_SERVER="$server")
     [ "$fault" = sent ] && extra+=(FAULT_SHIM_RAISE=1)
+    [ "$fault" = threads ] && extra+=(FAULT_SHIM_THREADS=2)
     env DISPLAY="$display" LD_PRELOAD="$shim" ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
       KELDRAVIN_NO_MESSAGE_BOXES=1 LC_ALL=en_GB.UTF-8 "${extra[@]}" ./keldravin > game.log 2>&1 &
     pid=$!
@@ -36,31 +81,42 @@ for (( i = 0; i < trials; ++i )); do
     runs=$(( runs + 1 ))
     if ! wait_until 60 game_gone; then
       echo "trial $i ($c): the game did not end"; kill -9 "$pid"; wait "$pid"; cat game.log
-      failures=$(( failures + 1 )); stop_server; continue
+      failures=$(( failures + 1 )); stop_server; stop_holder; continue
     fi
     wait "$pid"; rc=$?
-    stop_server
+    stop_server; stop_holder
     why=
     grep -q 'fault shim: the GL context.s making faults' game.log || why="the shim's fault was never reached"
     grep -q 'fault shim: the SIGSEGV sent was swallowed' game.log && why="${why:+$why, }the SIGSEGV sent was swallowed"
     if [ "$probe" = refused ] && ! grep -q 'fault shim: a further connection to the display refused' game.log; then
       why="${why:+$why, }the second connection was not refused"
     fi
+    if [ "$probe" = reused ] && ! grep -q 'fault shim: the further connection.s descriptor [0-9]* reused for a file' game.log; then
+      why="${why:+$why, }the second connection's descriptor was not reused"
+    fi
+    if [ "$server_at" = hidden ] && ! grep -q "fault shim: the display's socket file .* removed" game.log; then
+      why="${why:+$why, }the display's socket file was not removed"
+    fi
+    if [ "$fault" = threads ] && ! grep -q 'fault shim: the read faults on 2 threads at once' game.log; then
+      why="${why:+$why, }the read did not fault on two threads"
+    fi
     said_lost=false
-    grep -Eqi 'display (was|is) lost|lost (the )?display' game.log && said_lost=true
+    times_said=$(grep -Eci 'display (was|is) lost|lost (the )?display' game.log)
+    [ "$times_said" -gt 0 ] && said_lost=true
     crashed=false
     [ "$rc" -eq 139 ] && crashed=true
     grep -q 'ERROR: AddressSanitizer: SEGV\|SEGV on unknown address' game.log && crashed=true
-    if [ "$server_at" = there ]; then
-      [ "$rc" -ne 0 ] || why="${why:+$why, }exit code 0 for a fault with the server there"
+    if [ "$server_at" != gone ] || [ "$fault" = sent ]; then
+      [ "$rc" -ne 0 ] || why="${why:+$why, }exit code 0 for a fault that was no display lost"
       $crashed || why="${why:+$why, }not the fault's death"
-      $said_lost && why="${why:+$why, }said the display was lost with the server there"
+      $said_lost && why="${why:+$why, }said the display was lost for a fault that was no display lost"
       outcome="exit $rc, $($crashed && echo "SEGV" || echo "no SEGV"), $($said_lost && echo "said lost" || echo "nothing said of a lost display")"
     else
       [ "$rc" -eq 0 ] || why="${why:+$why, }exit code $rc for the display lost"
       $said_lost || why="${why:+$why, }did not say the display was lost"
+      [ "$times_said" -le 1 ] || why="${why:+$why, }said the display was lost $times_said times"
       grep -q 'AddressSanitizer\|UndefinedBehaviorSanitizer\|runtime error' game.log && why="${why:+$why, }a sanitizer report"
-      outcome="exit $rc, $($said_lost && echo "said lost" || echo "nothing said")"
+      outcome="exit $rc, $($said_lost && echo "said lost $times_said x" || echo "nothing said")"
     fi
     cmp -s Config.cfg Config.before || why="${why:+$why, }Config.cfg changed"
     key="$c: $outcome"

@@ -69,12 +69,19 @@ TEST_F(RenderCore, FallsBackTo640x480) {
   EXPECT_EQ(gScreenDepth, 32u);
   EXPECT_EQ(gEngine.displayMode.format, static_cast<uint32_t>(kFmtR5G6B5));
   ReleaseEngine();
-  // Nothing at all: the fatal message, and false.
+  // Nothing at all: the fatal message, and false, with the settings left as they were asked
+  // for (shut-down writes them back) rather than naming the last fallback tried.
   NullDevice().modes.clear();
   ClearShownErrorBoxes();
+  gScreenWidth = 1024;
+  gScreenHeight = 768;
+  gScreenDepth = 32;
   EXPECT_FALSE(InitDirect3D());
   ASSERT_FALSE(ShownErrorBoxes().empty());
   EXPECT_NE(ShownErrorBoxes().back().find("Could Not Create Device"), std::string::npos);
+  EXPECT_EQ(gScreenWidth, 1024u);
+  EXPECT_EQ(gScreenHeight, 768u);
+  EXPECT_EQ(gScreenDepth, 32u);
 }
 
 TEST_F(RenderCore, DepthTwentyFourSearchesOnlySixteenBitFormats) {

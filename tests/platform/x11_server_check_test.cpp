@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,7 +146,8 @@ class StandInServer {
           EXPECT_EQ(opening[0], 'l');
         }
         const char refused[8] = {0, 0, 11, 0, 0, 0, 0, 0};
-        [[maybe_unused]] const ssize_t sent = write(c, refused, sizeof refused);
+        // Sent whether or not the asker still waits for it: one that left raises no SIGPIPE here.
+        [[maybe_unused]] const ssize_t sent = send(c, refused, sizeof refused, MSG_NOSIGNAL);
         close(c);
         if (stopping_) return;
       }
@@ -181,23 +185,8 @@ XServerAddresses ClosedTcpPort() {
   return where;
 }
 
-TEST(XServerGone, AServerThatAnswersIsThereWhereverElseRefuses) {
-  StandInServer server(StandInServer::kAnswers, "answers");
-  EXPECT_FALSE(XServerGone(server.Where(), -1, 10000));
-  // Another place refusing first changes nothing: one that answers is enough.
-  XServerAddresses where = AbstractPlace(UniqueName("nobody"));
-  Append(&where, server.Where());
-  EXPECT_FALSE(XServerGone(where, -1, 10000));
-  // Nor does a held connection that stays open.
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  EXPECT_FALSE(XServerGone(where, pair[0], 10000));
-  close(pair[0]);
-  close(pair[1]);
-}
-
 TEST(XServerGone, EveryPlaceRefusingIsGone) {
-  EXPECT_TRUE(XServerGone(AbstractPlace(UniqueName("nobody")), -1, 10000));
+  EXPECT_TRUE(XServerGone(AbstractPlace(UniqueName("nobody")), XHeldConnection{}, 10000));
   // A socket file with no one behind it, a file that is not there, a closed TCP port.
   const std::string folder = ::testing::TempDir() + UniqueName("sockets");
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
@@ -213,44 +202,144 @@ TEST(XServerGone, EveryPlaceRefusingIsGone) {
   ASSERT_EQ(bind(left, reinterpret_cast<const sockaddr*>(&files.at[0]), files.length[0]), 0);
   close(left);   // bound, never listening: the file stays, as a server killed leaves it
   Append(&files, ClosedTcpPort());
-  EXPECT_TRUE(XServerGone(files, -1, 10000));
+  EXPECT_TRUE(XServerGone(files, XHeldConnection{}, 10000));
   unlink((folder + "/left").c_str());
   rmdir(folder.c_str());
 }
 
-TEST(XServerGone, AServerClosingDownIsGoneOnceItStopsListening) {
-  StandInServer server(StandInServer::kClosesDown, "closing");
-  EXPECT_TRUE(XServerGone(server.Where(), -1, 10000));
+// The connection held to the server, as the guard holds its own: still open (with bytes waiting
+// or not), ended by the other side, none at all, or its descriptor closed and the number reused
+// for another file or another socket after it was noted.
+enum class HeldAs { Open, OpenWithBytes, Ended, Absent, ReusedByFile, ReusedBySocket };
+
+const char* Name(HeldAs h) {
+  switch (h) {
+    case HeldAs::Open: return "held open";
+    case HeldAs::OpenWithBytes: return "held open, bytes waiting";
+    case HeldAs::Ended: return "held ended";
+    case HeldAs::Absent: return "none held";
+    case HeldAs::ReusedByFile: return "held number reused by a file";
+    case HeldAs::ReusedBySocket: return "held number reused by another socket";
+  }
+  return "?";
 }
 
-TEST(XServerGone, TheHeldConnectionEndingIsGone) {
-  // Its end wins over a place that neither answers nor refuses.
-  StandInServer silent(StandInServer::kSilent, "silent");
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  close(pair[1]);
-  EXPECT_TRUE(XServerGone(silent.Where(), pair[0], 10000));
-  EXPECT_TRUE(XServerGone(XServerAddresses{}, pair[0], 10000));
-  close(pair[0]);
+class HeldConnection {
+ public:
+  explicit HeldConnection(HeldAs as) {
+    if (as == HeldAs::Absent) return;
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends_), 0);
+    held_ = XHeldConnectionOf(ends_[0]);
+    EXPECT_EQ(held_.fd, ends_[0]);
+    if (as == HeldAs::OpenWithBytes) {
+      EXPECT_EQ(write(ends_[1], "x", 1), 1);
+    } else if (as == HeldAs::Ended) {
+      close(ends_[1]);
+      ends_[1] = -1;
+    } else if (as == HeldAs::ReusedByFile) {
+      const std::string path = ::testing::TempDir() + UniqueName("file");
+      const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      unlink(path.c_str());
+      Reuse(file);
+    } else if (as == HeldAs::ReusedBySocket) {
+      int other[2];
+      EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, other), 0);
+      Reuse(other[0]);
+      other_ = other[1];   // kept open: the socket now at the number has not ended
+    }
+  }
+  ~HeldConnection() {
+    for (int fd : {ends_[0], ends_[1], other_})
+      if (fd >= 0) close(fd);
+  }
+  const XHeldConnection& Held() const { return held_; }
+
+ private:
+  // The held number closed and taken by another descriptor, as a close elsewhere and the next
+  // open would leave it.
+  void Reuse(int fd) {
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(dup2(fd, ends_[0]), ends_[0]);
+    close(fd);
+  }
+  int ends_[2] = {-1, -1};
+  int other_ = -1;
+  XHeldConnection held_;
+};
+
+// The fresh connections: every place refusing, one answering or silent (beside one refusing),
+// a server closing down, or nothing to ask.
+enum class FreshAs { AllRefuse, OneAnswers, OneSilent, ClosingDown, NothingToAsk };
+constexpr FreshAs kFresh[] = {FreshAs::AllRefuse, FreshAs::OneAnswers, FreshAs::OneSilent, FreshAs::ClosingDown,
+                              FreshAs::NothingToAsk};
+
+const char* Name(FreshAs f) {
+  switch (f) {
+    case FreshAs::AllRefuse: return "every fresh one refused";
+    case FreshAs::OneAnswers: return "one fresh one answered";
+    case FreshAs::OneSilent: return "one fresh one silent";
+    case FreshAs::ClosingDown: return "a server closing down";
+    case FreshAs::NothingToAsk: return "nothing to ask";
+  }
+  return "?";
 }
 
-TEST(XServerGone, WithNeitherSeenTheServerIsThere) {
-  // A server that takes no connection in time, beside a place that refuses.
-  StandInServer silent(StandInServer::kSilent, "silent");
-  XServerAddresses where = AbstractPlace(UniqueName("nobody"));
-  Append(&where, silent.Where());
-  EXPECT_FALSE(XServerGone(where, -1, 300));
-  // A held connection still open, and nothing else to ask.
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  EXPECT_FALSE(XServerGone(XServerAddresses{}, pair[0], 300));
-  // Bytes waiting on it are a server that is there, not its end.
-  ASSERT_EQ(write(pair[1], "x", 1), 1);
-  EXPECT_FALSE(XServerGone(XServerAddresses{}, pair[0], 300));
-  close(pair[0]);
-  close(pair[1]);
-  // Nothing to ask at all.
-  EXPECT_FALSE(XServerGone(XServerAddresses{}, -1, 300));
+TEST(XServerGone, GoneNeedsTheHeldConnectionEndedAndEveryFreshOneRefused) {
+  struct Row {
+    HeldAs held;
+    bool gone[5];   // in the order of kFresh
+  };
+  // A held connection still open is a server there, whatever the fresh ones get (its places to
+  // listen may have been taken away while it serves). Ended, none, or no longer the socket
+  // noted, it takes every fresh one refused; one answering, or one that neither answers nor
+  // refuses in time, is a server there. With nothing to ask, only the held one's end says it.
+  const Row rows[] = {
+      //                        refused answers silent closing nothing
+      {HeldAs::Open, {false, false, false, false, false}},
+      {HeldAs::OpenWithBytes, {false, false, false, false, false}},
+      {HeldAs::Ended, {true, false, false, true, true}},
+      {HeldAs::Absent, {true, false, false, true, false}},
+      {HeldAs::ReusedByFile, {true, false, false, true, false}},
+      {HeldAs::ReusedBySocket, {true, false, false, true, false}},
+  };
+  for (const Row& row : rows) {
+    for (size_t f = 0; f < std::size(kFresh); ++f) {
+      HeldConnection held(row.held);
+      XServerAddresses where;
+      std::unique_ptr<StandInServer> server;
+      switch (kFresh[f]) {
+        case FreshAs::AllRefuse:
+          where = AbstractPlace(UniqueName("nobody"));
+          Append(&where, ClosedTcpPort());
+          break;
+        case FreshAs::OneAnswers:
+        case FreshAs::OneSilent:
+          server = std::make_unique<StandInServer>(
+              kFresh[f] == FreshAs::OneAnswers ? StandInServer::kAnswers : StandInServer::kSilent, "fresh");
+          where = AbstractPlace(UniqueName("nobody"));
+          Append(&where, server->Where());
+          break;
+        case FreshAs::ClosingDown:
+          server = std::make_unique<StandInServer>(StandInServer::kClosesDown, "closing");
+          where = server->Where();
+          break;
+        case FreshAs::NothingToAsk: break;
+      }
+      // Seen gone comes as soon as it is seen; the time is short only where it must run out.
+      const bool gone = row.gone[f];
+      EXPECT_EQ(XServerGone(where, held.Held(), gone ? 10000 : 300), gone) << Name(row.held) << ", " << Name(kFresh[f]);
+    }
+  }
+}
+
+TEST(XServerGone, OnlyASocketIsNotedAsHeld) {
+  EXPECT_EQ(XHeldConnectionOf(-1).fd, -1);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  EXPECT_EQ(XHeldConnectionOf(pipe_ends[0]).fd, -1);
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+  EXPECT_EQ(XHeldConnectionOf(pipe_ends[0]).fd, -1);   // closed
 }
 
 }  // namespace

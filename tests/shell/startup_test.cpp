@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/frame.h"
 #include "engine/render_core.h"
@@ -20,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/graphics_device.h"
+#include "platform/graphics_null.h"
 #include "platform/message_box.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"
@@ -164,11 +167,23 @@ TEST_F(StartUpTest, StopsAtEachEssentialStepAndStillWritesOnlyTheSettings) {
     EXPECT_FALSE(gDevice);
     EXPECT_FALSE(gDirect3D);
   }
-  // A device that failed at the asked size fell back to 640 x 480, which is what is saved.
+  // No device in the mode asked for nor in any fallback: the mode saved is the one read, not the
+  // last fallback tried, so that the next start asks for the player's mode again.
   SetNullBackendFailures(kNullFailGraphicsDevice);
   StartUp();
   ShutDown();
-  EXPECT_NE(dir.Read("Config.cfg").find("screenwidth=640\r\nscreenheight=480\r\nscreendepth=16"), std::string::npos);
+  EXPECT_NE(dir.Read("Config.cfg").find("screenwidth=1024\r\nscreenheight=768\r\nscreendepth=32"), std::string::npos)
+      << dir.Read("Config.cfg");
+  // A fallback that makes a device is what is saved: an adapter without the size asked for.
+  SetNullBackendFailures(0);
+  std::vector<GfxDisplayMode>& modes = NullDevice().modes;
+  modes.erase(std::remove_if(modes.begin(), modes.end(), [](const GfxDisplayMode& m) { return m.width == 1024; }),
+              modes.end());
+  StartUp();
+  ShutDown();
+  ResetNullDevice();
+  EXPECT_NE(dir.Read("Config.cfg").find("screenwidth=640\r\nscreenheight=480\r\nscreendepth=32"), std::string::npos)
+      << dir.Read("Config.cfg");
 }
 
 TEST_F(StartUpTest, WindowCloseEndsTheLoopThroughTheNormalShutDown) {

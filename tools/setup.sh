@@ -1,7 +1,7 @@
 # Shared by run.sh and test.sh: Debian packages and the CMake build. Sourced, not run.
 
 KELDRAVIN_PACKAGES=(
-  build-essential cmake ninja-build pkg-config python3
+  build-essential cmake ninja-build pkg-config python3 lld
   libsdl2-dev libepoxy-dev libvorbis-dev libogg-dev libx11-dev
   libfluidsynth-dev fluid-soundfont-gm sox
   libfreetype-dev fonts-dejavu-core zlib1g-dev libcairo2-dev libxtst-dev

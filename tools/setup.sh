@@ -77,13 +77,17 @@ build_fuzz_tree() {
 # lose its terminator), and the sanitized tree builds at -Og: every object of the game, its tests
 # and its benchmarks is compiled once more as run.sh's tree compiles it (-O2, without the debug
 # information, which changes no warning), with the warnings made errors. Nothing is linked and no
-# data is generated (KELDRAVIN_COMPILE_ONLY): the tree is never run.
+# data is generated (KELDRAVIN_COMPILE_ONLY): the tree is never run. Nor does it take the
+# precompiled headers of the sanitized tree: at -O2 GCC then warns of the standard library's
+# own inlined code as it does not when the headers are read from source (false bounds warnings
+# of std::string's copies), and each source is compiled as it is, with the includes it names.
 # Prints the diagnostics and the sources that fail, then one line of figures.
 check_o2_objects() {
   local dir=build/o2 start=$SECONDS objects failed=() out src
   # Configured again where a tree from before was not configured to compile only.
   if [ ! -f "$dir/build.ninja" ] || ! grep -q '^KELDRAVIN_COMPILE_ONLY:BOOL=ON$' "$dir/CMakeCache.txt" 2>/dev/null; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDRAVIN_TESTS=ON -DKELDRAVIN_COMPILE_ONLY=ON \
+      -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
       > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; echo "-O2 compile: the tree did not configure"; return 1; }
   fi

@@ -78,9 +78,9 @@ build_fuzz_tree() {
 # and its benchmarks is compiled once more as run.sh's tree compiles it (-O2, without the debug
 # information, which changes no warning), with the warnings made errors. Nothing is linked and no
 # data is generated (KELDRAVIN_COMPILE_ONLY): the tree is never run. Nor does it take the
-# precompiled headers of the sanitized tree: at -O2 GCC then warns of the standard library's
-# own inlined code as it does not when the headers are read from source (false bounds warnings
-# of std::string's copies), and each source is compiled as it is, with the includes it names.
+# precompiled headers of the sanitized tree: GCC does not keep the standard library's diagnostic
+# pragmas in them, so at -O2 it would warn of std::string's copies where those pragmas silence
+# it; and so each source is compiled as it is, on the includes it names.
 # Prints the diagnostics and the sources that fail, then one line of figures.
 check_o2_objects() {
   local dir=build/o2 start=$SECONDS objects failed=() out src

@@ -43,8 +43,8 @@ inline constexpr float kGlyphMaxStretch = 1.6f;
 
 // The capital I the faces draw is one stem, which cannot be widened to the table's wide advance
 // without turning into a slab: it is drawn with a bar at its top and its foot, as letters made
-// for fixed advances draw it, from serifedIFile at the face's cap height. The accented I's
-// follow it.
+// for fixed advances draw it, from serifedIFile at the face's cap height. The I's with a mark
+// drawn by hand are drawn over it, and the I under the font's own circumflex takes its bars.
 constexpr bool DrawnWithBars(uint32_t source) { return source == 'I'; }
 
 // The acute, the dots of the diaeresis and the tilde, drawn by hand over their base letter: the

@@ -505,9 +505,8 @@ TEST_F(GeneratedModels, EveryGlyphKeepsTheFontsStrokeWeight) {
       const FT_Bitmap& bm = face->glyph->bitmap;
       if (bm.rows < 3) continue;
       const int r0 = static_cast<int>(bm.rows) / 3, r1 = static_cast<int>(bm.rows) - r0;
-      int own = UprightStrokeWidth(static_cast<int>(bm.width), static_cast<int>(bm.rows), r0, r1, [&](int x, int y) {
-        return bm.buffer[y * bm.pitch + x] / 255.0f;
-      });
+      int own = UprightStrokeWidth(static_cast<int>(bm.width), static_cast<int>(bm.rows), r0, r1,
+                                   [&](int x, int y) { return bm.buffer[y * bm.pitch + x] / 255.0f; });
       if (own == 0) continue;
       // The thin strokes widened to be seen at 640 x 480 are as wide as that asks.
       if (std::find(std::begin(kWidenedStrokes), std::end(kWidenedStrokes), code) != std::end(kWidenedStrokes))
@@ -523,8 +522,9 @@ TEST_F(GeneratedModels, EveryGlyphKeepsTheFontsStrokeWeight) {
       const uint32_t character = FontCodeCharacter(code);
       const bool plain = character > 32 && character < 127;
       char line[160];
-      std::snprintf(line, sizeof line, "%s code %u (Latin-1 %u%s%c): upright strokes %d atlas pixels wide; the font's %d\n",
-                    look.folder, code, character, plain ? " " : "", plain ? static_cast<char>(character) : ' ', made, own);
+      std::snprintf(line, sizeof line,
+                    "%s code %u (Latin-1 %u%s%c): upright strokes %d atlas pixels wide; the font's %d\n", look.folder,
+                    code, character, plain ? " " : "", plain ? static_cast<char>(character) : ' ', made, own);
       bold += line;
     }
     FT_Done_Face(face);

@@ -186,8 +186,8 @@ bool Fitted(const FT_Outline& from, FT_Library lib, float s, float yScale, float
 // [left, left + room) right of the pen: drawn out as far as fills the room (a slanted stroke's
 // tip moves otherwise than a stem's side when thinned, so the width is found by trial), within
 // [least, most).
-bool RenderFitted(FT_Library lib, FT_GlyphSlot g, float least, float most, float yScale, float sourceStem,
-                  float stem, float left, float room) {
+bool RenderFitted(FT_Library lib, FT_GlyphSlot g, float least, float most, float yScale, float sourceStem, float stem,
+                  float left, float room) {
   auto width = [&](float s) {
     FT_Outline o;
     if (!Fitted(g->outline, lib, s, yScale, sourceStem, stem, &o)) return -1.0f;
@@ -337,8 +337,8 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look
       for (int y = 0; y < cellH; ++y)
         WidenStrokes(atlas, cy + y, cx - 1, cx + static_cast<int>(quadW) - 1, kWidenedStrokeScreenPx * k + 1.0f);
     if (marked) {
-      DrawMark(atlas, marked->mark, marked->base < 'a', inkLeft, inkRight, inkTop,
-               static_cast<float>(pixelEm), advance, cx - 1, cx + static_cast<int>(quadW) - 1, cy, cy + cellH);
+      DrawMark(atlas, marked->mark, marked->base < 'a', inkLeft, inkRight, inkTop, static_cast<float>(pixelEm), advance,
+               cx - 1, cx + static_cast<int>(quadW) - 1, cy, cy + cellH);
     }
     // A dark outline round the ink, solid for a screen pixel of the game's 640 x 480 and
     // fading over the next: white letters stay readable over what is white behind them (a

@@ -320,9 +320,13 @@ TEST_F(GeneratedModels, TheDollarAndTheExclamationMarkKeepTheirStrokesWhereverTh
 // Every glyph of the three faces, the accented letters of the four languages among them, is
 // made to its advance: the clear columns between its ink and the advance's two edges are no
 // wider than the side bearings the font itself gives that letter at the face's size, give or
-// take a little more than a screen pixel of 1280 x 960 (the rounding of a hinted outline and the
-// room a lone stem is not stretched into). A glyph centred in a wider advance stood apart from
-// its neighbours by that much more on each side: "W ren", "W ater".
+// take a little more than a screen pixel of 1280 x 960 (the rounding of a hinted outline). A glyph
+// centred in a wider advance stood apart from its neighbours by that much more on each side:
+// "W ren", "W ater". One whose shape is drawn out as far as it may be (kGlyphMaxStretch, its
+// upright strokes kept at the font's weight) and still falls short shares what is left between
+// its sides: a slash in the smaller face. A lone stem under the font's circumflex (I, i) is as wide
+// as its circumflex, whose slanted tips are thinned with the stem's sides: it is allowed twice the
+// slack.
 TEST_F(GeneratedModels, EveryGlyphMeetsItsNeighboursAsTheFontSpacesItsLetters) {
   FT_Library lib;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
@@ -334,6 +338,13 @@ TEST_F(GeneratedModels, EveryGlyphMeetsItsNeighboursAsTheFontSpacesItsLetters) {
     FT_Face face;
     ASSERT_EQ(FT_New_Face(lib, (std::string(kGlyphFontDir) + look.fontFile).c_str(), 0, &face), 0) << look.fontFile;
     const float em = look.emScreenPx * look.glyphScale * look.supersample;   // atlas pixels
+    // The face's stem at the size drawn: the width of the l's ink across its middle.
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(em)));
+    ASSERT_EQ(FT_Load_Char(face, 'l', FT_LOAD_RENDER), 0);
+    float stem = 0;
+    for (unsigned int x = 0; x < face->glyph->bitmap.width; ++x)
+      stem += face->glyph->bitmap.buffer[(face->glyph->bitmap.rows / 2) * face->glyph->bitmap.pitch + x] / 255.0f;
+    ASSERT_GT(stem, 0.05f * em);
     std::vector<uint32_t> colour, alpha;
     uint32_t n = 0;
     const std::string folder = std::string("Fonts\\") + look.folder + "\\";
@@ -387,9 +398,12 @@ TEST_F(GeneratedModels, EveryGlyphMeetsItsNeighboursAsTheFontSpacesItsLetters) {
       const float ownLeft = std::max(0.0f, static_cast<float>(m.horiBearingX) * unit);
       const float ownRight = std::max(0.0f, static_cast<float>(m.horiAdvance - m.horiBearingX - m.width) * unit);
       const float gapLeft = static_cast<float>(inkLeft) - pen, gapRight = end - static_cast<float>(inkRight);
+      const float ink = static_cast<float>(m.width) * unit, room = width * perClip - ownLeft - ownRight;
+      const float shortBy = std::max(0.0f, room - (ink * kGlyphMaxStretch - (kGlyphMaxStretch - 1.0f) * stem)) * 0.5f;
       ++measured;
-      if (gapLeft <= ownLeft + kSlackEm * em && gapRight <= ownRight + kSlackEm * em) continue;
       const uint32_t character = FontCodeCharacter(code);
+      const float slack = (character == 0xCE || character == 0xEE ? 2.0f : 1.0f) * kSlackEm * em + shortBy;
+      if (gapLeft <= ownLeft + slack && gapRight <= ownRight + slack) continue;
       const bool plain = character > 32 && character < 127;
       char line[160];
       std::snprintf(line, sizeof line,
@@ -403,6 +417,121 @@ TEST_F(GeneratedModels, EveryGlyphMeetsItsNeighboursAsTheFontSpacesItsLetters) {
   FT_Done_FreeType(lib);
   EXPECT_EQ(measured, 2 * CountGlyphs(kTahomaWidthTable) + CountGlyphs(kHeadingWidthTable));
   EXPECT_TRUE(wide.empty()) << "glyphs standing apart from their neighbours:\n" << wide;
+}
+
+// The width of a glyph's upright strokes, drawn as ink(x, y) over w x h pixels, across its rows
+// [r0, r1): the middle of the widest runs of strong ink (over half) of those rows, counting only
+// the runs that cross an upright stroke, most of whose pixels stand in a column of ink at least as
+// tall as the run is wide. A bar (a hyphen, the crossbar of an H or an e) lies along its row and
+// is no upright stroke; the few rows where two strokes meet (the waist of an x, a stem's foot)
+// are no stroke's width. Zero when no row crosses one.
+template <typename Ink>
+int UprightStrokeWidth(int w, int h, int r0, int r1, Ink ink) {
+  auto strong = [&](int x, int y) { return x >= 0 && x < w && y >= 0 && y < h && ink(x, y) > 0.5f; };
+  std::vector<int> widest;
+  for (int y = std::max(0, r0); y < std::min(h, r1); ++y) {
+    int most = 0;
+    for (int x = 0; x < w;) {
+      if (!strong(x, y)) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (strong(x, y)) ++x;
+      const int run = x - from;
+      int upright = 0;
+      for (int c = from; c < x; ++c) {
+        int tall = 1;
+        for (int k = y - 1; strong(c, k); --k) ++tall;
+        for (int k = y + 1; strong(c, k); ++k) ++tall;
+        upright += tall >= run;
+      }
+      if (2 * upright >= run) most = std::max(most, run);
+    }
+    if (most > 0) widest.push_back(most);
+  }
+  if (widest.empty()) return 0;
+  std::nth_element(widest.begin(), widest.begin() + static_cast<long>(widest.size() / 2), widest.end());
+  return widest[widest.size() / 2];
+}
+
+// A glyph widened to its advance keeps the font's stroke weight: across the middle third of
+// the letter (between the font's top and bottom of its ink at the face's size) no upright
+// stroke of the generated glyph is wider than the same letter's as the font draws it, by more
+// than a quarter and more than an atlas pixel (a stem falls on the pixel grid a pixel wider or
+// narrower with where it stands). A glyph whose bitmap was stretched wore its stems that much
+// bolder: the capital I a slab beside the l, the L's and T's stems heavier than the n's.
+TEST_F(GeneratedModels, EveryGlyphKeepsTheFontsStrokeWeight) {
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  std::string bold;
+  uint32_t measured = 0;
+  for (const GlyphFace& look : kGlyphFaces) {
+    SCOPED_TRACE(look.folder);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib, (std::string(kGlyphFontDir) + look.fontFile).c_str(), 0, &face), 0) << look.fontFile;
+    const float em = look.emScreenPx * look.supersample;   // atlas pixels
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(em * look.glyphScale)));
+    std::vector<uint32_t> colour, alpha;
+    uint32_t n = 0;
+    const std::string folder = std::string("Fonts\\") + look.folder + "\\";
+    for (uint32_t code = 1; code < 128; ++code) {
+      if ((*look.widths)[code] <= 0.0f) continue;
+      char name[64];
+      GlyphFileName(folder.c_str(), static_cast<uint8_t>(code), name, sizeof name);
+      SCOPED_TRACE(name);
+      HecHeader h{};
+      std::vector<ModelVertex> quad;
+      if (colour.empty()) {
+        ASSERT_TRUE(LoadWithImages(name, &h, &quad, &colour, &alpha));
+        n = h.textureSize;
+      } else {
+        std::string host = name;
+        for (char& c : host) c = c == '\\' ? '/' : c;
+        const std::string file = ReadHostFile(std::string(KELDRAVIN_GAME_DIR) + "/" + host);
+        const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+        ASSERT_EQ(ParseHecHeader(data, file.size(), &h), HecCheck::Ok);
+        ASSERT_EQ(h.textureSize, n) << "the glyphs share one atlas";
+        quad.resize(static_cast<size_t>(h.vertexBlocks) * h.vertexCount);
+        std::memcpy(quad.data(), data + kHecHeaderBytes, quad.size() * sizeof(ModelVertex));
+      }
+      ASSERT_FALSE(quad.empty());
+      float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+      for (const ModelVertex& v : quad)
+        u0 = std::min(u0, v.u), u1 = std::max(u1, v.u), v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
+      const int left = static_cast<int>(std::lround(u0 * n)), right = static_cast<int>(std::lround(u1 * n));
+      const int top = static_cast<int>(std::lround(v0 * n)), bottom = static_cast<int>(std::lround(v1 * n));
+      ASSERT_EQ(FT_Load_Char(face, GlyphSourceCharacter(code), FT_LOAD_RENDER), 0);
+      const FT_Bitmap& bm = face->glyph->bitmap;
+      if (bm.rows < 3) continue;
+      const int r0 = static_cast<int>(bm.rows) / 3, r1 = static_cast<int>(bm.rows) - r0;
+      int own = UprightStrokeWidth(static_cast<int>(bm.width), static_cast<int>(bm.rows), r0, r1,
+                                   [&](int x, int y) { return bm.buffer[y * bm.pitch + x] / 255.0f; });
+      if (own == 0) continue;
+      // The thin strokes widened to be seen at 640 x 480 are as wide as that asks.
+      if (std::find(std::begin(kWidenedStrokes), std::end(kWidenedStrokes), code) != std::end(kWidenedStrokes))
+        own = std::max(own, static_cast<int>(std::ceil(kWidenedStrokeScreenPx * look.supersample + 1.0f)));
+      // The font's rows in the atlas: its baseline stands where the generator put it.
+      const int shift = static_cast<int>(std::lround(em * kGlyphBaselineEm)) - face->glyph->bitmap_top;
+      const int made = UprightStrokeWidth(right - left, bottom - top, r0 + shift, r1 + shift, [&](int x, int y) {
+        const uint32_t i = static_cast<uint32_t>(top + y) * n + static_cast<uint32_t>(left + x);
+        return (colour[i] & 255) / 255.0f * ((alpha[i] & 255) / 255.0f);
+      });
+      ++measured;
+      if (made <= own + 1 || made * 4 <= own * 5) continue;
+      const uint32_t character = FontCodeCharacter(code);
+      const bool plain = character > 32 && character < 127;
+      char line[160];
+      std::snprintf(line, sizeof line,
+                    "%s code %u (Latin-1 %u%s%c): upright strokes %d atlas pixels wide; the font's %d\n", look.folder,
+                    code, character, plain ? " " : "", plain ? static_cast<char>(character) : ' ', made, own);
+      bold += line;
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  EXPECT_GT(measured, 150u);
+  EXPECT_TRUE(bold.empty()) << "glyphs bolder than their font:\n" << bold;
 }
 
 }  // namespace

@@ -13,21 +13,39 @@ struct GlyphFace {
   float emScreenPx;    // em size on a 1280 x 960 screen
   float glyphScale;    // the smaller popup face draws smaller glyphs on the same advances
   float supersample;   // atlas pixels per screen pixel at 1280 x 960
+  const char* serifedIFile;   // in kGlyphFontDir: the capital I with bars, same weight and cap height
 };
 
 inline constexpr const char* kGlyphFontDir = "/usr/share/fonts/truetype/dejavu/";
 inline constexpr float kGlyphScreenPxPerClipX = 640.0f;   // 1280 x 960: clip -1..1 spans the screen
+inline constexpr float kGlyphBaselineEm = 0.98f;          // the baseline below the glyph cell's top
 
 inline constexpr GlyphFace kGlyphFaces[] = {
-    {"Tahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 1.0f, 2.0f},
-    {"SubTahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 0.9f, 2.0f},
-    {"Heading", "DejaVuSans-Bold.ttf", &kHeadingWidthTable, 40.0f, 1.0f, 1.5f},
+    {"Tahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 1.0f, 2.0f, "DejaVuSansMono.ttf"},
+    {"SubTahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 0.9f, 2.0f, "DejaVuSansMono.ttf"},
+    {"Heading", "DejaVuSans-Bold.ttf", &kHeadingWidthTable, 40.0f, 1.0f, 1.5f, "DejaVuSansMono-Bold.ttf"},
 };
 
+// Glyphs whose upright strokes the font draws thinner than its letters' stems (the dollar's bar
+// is half a stem, the exclamation mark's and the asterisk's not much more). At 640 x 480 a
+// screen pixel takes one bilinear sample of an atlas drawn for twice 1280 x 960, with no smaller
+// copies, so such a stroke can fall between the samples: "$18" reads "s18", "!" goes. Each of
+// their rows' strokes is widened to a screen pixel there (two of 1280 x 960) and an atlas pixel
+// more, so one sample lands on full ink wherever the glyph is placed.
+inline constexpr uint32_t kWidenedStrokes[] = {'$', '!', '*', '`'};
+inline constexpr float kWidenedStrokeScreenPx = 2.0f;
+
 // A glyph narrower than its advance is widened to meet its neighbours as the font spaces its
-// letters, but a stroke is never made more than this much wider: a lone stem (the capital I)
-// would turn bold. What is left of the advance is shared between its two sides.
+// letters, its strokes kept at the font's weight, but its shape is never drawn out more than
+// this much: an O would turn into a stadium. What is left of the advance is shared between its
+// two sides.
 inline constexpr float kGlyphMaxStretch = 1.6f;
+
+// The capital I the faces draw is one stem, which cannot be widened to the table's wide advance
+// without turning into a slab: it is drawn with a bar at its top and its foot, as letters made
+// for fixed advances draw it, from serifedIFile at the face's cap height. The I's with a mark
+// drawn by hand are drawn over it, and the I under the font's own circumflex takes its bars.
+constexpr bool DrawnWithBars(uint32_t source) { return source == 'I'; }
 
 // The acute, the dots of the diaeresis and the tilde, drawn by hand over their base letter: the
 // font's own are a pixel or less at 640 x 480, where the two dots run together into a bar (u-umlaut

@@ -3,9 +3,11 @@
 // (each glyph packed at its own width), rendered with FreeType from a free font. Each glyph is
 // fitted to the advance its width table fixes, its ink meeting the next letter's as the font
 // spaces them, so text set with the tables reads evenly: no glyph crowds its neighbour nor
-// stands apart from it.
+// stands apart from it, and none is bolder than the letters beside it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -51,14 +53,6 @@ const char* const kAtlasStem = "Textures\\Fonts\\Glyphs";
 constexpr int kAtlas = 1024;
 constexpr float kScreenPxPerClipX = kGlyphScreenPxPerClipX;
 constexpr float kScreenPxPerClipY = 480.0f;
-
-// Glyphs whose upright strokes the font draws thinner than its letters' stems (the dollar's bar
-// is half a stem, the exclamation mark's and the asterisk's not much more). At 640 x 480 a
-// screen pixel takes one bilinear sample of an atlas drawn for twice 1280 x 960, with no smaller
-// copies, so such a stroke can fall between the samples: "$18" reads "s18", "!" goes. Each of
-// their rows' strokes is widened to a screen pixel there and a texel more, so one sample lands
-// on full ink wherever the glyph is placed.
-constexpr uint32_t kWidenedStrokes[] = {'$', '!', '*', '`'};
 
 // Widens every stroke of an atlas row [left, right) narrower than width to that width about its
 // middle (a stroke: a run of ink between clear pixels). A trace of ink too faint to reach the
@@ -163,6 +157,64 @@ float Coverage(const std::vector<float>& row, float d0, float d1, float sx, floa
   return std::min(1.0f, sum / (s1 - s0));
 }
 
+// The width in pixels of the ink across the middle row of a letter whose middle is one upright
+// stem: that stem's weight at the face's size.
+float StemWidth(FT_Face face, uint32_t character) {
+  if (FT_Load_Char(face, character, FT_LOAD_RENDER)) return 0.0f;
+  const FT_Bitmap& bm = face->glyph->bitmap;
+  float sum = 0.0f;
+  if (bm.rows > 0)
+    for (unsigned int x = 0; x < bm.width; ++x) sum += bm.buffer[(bm.rows / 2) * bm.pitch + x] / 255.0f;
+  return sum;
+}
+
+// The outline drawn out s times across and yScale times up, its upright strokes, sourceStem wide
+// in the outline, brought back to stem: drawn out, a stem is s times as wide, and the outline is
+// thinned or thickened across by the difference.
+bool Fitted(const FT_Outline& from, FT_Library lib, float s, float yScale, float sourceStem, float stem,
+            FT_Outline* to) {
+  if (FT_Outline_New(lib, static_cast<FT_UInt>(from.n_points), from.n_contours, to)) return false;
+  FT_Outline_Copy(&from, to);
+  FT_Matrix m{static_cast<FT_Fixed>(std::lround(s * 65536.0f)), 0, 0,
+              static_cast<FT_Fixed>(std::lround(yScale * 65536.0f))};
+  FT_Outline_Transform(to, &m);
+  const long change = std::lround((stem - s * sourceStem) * 64.0f);
+  return change == 0 || FT_Outline_EmboldenXY(to, change, 0) == 0;
+}
+
+// Renders the outline loaded in the slot fitted to room pixels of ink across, centred in
+// [left, left + room) right of the pen: drawn out as far as fills the room (a slanted stroke's
+// tip moves otherwise than a stem's side when thinned, so the width is found by trial), within
+// [least, most).
+bool RenderFitted(FT_Library lib, FT_GlyphSlot g, float least, float most, float yScale, float sourceStem, float stem,
+                  float left, float room) {
+  auto width = [&](float s) {
+    FT_Outline o;
+    if (!Fitted(g->outline, lib, s, yScale, sourceStem, stem, &o)) return -1.0f;
+    FT_BBox box;
+    FT_Outline_Get_BBox(&o, &box);
+    FT_Outline_Done(lib, &o);
+    return static_cast<float>(box.xMax - box.xMin) / 64.0f;
+  };
+  float lo = least, hi = most;
+  if (width(lo) >= room) {
+    hi = lo;
+  } else if (width(hi) <= room) {
+    lo = hi;
+  } else {
+    for (int i = 0; i < 16; ++i) (width((lo + hi) * 0.5f) < room ? lo : hi) = (lo + hi) * 0.5f;
+  }
+  FT_Outline o;
+  if (!Fitted(g->outline, lib, lo, yScale, sourceStem, stem, &o)) return false;
+  FT_Outline_Copy(&o, &g->outline);
+  FT_Outline_Done(lib, &o);
+  FT_BBox box;
+  FT_Outline_Get_BBox(&g->outline, &box);
+  const float ink = static_cast<float>(box.xMax - box.xMin) / 64.0f;
+  FT_Outline_Translate(&g->outline, std::lround((left + (room - ink) * 0.5f) * 64.0f) - box.xMin, 0);
+  return FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) == 0;
+}
+
 bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look, GlyphAtlas& atlasBox) {
   const std::string path = std::string(kGlyphFontDir) + look.fontFile;
   FT_Face face;
@@ -174,12 +226,28 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look
   const float em = look.emScreenPx * k;                  // atlas pixels
   const int pixelEm = static_cast<int>(std::lround(em * look.glyphScale));
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelEm));
+  const std::string barsPath = std::string(kGlyphFontDir) + look.serifedIFile;
+  FT_Face bars;
+  if (FT_New_Face(lib, barsPath.c_str(), 0, &bars)) {
+    std::fprintf(stderr, "cannot open the font %s (package fonts-dejavu-core)\n", barsPath.c_str());
+    FT_Done_Face(face);
+    return false;
+  }
+  FT_Set_Pixel_Sizes(bars, 0, static_cast<FT_UInt>(pixelEm));
+  // The weight a widened glyph's upright strokes are brought back to: the l is one stem in both
+  // faces, of the weight of the n's, the L's and the T's; measured at the size drawn, as hinting
+  // leaves it. The barred I's own stem is measured the same way.
+  const float stem = StemWidth(face, 'l'), barsStem = StemWidth(bars, 'I');
+  auto done = [&] {
+    FT_Done_Face(bars);
+    FT_Done_Face(face);
+  };
   const std::array<float, 128>& widths = *look.widths;
   float maxAdvance = 0;
   for (float w : widths) maxAdvance = std::max(maxAdvance, w);
   const int cellW = static_cast<int>(std::ceil(maxAdvance * kScreenPxPerClipX * k)) + 4;
   const int cellH = static_cast<int>(std::ceil(em * 1.3f));
-  const float ascent = em * 0.98f;      // baseline, from the cell's top
+  const float ascent = em * kGlyphBaselineEm;
   // The pen is the bottom of the glyph's line: the baseline stands the face's descent above it,
   // so a text drawn at a y keeps its descenders above that y (a caption whose y sits just over
   // its box's bottom edge stays inside the box).
@@ -195,50 +263,82 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look
     int bx = 0, by = 0;
     if (!atlasBox.Place(static_cast<int>(quadW) + 2, cellH, &bx, &by)) {
       std::fprintf(stderr, "the glyph atlas is too small for the %s font\n", look.folder);
-      FT_Done_Face(face);
+      done();
       return false;
     }
     const int cx = bx + 1, cy = by;
     const MarkedLetter* marked = FindMarked(FontCodeCharacter(code));
-    if (FT_Load_Char(face, GlyphSourceCharacter(code), FT_LOAD_RENDER)) continue;
-    const FT_GlyphSlot g = face->glyph;
-    const float natural = static_cast<float>(g->advance.x) / 64.0f;
-    const float inkWidth = static_cast<float>(g->bitmap.width);
-    const float bearingLeft = static_cast<float>(g->bitmap_left);
-    const float bearingRight = natural - bearingLeft - inkWidth;
-    // A glyph wider than its advance is squeezed whole, side bearings and all. A narrower one
-    // keeps the font's side bearings (none where the ink overhangs, as the quad ends at the
-    // advance) and its ink is widened to fill the rest, within the stretch a stroke bears;
-    // centred in a wider advance, its neighbours would stand apart ("W ater").
-    float sx = 1.0f, ox = bearingLeft;
-    if (natural > advance) {
-      sx = advance / natural;
-      ox = bearingLeft * sx;
-    } else if (inkWidth > 0.0f) {
-      const float left = std::max(0.0f, bearingLeft), right = std::max(0.0f, bearingRight);
-      const float room = advance - left - right;
-      sx = std::clamp(room / inkWidth, 1.0f, kGlyphMaxStretch);
-      ox = left + (room - inkWidth * sx) * 0.5f;
-    }
-    const int top = static_cast<int>(std::lround(ascent)) - g->bitmap_top;
-    const FT_Bitmap& bm = g->bitmap;
-    std::vector<float> row(bm.width);
-    for (unsigned int y = 0; y < bm.rows; ++y) {
-      const int ay = cy + top + static_cast<int>(y);
-      if (ay < cy || ay >= cy + cellH) continue;
-      for (unsigned int x = 0; x < bm.width; ++x) row[x] = bm.buffer[y * bm.pitch + x] / 255.0f;
-      for (int dx = -1; dx < static_cast<int>(quadW); ++dx) {
-        const float a = Coverage(row, static_cast<float>(dx), static_cast<float>(dx + 1), sx, ox);
-        if (a > 0) atlas.at(cx + dx, ay).a = std::max(atlas.at(cx + dx, ay).a, a);
+    const uint32_t source = GlyphSourceCharacter(code);
+    // Copies a rendered bitmap into the glyph's box, its columns drawn sx times across and
+    // standing ox right of the pen (atlas pixels).
+    auto blit = [&](const FT_GlyphSlot g, float sx, float ox) {
+      const FT_Bitmap& bm = g->bitmap;
+      const int top = static_cast<int>(std::lround(ascent)) - g->bitmap_top;
+      std::vector<float> row(bm.width);
+      for (unsigned int y = 0; y < bm.rows; ++y) {
+        const int ay = cy + top + static_cast<int>(y);
+        if (ay < cy || ay >= cy + cellH) continue;
+        for (unsigned int x = 0; x < bm.width; ++x) row[x] = bm.buffer[y * bm.pitch + x] / 255.0f;
+        for (int dx = -1; dx < static_cast<int>(quadW); ++dx) {
+          const float a = Coverage(row, static_cast<float>(dx), static_cast<float>(dx + 1), sx, ox);
+          if (a > 0) atlas.at(cx + dx, ay).a = std::max(atlas.at(cx + dx, ay).a, a);
+        }
       }
-    }
+    };
+    // Draws the letter the face has for character, fitted to the glyph's advance (see below),
+    // or its capital I with bars; gives where its ink stands and its top, false when the font
+    // has no such letter.
+    float inkLeft = 0.0f, inkRight = 0.0f, inkTop = 0.0f;
+    auto draw = [&](uint32_t character, bool barred) {
+      if (FT_Load_Char(face, character, FT_LOAD_DEFAULT)) return false;
+      FT_GlyphSlot g = face->glyph;
+      const float natural = static_cast<float>(g->advance.x) / 64.0f;
+      FT_BBox own;
+      FT_Outline_Get_BBox(&g->outline, &own);
+      if (g->outline.n_points == 0) return true;
+      const float bearingLeft = static_cast<float>(own.xMin) / 64.0f;
+      const float bearingRight = natural - static_cast<float>(own.xMax) / 64.0f;
+      // A glyph wider than its advance is squeezed whole, side bearings and all. A narrower
+      // one keeps the font's side bearings (none where the ink overhangs, as the quad ends at
+      // the advance) and its outline is drawn out across to fill the rest, its upright strokes
+      // kept at the font's weight: centred in a wider advance its neighbours would stand apart
+      // ("W ater"), and a bitmap drawn out turned its stems bold. The barred I is fitted the
+      // same way to the plain I's bearings, drawn in or out.
+      float sx = 1.0f;
+      if (natural > advance && !barred) {
+        if (FT_Load_Char(face, character, FT_LOAD_RENDER)) return false;
+        sx = advance / natural;
+        blit(g, sx, static_cast<float>(g->bitmap_left) * sx);
+      } else {
+        float sourceStem = stem, yScale = 1.0f;
+        if (barred) {
+          if (FT_Load_Char(bars, 'I', FT_LOAD_DEFAULT)) return false;
+          g = bars->glyph;
+          FT_BBox b;
+          FT_Outline_Get_BBox(&g->outline, &b);
+          sourceStem = barsStem;
+          yScale = static_cast<float>(own.yMax) / static_cast<float>(std::max<FT_Pos>(1, b.yMax));
+        }
+        const float left = std::max(0.0f, bearingLeft), right = std::max(0.0f, bearingRight);
+        if (!RenderFitted(lib, g, barred ? 0.2f : 1.0f, kGlyphMaxStretch, yScale, sourceStem, stem, left,
+                          advance - left - right))
+          return false;
+        blit(g, 1.0f, static_cast<float>(g->bitmap_left));
+      }
+      inkLeft = static_cast<float>(cx) + static_cast<float>(g->bitmap_left) * sx;
+      inkRight = inkLeft + static_cast<float>(g->bitmap.width) * sx;
+      inkTop = static_cast<float>(cy + static_cast<int>(std::lround(ascent)) - g->bitmap_top);
+      return true;
+    };
+    if (!draw(source, DrawnWithBars(source))) continue;
+    // The I under the font's own circumflex takes the bars of the I drawn without it.
+    if (source == 0xCE && !draw('I', true)) continue;
     if (std::find(std::begin(kWidenedStrokes), std::end(kWidenedStrokes), code) != std::end(kWidenedStrokes))
       for (int y = 0; y < cellH; ++y)
-        WidenStrokes(atlas, cy + y, cx - 1, cx + static_cast<int>(quadW) - 1, 2.0f * k + 1.0f);
+        WidenStrokes(atlas, cy + y, cx - 1, cx + static_cast<int>(quadW) - 1, kWidenedStrokeScreenPx * k + 1.0f);
     if (marked) {
-      const float inkLeft = cx + ox, inkRight = inkLeft + static_cast<float>(bm.width) * sx;
-      DrawMark(atlas, marked->mark, marked->base < 'a', inkLeft, inkRight, static_cast<float>(cy + top),
-               static_cast<float>(pixelEm), advance, cx - 1, cx + static_cast<int>(quadW) - 1, cy, cy + cellH);
+      DrawMark(atlas, marked->mark, marked->base < 'a', inkLeft, inkRight, inkTop, static_cast<float>(pixelEm), advance,
+               cx - 1, cx + static_cast<int>(quadW) - 1, cy, cy + cellH);
     }
     // A dark outline round the ink, solid for a screen pixel of the game's 640 x 480 and
     // fading over the next: white letters stay readable over what is white behind them (a
@@ -294,11 +394,11 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look
     std::snprintf(name, sizeof name, "Fonts/%s/Char%03u.hec", look.folder, code);
     const std::vector<uint8_t> bytes = HecBytes(m);
     if (!WriteOutputFile(ctx, name, bytes.data(), bytes.size())) {
-      FT_Done_Face(face);
+      done();
       return false;
     }
   }
-  FT_Done_Face(face);
+  done();
   return true;
 }
 
@@ -318,6 +418,6 @@ bool GenerateFonts(const GeneratorContext& ctx) {
          WriteOutputFile(ctx, "Textures/Fonts/GlyphsAlpha.bmp", alpha.data(), alpha.size());
 }
 
-const GeneratorRegistration kFontsPass("fonts", "10", 30, &GenerateFonts);
+const GeneratorRegistration kFontsPass("fonts", "11", 30, &GenerateFonts);
 
 }  // namespace

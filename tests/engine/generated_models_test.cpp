@@ -317,6 +317,39 @@ TEST_F(GeneratedModels, TheDollarAndTheExclamationMarkKeepTheirStrokesWhereverTh
   }
 }
 
+// A face's glyph quads and the one atlas they all share, its images decoded with the first read.
+struct GlyphAtlas {
+  std::vector<uint32_t> colour, alpha;
+  uint32_t n = 0;   // its side, in texels
+};
+
+// The quad of a glyph file, the atlas read with the first; empty, the test failed, when the file
+// cannot be read or names another atlas.
+std::vector<ModelVertex> GlyphQuad(const char* name, GlyphAtlas* atlas) {
+  HecHeader h{};
+  std::vector<ModelVertex> quad;
+  if (atlas->colour.empty()) {
+    if (!LoadWithImages(name, &h, &quad, &atlas->colour, &atlas->alpha)) {
+      ADD_FAILURE() << name << " or its images could not be read";
+      atlas->colour.clear();
+      return {};
+    }
+    atlas->n = h.textureSize;
+    return quad;
+  }
+  std::string host = name;
+  for (char& c : host) c = c == '\\' ? '/' : c;
+  const std::string file = ReadHostFile(std::string(KELDRAVIN_GAME_DIR) + "/" + host);
+  const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+  if (ParseHecHeader(data, file.size(), &h) != HecCheck::Ok || h.textureSize != atlas->n) {
+    ADD_FAILURE() << name << " is no glyph of the one atlas the glyphs share";
+    return {};
+  }
+  quad.resize(static_cast<size_t>(h.vertexBlocks) * h.vertexCount);
+  std::memcpy(quad.data(), data + kHecHeaderBytes, quad.size() * sizeof(ModelVertex));
+  return quad;
+}
+
 // Every glyph of the three faces, the accented letters of the four languages among them, is
 // made to its advance: the clear columns between its ink and the advance's two edges are no
 // wider than the side bearings the font itself gives that letter at the face's size, give or
@@ -345,8 +378,7 @@ TEST_F(GeneratedModels, EveryGlyphMeetsItsNeighboursAsTheFontSpacesItsLetters) {
     for (unsigned int x = 0; x < face->glyph->bitmap.width; ++x)
       stem += face->glyph->bitmap.buffer[(face->glyph->bitmap.rows / 2) * face->glyph->bitmap.pitch + x] / 255.0f;
     ASSERT_GT(stem, 0.05f * em);
-    std::vector<uint32_t> colour, alpha;
-    uint32_t n = 0;
+    GlyphAtlas atlas;
     const std::string folder = std::string("Fonts\\") + look.folder + "\\";
     for (uint32_t code = 1; code < 128; ++code) {
       const float width = (*look.widths)[code];
@@ -354,22 +386,11 @@ TEST_F(GeneratedModels, EveryGlyphMeetsItsNeighboursAsTheFontSpacesItsLetters) {
       char name[64];
       GlyphFileName(folder.c_str(), static_cast<uint8_t>(code), name, sizeof name);
       SCOPED_TRACE(name);
-      HecHeader h{};
-      std::vector<ModelVertex> quad;
-      if (colour.empty()) {
-        ASSERT_TRUE(LoadWithImages(name, &h, &quad, &colour, &alpha));
-        n = h.textureSize;
-      } else {
-        std::string host = name;
-        for (char& c : host) c = c == '\\' ? '/' : c;
-        const std::string file = ReadHostFile(std::string(KELDRAVIN_GAME_DIR) + "/" + host);
-        const auto* data = reinterpret_cast<const uint8_t*>(file.data());
-        ASSERT_EQ(ParseHecHeader(data, file.size(), &h), HecCheck::Ok);
-        ASSERT_EQ(h.textureSize, n) << "the glyphs share one atlas";
-        quad.resize(static_cast<size_t>(h.vertexBlocks) * h.vertexCount);
-        std::memcpy(quad.data(), data + kHecHeaderBytes, quad.size() * sizeof(ModelVertex));
-      }
+      const std::vector<ModelVertex> quad = GlyphQuad(name, &atlas);
       ASSERT_FALSE(quad.empty());
+      const uint32_t n = atlas.n;
+      const std::vector<uint32_t>& colour = atlas.colour;
+      const std::vector<uint32_t>& alpha = atlas.alpha;
       float u0 = 1, u1 = 0, v0 = 1, v1 = 0, x0 = 1e9f, x1 = -1e9f;
       for (const ModelVertex& v : quad) {
         u0 = std::min(u0, v.u), u1 = std::max(u1, v.u), v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
@@ -472,30 +493,18 @@ TEST_F(GeneratedModels, EveryGlyphKeepsTheFontsStrokeWeight) {
     ASSERT_EQ(FT_New_Face(lib, (std::string(kGlyphFontDir) + look.fontFile).c_str(), 0, &face), 0) << look.fontFile;
     const float em = look.emScreenPx * look.supersample;   // atlas pixels
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(em * look.glyphScale)));
-    std::vector<uint32_t> colour, alpha;
-    uint32_t n = 0;
+    GlyphAtlas atlas;
     const std::string folder = std::string("Fonts\\") + look.folder + "\\";
     for (uint32_t code = 1; code < 128; ++code) {
       if ((*look.widths)[code] <= 0.0f) continue;
       char name[64];
       GlyphFileName(folder.c_str(), static_cast<uint8_t>(code), name, sizeof name);
       SCOPED_TRACE(name);
-      HecHeader h{};
-      std::vector<ModelVertex> quad;
-      if (colour.empty()) {
-        ASSERT_TRUE(LoadWithImages(name, &h, &quad, &colour, &alpha));
-        n = h.textureSize;
-      } else {
-        std::string host = name;
-        for (char& c : host) c = c == '\\' ? '/' : c;
-        const std::string file = ReadHostFile(std::string(KELDRAVIN_GAME_DIR) + "/" + host);
-        const auto* data = reinterpret_cast<const uint8_t*>(file.data());
-        ASSERT_EQ(ParseHecHeader(data, file.size(), &h), HecCheck::Ok);
-        ASSERT_EQ(h.textureSize, n) << "the glyphs share one atlas";
-        quad.resize(static_cast<size_t>(h.vertexBlocks) * h.vertexCount);
-        std::memcpy(quad.data(), data + kHecHeaderBytes, quad.size() * sizeof(ModelVertex));
-      }
+      const std::vector<ModelVertex> quad = GlyphQuad(name, &atlas);
       ASSERT_FALSE(quad.empty());
+      const uint32_t n = atlas.n;
+      const std::vector<uint32_t>& colour = atlas.colour;
+      const std::vector<uint32_t>& alpha = atlas.alpha;
       float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
       for (const ModelVertex& v : quad)
         u0 = std::min(u0, v.u), u1 = std::max(u1, v.u), v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);

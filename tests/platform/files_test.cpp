@@ -347,20 +347,9 @@ TEST(Files, ALockFileIsMadeAndTakenInTurnAndAnythingElseInItsPlaceLocksItsFolder
 // Lock calls of file systems that grant flock in part, or not at all: none (a network mount
 // without its lock service, and the like), on descriptors open for writing only (a folder's is
 // open for reading), or on folders only (on this host alone).
-int NoLocksAvailable(int, int) {
-  errno = ENOLCK;
-  return -1;
-}
-int NotSupported(int, int) {
-  errno = EOPNOTSUPP;
-  return -1;
-}
-int NoLockCall(int, int) {
-  errno = ENOSYS;
-  return -1;
-}
-int LocksInvalid(int, int) {
-  errno = EINVAL;
+template <int Error>
+int RefusedWith(int, int) {
+  errno = Error;
   return -1;
 }
 int ReadOnlyRefused(int fd, int operation) {
@@ -396,13 +385,13 @@ TEST(Files, TheLockIsHeldOnlyWhenEveryLockThatCouldBeTriedWasGranted) {
       {"the folder's refused for reading only, the file's granted", &ReadOnlyRefused, "Data\\Shared.dat.lock", nullptr},
       {"the folder's granted, the file's refused", &FilesRefused, "Data\\Shared.dat.lock",
        "this file system grants no lock: No locks available"},
-      {"none granted (ENOLCK)", &NoLocksAvailable, "Data\\Shared.dat.lock",
+      {"none granted (ENOLCK)", &RefusedWith<ENOLCK>, "Data\\Shared.dat.lock",
        "this file system grants no lock: No locks available"},
-      {"none granted (EOPNOTSUPP)", &NotSupported, "Data\\Shared.dat.lock",
+      {"none granted (EOPNOTSUPP)", &RefusedWith<EOPNOTSUPP>, "Data\\Shared.dat.lock",
        "this file system grants no lock: Operation not supported"},
-      {"no lock call (ENOSYS)", &NoLockCall, "Data\\Shared.dat.lock",
+      {"no lock call (ENOSYS)", &RefusedWith<ENOSYS>, "Data\\Shared.dat.lock",
        "this file system grants no lock: Function not implemented"},
-      {"locks invalid there (EINVAL)", &LocksInvalid, "Data\\Shared.dat.lock",
+      {"locks invalid there (EINVAL)", &RefusedWith<EINVAL>, "Data\\Shared.dat.lock",
        "this file system grants no lock: Invalid argument"},
       {"only the folder to lock, refused for reading only", &ReadOnlyRefused, "Data\\Folder.lock",
        "this file system grants no lock: Bad file descriptor"},

@@ -333,9 +333,7 @@ int OpenGameFileForReading(const char* gamePath, FileStatus* status, int* errorN
   return OpenForReading(gamePath, host, status, &err);
 }
 
-namespace {
-
-bool ReplaceFile(const char* gamePath, const void* data, size_t size, std::string* whyNot) {
+bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std::string* whyNot) {
   std::string host = HostPath(gamePath);
   auto fail = [whyNot](const char* what, int err) {
     if (whyNot) *whyNot = err != 0 ? std::string(what) + ": " + std::strerror(err) : std::string(what);
@@ -410,12 +408,6 @@ bool ReplaceFile(const char* gamePath, const void* data, size_t size, std::strin
   if (!what) return true;
   ::unlink(temp.c_str());
   return fail(what, err);
-}
-
-}   // namespace
-
-bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std::string* whyNot) {
-  return ReplaceFile(gamePath, data, size, whyNot);
 }
 
 int RemoveStaleTempFiles(const char* gameFolder) {

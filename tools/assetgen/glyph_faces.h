@@ -10,9 +10,9 @@ struct GlyphFace {
   const char* folder;     // Fonts\<folder>\ .
   const char* fontFile;   // in kGlyphFontDir
   const std::array<float, 128>* widths;
-  float emScreenPx;    // em size on a 1280 x 960 screen
-  float glyphScale;    // the smaller popup face draws smaller glyphs on the same advances
-  float supersample;   // atlas pixels per screen pixel at 1280 x 960
+  float emScreenPx;           // em size on a 1280 x 960 screen
+  float glyphScale;           // the smaller popup face draws smaller glyphs on the same advances
+  float supersample;          // atlas pixels per screen pixel at 1280 x 960
   const char* serifedIFile;   // in kGlyphFontDir: the capital I with bars, same weight and cap height
 };
 

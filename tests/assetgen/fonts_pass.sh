@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The data generator's fonts pass, run on its own: it makes the same atlas and glyphs whatever
+# FreeType's environment says, its stamp names what the glyphs were drawn from, and with a
+# FreeType call made to fail (a preloaded shim) it says which glyph of which face it could not
+# draw, exits non-zero and leaves no stamp, not even one a run before it left.
+set -u
+assetgen="$1"; shim="$2"; work="$3"
+rm -rf "$work" && mkdir -p "$work" || exit 1
+cd "$work"
+fail=0
+say() { echo "FAIL: $*"; fail=1; }
+# The pass into a folder of its own: OUT [ENV...]
+pass() {
+  local out="$1"; shift
+  env -u FREETYPE_PROPERTIES "$@" "$assetgen" --out "$out" --cache cache --only fonts --force > "$out.log" 2>&1
+}
+
+pass good || { cat good.log; echo "FAIL: the fonts pass failed"; exit 1; }
+stamp=good/.assetgen/fonts.stamp
+[ -s "$stamp" ] || { echo "FAIL: no stamp"; exit 1; }
+for file in DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansMono.ttf DejaVuSansMono-Bold.ttf; do
+  grep -Eq "^$file [0-9]+ [0-9a-f]{16}$" "$stamp" || say "the stamp does not name $file by size and hash"
+done
+grep -Eq '^FreeType [0-9]+\.[0-9]+\.[0-9]+$' "$stamp" || say "the stamp does not name FreeType's version"
+cp "$stamp" good.stamp
+
+# FreeType's environment changes nothing of what is made.
+for properties in truetype:interpreter-version=35 truetype:interpreter-version=38 truetype:interpreter-version=40; do
+  pass other FREETYPE_PROPERTIES=$properties || { cat other.log; say "the pass failed under $properties"; continue; }
+  diff -rq good other > other.diff || { cat other.diff; say "under FREETYPE_PROPERTIES=$properties the pass made other files"; }
+  rm -rf other
+done
+
+# FAILING-CALL | what stderr must say
+cases=(
+  "FT_Outline_EmboldenXY|the glyphs of the Tahoma face: cannot draw 'Á' \\(U\\+00C1, font code 1\\): FreeType fails to fit its outline"
+  "FT_Outline_New|the glyphs of the Tahoma face: cannot draw 'Á' \\(U\\+00C1, font code 1\\): FreeType fails to fit its outline"
+  "FT_Render_Glyph|the glyphs of the Tahoma face: cannot draw 'l' \\(U\\+006C, font code 108\\): the face's stem, which every glyph is fitted to, measures no width"
+  "FT_Load_Char:108|the glyphs of the Tahoma face: cannot draw 'l' \\(U\\+006C, font code 108\\): the face's stem"
+  "FT_Load_Char:65|the glyphs of the Tahoma face: cannot draw 'Á' \\(U\\+00C1, font code 1\\): FreeType cannot load it"
+  "FT_Load_Char:87|the glyphs of the Tahoma face: cannot draw 'W' \\(U\\+0057, font code 87\\): FreeType cannot load it"
+  "FT_New_Face:DejaVuSans-Bold.ttf|cannot open the font .*DejaVuSans-Bold.ttf"
+)
+for c in "${cases[@]}"; do
+  call="${c%%|*}"; said="${c#*|}"
+  # Over the outputs and the stamp of the good run, as a forced run finds them.
+  rm -rf bad && cp -r good bad
+  pass bad LD_PRELOAD="$shim" FREETYPE_SHIM_FAIL="$call"; rc=$?
+  grep -q "freetype shim: ${call%%:*} fails" bad.log || { cat bad.log; say "$call: the shim made no call fail"; continue; }
+  [ "$rc" -ne 0 ] || say "$call: the pass exited 0"
+  grep -Eq "$said" bad.log || { cat bad.log; say "$call: stderr does not say: $said"; }
+  grep -q "assetgen: pass fonts failed" bad.log || say "$call: the generator did not say the pass failed"
+  [ ! -e bad/.assetgen/fonts.stamp ] || say "$call: a stamp was left"
+done
+[ "$fail" -eq 0 ] && echo "the fonts pass: one atlas under 3 environments, ${#cases[@]} failures said"
+exit "$fail"

@@ -41,16 +41,20 @@ cases=(
   "FT_Load_Char:87|the glyphs of the Tahoma face: cannot draw 'W' \\(U\\+0057, font code 87\\): FreeType cannot load it"
   "FT_New_Face:DejaVuSans-Bold.ttf|cannot open the font .*DejaVuSans-Bold.ttf"
 )
+# Under LeakSanitizer where it is installed (it needs no instrumented build): a glyph given up
+# frees what it held.
+lsan=$(ls /usr/lib/x86_64-linux-gnu/liblsan.so.0 /usr/lib/*/liblsan.so.0 2>/dev/null | head -n 1)
 for c in "${cases[@]}"; do
   call="${c%%|*}"; said="${c#*|}"
   # Over the outputs and the stamp of the good run, as a forced run finds them.
   rm -rf bad && cp -r good bad
-  pass bad LD_PRELOAD="$shim" FREETYPE_SHIM_FAIL="$call"; rc=$?
+  pass bad LD_PRELOAD="${lsan:+$lsan }$shim" LSAN_OPTIONS=exitcode=23 FREETYPE_SHIM_FAIL="$call"; rc=$?
   grep -q "freetype shim: ${call%%:*} fails" bad.log || { cat bad.log; say "$call: the shim made no call fail"; continue; }
   [ "$rc" -ne 0 ] || say "$call: the pass exited 0"
   grep -Eq "$said" bad.log || { cat bad.log; say "$call: stderr does not say: $said"; }
   grep -q "assetgen: pass fonts failed" bad.log || say "$call: the generator did not say the pass failed"
   [ ! -e bad/.assetgen/fonts.stamp ] || say "$call: a stamp was left"
+  ! grep -q "LeakSanitizer" bad.log || { cat bad.log; say "$call: memory was leaked"; }
 done
-[ "$fail" -eq 0 ] && echo "the fonts pass: one atlas under 3 environments, ${#cases[@]} failures said"
+[ "$fail" -eq 0 ] && echo "the fonts pass: one atlas under 3 environments, ${#cases[@]} failures said${lsan:+, none leaking}"
 exit "$fail"

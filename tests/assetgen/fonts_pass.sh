@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The data generator's fonts pass, run on its own: it makes the same atlas and glyphs whatever
-# FreeType's environment says, its stamp names what the glyphs were drawn from, and with a
+# FreeType's environment says; its stamp names what the glyphs were drawn from (the font files
+# by size and hash, FreeType's version), and a stamp naming others runs it again; and with a
 # FreeType call made to fail (a preloaded shim) it says which glyph of which face it could not
 # draw, exits non-zero and leaves no stamp, not even one a run before it left.
 set -u
@@ -9,10 +10,15 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work"
 fail=0
 say() { echo "FAIL: $*"; fail=1; }
-# The pass into a folder of its own: OUT [ENV...]
+# The pass into a folder of its own, forced: OUT [ENV...]
 pass() {
   local out="$1"; shift
   env -u FREETYPE_PROPERTIES "$@" "$assetgen" --out "$out" --cache cache --only fonts --force > "$out.log" 2>&1
+}
+# The pass as a build runs it, skipped where its stamp is current: OUT; true when it ran.
+ran() {
+  "$assetgen" --out "$1" --cache cache --only fonts > "$1.log" 2>&1 || { cat "$1.log"; say "the pass failed in $1"; }
+  grep -q "^assetgen: fonts$" "$1.log"
 }
 
 pass good || { cat good.log; echo "FAIL: the fonts pass failed"; exit 1; }
@@ -22,7 +28,13 @@ for file in DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSansMono.ttf DejaVuSansMono
   grep -Eq "^$file [0-9]+ [0-9a-f]{16}$" "$stamp" || say "the stamp does not name $file by size and hash"
 done
 grep -Eq '^FreeType [0-9]+\.[0-9]+\.[0-9]+$' "$stamp" || say "the stamp does not name FreeType's version"
-cp "$stamp" good.stamp
+# A stamp naming another FreeType, or another font file, runs the pass again; a current one not.
+for changed in 's/^FreeType .*/FreeType 1.0.0/' 's/^\(DejaVuSans-Bold.ttf [0-9]*\) .*/\1 0123456789abcdef/'; do
+  rm -rf again && cp -r good again && sed -i "$changed" again/.assetgen/fonts.stamp
+  ran again || say "a stamp changed by $changed did not run the pass again"
+  cmp -s "$stamp" again/.assetgen/fonts.stamp || say "the pass run again left another stamp"
+  ! ran again || say "a current stamp ran the pass again"
+done
 
 # FreeType's environment changes nothing of what is made.
 for properties in truetype:interpreter-version=35 truetype:interpreter-version=38 truetype:interpreter-version=40; do
@@ -39,7 +51,8 @@ cases=(
   "FT_Load_Char:108|the glyphs of the Tahoma face: cannot draw 'l' \\(U\\+006C, font code 108\\): the face's stem"
   "FT_Load_Char:65|the glyphs of the Tahoma face: cannot draw 'Á' \\(U\\+00C1, font code 1\\): FreeType cannot load it"
   "FT_Load_Char:87|the glyphs of the Tahoma face: cannot draw 'W' \\(U\\+0057, font code 87\\): FreeType cannot load it"
-  "FT_New_Face:DejaVuSans-Bold.ttf|cannot open the font .*DejaVuSans-Bold.ttf"
+  "FT_New_Face:DejaVuSans-Bold.ttf|the glyphs of the Heading face: cannot open the font .*DejaVuSans-Bold.ttf"
+  "FT_New_Face:DejaVuSansMono.ttf|the glyphs of the Tahoma face: cannot open the font .*DejaVuSansMono.ttf"
 )
 # Under LeakSanitizer where it is installed (it needs no instrumented build): a glyph given up
 # frees what it held.

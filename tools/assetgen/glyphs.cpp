@@ -230,7 +230,8 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look
   const std::string path = std::string(kGlyphFontDir) + look.fontFile;
   FT_Face face;
   if (FT_New_Face(lib, path.c_str(), 0, &face)) {
-    std::fprintf(stderr, "cannot open the font %s (package fonts-dejavu-core)\n", path.c_str());
+    std::fprintf(stderr, "the glyphs of the %s face: cannot open the font %s (package fonts-dejavu-core)\n",
+                 look.folder, path.c_str());
     return false;
   }
   const float k = look.supersample;
@@ -239,7 +240,8 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look
   const std::string barsPath = std::string(kGlyphFontDir) + look.serifedIFile;
   FT_Face bars;
   if (FT_New_Face(lib, barsPath.c_str(), 0, &bars)) {
-    std::fprintf(stderr, "cannot open the font %s (package fonts-dejavu-core)\n", barsPath.c_str());
+    std::fprintf(stderr, "the glyphs of the %s face: cannot open the font %s (package fonts-dejavu-core)\n",
+                 look.folder, barsPath.c_str());
     FT_Done_Face(face);
     return false;
   }

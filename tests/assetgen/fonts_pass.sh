@@ -51,6 +51,7 @@ cases=(
   "FT_Load_Char:108|the glyphs of the Tahoma face: cannot draw 'l' \\(U\\+006C, font code 108\\): the face's stem"
   "FT_Load_Char:65|the glyphs of the Tahoma face: cannot draw 'Á' \\(U\\+00C1, font code 1\\): FreeType cannot load it"
   "FT_Load_Char:87|the glyphs of the Tahoma face: cannot draw 'W' \\(U\\+0057, font code 87\\): FreeType cannot load it"
+  "FT_Get_Char_Index:0xDF|the glyphs of the Tahoma face: cannot draw 'ß' \\(U\\+00DF, font code 123\\): the font has no such letter"
   "FT_New_Face:DejaVuSans-Bold.ttf|the glyphs of the Heading face: cannot open the font .*DejaVuSans-Bold.ttf"
   "FT_New_Face:DejaVuSansMono.ttf|the glyphs of the Tahoma face: cannot open the font .*DejaVuSansMono.ttf"
 )

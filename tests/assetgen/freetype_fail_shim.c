@@ -2,6 +2,7 @@
    or a FreeType that runs out of memory. FREETYPE_SHIM_FAIL names it:
      FT_Outline_EmboldenXY, FT_Outline_New, FT_Render_Glyph   every call fails;
      FT_Load_Char:CODE                                         loading that character fails;
+     FT_Get_Char_Index:CODE                                    the font has no glyph for it;
      FT_New_Face:FILE                                          opening a path ending in FILE fails.
    Every other call goes through to FreeType. Each failure is said on stderr. */
 #define _GNU_SOURCE
@@ -68,6 +69,15 @@ FT_Error FT_Load_Char(void* face, FT_ULong code, FT_Int32 flags) {
     return kSomeError;
   }
   return ((FT_Error(*)(void*, FT_ULong, FT_Int32))Real("FT_Load_Char"))(face, code, flags);
+}
+
+FT_UInt FT_Get_Char_Index(void* face, FT_ULong code) {
+  const char* which = Failing("FT_Get_Char_Index");
+  if (which && *which && strtoul(which, NULL, 0) == code) {
+    fprintf(stderr, "freetype shim: FT_Get_Char_Index fails on %lu\n", code);
+    return 0;
+  }
+  return ((FT_UInt(*)(void*, FT_ULong))Real("FT_Get_Char_Index"))(face, code);
 }
 
 FT_Error FT_New_Face(void* library, const char* path, FT_Long index, void* face) {

@@ -253,16 +253,87 @@ TEST_F(GeneratedModels, TextIsDrawnOverEveryExplosionAndReadsOverWhite) {
 
 namespace {
 
+// How strongly a screen pixel at 640 x 480 can see the upright strokes of rows [top, bottom) of
+// a glyph drawn as ink(x, y) over columns [left, right), one bilinear sample every
+// texelsPerPixel columns: for each stroke (a run of ink holding some over half) the best sample
+// on it, at the worst of eight offsets of the glyph within a pixel; the weakest over every
+// stroke of those rows, where it is, and how many strokes were seen.
+struct Sampled {
+  float worst = 1.0f;
+  std::string where;
+  uint32_t strokes = 0;
+};
+template <typename Ink>
+Sampled SampledStrokes(int left, int right, int top, int bottom, float texelsPerPixel, Ink ink) {
+  Sampled out;
+  auto at = [&](int x, int y) { return x < left || x >= right ? 0.0f : ink(x, y); };
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right;) {
+      if (at(x, y) < 0.5f) {
+        ++x;
+        continue;
+      }
+      int from = x;
+      while (from > left && at(from - 1, y) > 0.0f) --from;
+      int to = x;
+      while (to < right && at(to, y) > 0.0f) ++to;
+      ++out.strokes;
+      for (int phase = 0; phase < 8; ++phase) {
+        // Samples at the pixels' centres, the glyph shifted phase / 8 of a pixel.
+        float best = 0;
+        const float first = static_cast<float>(left) + (0.5f - phase / 8.0f) * texelsPerPixel;
+        for (float t = first; t < static_cast<float>(right); t += texelsPerPixel) {
+          if (t < from - 1.0f || t > to + 1.0f) continue;
+          const int k = static_cast<int>(std::floor(t - 0.5f));
+          const float f = t - 0.5f - static_cast<float>(k);
+          best = std::max(best, at(k, y) * (1 - f) + at(k + 1, y) * f);
+        }
+        if (best < out.worst) {
+          out.worst = best;
+          out.where = "the stroke of row " + std::to_string(y) + " at " + std::to_string(from) + ".." +
+                      std::to_string(to) + " at offset " + std::to_string(phase) + "/8";
+        }
+      }
+      x = to;
+    }
+  }
+  return out;
+}
+
 // At 640 x 480 a screen pixel takes one bilinear sample of the glyph atlas, which is drawn for
-// four times as many, so an upright stroke thinner than the samples' spacing can fall between
-// them: the dollar's bar went ("$18" read "s18") and so did the exclamation mark. Every stroke
-// of every atlas row of theirs, in both faces of the small text, keeps a sample on 70% ink or
-// more (the bar fell to 30%) at each of eight offsets of the glyph within a pixel.
-TEST_F(GeneratedModels, TheDollarAndTheExclamationMarkKeepTheirStrokesWhereverTheyStandAt640x480) {
+// four times as many (three for the heading face), so an upright stroke thinner than the
+// samples' spacing can fall between them: the dollar's bar went ("$18" read "s18") and so did
+// the exclamation mark. Every stroke of every atlas row of theirs, in both faces of the small
+// text, keeps a sample on 70% ink or more (the bar fell to 30%) at each of eight offsets of the
+// glyph within a pixel. A letter that is one stem, drawn lighter than the face's stem, reads
+// grey beside its neighbours (the l's of "Illinois" peaked at 37% and 69% white, the i of
+// "destination" went dim): across the middle third of its ink's rows (the stem, without the dot,
+// the hook or the bars) it keeps, in all three faces, as strong a sample as the font's own l
+// drawn at the face's size, less a tenth.
+TEST_F(GeneratedModels, ThinStrokesAndLoneStemsKeepTheirInkWhereverTheyStandAt640x480) {
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  ASSERT_TRUE(SetGlyphFreeTypeProperties(lib));
   char name[64];
-  for (const char* folder : {"Fonts\\Tahoma\\", "Fonts\\SubTahoma\\"}) {
-    for (const uint8_t code : {uint8_t{'$'}, uint8_t{'!'}}) {
-      GlyphFileName(folder, code, name, sizeof name);
+  for (const GlyphFace& look : kGlyphFaces) {
+    SCOPED_TRACE(look.folder);
+    const std::string folder = std::string("Fonts\\") + look.folder + "\\";
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(lib, (std::string(kGlyphFontDir) + look.fontFile).c_str(), 0, &face), 0) << look.fontFile;
+    const float em = look.emScreenPx * look.supersample * look.glyphScale;   // atlas pixels
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(em))), 0);
+    ASSERT_EQ(FT_Load_Char(face, 'l', FT_LOAD_RENDER), 0);
+    const FT_Bitmap& l = face->glyph->bitmap;
+    struct Case {
+      uint8_t code;
+      bool stem;   // one stem: measured in the middle third of its ink's rows, against the font's l
+    };
+    std::vector<Case> cases;
+    if (look.widths == &kTahomaWidthTable) cases.insert(cases.end(), {{'$', false}, {'!', false}});
+    for (const uint8_t code : {'l', 'i', 'j', 'I', '1'})
+      if ((*look.widths)[code] > 0.0f) cases.push_back({code, true});
+    for (const Case& c : cases) {
+      GlyphFileName(folder.c_str(), c.code, name, sizeof name);
       SCOPED_TRACE(name);
       HecHeader h{};
       std::vector<ModelVertex> quad;
@@ -275,46 +346,36 @@ TEST_F(GeneratedModels, TheDollarAndTheExclamationMarkKeepTheirStrokesWhereverTh
       }
       const uint32_t n = h.textureSize;
       const float texelsPerPixel = (u1 - u0) * static_cast<float>(n) / ((x1 - x0) * 320.0f);
-      ASSERT_GT(texelsPerPixel, 3.5f);
+      ASSERT_GT(texelsPerPixel, 2.5f);
       const int left = static_cast<int>(std::lround(u0 * n)), right = static_cast<int>(std::lround(u1 * n));
-      const uint32_t top = static_cast<uint32_t>(std::lround(v0 * n));
-      const uint32_t bottom = static_cast<uint32_t>(std::lround(v1 * n));
-      uint32_t strokes = 0;
-      for (uint32_t y = top; y < bottom; ++y) {
-        auto ink = [&](int x) {
-          if (x < left || x >= right) return 0.0f;
-          const uint32_t i = y * n + static_cast<uint32_t>(x);
-          return static_cast<float>(colour[i] & 255) / 255.0f * static_cast<float>(alpha[i] & 255) / 255.0f;
-        };
-        for (int x = left; x < right;) {
-          if (ink(x) < 0.5f) {
-            ++x;
-            continue;
-          }
-          int from = x;
-          while (from > left && ink(from - 1) > 0.0f) --from;
-          int to = x;
-          while (to < right && ink(to) > 0.0f) ++to;
-          ++strokes;
-          for (int phase = 0; phase < 8; ++phase) {
-            // Samples at the pixels' centres, the glyph shifted phase / 8 of a pixel.
-            float best = 0;
-            const float first = static_cast<float>(left) + (0.5f - phase / 8.0f) * texelsPerPixel;
-            for (float t = first; t < static_cast<float>(right); t += texelsPerPixel) {
-              if (t < from - 1.0f || t > to + 1.0f) continue;
-              const int k = static_cast<int>(std::floor(t - 0.5f));
-              const float f = t - 0.5f - static_cast<float>(k);
-              best = std::max(best, ink(k) * (1 - f) + ink(k + 1) * f);
-            }
-            EXPECT_GT(best, 0.7f) << "the stroke of row " << y << " at " << from << ".." << to << " fades to " << best
-                                  << " at offset " << phase << "/8";
-          }
-          x = to;
-        }
+      int top = static_cast<int>(std::lround(v0 * n)), bottom = static_cast<int>(std::lround(v1 * n));
+      auto ink = [&](int x, int y) {
+        const uint32_t i = static_cast<uint32_t>(y) * n + static_cast<uint32_t>(x);
+        return static_cast<float>(colour[i] & 255) / 255.0f * static_cast<float>(alpha[i] & 255) / 255.0f;
+      };
+      float least = 0.7f;
+      if (c.stem) {
+        int inkTop = bottom, inkBottom = top;
+        for (int y = top; y < bottom; ++y)
+          for (int x = left; x < right; ++x)
+            if (ink(x, y) >= 0.5f) inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y + 1);
+        ASSERT_LT(inkTop, inkBottom) << "the glyph has no ink";
+        const int third = (inkBottom - inkTop) / 3;
+        top = inkTop + third, bottom = inkBottom - third;
+        const int lThird = static_cast<int>(l.rows) / 3;
+        const Sampled own =
+            SampledStrokes(0, static_cast<int>(l.width), lThird, static_cast<int>(l.rows) - lThird, texelsPerPixel,
+                           [&](int x, int y) { return l.buffer[y * l.pitch + x] / 255.0f; });
+        ASSERT_GT(own.strokes, 6u);
+        least = own.worst - 0.1f;
       }
-      EXPECT_GT(strokes, 20u);
+      const Sampled made = SampledStrokes(left, right, top, bottom, texelsPerPixel, ink);
+      EXPECT_GT(made.worst, least) << made.where << " fades to " << made.worst;
+      EXPECT_GT(made.strokes, c.stem ? 6u : 20u);
     }
+    FT_Done_Face(face);
   }
+  FT_Done_FreeType(lib);
 }
 
 // A face's glyph quads and the one atlas they all share, its images decoded with the first read.
@@ -363,6 +424,7 @@ std::vector<ModelVertex> GlyphQuad(const char* name, GlyphAtlas* atlas) {
 TEST_F(GeneratedModels, EveryGlyphMeetsItsNeighboursAsTheFontSpacesItsLetters) {
   FT_Library lib;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  ASSERT_TRUE(SetGlyphFreeTypeProperties(lib));
   constexpr float kSlackEm = 0.06f;
   std::string wide;
   uint32_t measured = 0;
@@ -476,16 +538,18 @@ int UprightStrokeWidth(int w, int h, int r0, int r1, Ink ink) {
   return widest[widest.size() / 2];
 }
 
-// A glyph widened to its advance keeps the font's stroke weight: across the middle third of
-// the letter (between the font's top and bottom of its ink at the face's size) no upright
-// stroke of the generated glyph is wider than the same letter's as the font draws it, by more
-// than a quarter and more than an atlas pixel (a stem falls on the pixel grid a pixel wider or
-// narrower with where it stands). A glyph whose bitmap was stretched wore its stems that much
-// bolder: the capital I a slab beside the l, the L's and T's stems heavier than the n's.
+// A glyph fitted to its advance keeps the font's stroke weight: across the middle third of the
+// letter (between the font's top and bottom of its ink at the face's size) the upright strokes
+// of the generated glyph are neither wider nor narrower than the same letter's as the font draws
+// it, by more than a quarter and more than an atlas pixel (a stem falls on the pixel grid a pixel
+// wider or narrower with where it stands). A glyph whose bitmap was stretched wore its stems
+// that much bolder (the capital I a slab beside the l, the L's and T's stems heavier than the
+// n's); one whose bitmap was squeezed, that much lighter (the heading face's l and i).
 TEST_F(GeneratedModels, EveryGlyphKeepsTheFontsStrokeWeight) {
   FT_Library lib;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  std::string bold;
+  ASSERT_TRUE(SetGlyphFreeTypeProperties(lib));
+  std::string off;
   uint32_t measured = 0;
   for (const GlyphFace& look : kGlyphFaces) {
     SCOPED_TRACE(look.folder);
@@ -527,20 +591,21 @@ TEST_F(GeneratedModels, EveryGlyphKeepsTheFontsStrokeWeight) {
         return (colour[i] & 255) / 255.0f * ((alpha[i] & 255) / 255.0f);
       });
       ++measured;
-      if (made <= own + 1 || made * 4 <= own * 5) continue;
+      const bool bolder = made > own + 1 && made * 4 > own * 5, lighter = made < own - 1 && made * 4 < own * 3;
+      if (!bolder && !lighter) continue;
       const uint32_t character = FontCodeCharacter(code);
       const bool plain = character > 32 && character < 127;
       char line[160];
       std::snprintf(line, sizeof line,
                     "%s code %u (Latin-1 %u%s%c): upright strokes %d atlas pixels wide; the font's %d\n", look.folder,
                     code, character, plain ? " " : "", plain ? static_cast<char>(character) : ' ', made, own);
-      bold += line;
+      off += line;
     }
     FT_Done_Face(face);
   }
   FT_Done_FreeType(lib);
   EXPECT_GT(measured, 150u);
-  EXPECT_TRUE(bold.empty()) << "glyphs bolder than their font:\n" << bold;
+  EXPECT_TRUE(off.empty()) << "glyphs bolder or lighter than their font:\n" << off;
 }
 
 }  // namespace

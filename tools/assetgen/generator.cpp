@@ -15,6 +15,7 @@ struct Entry {
   const char* version;
   int order;
   GeneratorPass pass;
+  GeneratorInputs inputs;
 };
 
 std::vector<Entry>& Registry() {
@@ -29,8 +30,9 @@ std::string ReadSmall(const fs::path& p) {
 }
 }  // namespace
 
-GeneratorRegistration::GeneratorRegistration(const char* name, const char* version, int order, GeneratorPass pass) {
-  Registry().push_back(Entry{name, version, order, pass});
+GeneratorRegistration::GeneratorRegistration(const char* name, const char* version, int order, GeneratorPass pass,
+                                             GeneratorInputs inputs) {
+  Registry().push_back(Entry{name, version, order, pass, inputs});
 }
 
 bool WriteOutputFile(const GeneratorContext& ctx, const std::string& relative, const void* data, size_t size) {
@@ -80,14 +82,21 @@ int main(int argc, char** argv) {
   for (const Entry& e : passes) {
     if (!only.empty() && std::find(only.begin(), only.end(), e.name) == only.end()) continue;
     fs::path stamp = stamps / (std::string(e.name) + ".stamp");
-    if (!force && ReadSmall(stamp) == e.version) continue;
+    const std::string current = e.inputs ? std::string(e.version) + "\n" + e.inputs() : std::string(e.version);
+    if (!force && ReadSmall(stamp) == current) continue;
     std::printf("assetgen: %s\n", e.name);
     std::fflush(stdout);
+    // Gone before the pass starts: a pass that fails part way leaves no stamp saying its
+    // outputs are current, even one forced over outputs that were.
+    fs::remove(stamp, ec);
     if (!e.pass(ctx)) {
       std::fprintf(stderr, "assetgen: pass %s failed\n", e.name);
       return 1;
     }
-    std::ofstream(stamp, std::ios::binary | std::ios::trunc) << e.version;
+    if (!WriteOutputFile(ctx, ".assetgen/" + std::string(e.name) + ".stamp", current.data(), current.size())) {
+      std::fprintf(stderr, "assetgen: the stamp of pass %s cannot be written\n", e.name);
+      return 1;
+    }
   }
   if (!sheet.empty() && !WriteContactSheet(ctx, sheet)) return 1;
   return 0;

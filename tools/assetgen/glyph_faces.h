@@ -1,6 +1,11 @@
 // The faces the glyph models are drawn from and the sizes they are drawn at: the data
 // generator draws them, and the glyph tests measure what it drew against the same font.
 #pragma once
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+
 #include <array>
 #include <cstdint>
 
@@ -10,15 +15,23 @@ struct GlyphFace {
   const char* folder;     // Fonts\<folder>\ .
   const char* fontFile;   // in kGlyphFontDir
   const std::array<float, 128>* widths;
-  float emScreenPx;    // em size on a 1280 x 960 screen
-  float glyphScale;    // the smaller popup face draws smaller glyphs on the same advances
-  float supersample;   // atlas pixels per screen pixel at 1280 x 960
+  float emScreenPx;           // em size on a 1280 x 960 screen
+  float glyphScale;           // the smaller popup face draws smaller glyphs on the same advances
+  float supersample;          // atlas pixels per screen pixel at 1280 x 960
   const char* serifedIFile;   // in kGlyphFontDir: the capital I with bars, same weight and cap height
 };
 
 inline constexpr const char* kGlyphFontDir = "/usr/share/fonts/truetype/dejavu/";
 inline constexpr float kGlyphScreenPxPerClipX = 640.0f;   // 1280 x 960: clip -1..1 spans the screen
 inline constexpr float kGlyphBaselineEm = 0.98f;          // the baseline below the glyph cell's top
+
+// Sets what FreeType would otherwise take from its environment (FREETYPE_PROPERTIES) and that
+// changes how the faces are drawn: the TrueType interpreter that hints their outlines. False
+// when this FreeType has no such interpreter.
+inline bool SetGlyphFreeTypeProperties(FT_Library lib) {
+  FT_UInt interpreter = TT_INTERPRETER_VERSION_40;
+  return FT_Property_Set(lib, "truetype", "interpreter-version", &interpreter) == 0;
+}
 
 inline constexpr GlyphFace kGlyphFaces[] = {
     {"Tahoma", "DejaVuSans.ttf", &kTahomaWidthTable, 24.5f, 1.0f, 2.0f, "DejaVuSansMono.ttf"},
@@ -40,6 +53,11 @@ inline constexpr float kWidenedStrokeScreenPx = 2.0f;
 // this much: an O would turn into a stadium. What is left of the advance is shared between its
 // two sides.
 inline constexpr float kGlyphMaxStretch = 1.6f;
+// A glyph wider than its advance is drawn in across to fit it, its strokes brought back to the
+// font's weight, but its shape is never drawn in more than this much. A lone stem (the l, the i)
+// is as wide as the face's stem however far it is drawn in: where that is wider than its room,
+// it overhangs the room alike on both sides.
+inline constexpr float kGlyphMinNarrowing = 0.5f;
 
 // The capital I the faces draw is one stem, which cannot be widened to the table's wide advance
 // without turning into a slab: it is drawn with a bar at its top and its foot, as letters made

@@ -3,7 +3,7 @@
 // (each glyph packed at its own width), rendered with FreeType from a free font. Each glyph is
 // fitted to the advance its width table fixes, its ink meeting the next letter's as the font
 // spaces them, so text set with the tables reads evenly: no glyph crowds its neighbour nor
-// stands apart from it, and none is bolder than the letters beside it.
+// stands apart from it, and none is bolder or lighter than the letters beside it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BBOX_H
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -143,22 +144,8 @@ void DrawMark(Canvas& atlas, Mark mark, bool capital, float inkLeft, float inkRi
   }
 }
 
-// Horizontal resampling of one glyph row by area: source pixels [0, w) scaled by sx and
-// shifted by ox land in destination pixels.
-float Coverage(const std::vector<float>& row, float d0, float d1, float sx, float ox) {
-  // Destination span [d0, d1) covers source span [(d0 - ox) / sx, (d1 - ox) / sx).
-  const float s0 = (d0 - ox) / sx, s1 = (d1 - ox) / sx;
-  float sum = 0.0f;
-  const int w = static_cast<int>(row.size());
-  for (int x = std::max(0, static_cast<int>(std::floor(s0))); x < w && x < s1; ++x) {
-    const float lo = std::max(s0, static_cast<float>(x)), hi = std::min(s1, static_cast<float>(x + 1));
-    if (hi > lo) sum += row[x] * (hi - lo);
-  }
-  return std::min(1.0f, sum / (s1 - s0));
-}
-
 // The width in pixels of the ink across the middle row of a letter whose middle is one upright
-// stem: that stem's weight at the face's size.
+// stem: that stem's weight at the face's size. Zero when the letter cannot be drawn.
 float StemWidth(FT_Face face, uint32_t character) {
   if (FT_Load_Char(face, character, FT_LOAD_RENDER)) return 0.0f;
   const FT_Bitmap& bm = face->glyph->bitmap;
@@ -169,32 +156,44 @@ float StemWidth(FT_Face face, uint32_t character) {
 }
 
 // The outline drawn out s times across and yScale times up, its upright strokes, sourceStem wide
-// in the outline, brought back to stem: drawn out, a stem is s times as wide, and the outline is
-// thinned or thickened across by the difference.
+// in the outline, brought back to stem: drawn out (or in), a stem is s times as wide, and the
+// outline is thinned or thickened across by the difference. On failure nothing is left to free.
 bool Fitted(const FT_Outline& from, FT_Library lib, float s, float yScale, float sourceStem, float stem,
             FT_Outline* to) {
   if (FT_Outline_New(lib, static_cast<FT_UInt>(from.n_points), from.n_contours, to)) return false;
-  FT_Outline_Copy(&from, to);
   FT_Matrix m{static_cast<FT_Fixed>(std::lround(s * 65536.0f)), 0, 0,
               static_cast<FT_Fixed>(std::lround(yScale * 65536.0f))};
-  FT_Outline_Transform(to, &m);
   const long change = std::lround((stem - s * sourceStem) * 64.0f);
-  return change == 0 || FT_Outline_EmboldenXY(to, change, 0) == 0;
+  bool ok = FT_Outline_Copy(&from, to) == 0;
+  if (ok) FT_Outline_Transform(to, &m);
+  ok = ok && (change == 0 || FT_Outline_EmboldenXY(to, change, 0) == 0);
+  if (!ok) FT_Outline_Done(lib, to);
+  return ok;
+}
+
+// The width of the ink of the outline fitted s times across (as Fitted); negative when it
+// cannot be fitted.
+float FittedWidth(const FT_Outline& from, FT_Library lib, float s, float yScale, float sourceStem, float stem) {
+  FT_Outline o;
+  if (!Fitted(from, lib, s, yScale, sourceStem, stem, &o)) return -1.0f;
+  FT_BBox box;
+  const bool ok = FT_Outline_Get_BBox(&o, &box) == 0;
+  FT_Outline_Done(lib, &o);
+  return ok ? static_cast<float>(box.xMax - box.xMin) / 64.0f : -1.0f;
 }
 
 // Renders the outline loaded in the slot fitted to room pixels of ink across, centred in
-// [left, left + room) right of the pen: drawn out as far as fills the room (a slanted stroke's
-// tip moves otherwise than a stem's side when thinned, so the width is found by trial), within
-// [least, most).
+// [left, left + room) right of the pen: drawn out or in as far as fills the room (a slanted
+// stroke's tip moves otherwise than a stem's side when thinned, so the width is found by trial),
+// within [least, most). A glyph whose ink stays wider than the room even at least (a lone stem
+// kept at the face's weight) overhangs the room evenly on both sides. False when FreeType fails.
 bool RenderFitted(FT_Library lib, FT_GlyphSlot g, float least, float most, float yScale, float sourceStem, float stem,
                   float left, float room) {
+  bool failed = false;
   auto width = [&](float s) {
-    FT_Outline o;
-    if (!Fitted(g->outline, lib, s, yScale, sourceStem, stem, &o)) return -1.0f;
-    FT_BBox box;
-    FT_Outline_Get_BBox(&o, &box);
-    FT_Outline_Done(lib, &o);
-    return static_cast<float>(box.xMax - box.xMin) / 64.0f;
+    const float w = FittedWidth(g->outline, lib, s, yScale, sourceStem, stem);
+    failed = failed || w < 0.0f;
+    return w;
   };
   float lo = least, hi = most;
   if (width(lo) >= room) {
@@ -204,44 +203,71 @@ bool RenderFitted(FT_Library lib, FT_GlyphSlot g, float least, float most, float
   } else {
     for (int i = 0; i < 16; ++i) (width((lo + hi) * 0.5f) < room ? lo : hi) = (lo + hi) * 0.5f;
   }
+  if (failed) return false;
   FT_Outline o;
   if (!Fitted(g->outline, lib, lo, yScale, sourceStem, stem, &o)) return false;
-  FT_Outline_Copy(&o, &g->outline);
+  const bool copied = FT_Outline_Copy(&o, &g->outline) == 0;
   FT_Outline_Done(lib, &o);
   FT_BBox box;
-  FT_Outline_Get_BBox(&g->outline, &box);
+  if (!copied || FT_Outline_Get_BBox(&g->outline, &box)) return false;
   const float ink = static_cast<float>(box.xMax - box.xMin) / 64.0f;
   FT_Outline_Translate(&g->outline, std::lround((left + (room - ink) * 0.5f) * 64.0f) - box.xMin, 0);
   return FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) == 0;
+}
+
+// Says on stderr that the glyph of the font code could not be drawn in the face, and why; false,
+// to return. The glyph is named by its character (in UTF-8), its code point and its code.
+bool CannotDraw(const GlyphFace& look, uint32_t code, const char* why) {
+  const uint32_t c = FontCodeCharacter(code);
+  char shown[4] = {static_cast<char>(c), 0, 0, 0};
+  if (c >= 0x80) shown[0] = static_cast<char>(0xC0 | (c >> 6)), shown[1] = static_cast<char>(0x80 | (c & 0x3F));
+  std::fprintf(stderr, "the glyphs of the %s face: cannot draw '%s' (U+%04X, font code %u): %s\n", look.folder,
+               c > 32 ? shown : "", static_cast<unsigned>(c), static_cast<unsigned>(code), why);
+  return false;
 }
 
 bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look, GlyphAtlas& atlasBox) {
   const std::string path = std::string(kGlyphFontDir) + look.fontFile;
   FT_Face face;
   if (FT_New_Face(lib, path.c_str(), 0, &face)) {
-    std::fprintf(stderr, "cannot open the font %s (package fonts-dejavu-core)\n", path.c_str());
+    std::fprintf(stderr, "the glyphs of the %s face: cannot open the font %s (package fonts-dejavu-core)\n",
+                 look.folder, path.c_str());
     return false;
   }
   const float k = look.supersample;
   const float em = look.emScreenPx * k;                  // atlas pixels
   const int pixelEm = static_cast<int>(std::lround(em * look.glyphScale));
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelEm));
   const std::string barsPath = std::string(kGlyphFontDir) + look.serifedIFile;
   FT_Face bars;
   if (FT_New_Face(lib, barsPath.c_str(), 0, &bars)) {
-    std::fprintf(stderr, "cannot open the font %s (package fonts-dejavu-core)\n", barsPath.c_str());
+    std::fprintf(stderr, "the glyphs of the %s face: cannot open the font %s (package fonts-dejavu-core)\n",
+                 look.folder, barsPath.c_str());
     FT_Done_Face(face);
     return false;
   }
-  FT_Set_Pixel_Sizes(bars, 0, static_cast<FT_UInt>(pixelEm));
-  // The weight a widened glyph's upright strokes are brought back to: the l is one stem in both
-  // faces, of the weight of the n's, the L's and the T's; measured at the size drawn, as hinting
-  // leaves it. The barred I's own stem is measured the same way.
-  const float stem = StemWidth(face, 'l'), barsStem = StemWidth(bars, 'I');
   auto done = [&] {
     FT_Done_Face(bars);
     FT_Done_Face(face);
   };
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelEm)) ||
+      FT_Set_Pixel_Sizes(bars, 0, static_cast<FT_UInt>(pixelEm))) {
+    std::fprintf(stderr, "the glyphs of the %s face: cannot size %s and %s at %d pixels\n", look.folder, look.fontFile,
+                 look.serifedIFile, pixelEm);
+    done();
+    return false;
+  }
+  // The weight a fitted glyph's upright strokes are brought back to: the l is one stem in both
+  // faces, of the weight of the n's, the L's and the T's; measured at the size drawn, as hinting
+  // leaves it. The barred I's own stem is measured the same way. A stem of no width would thin
+  // every glyph to nothing.
+  const float stem = StemWidth(face, 'l'), barsStem = StemWidth(bars, 'I');
+  if (stem <= 0.0f || barsStem <= 0.0f) {
+    CannotDraw(look, stem <= 0.0f ? 'l' : 'I',
+               stem <= 0.0f ? "the face's stem, which every glyph is fitted to, measures no width"
+                            : "the stem of the barred I measures no width");
+    done();
+    return false;
+  }
   const std::array<float, 128>& widths = *look.widths;
   float maxAdvance = 0;
   for (float w : widths) maxAdvance = std::max(maxAdvance, w);
@@ -269,70 +295,72 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look
     const int cx = bx + 1, cy = by;
     const MarkedLetter* marked = FindMarked(FontCodeCharacter(code));
     const uint32_t source = GlyphSourceCharacter(code);
-    // Copies a rendered bitmap into the glyph's box, its columns drawn sx times across and
-    // standing ox right of the pen (atlas pixels).
-    auto blit = [&](const FT_GlyphSlot g, float sx, float ox) {
+    // Copies the bitmap rendered in the slot into the glyph's box, its pen at the box's left
+    // (its overhang kept to the box).
+    auto blit = [&](const FT_GlyphSlot g) {
       const FT_Bitmap& bm = g->bitmap;
       const int top = static_cast<int>(std::lround(ascent)) - g->bitmap_top;
-      std::vector<float> row(bm.width);
       for (unsigned int y = 0; y < bm.rows; ++y) {
         const int ay = cy + top + static_cast<int>(y);
         if (ay < cy || ay >= cy + cellH) continue;
-        for (unsigned int x = 0; x < bm.width; ++x) row[x] = bm.buffer[y * bm.pitch + x] / 255.0f;
-        for (int dx = -1; dx < static_cast<int>(quadW); ++dx) {
-          const float a = Coverage(row, static_cast<float>(dx), static_cast<float>(dx + 1), sx, ox);
-          if (a > 0) atlas.at(cx + dx, ay).a = std::max(atlas.at(cx + dx, ay).a, a);
+        for (unsigned int x = 0; x < bm.width; ++x) {
+          const int dx = g->bitmap_left + static_cast<int>(x);
+          const float a = bm.buffer[y * bm.pitch + x] / 255.0f;
+          if (dx >= -1 && dx < static_cast<int>(quadW) && a > 0)
+            atlas.at(cx + dx, ay).a = std::max(atlas.at(cx + dx, ay).a, a);
         }
       }
     };
     // Draws the letter the face has for character, fitted to the glyph's advance (see below),
-    // or its capital I with bars; gives where its ink stands and its top, false when the font
-    // has no such letter.
+    // or its capital I with bars; gives where its ink stands and its top. False, having said
+    // why, when it cannot: the font has no such letter or FreeType fails on it.
     float inkLeft = 0.0f, inkRight = 0.0f, inkTop = 0.0f;
     auto draw = [&](uint32_t character, bool barred) {
-      if (FT_Load_Char(face, character, FT_LOAD_DEFAULT)) return false;
+      if (FT_Get_Char_Index(face, character) == 0) return CannotDraw(look, code, "the font has no such letter");
+      if (FT_Load_Char(face, character, FT_LOAD_DEFAULT)) return CannotDraw(look, code, "FreeType cannot load it");
       FT_GlyphSlot g = face->glyph;
       const float natural = static_cast<float>(g->advance.x) / 64.0f;
       FT_BBox own;
-      FT_Outline_Get_BBox(&g->outline, &own);
+      if (FT_Outline_Get_BBox(&g->outline, &own)) return CannotDraw(look, code, "FreeType cannot measure it");
       if (g->outline.n_points == 0) return true;
       const float bearingLeft = static_cast<float>(own.xMin) / 64.0f;
       const float bearingRight = natural - static_cast<float>(own.xMax) / 64.0f;
-      // A glyph wider than its advance is squeezed whole, side bearings and all. A narrower
-      // one keeps the font's side bearings (none where the ink overhangs, as the quad ends at
-      // the advance) and its outline is drawn out across to fill the rest, its upright strokes
-      // kept at the font's weight: centred in a wider advance its neighbours would stand apart
-      // ("W ater"), and a bitmap drawn out turned its stems bold. The barred I is fitted the
-      // same way to the plain I's bearings, drawn in or out.
-      float sx = 1.0f;
-      if (natural > advance && !barred) {
-        if (FT_Load_Char(face, character, FT_LOAD_RENDER)) return false;
-        sx = advance / natural;
-        blit(g, sx, static_cast<float>(g->bitmap_left) * sx);
-      } else {
-        float sourceStem = stem, yScale = 1.0f;
-        if (barred) {
-          if (FT_Load_Char(bars, 'I', FT_LOAD_DEFAULT)) return false;
-          g = bars->glyph;
-          FT_BBox b;
-          FT_Outline_Get_BBox(&g->outline, &b);
-          sourceStem = barsStem;
-          yScale = static_cast<float>(own.yMax) / static_cast<float>(std::max<FT_Pos>(1, b.yMax));
-        }
-        const float left = std::max(0.0f, bearingLeft), right = std::max(0.0f, bearingRight);
-        if (!RenderFitted(lib, g, barred ? 0.2f : 1.0f, kGlyphMaxStretch, yScale, sourceStem, stem, left,
-                          advance - left - right))
-          return false;
-        blit(g, 1.0f, static_cast<float>(g->bitmap_left));
+      // A glyph keeps the font's side bearings (none where the ink overhangs, as the quad ends
+      // at the advance) and its outline is drawn out across to fill the rest, or drawn in where
+      // the font's letter is wider than its advance (its bearings then drawn in alike), its
+      // upright strokes kept at the font's weight either way: centred in a wider advance its
+      // neighbours would stand apart ("W ater"), a bitmap drawn out turned its stems bold and
+      // one squeezed turned them grey ("Ill nois"). The barred I is fitted the same way to the
+      // plain I's bearings, drawn in or out.
+      const bool narrowed = natural > advance && !barred;
+      const float bearingScale = narrowed ? advance / natural : 1.0f;
+      float sourceStem = stem, yScale = 1.0f;
+      if (barred) {
+        if (FT_Load_Char(bars, 'I', FT_LOAD_DEFAULT))
+          return CannotDraw(look, code, "FreeType cannot load the barred I");
+        g = bars->glyph;
+        FT_BBox b;
+        if (FT_Outline_Get_BBox(&g->outline, &b)) return CannotDraw(look, code, "FreeType cannot measure the barred I");
+        sourceStem = barsStem;
+        yScale = static_cast<float>(own.yMax) / static_cast<float>(std::max<FT_Pos>(1, b.yMax));
       }
-      inkLeft = static_cast<float>(cx) + static_cast<float>(g->bitmap_left) * sx;
-      inkRight = inkLeft + static_cast<float>(g->bitmap.width) * sx;
+      const float left = std::max(0.0f, bearingLeft) * bearingScale,
+                  right = std::max(0.0f, bearingRight) * bearingScale;
+      const float least = barred ? 0.2f : narrowed ? kGlyphMinNarrowing : 1.0f;
+      const float most = narrowed ? 1.0f : kGlyphMaxStretch;
+      if (!RenderFitted(lib, g, least, most, yScale, sourceStem, stem, left, advance - left - right))
+        return CannotDraw(look, code, "FreeType fails to fit its outline to the advance");
+      blit(g);
+      inkLeft = static_cast<float>(cx) + static_cast<float>(g->bitmap_left);
+      inkRight = inkLeft + static_cast<float>(g->bitmap.width);
       inkTop = static_cast<float>(cy + static_cast<int>(std::lround(ascent)) - g->bitmap_top);
       return true;
     };
-    if (!draw(source, DrawnWithBars(source))) continue;
     // The I under the font's own circumflex takes the bars of the I drawn without it.
-    if (source == 0xCE && !draw('I', true)) continue;
+    if (!draw(source, DrawnWithBars(source)) || (source == 0xCE && !draw('I', true))) {
+      done();
+      return false;
+    }
     if (std::find(std::begin(kWidenedStrokes), std::end(kWidenedStrokes), code) != std::end(kWidenedStrokes))
       for (int y = 0; y < cellH; ++y)
         WidenStrokes(atlas, cy + y, cx - 1, cx + static_cast<int>(quadW) - 1, kWidenedStrokeScreenPx * k + 1.0f);
@@ -394,6 +422,7 @@ bool MakeFont(const GeneratorContext& ctx, FT_Library lib, const GlyphFace& look
     std::snprintf(name, sizeof name, "Fonts/%s/Char%03u.hec", look.folder, code);
     const std::vector<uint8_t> bytes = HecBytes(m);
     if (!WriteOutputFile(ctx, name, bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "the glyphs of the %s face: cannot write %s\n", look.folder, name);
       done();
       return false;
     }
@@ -408,16 +437,59 @@ bool GenerateFonts(const GeneratorContext& ctx) {
     std::fprintf(stderr, "FreeType could not start\n");
     return false;
   }
+  if (!SetGlyphFreeTypeProperties(lib)) {
+    std::fprintf(stderr, "FreeType refuses TrueType interpreter version 40, which the glyphs are drawn with\n");
+    FT_Done_FreeType(lib);
+    return false;
+  }
   GlyphAtlas atlas(kAtlas);
   bool ok = true;
   for (const GlyphFace& f : kGlyphFaces) ok = ok && MakeFont(ctx, lib, f, atlas);
   FT_Done_FreeType(lib);
   if (!ok) return false;
   const std::vector<uint8_t> colour = ColourBmp(atlas.canvas), alpha = AlphaBmp(atlas.canvas);
-  return WriteOutputFile(ctx, "Textures/Fonts/Glyphs.bmp", colour.data(), colour.size()) &&
-         WriteOutputFile(ctx, "Textures/Fonts/GlyphsAlpha.bmp", alpha.data(), alpha.size());
+  if (!WriteOutputFile(ctx, "Textures/Fonts/Glyphs.bmp", colour.data(), colour.size()) ||
+      !WriteOutputFile(ctx, "Textures/Fonts/GlyphsAlpha.bmp", alpha.data(), alpha.size())) {
+    std::fprintf(stderr, "the glyph atlas cannot be written to Textures/Fonts\n");
+    return false;
+  }
+  return true;
 }
 
-const GeneratorRegistration kFontsPass("fonts", "11", 30, &GenerateFonts);
+// What the glyphs are drawn from besides this code: the font files, by size and a hash of their
+// bytes, and FreeType's version. A new font or FreeType package draws the glyphs again.
+std::string FontsInputs() {
+  std::string inputs;
+  std::vector<std::string> seen;
+  for (const GlyphFace& f : kGlyphFaces) {
+    for (const char* file : {f.fontFile, f.serifedIFile}) {
+      if (std::find(seen.begin(), seen.end(), file) != seen.end()) continue;
+      seen.emplace_back(file);
+      std::ifstream in(std::string(kGlyphFontDir) + file, std::ios::binary);
+      uint64_t hash = 1469598103934665603ull, size = 0;   // FNV-1a
+      char buffer[1 << 16];
+      while (in) {
+        in.read(buffer, sizeof buffer);
+        const std::streamsize got = in.gcount();
+        for (std::streamsize i = 0; i < got; ++i) hash = (hash ^ static_cast<uint8_t>(buffer[i])) * 1099511628211ull;
+        size += static_cast<uint64_t>(got);
+      }
+      char line[160];
+      std::snprintf(line, sizeof line, "%s %llu %016llx\n", file, static_cast<unsigned long long>(size),
+                    static_cast<unsigned long long>(hash));
+      inputs += line;
+    }
+  }
+  FT_Library lib;
+  FT_Int major = 0, minor = 0, patch = 0;
+  if (FT_Init_FreeType(&lib) == 0) {
+    FT_Library_Version(lib, &major, &minor, &patch);
+    FT_Done_FreeType(lib);
+  }
+  inputs += "FreeType " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) + "\n";
+  return inputs;
+}
+
+const GeneratorRegistration kFontsPass("fonts", "12", 30, &GenerateFonts, &FontsInputs);
 
 }  // namespace

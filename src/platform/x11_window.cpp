@@ -31,7 +31,7 @@ bool gWatching = false;
 // Set from Xlib's error handler and SDL's event filter, taken by the message pump.
 volatile sig_atomic_t gWindowGone = 0;
 bool gWindowGoneTold = false;
-void (*gDisplayLostHook)() = nullptr;
+bool (*gDisplayLostHook)() = nullptr;
 
 // The window destroyed under the game shows first as an error on a request naming it; every
 // error after that is its echo (the requests that were under way, the release at shut-down).
@@ -45,15 +45,17 @@ int OnXError(Display* display, XErrorEvent* e) {
 
 // The connection is gone: nothing more can be drawn or asked of the window, and Xlib ends the
 // process once this returns. The files the shut-down writes are written here instead (each
-// whole and synced before it is renamed into place), and the game ends as a close ends it, with
-// exit code 0. It leaves by _exit: exit would run the destructors and exit handlers beside
-// threads still at work (the sound effects' decoder, whose std::thread aborts the process when
-// destroyed running, the audio output's, the GL driver's), into a connection that is gone.
+// whole and synced before it is renamed into place), when the run has any to write, and the
+// game ends as a close ends it, with exit code 0. It leaves by _exit: exit would run the
+// destructors and exit handlers beside threads still at work (the sound effects' decoder, whose
+// std::thread aborts the process when destroyed running, the audio output's, the GL driver's),
+// into a connection that is gone.
 int OnDisplayLost(Display*) {
+  const bool written = gDisplayLostHook && gDisplayLostHook();
   std::fprintf(stderr,
-               "Keldravin: the connection to the display was lost (the X server went away); the game ends, "
-               "writing its settings and graveyard as on a close.\n");
-  if (gDisplayLostHook) gDisplayLostHook();
+               "Keldravin: the connection to the display was lost (the X server went away); the game ends, %s\n",
+               written ? "its settings and graveyard written as on a close."
+                       : "before its start-up was done, leaving the player's files as they were.");
   std::fflush(nullptr);
   _exit(0);
 }
@@ -243,4 +245,4 @@ bool PointerPositionOverWindow(int* x, int* y) {
   return XQueryPointer(gDisplay, gXWindow, &root, &child, &rootX, &rootY, x, y, &mask) != False;
 }
 
-void SetX11DisplayLostHook(void (*writeFiles)()) { gDisplayLostHook = writeFiles; }
+void SetX11DisplayLostHook(bool (*writeFiles)()) { gDisplayLostHook = writeFiles; }

@@ -7,7 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <errno.h>
-#include <time.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -72,11 +72,22 @@ struct sigaction gOldPipe;
 // as if this one were not. Gone is the end of a second connection to the server, opened for
 // this alone, together with the refusal of a fresh one by every place the server listens on:
 // that connection still open is a server there, whatever the fresh ones get (a cleaner of /tmp
-// may have taken its socket file away). That second connection refused at the start proves
-// nothing (a server may take no further client): the fresh ones are then all there is to ask.
+// may have taken its socket file away). Without it (refused at the start by a server that takes
+// no further client, or its number no longer its socket) nothing shows the server gone, and a
+// fault is a crash: the fresh ones refused are no proof, as a server at its client limit with its
+// socket file taken away refuses them too. The game's own connection is not asked in its place:
+// it is the one the faulting driver was reading, whose own errors may have ended it.
 volatile sig_atomic_t gSetUpGuarded = 0;   // read in the handler
 Display* gProbe = nullptr;   // null: the server refused it, just after SDL's
 XHeldConnection gProbeHeld;   // its socket, as it was when opened
+// Probes let go without closing: their number had become another file's by the guard's end, so
+// Xlib's close (a request written and its reply read, then the number closed) would have been
+// made on a stranger's descriptor. Each is kept here, never touched again, a few kilobytes.
+struct LetGoProbe {
+  Display* display;
+  LetGoProbe* next;
+};
+LetGoProbe* gLetGoProbes = nullptr;
 XServerAddresses gServer;   // DISPLAY's, worked out before any fault
 struct sigaction gOldFault;
 
@@ -116,9 +127,9 @@ void OnFault(int number, siginfo_t* info, void*) {
       ::sigaction(SIGSEGV, &gOldFault, nullptr);
       gFaultThere.store(true);
     } else {
-      // Another thread asks; gone, its _exit ends this one where it waits.
-      const timespec tick{0, 5 * 1000 * 1000};
-      while (!gFaultThere.load()) nanosleep(&tick, nullptr);
+      // Another thread asks; gone, its _exit ends this one where it waits (poll, unlike a
+      // sleep, may be called in a signal handler).
+      while (!gFaultThere.load()) ::poll(nullptr, 0, 5);
     }
   }
   // Returning runs the faulting instruction again, under the handler that was there before.
@@ -131,9 +142,18 @@ void EndSetUpGuard() {
   gSetUpGuarded = 0;
   ::sigaction(SIGSEGV, &gOldFault, nullptr);
   Display* probe = gProbe;
+  const XHeldConnection held = gProbeHeld;
   gProbe = nullptr;
   gProbeHeld = XHeldConnection{};
-  if (probe) XCloseDisplay(probe);
+  if (!probe) return;
+  if (XStillHeld(held)) {
+    XCloseDisplay(probe);
+    return;
+  }
+  std::fprintf(stderr,
+               "Keldravin: the descriptor of the game's second connection to the display was closed and reused "
+               "elsewhere; that connection is let go without closing it.\n");
+  gLetGoProbes = new LetGoProbe{probe, gLetGoProbes};
 }
 
 // A destroyed window sends its DestroyNotify: the window system's messages reach this filter

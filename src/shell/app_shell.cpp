@@ -78,7 +78,7 @@ void SeedRanmarFromClock() {
 }
 
 bool gFilesWritten = false;
-// Set as the start-up's last step: the game's loop is to run.
+// Set as the start-up's last step (the game's loop is to run), cleared as a run begins.
 bool gLoopReached = false;
 
 // What the shut-down writes: the text twins, the graveyard and Config.cfg. Once a run, so that a
@@ -244,6 +244,7 @@ void RunLoopPass() {
 int RunGame(PlatformBackend backend) {
   // A display that goes away ends the game too, from its opening on (the window's making
   // included): only the files can still be written then, and only by a run that reached its loop.
+  gLoopReached = false;
   PlatformSetDisplayLostHook(&WriteShutDownFiles);
   if (!PlatformInit(backend)) {
     PlatformSetDisplayLostHook(nullptr);

@@ -29,6 +29,6 @@ bool X11WindowGone();
 // True once, when the pump is first to hear that the window is gone (said on stderr).
 bool TakeX11WindowGone();
 // What PlatformSetDisplayLostHook (window.h) installs.
-void SetX11DisplayLostHook(void (*writeFiles)());
+void SetX11DisplayLostHook(bool (*writeFiles)());
 // The pointer over the window, in window units, read from the server; false where unknown.
 bool PointerPositionOverWindow(int* x, int* y);

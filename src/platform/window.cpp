@@ -274,4 +274,4 @@ void PlatformSetFocus(bool focused) { gFocused = focused; }
 
 void PlatformPostMessage(PlatformMessage message) { gPosted.push_back(message); }
 
-void PlatformSetDisplayLostHook(void (*writeFiles)()) { SetX11DisplayLostHook(writeFiles); }
+void PlatformSetDisplayLostHook(bool (*writeFiles)()) { SetX11DisplayLostHook(writeFiles); }

@@ -40,8 +40,9 @@ bool PlatformHasFocus();
 void PlatformSetFocus(bool focused);   // the null backend's stand-in for focus events
 // Called when the connection to the display is lost (the X server went away), from PlatformInit's
 // opening of it on, the window's making included: nothing can be drawn or asked of the
-// window any more, so in place of the shut-down the hook writes the files the shut-down writes;
-// the process then ends with exit code 0, as after a close.
-void PlatformSetDisplayLostHook(void (*writeFiles)());
+// window any more, so in place of the shut-down the hook writes the files the shut-down writes,
+// and says whether there were any to write (a start cut short has none); the process then ends
+// with exit code 0, as after a close.
+void PlatformSetDisplayLostHook(bool (*writeFiles)());
 // Null backend: queue a message for the pump, as a window system would deliver it.
 void PlatformPostMessage(PlatformMessage message);

@@ -57,17 +57,21 @@ int64_t NowMs() {
   return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// Whether the held descriptor is still the socket noted: a number closed elsewhere and reused
+// (a file, a pipe, another socket) is no longer the holder's, and says nothing of the server.
+bool IsTheSocketNoted(const XHeldConnection& held) {
+  if (held.fd < 0) return false;
+  struct stat now {};
+  return fstat(held.fd, &now) == 0 && S_ISSOCK(now.st_mode) && now.st_dev == held.device && now.st_ino == held.inode;
+}
+
 enum class Held { Open, Ended, None };
 
-// The held connection now. It counts only while its descriptor is still the socket noted: a
-// number closed elsewhere and reused (a file, a pipe, another socket) says nothing of the
-// server. Ended is hung up, reset or read to its end by the other side; bytes waiting are not
-// an end (POLLRDHUP is asked for rather than POLLIN, so that they do not wake every wait).
+// The held connection now, None once its descriptor is no longer the socket noted. Ended is
+// hung up, reset or read to its end by the other side; bytes waiting are not an end (POLLRDHUP
+// is asked for rather than POLLIN, so that they do not wake every wait).
 Held LookAt(const XHeldConnection& held, int waitMs) {
-  if (held.fd < 0) return Held::None;
-  struct stat now {};
-  if (fstat(held.fd, &now) != 0 || !S_ISSOCK(now.st_mode) || now.st_dev != held.device || now.st_ino != held.inode)
-    return Held::None;
+  if (!IsTheSocketNoted(held)) return Held::None;
   pollfd p{held.fd, POLLRDHUP, 0};
   if (poll(&p, 1, waitMs) <= 0) return Held::Open;   // nothing yet (or a signal): asked again
   if (p.revents & POLLNVAL) return Held::None;
@@ -185,9 +189,12 @@ XHeldConnection XHeldConnectionOf(int fd) {
   return XHeldConnection{fd, st.st_dev, st.st_ino};
 }
 
+bool XStillHeld(const XHeldConnection& held) { return IsTheSocketNoted(held); }
+
 bool XServerGone(const XServerAddresses& where, const XHeldConnection& held, int waitMs) {
+  // Only an end seen says gone: with nothing held to see it on, whatever the fresh ones get.
   Held state = LookAt(held, 0);
-  if (where.count == 0 && state == Held::None) return false;
+  if (state == Held::None) return false;
   const int64_t until = NowMs() + waitMs;
   for (;;) {
     int refused = 0;
@@ -199,9 +206,11 @@ bool XServerGone(const XServerAddresses& where, const XHeldConnection& held, int
         case Asked::Undecided: break;
       }
     }
-    // An end once seen stays seen; an open one is looked at again, its number perhaps reused.
+    // An end once seen stays seen; an open one is looked at again, its number perhaps reused
+    // meanwhile, which is no end: nothing more can be seen on it.
     if (state == Held::Open) state = LookAt(held, 0);
-    if (state != Held::Open && refused == where.count) return true;
+    if (state == Held::None) return false;
+    if (state == Held::Ended && refused == where.count) return true;
     const int64_t now = NowMs();
     if (now >= until) return false;
     // Neither yet: a server going down closes its clients' connections first and the places it

@@ -31,11 +31,17 @@ struct XHeldConnection {
 // Notes the socket open at fd; none when fd is not an open socket.
 XHeldConnection XHeldConnectionOf(int fd);
 
-// True when the server is seen gone within waitMs: the held connection has ended (or there is
-// none, or its descriptor is no longer that socket) and every address refuses a connection (no
-// one listens there any more). False as soon as the server answers a connection's opening,
-// whatever the held one does; false while the held one stays open, whatever the addresses give
-// (a server whose places to listen were taken away still serves its clients); and false when
-// the time runs out undecided (a server too busy to answer is still there). With no addresses,
-// the held connection's end alone says it; with neither, nothing can. Async-signal-safe.
+// Whether the held connection's descriptor is still the socket noted (ended or not): only then
+// is it the holder's to close.
+bool XStillHeld(const XHeldConnection& held);
+
+// True when the server is seen gone within waitMs: the held connection has ended and every
+// address refuses a connection (no one listens there any more). False as soon as the server
+// answers a connection's opening, whatever the held one does; false while the held one stays
+// open, whatever the addresses give (a server whose places to listen were taken away still
+// serves its clients); false when none is held, or its descriptor is no longer that socket (at
+// the first look or any later one), since then nothing has been seen to end (a server at its
+// client limit refuses every fresh connection too); and false when the time runs out undecided
+// (a server too busy to answer is still there). With no addresses, the held connection's end
+// alone says it. Async-signal-safe.
 bool XServerGone(const XServerAddresses& where, const XHeldConnection& held, int waitMs);

@@ -7,7 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <errno.h>
-#include <time.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,7 +31,7 @@ bool gWatching = false;
 // Set from Xlib's error handler and SDL's event filter, taken by the message pump.
 volatile sig_atomic_t gWindowGone = 0;
 bool gWindowGoneTold = false;
-void (*gDisplayLostHook)() = nullptr;
+bool (*gDisplayLostHook)() = nullptr;
 
 // The window destroyed under the game shows first as an error on a request naming it; every
 // error after that is its echo (the requests that were under way, the release at shut-down).
@@ -45,15 +45,17 @@ int OnXError(Display* display, XErrorEvent* e) {
 
 // The connection is gone: nothing more can be drawn or asked of the window, and Xlib ends the
 // process once this returns. The files the shut-down writes are written here instead (each
-// whole and synced before it is renamed into place), and the game ends as a close ends it, with
-// exit code 0. It leaves by _exit: exit would run the destructors and exit handlers beside
-// threads still at work (the sound effects' decoder, whose std::thread aborts the process when
-// destroyed running, the audio output's, the GL driver's), into a connection that is gone.
+// whole and synced before it is renamed into place), when the run has any to write, and the
+// game ends as a close ends it, with exit code 0. It leaves by _exit: exit would run the
+// destructors and exit handlers beside threads still at work (the sound effects' decoder, whose
+// std::thread aborts the process when destroyed running, the audio output's, the GL driver's),
+// into a connection that is gone.
 int OnDisplayLost(Display*) {
+  const bool written = gDisplayLostHook && gDisplayLostHook();
   std::fprintf(stderr,
-               "Keldravin: the connection to the display was lost (the X server went away); the game ends, "
-               "writing its settings and graveyard as on a close.\n");
-  if (gDisplayLostHook) gDisplayLostHook();
+               "Keldravin: the connection to the display was lost (the X server went away); the game ends, %s\n",
+               written ? "its settings and graveyard written as on a close."
+                       : "before its start-up was done, leaving the player's files as they were.");
   std::fflush(nullptr);
   _exit(0);
 }
@@ -70,11 +72,22 @@ struct sigaction gOldPipe;
 // as if this one were not. Gone is the end of a second connection to the server, opened for
 // this alone, together with the refusal of a fresh one by every place the server listens on:
 // that connection still open is a server there, whatever the fresh ones get (a cleaner of /tmp
-// may have taken its socket file away). That second connection refused at the start proves
-// nothing (a server may take no further client): the fresh ones are then all there is to ask.
+// may have taken its socket file away). Without it (refused at the start by a server that takes
+// no further client, or its number no longer its socket) nothing shows the server gone, and a
+// fault is a crash: the fresh ones refused are no proof, as a server at its client limit with its
+// socket file taken away refuses them too. The game's own connection is not asked in its place:
+// it is the one the faulting driver was reading, whose own errors may have ended it.
 volatile sig_atomic_t gSetUpGuarded = 0;   // read in the handler
 Display* gProbe = nullptr;   // null: the server refused it, just after SDL's
 XHeldConnection gProbeHeld;   // its socket, as it was when opened
+// Probes let go without closing: their number had become another file's by the guard's end, so
+// Xlib's close (a request written and its reply read, then the number closed) would have been
+// made on a stranger's descriptor. Each is kept here, never touched again, a few kilobytes.
+struct LetGoProbe {
+  Display* display;
+  LetGoProbe* next;
+};
+LetGoProbe* gLetGoProbes = nullptr;
 XServerAddresses gServer;   // DISPLAY's, worked out before any fault
 struct sigaction gOldFault;
 
@@ -114,9 +127,9 @@ void OnFault(int number, siginfo_t* info, void*) {
       ::sigaction(SIGSEGV, &gOldFault, nullptr);
       gFaultThere.store(true);
     } else {
-      // Another thread asks; gone, its _exit ends this one where it waits.
-      const timespec tick{0, 5 * 1000 * 1000};
-      while (!gFaultThere.load()) nanosleep(&tick, nullptr);
+      // Another thread asks; gone, its _exit ends this one where it waits (poll, unlike a
+      // sleep, may be called in a signal handler).
+      while (!gFaultThere.load()) ::poll(nullptr, 0, 5);
     }
   }
   // Returning runs the faulting instruction again, under the handler that was there before.
@@ -129,9 +142,18 @@ void EndSetUpGuard() {
   gSetUpGuarded = 0;
   ::sigaction(SIGSEGV, &gOldFault, nullptr);
   Display* probe = gProbe;
+  const XHeldConnection held = gProbeHeld;
   gProbe = nullptr;
   gProbeHeld = XHeldConnection{};
-  if (probe) XCloseDisplay(probe);
+  if (!probe) return;
+  if (XStillHeld(held)) {
+    XCloseDisplay(probe);
+    return;
+  }
+  std::fprintf(stderr,
+               "Keldravin: the descriptor of the game's second connection to the display was closed and reused "
+               "elsewhere; that connection is let go without closing it.\n");
+  gLetGoProbes = new LetGoProbe{probe, gLetGoProbes};
 }
 
 // A destroyed window sends its DestroyNotify: the window system's messages reach this filter
@@ -243,4 +265,4 @@ bool PointerPositionOverWindow(int* x, int* y) {
   return XQueryPointer(gDisplay, gXWindow, &root, &child, &rootX, &rootY, x, y, &mask) != False;
 }
 
-void SetX11DisplayLostHook(void (*writeFiles)()) { gDisplayLostHook = writeFiles; }
+void SetX11DisplayLostHook(bool (*writeFiles)()) { gDisplayLostHook = writeFiles; }

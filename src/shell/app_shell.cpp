@@ -78,13 +78,18 @@ void SeedRanmarFromClock() {
 }
 
 bool gFilesWritten = false;
-bool gConfigRead = false;   // this run's start-up has read Config.cfg
+// Set as the start-up's last step (the game's loop is to run), cleared as a run begins.
+bool gLoopReached = false;
 
 // What the shut-down writes: the text twins, the graveyard and Config.cfg. Once a run, so that a
 // display lost while the shut-down releases the device (whose hook writes them) writes nothing
-// twice; they need no device, so they go first.
-void WriteShutDownFiles() {
-  if (gFilesWritten) return;
+// twice; they need no device, so they go first. A start that stopped before the loop writes none
+// of them: the player did nothing in it, and what it would write (the first run's flag cleared,
+// the language of the locale over the one chosen, every missing key at its default) would turn
+// the next start, on a driver that works, into a later run.
+bool WriteShutDownFiles() {
+  if (!gLoopReached) return false;
+  if (gFilesWritten) return true;
   gFilesWritten = true;
   // A twin receives only the text of the language its file was read in.
   if ((gInitMask & kInitHeadingBank) && gHeadingFromXtx == 0) WriteScrambledTwin(&gHeadingBank, "Heading");
@@ -93,12 +98,7 @@ void WriteShutDownFiles() {
   // A key capture cut short by the quit keeps the old binding, never the 255 shown meanwhile.
   CancelKeyCapture(&gTitleUi);
   WriteConfig();
-}
-
-// The display lost: the shut-down's files, once there is a run's Config.cfg to write (lost
-// before, as the window is made, the game has read nothing it could write back).
-void WriteFilesOnDisplayLost() {
-  if (gConfigRead) WriteShutDownFiles();
+  return true;
 }
 
 }  // namespace
@@ -144,11 +144,10 @@ void StartUp() {
   gTextFromXtx = 0;
   gHeadingFromXtx = 0;
   gFilesWritten = false;
-  gConfigRead = false;
+  gLoopReached = false;
   // A shut-down killed part-way leaves its temporary files beside the files it replaces.
   for (const char* folder : {".", "Data", "Games"}) RemoveStaleTempFiles(folder);
   ReadConfig();
-  gConfigRead = true;
   if (gFirstRun) gLanguage = LanguageForLanguageId(GetDefaultLanguageId());
   if (GetTimerMinPeriod(&gTimerPeriod)) {
     BeginTimerPeriod(gTimerPeriod);
@@ -204,6 +203,7 @@ void StartUp() {
   SetLoadProgressHook(nullptr);
   PlatformReleaseFreeMemory();
   EnterIntro();
+  gLoopReached = true;
 }
 
 void ShutDown() {
@@ -243,8 +243,9 @@ void RunLoopPass() {
 
 int RunGame(PlatformBackend backend) {
   // A display that goes away ends the game too, from its opening on (the window's making
-  // included): only the files can still be written then.
-  PlatformSetDisplayLostHook(&WriteFilesOnDisplayLost);
+  // included): only the files can still be written then, and only by a run that reached its loop.
+  gLoopReached = false;
+  PlatformSetDisplayLostHook(&WriteShutDownFiles);
   if (!PlatformInit(backend)) {
     PlatformSetDisplayLostHook(nullptr);
     return 1;
@@ -256,10 +257,9 @@ int RunGame(PlatformBackend backend) {
   }
   StartUp();
   const bool started = gQuitRequested == 0;
-  for (bool first = true; !gQuitRequested; first = false) {
-    RunLoopPass();
-    if (first) SignalLoopStarted();
-  }
+  // Said before the first pass, so that a script that sees it knows this run writes its files.
+  if (started) SignalLoopStarted();
+  while (!gQuitRequested) RunLoopPass();
   ShutDown();
   PlatformShutdown();
   PlatformSetDisplayLostHook(nullptr);

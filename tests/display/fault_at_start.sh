@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# fault_at_start.sh GAME GAME_DIR WORK SHIM [TRIALS]: starts the real game with the shim
+# fault_at_start.sh GAME GAME_DIR WORK SHIM CLOSER [TRIALS]: starts the real game with the shim
 # preloaded, which makes the GL context's making fault, each time on an Xvfb of its own. With
 # the server still there the fault is the driver's own: the game dies of it as it would
 # unguarded (a SIGSEGV, or the sanitizer's report of one), never with exit code 0 and never
-# saying the display was lost. With the server stopped just before the fault it is the display
-# lost: exit code 0 and the line that says so, once. Each both with the game's second
-# connection to the server refused and taken. Beside them, each a crash: a SIGSEGV sent rather
+# saying the display was lost. With the server stopped just before the fault and the game's
+# second connection to it taken, it is the display lost: exit code 0 and the line that says so,
+# once. That connection refused, nothing was seen to end: a crash, whether the server is there,
+# gone, or there but no longer reachable afresh. Beside them, each a crash: a SIGSEGV sent rather
 # than taken by a read, with the server there and gone (nothing was lost to read); the second
 # connection's descriptor closed and its number reused for a file; the server there but no
-# longer reachable afresh (listening on its socket file alone, which is removed). And the read
-# faulting on two threads at once with the server gone, which says the display lost once.
-# TRIALS times each (2 by default); Config.cfg is never touched.
+# longer reachable afresh (listening on its socket file alone, which is removed). The read
+# faulting on two threads at once with the server gone says the display lost once. And with no
+# fault at all but that descriptor reused, the game reaches its loop and its close exits 0, with
+# nothing said of a lost display and nothing written into the file that took the number.
+# TRIALS times each (2 by default); Config.cfg is never touched by a start that stopped.
 set -u
-game="$1"; game_dir="$2"; work="$3"; shim="$4"; trials="${5:-2}"
+game="$1"; game_dir="$2"; work="$3"; shim="$4"; closer="$5"; trials="${6:-2}"
 . "$(dirname "$0")/game_run.sh" || exit 1
 prepare_game_folder "$game" "$game_dir" "$work"
 cd "$work"
@@ -21,9 +24,10 @@ printf 'firstrun=false\r\nlanguage=0\r\nsoundeffectsvol=37\r\n' > Config.before
 
 # The case: the server there, gone, or there with no place left to reach it afresh ("hidden")
 # at the fault; the second connection refused, taken, or taken and its number reused; the fault
-# a read, a SIGSEGV sent, or a read on two threads at once.
+# a read, a SIGSEGV sent, a read on two threads at once, or none.
 cases=("there refused read" "there taken read" "gone refused read" "gone taken read" "there taken sent"
-       "gone taken sent" "gone taken threads" "there reused read" "hidden taken read")
+       "gone taken sent" "gone taken threads" "there reused read" "hidden taken read" "hidden refused read"
+       "there reused none")
 # start_hidden_server: an Xvfb listening on its socket file alone (no abstract socket, no TCP),
 # at a display number chosen here: its abstract name is bound first by a holder that never
 # listens, so that a connection there is refused and no other server on the machine takes the
@@ -74,11 +78,23 @@ for (( i = 0; i < trials; ++i )); do
     [ "$server_at" = gone ] && extra+=(FAULT_SHIM_STOP_SERVER="$server")
     [ "$fault" = sent ] && extra+=(FAULT_SHIM_RAISE=1)
     [ "$fault" = threads ] && extra+=(FAULT_SHIM_THREADS=2)
+    [ "$fault" = none ] && extra+=(FAULT_SHIM_NO_FAULT=1)
+    rm -f loop-started fault-shim-reused
     env DISPLAY="$display" LD_PRELOAD="$shim" ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \
-      KELDRAVIN_NO_MESSAGE_BOXES=1 LC_ALL=en_GB.UTF-8 "${extra[@]}" ./keldravin > game.log 2>&1 &
+      KELDRAVIN_NO_MESSAGE_BOXES=1 KELDRAVIN_READY_FILE="$PWD/loop-started" LC_ALL=en_GB.UTF-8 "${extra[@]}" \
+      ./keldravin > game.log 2>&1 &
     pid=$!
     game_gone() { ! kill -0 "$pid" 2>/dev/null; }
     runs=$(( runs + 1 ))
+    closed=
+    if [ "$fault" = none ]; then
+      # No fault: the loop is to start, and the window is closed as a window manager closes it.
+      loop_started() { [ -e loop-started ] || game_gone; }
+      wait_until 120 loop_started
+      if [ -e loop-started ] && ! game_gone; then
+        DISPLAY="$display" "$closer" Keldravin 20 "$pid" && closed=yes
+      fi
+    fi
     if ! wait_until 60 game_gone; then
       echo "trial $i ($c): the game did not end"; kill -9 "$pid"; wait "$pid"; cat game.log
       failures=$(( failures + 1 )); stop_server; stop_holder; continue
@@ -86,7 +102,11 @@ for (( i = 0; i < trials; ++i )); do
     wait "$pid"; rc=$?
     stop_server; stop_holder
     why=
-    grep -q 'fault shim: the GL context.s making faults' game.log || why="the shim's fault was never reached"
+    if [ "$fault" = none ]; then
+      grep -q 'fault shim: the GL context is made as it would be' game.log || why="the shim was never reached"
+    else
+      grep -q 'fault shim: the GL context.s making faults' game.log || why="the shim's fault was never reached"
+    fi
     grep -q 'fault shim: the SIGSEGV sent was swallowed' game.log && why="${why:+$why, }the SIGSEGV sent was swallowed"
     if [ "$probe" = refused ] && ! grep -q 'fault shim: a further connection to the display refused' game.log; then
       why="${why:+$why, }the second connection was not refused"
@@ -106,7 +126,16 @@ for (( i = 0; i < trials; ++i )); do
     crashed=false
     [ "$rc" -eq 139 ] && crashed=true
     grep -q 'ERROR: AddressSanitizer: SEGV\|SEGV on unknown address' game.log && crashed=true
-    if [ "$server_at" != gone ] || [ "$fault" = sent ]; then
+    if [ "$fault" = none ]; then
+      [ -e loop-started ] || why="${why:+$why, }the loop was not reached"
+      [ -n "$closed" ] || why="${why:+$why, }the window could not be closed"
+      [ "$rc" -eq 0 ] || why="${why:+$why, }exit code $rc for a close"
+      $crashed && why="${why:+$why, }crashed"
+      $said_lost && why="${why:+$why, }said the display was lost for a close"
+      [ -s fault-shim-reused ] && why="${why:+$why, }$(stat -c %s fault-shim-reused) bytes written into the file that took the number"
+      grep -q '^soundeffectsvol=37' Config.cfg || why="${why:+$why, }Config.cfg lost a setting at the close"
+      outcome="exit $rc, $($said_lost && echo "said lost" || echo "nothing said of a lost display")"
+    elif [ "$server_at" != gone ] || [ "$fault" = sent ] || [ "$probe" = refused ]; then
       [ "$rc" -ne 0 ] || why="${why:+$why, }exit code 0 for a fault that was no display lost"
       $crashed || why="${why:+$why, }not the fault's death"
       $said_lost && why="${why:+$why, }said the display was lost for a fault that was no display lost"
@@ -118,7 +147,7 @@ for (( i = 0; i < trials; ++i )); do
       grep -q 'AddressSanitizer\|UndefinedBehaviorSanitizer\|runtime error' game.log && why="${why:+$why, }a sanitizer report"
       outcome="exit $rc, $($said_lost && echo "said lost $times_said x" || echo "nothing said")"
     fi
-    cmp -s Config.cfg Config.before || why="${why:+$why, }Config.cfg changed"
+    [ "$fault" = none ] || cmp -s Config.cfg Config.before || why="${why:+$why, }Config.cfg changed"
     key="$c: $outcome"
     tally[$key]=$(( ${tally[$key]:-0} + 1 ))
     if [ -n "$why" ]; then

@@ -9,8 +9,9 @@
    socket file (/tmp/.X11-unix/X<number>) is removed just before the fault, as a cleaner of /tmp
    may remove it under a server that runs on (one with no abstract socket, whose name the test
    holds). With FAULT_SHIM_THREADS=N the read faults on N
-   threads at once (the caller's and N - 1 started for it), as a driver's own threads may. Each
-   says what it did on stderr. */
+   threads at once (the caller's and N - 1 started for it), as a driver's own threads may. With
+   FAULT_SHIM_NO_FAULT=1 nothing faults: after whatever else was asked the real context is made.
+   Each says what it did on stderr. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -114,7 +115,6 @@ static void RemoveDisplaySocket(void) {
 }
 
 void* SDL_GL_CreateContext(void* window) {
-  (void)window;
   const char* stop = getenv("FAULT_SHIM_STOP_SERVER");
   if (stop && *stop) {
     const long pid = strtol(stop, NULL, 10);
@@ -127,6 +127,12 @@ void* SDL_GL_CreateContext(void* window) {
   if (removeSocket && strcmp(removeSocket, "1") == 0) RemoveDisplaySocket();
   const char* reuse = getenv("FAULT_SHIM_REUSE_PROBE");
   if (reuse && strcmp(reuse, "1") == 0) ReuseFurtherConnection();
+  const char* noFault = getenv("FAULT_SHIM_NO_FAULT");
+  if (noFault && strcmp(noFault, "1") == 0) {
+    void* (*real)(void*) = (void* (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_CreateContext");
+    fprintf(stderr, "fault shim: the GL context is made as it would be\n");
+    return real ? real(window) : NULL;
+  }
   fprintf(stderr, "fault shim: the GL context's making faults\n");
   const char* sent = getenv("FAULT_SHIM_RAISE");
   if (sent && strcmp(sent, "1") == 0) {

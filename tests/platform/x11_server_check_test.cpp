@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -185,8 +186,24 @@ XServerAddresses ClosedTcpPort() {
   return where;
 }
 
+// A connection held to a server that has ended it, as the server's going down leaves it.
+struct EndedConnection {
+  EndedConnection() {
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    close(ends[1]);
+    held = XHeldConnectionOf(ends[0]);
+  }
+  ~EndedConnection() { close(ends[0]); }
+  int ends[2] = {-1, -1};
+  XHeldConnection held;
+};
+
+// Every kind of refusal counts, with the held connection ended; with none held, the same
+// refusals are no proof (a server at its client limit refuses as well).
 TEST(XServerGone, EveryPlaceRefusingIsGone) {
-  EXPECT_TRUE(XServerGone(AbstractPlace(UniqueName("nobody")), XHeldConnection{}, 10000));
+  const EndedConnection ended;
+  EXPECT_TRUE(XServerGone(AbstractPlace(UniqueName("nobody")), ended.held, 10000));
+  EXPECT_FALSE(XServerGone(AbstractPlace(UniqueName("nobody")), XHeldConnection{}, 300));
   // A socket file with no one behind it, a file that is not there, a closed TCP port.
   const std::string folder = ::testing::TempDir() + UniqueName("sockets");
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
@@ -202,15 +219,17 @@ TEST(XServerGone, EveryPlaceRefusingIsGone) {
   ASSERT_EQ(bind(left, reinterpret_cast<const sockaddr*>(&files.at[0]), files.length[0]), 0);
   close(left);   // bound, never listening: the file stays, as a server killed leaves it
   Append(&files, ClosedTcpPort());
-  EXPECT_TRUE(XServerGone(files, XHeldConnection{}, 10000));
+  EXPECT_TRUE(XServerGone(files, ended.held, 10000));
+  EXPECT_FALSE(XServerGone(files, XHeldConnection{}, 300));
   unlink((folder + "/left").c_str());
   rmdir(folder.c_str());
 }
 
 // The connection held to the server, as the guard holds its own: still open (with bytes waiting
 // or not), ended by the other side, none at all, or its descriptor closed and the number reused
-// for another file or another socket after it was noted.
-enum class HeldAs { Open, OpenWithBytes, Ended, Absent, ReusedByFile, ReusedBySocket };
+// for another file or another socket after it was noted, or while it is asked about, after it
+// was seen open.
+enum class HeldAs { Open, OpenWithBytes, Ended, Absent, ReusedByFile, ReusedBySocket, ReusedWhileAsked };
 
 const char* Name(HeldAs h) {
   switch (h) {
@@ -220,6 +239,7 @@ const char* Name(HeldAs h) {
     case HeldAs::Absent: return "none held";
     case HeldAs::ReusedByFile: return "held number reused by a file";
     case HeldAs::ReusedBySocket: return "held number reused by another socket";
+    case HeldAs::ReusedWhileAsked: return "held seen open, then its number reused by a file";
   }
   return "?";
 }
@@ -237,10 +257,13 @@ class HeldConnection {
       close(ends_[1]);
       ends_[1] = -1;
     } else if (as == HeldAs::ReusedByFile) {
-      const std::string path = ::testing::TempDir() + UniqueName("file");
-      const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-      unlink(path.c_str());
-      Reuse(file);
+      Reuse(OpenFile());
+    } else if (as == HeldAs::ReusedWhileAsked) {
+      // Late enough that the asking has looked at it open; the fresh ones refuse at once.
+      reusing_ = std::thread([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Reuse(OpenFile());
+      });
     } else if (as == HeldAs::ReusedBySocket) {
       int other[2];
       EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, other), 0);
@@ -249,6 +272,7 @@ class HeldConnection {
     }
   }
   ~HeldConnection() {
+    if (reusing_.joinable()) reusing_.join();
     for (int fd : {ends_[0], ends_[1], other_})
       if (fd >= 0) close(fd);
   }
@@ -262,9 +286,16 @@ class HeldConnection {
     EXPECT_EQ(dup2(fd, ends_[0]), ends_[0]);
     close(fd);
   }
+  static int OpenFile() {
+    const std::string path = ::testing::TempDir() + UniqueName("file");
+    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    unlink(path.c_str());
+    return file;
+  }
   int ends_[2] = {-1, -1};
   int other_ = -1;
   XHeldConnection held_;
+  std::thread reusing_;
 };
 
 // The fresh connections: every place refusing, one answering or silent (beside one refusing),
@@ -290,17 +321,20 @@ TEST(XServerGone, GoneNeedsTheHeldConnectionEndedAndEveryFreshOneRefused) {
     bool gone[5];   // in the order of kFresh
   };
   // A held connection still open is a server there, whatever the fresh ones get (its places to
-  // listen may have been taken away while it serves). Ended, none, or no longer the socket
-  // noted, it takes every fresh one refused; one answering, or one that neither answers nor
-  // refuses in time, is a server there. With nothing to ask, only the held one's end says it.
+  // listen may have been taken away while it serves). Ended, it takes every fresh one refused;
+  // one answering, or one that neither answers nor refuses in time, is a server there. With
+  // nothing to ask, the held one's end says it. None held, or its number no longer the socket
+  // noted (before it was looked at or after it was seen open), no end was seen: never gone,
+  // though every fresh one is refused, as a server at its client limit refuses them.
   const Row rows[] = {
       //                        refused answers silent closing nothing
       {HeldAs::Open, {false, false, false, false, false}},
       {HeldAs::OpenWithBytes, {false, false, false, false, false}},
       {HeldAs::Ended, {true, false, false, true, true}},
-      {HeldAs::Absent, {true, false, false, true, false}},
-      {HeldAs::ReusedByFile, {true, false, false, true, false}},
-      {HeldAs::ReusedBySocket, {true, false, false, true, false}},
+      {HeldAs::Absent, {false, false, false, false, false}},
+      {HeldAs::ReusedByFile, {false, false, false, false, false}},
+      {HeldAs::ReusedBySocket, {false, false, false, false, false}},
+      {HeldAs::ReusedWhileAsked, {false, false, false, false, false}},
   };
   for (const Row& row : rows) {
     for (size_t f = 0; f < std::size(kFresh); ++f) {
@@ -329,6 +363,18 @@ TEST(XServerGone, GoneNeedsTheHeldConnectionEndedAndEveryFreshOneRefused) {
       const bool gone = row.gone[f];
       EXPECT_EQ(XServerGone(where, held.Held(), gone ? 10000 : 300), gone) << Name(row.held) << ", " << Name(kFresh[f]);
     }
+  }
+}
+
+// The guard's end closes its connection only while the number is still that socket, ended or not.
+TEST(XServerGone, AHeldConnectionIsStillHeldOnlyWhileItsNumberIsTheSocketNoted) {
+  const std::pair<HeldAs, bool> cases[] = {
+      {HeldAs::Open, true},    {HeldAs::OpenWithBytes, true}, {HeldAs::Ended, true},
+      {HeldAs::Absent, false}, {HeldAs::ReusedByFile, false}, {HeldAs::ReusedBySocket, false},
+  };
+  for (const auto& [as, still] : cases) {
+    HeldConnection held(as);
+    EXPECT_EQ(XStillHeld(held.Held()), still) << Name(as);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/frame.h"
+#include "engine/model_slots.h"
 #include "engine/render_core.h"
 #include "engine/settings.h"
 #include "engine/text_bank.h"
@@ -111,75 +112,99 @@ TEST_F(StartUpTest, ARunInEachTranslationWritesThatLanguagesTwinsAtShutDown) {
   }
 }
 
-TEST_F(StartUpTest, StopsAtEachEssentialStepAndStillWritesOnlyTheSettings) {
+// A start that stops before the loop writes none of the player's files: each is left byte for
+// byte (the first run's flag, the language chosen, the keys it lacks), or absent if it was.
+TEST_F(StartUpTest, StopsAtEachEssentialStepAndWritesNoneOfThePlayersFiles) {
+  enum Removed { kNothing, kTexts, kShaders, kFirstModel };
   struct Case {
     uint32_t failures;
-    bool removeTexts;
+    Removed removed;
     uint32_t mask;
     const char* message;
     const char* names;   // what the player is told the game needs and did not get
   };
   const Case cases[] = {
-      {kNullFailGraphicsObject, false, 0,
+      {kNullFailGraphicsObject, kNothing, 0,
        "FATAL ERROR: Could Not Create OpenGL Object: The Game Has No Window On The Display", "OpenGL"},
-      {kNullFailGraphicsDevice, false, 0,
+      {kNullFailGraphicsDevice, kNothing, 0,
        "FATAL ERROR: Could Not Create Device. It is probable that your graphics driver does not offer an OpenGL 3.3 "
        "core context on this display.",
        "OpenGL 3.3 core context"},
-      {kNullFailInput, false, 0, "FATAL ERROR: Could Not Create SDL Input Devices", "SDL"},
-      {0, true, 0x07, nullptr, nullptr},
+      {kNullFailInput, kNothing, 0, "FATAL ERROR: Could Not Create SDL Input Devices", "SDL"},
+      {0, kShaders, 0x01, "FATAL ERROR: Nothing Can Be Drawn Without A Vertex Buffer And Vertex Shaders",
+       "Vertex Shaders"},
+      {0, kFirstModel, 0x01, nullptr, nullptr},
+      {0, kTexts, 0x07, nullptr, nullptr},
   };
+  // The player's own: a first run's file in the player's language, and graves of earlier runs.
+  const std::string cfg = "firstrun=true\r\nlanguage=2\r\nscreenwidth=1024\r\nscreenheight=768\r\n";
+  std::string graves(kGraveyardFileBytes, '\0');
+  for (size_t i = 0; i < graves.size(); ++i) graves[i] = static_cast<char>(i * 5 + 3);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.failures);
-    dir.Write("Config.cfg", "firstrun=true\r\nscreenwidth=1024\r\nscreenheight=768\r\n");
-    std::remove("Data/Graveyard.dat");
-    std::remove("Data/Text0.xtx");
-    std::remove("Data/Heading0.xtx");
-    if (c.removeTexts) {
-      std::remove("Data/Text0.txt");
-      std::remove("Data/Heading0.txt");
+    for (const bool withFiles : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.failures) + "/" + std::to_string(c.removed) +
+                   (withFiles ? " with files" : " none"));
+      dir.LinkGameData();   // the shaders back
+      dir.Write("Data/Text0.txt", "[TITLE SYSTEM]\r\n[HUD]\r\n[FIRSTNAME1]\r\nAnna\r\n[END]\r\n");
+      dir.Write("Data/Heading0.txt", "[ICONS]\r\n");
+      for (const char* f : {"Config.cfg", "Data/Graveyard.dat", "Data/Text0.xtx", "Data/Heading0.xtx"}) std::remove(f);
+      if (withFiles) {
+        dir.Write("Config.cfg", cfg);
+        dir.Write("Data/Graveyard.dat", graves);
+      }
+      if (c.removed == kTexts) {
+        std::remove("Data/Text0.txt");
+        std::remove("Data/Heading0.txt");
+      }
+      if (c.removed == kShaders)
+        for (int i = 0; i < 4; ++i) std::remove(("Data/vstype" + std::to_string(i) + ".nvv").c_str());
+      ClearNullBackendFileFaults();
+      if (c.removed == kFirstModel) SetNullBackendFileFault(ModelSlotPath(0).c_str(), ENOENT, -1);
+      SetNullBackendFailures(c.failures);
+      ClearShownErrorBoxes();
+      testing::internal::CaptureStderr();
+      StartUp();
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(gQuitRequested, 1);
+      EXPECT_EQ(gInitMask, c.mask);
+      if (c.message) {
+        // The fatal box is the last (a shader that could not be made says so first).
+        ASSERT_FALSE(ShownErrorBoxes().empty());
+        EXPECT_EQ(ShownErrorBoxes().back(), c.message);
+        // The box's line reaches stderr too, for a player without the box; it names what this
+        // program runs on, and no other system's interfaces.
+        EXPECT_NE(said.find(std::string("Error: ") + c.message + "\n"), std::string::npos) << said;
+        EXPECT_NE(std::string(c.message).find(c.names), std::string::npos);
+        for (const char* foreign : {"Direct", "Windows"})
+          EXPECT_EQ(std::string(c.message).find(foreign), std::string::npos) << foreign;
+      }
+      ShutDown();
+      ClearNullBackendFileFaults();
+      EXPECT_TRUE(GfxPresentWaits());
+      EXPECT_EQ(dir.Exists("Config.cfg"), withFiles);
+      EXPECT_EQ(dir.Exists("Data/Graveyard.dat"), withFiles);
+      if (withFiles) {
+        EXPECT_EQ(dir.Read("Config.cfg"), cfg);
+        EXPECT_EQ(dir.Read("Data/Graveyard.dat"), graves);
+      }
+      EXPECT_FALSE(dir.Exists("Data/Text0.xtx"));
+      EXPECT_FALSE(dir.Exists("Data/Heading0.xtx"));
+      // Releases are idempotent: whatever the early stop created is gone.
+      EXPECT_FALSE(gDevice);
+      EXPECT_FALSE(gDirect3D);
     }
-    SetNullBackendFailures(c.failures);
-    ClearShownErrorBoxes();
-    testing::internal::CaptureStderr();
-    StartUp();
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(gQuitRequested, 1);
-    EXPECT_EQ(gInitMask, c.mask);
-    if (c.message) {
-      ASSERT_FALSE(ShownErrorBoxes().empty());
-      EXPECT_EQ(ShownErrorBoxes().front(), c.message);
-      // The box's line reaches stderr too, for a player without the box; it names what this
-      // program runs on, and no other system's interfaces.
-      EXPECT_NE(said.find(std::string("Error: ") + c.message + "\n"), std::string::npos) << said;
-      EXPECT_NE(ShownErrorBoxes().front().find(c.names), std::string::npos);
-      for (const char* foreign : {"Direct", "Windows"})
-        EXPECT_EQ(ShownErrorBoxes().front().find(foreign), std::string::npos) << foreign;
-    }
-    ShutDown();
-    EXPECT_TRUE(GfxPresentWaits());
-    const std::string cfg = dir.Read("Config.cfg");
-    EXPECT_NE(cfg.find("firstrun=false"), std::string::npos);
-    EXPECT_FALSE(dir.Exists("Data/Graveyard.dat"));
-    EXPECT_FALSE(dir.Exists("Data/Text0.xtx"));
-    EXPECT_FALSE(dir.Exists("Data/Heading0.xtx"));
-    // Releases are idempotent: whatever the early stop created is gone.
-    EXPECT_FALSE(gDevice);
-    EXPECT_FALSE(gDirect3D);
   }
-  // No device in the mode asked for nor in any fallback: the mode saved is the one read, not the
-  // last fallback tried, so that the next start asks for the player's mode again.
-  SetNullBackendFailures(kNullFailGraphicsDevice);
-  StartUp();
-  ShutDown();
-  EXPECT_NE(dir.Read("Config.cfg").find("screenwidth=1024\r\nscreenheight=768\r\nscreendepth=32"), std::string::npos)
-      << dir.Read("Config.cfg");
-  // A fallback that makes a device is what is saved: an adapter without the size asked for.
+  // A fallback that makes a device is what is saved once the game has run: an adapter without
+  // the size asked for.
   SetNullBackendFailures(0);
+  dir.Write("Config.cfg", cfg);
+  dir.Write("Data/Text0.txt", "[TITLE SYSTEM]\r\n[HUD]\r\n[FIRSTNAME1]\r\nAnna\r\n[END]\r\n");
+  dir.Write("Data/Heading0.txt", "[ICONS]\r\n");
   std::vector<GfxDisplayMode>& modes = NullDevice().modes;
   modes.erase(std::remove_if(modes.begin(), modes.end(), [](const GfxDisplayMode& m) { return m.width == 1024; }),
               modes.end());
   StartUp();
+  ASSERT_EQ(gQuitRequested, 0);
   ShutDown();
   ResetNullDevice();
   EXPECT_NE(dir.Read("Config.cfg").find("screenwidth=640\r\nscreenheight=480\r\nscreendepth=32"), std::string::npos)

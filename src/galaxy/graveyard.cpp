@@ -339,6 +339,9 @@ Merge MergeIntoFile(const std::vector<GraveRecord>& ours, const GraveRecord* bas
   // Only now that the file holds them: a copy killed before this merges them again, and a grave
   // is never filed twice.
   for (const std::string& f : loose.files) DeleteGameFile(f.c_str());
+  // The removals made lasting too. Should the folder fail to sync, a power loss may bring the
+  // files back, and the next merge finds their graves filed already.
+  if (!loose.files.empty()) SyncGameFolderOf(kGraveyardPath);
   return Merge::kWritten;
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/file_lock.h"
+enum class FileSystemKind;   // platform/file_lock.h
 
 // The lock call in place of flock (to play a file system without lock support, or one that grants
 // it in part); null gives flock again.

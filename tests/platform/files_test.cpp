@@ -615,8 +615,9 @@ TEST(Files, TwoCopiesOfOneHostPidAndClockReadingWriteTwoFiles) {
   ClearNullBackendFileFaults();
 
   // A file that takes the name while a write is under way (another copy's, put in place by a
-  // link) is never replaced: the write takes the next name.
-  SetNullBackendFlushDelay("Data\\Late-samehost-1-1800000000-123456789.part", 300);
+  // link) is never replaced: the write takes the next name. The write is slowed after its
+  // bytes, long enough for the other file to come while its temporary file is there.
+  SetNullBackendFlushDelay("Data\\Late-samehost-1-1800000000-123456789.part", 1500);
   const pid_t writer = ::fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {

@@ -438,6 +438,14 @@ void LoadGraveyard() {
   ShowLooseGraves();
 }
 
+void ReadGraveyardAgain() {
+  std::vector<GraveRecord> table(kGraveyardSize);
+  if (ReadGraveyardFile(table.data(), false, "", "", true) != FileRead::kGraveyard) return;
+  for (const GraveRecord& g : gUnsavedGraves) MergeGrave(table.data(), g);
+  for (const GraveRecord& g : ReadLooseGraves(false).graves) MergeGrave(table.data(), g);
+  std::copy(table.begin(), table.end(), gGraveyard);
+}
+
 std::vector<uint8_t> GraveyardFileBytes() { return ImageOf(gGraveyard); }
 
 size_t UnsavedGraveCount() { return gUnsavedGraves.size(); }

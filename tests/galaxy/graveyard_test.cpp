@@ -1069,6 +1069,60 @@ TEST_F(GraveyardFile, AGraveThatNoFileCanTakeAtShutDownIsSaidLost) {
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(700, 1)})));
 }
 
+// The graveyard page opening reads the file again, read only: a whole graveyard there (another
+// copy's merge) is shown, with this run's graves it lacks and those kept in files of their own;
+// anything else read leaves what this run knows. Nothing is written, set aside or said.
+TEST_F(GraveyardFile, ReadingAgainShowsWhatOtherCopiesFiledAndChangesNothing) {
+  const std::string waiting = LooseFileOf({Grave(750, 4)});
+  struct Case {
+    const char* name;
+    void (*make)(ScratchFolder& dir);   // what another copy left in Data/Graveyard.dat
+    std::vector<uint32_t> shown;
+  };
+  const Case cases[] = {
+      {"another copy's merge",
+       [](ScratchFolder& d) {
+         d.Write("Data/Graveyard.dat", FileOf({Grave(900, 3), Grave(700, 1)}));
+       },
+       {3, 2, 4, 1}},
+      {"no file (another copy setting a bad one aside)",
+       [](ScratchFolder&) { std::remove("Data/Graveyard.dat"); },
+       {2, 4, 1}},
+      {"a file of the wrong size",
+       [](ScratchFolder& d) { d.Write("Data/Graveyard.dat", std::vector<uint8_t>(100, 7)); },
+       {2, 4, 1}},
+      {"a file that cannot be read",
+       [](ScratchFolder&) { SetNullBackendFileFault("Data\\Graveyard.dat", EACCES, -1); },
+       {2, 4, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearGraveyard();
+    NewTrialFolder(FileOf({Grave(700, 1)}));
+    dir.Write("Data/Graveyard-waiting.grave", waiting);
+    StartWith(&NothingLocks);      // the waiting grave stays in its file
+    FileNewGrave(Grave(800, 2));   // not saved yet
+    ASSERT_EQ(IdsShown(), (std::vector<uint32_t>{2, 4, 1}));
+    c.make(dir);
+    std::vector<uint8_t> before;
+    ReadWholeFile("Data\\Graveyard.dat", before, 2 * kGraveyardFileBytes);
+    const std::vector<std::string> files = FindGameFiles("Data\\*");
+    testing::internal::CaptureStderr();
+    ReadGraveyardAgain();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(IdsShown(), c.shown);
+    EXPECT_EQ(UnsavedGraveCount(), 1u);
+    ClearNullBackendFileFaults();
+    std::vector<uint8_t> after;
+    ReadWholeFile("Data\\Graveyard.dat", after, 2 * kGraveyardFileBytes);
+    if (!before.empty()) {
+      EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(FindGameFiles("Data\\*"), files);
+    EXPECT_EQ(dir.Read("Data/Graveyard-waiting.grave"), waiting);
+  }
+}
+
 TEST_F(GraveyardFile, NothingNewWritesNothingAndTheTitlesSeeTheFileAsItIs) {
   // A file no shut-down of this program would write (out of order, a hostile slot): saving
   // without a new grave leaves every byte of it.

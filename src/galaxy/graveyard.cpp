@@ -339,6 +339,9 @@ Merge MergeIntoFile(const std::vector<GraveRecord>& ours, const GraveRecord* bas
   // Only now that the file holds them: a copy killed before this merges them again, and a grave
   // is never filed twice.
   for (const std::string& f : loose.files) DeleteGameFile(f.c_str());
+  // The removals made lasting too. Should the folder fail to sync, a power loss may bring the
+  // files back, and the next merge finds their graves filed already.
+  if (!loose.files.empty()) SyncGameFolderOf(kGraveyardPath);
   return Merge::kWritten;
 }
 
@@ -433,6 +436,14 @@ void LoadGraveyard() {
                   "write.\n");
   gSaidLooseWait = gSaidLooseWait || loose;
   ShowLooseGraves();
+}
+
+void ReadGraveyardAgain() {
+  std::vector<GraveRecord> table(kGraveyardSize);
+  if (ReadGraveyardFile(table.data(), false, "", "", true) != FileRead::kGraveyard) return;
+  for (const GraveRecord& g : gUnsavedGraves) MergeGrave(table.data(), g);
+  for (const GraveRecord& g : ReadLooseGraves(false).graves) MergeGrave(table.data(), g);
+  std::copy(table.begin(), table.end(), gGraveyard);
 }
 
 std::vector<uint8_t> GraveyardFileBytes() { return ImageOf(gGraveyard); }

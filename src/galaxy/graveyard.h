@@ -78,6 +78,12 @@ size_t UnsavedGraveCount();
 // shown with the rest, read and nothing changed, and stderr says once a run what keeps them.
 // Forgets any unsaved graves: it begins a run.
 void LoadGraveyard();
+// Reads Data\Graveyard.dat again for the graveyard page that opens, so that it shows what other
+// copies of the game filed meanwhile: read only, without the lock, and nothing written, set
+// aside or said. A file that reads as a whole graveyard becomes the one shown, with the graves
+// of this run that it may lack and those kept in files of their own filed into it; any other
+// read (missing, the wrong size, unreadable) leaves the graveyard this run knows.
+void ReadGraveyardAgain();
 // The graveyard as a new process has it before LoadGraveyard: every slot empty, no unsaved
 // grave.
 void ClearGraveyard();

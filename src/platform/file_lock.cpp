@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@ namespace {
 
 FileLockCall gLockCall = nullptr;   // null: flock
 uint32_t gLockWaitMs = 0;           // 0: kGameFileLockWaitMs
+FileSystemKindCall gKindCall = nullptr;   // null: fstatfs
 
 int LockCall(int fd, int operation) { return gLockCall ? gLockCall(fd, operation) : ::flock(fd, operation); }
 
@@ -28,14 +30,24 @@ int64_t NowMs() {
 }
 
 // The lock file as something to lock: read and write (made when missing), or read only when it
-// is there but not writable (made by another user); never through a link, and never a FIFO,
-// device or folder in its place. -1 (err set, 0 for "not a regular file") when it cannot be.
+// is there but not writable (made by another user, or by an older copy that left it to its
+// maker alone); never through a link, and never a FIFO, device or folder in its place. -1 (err
+// set, 0 for "not a regular file") when it cannot be.
 int OpenLockFile(const std::string& host, int* err) {
-  int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd >= 0) {
+    // Made here: the umask would leave it writable to its maker alone, and every other user
+    // could then open it only for reading, which a network mount refuses to lock. Should the
+    // mode not take, the file still locks for its maker.
+    ::fchmod(fd, 0666);
+  } else {
+    fd = ::open(host.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+      fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  }
   if (fd < 0) {
-    *err = errno;
+    // A folder, or a link (never followed), in its place.
+    *err = errno == EISDIR || errno == ELOOP ? 0 : errno;
     return -1;
   }
   struct stat st;
@@ -51,6 +63,29 @@ int OpenLockFile(const std::string& host, int* err) {
 
 void SetFileLockCallForTests(FileLockCall call) { gLockCall = call; }
 void SetGameFileLockWaitForTests(uint32_t ms) { gLockWaitMs = ms; }
+void SetFileSystemKindCallForTests(FileSystemKindCall call) { gKindCall = call; }
+
+FileSystemKind FileSystemKindOf(int fd) {
+  if (gKindCall) return gKindCall(fd);
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return FileSystemKind::kLocal;
+  // The kernel's magic numbers of the kinds whose folder locks the client grants on its own.
+  switch (static_cast<uint32_t>(fs.f_type)) {
+    case 0x6969u:       // NFS
+    case 0x517Bu:       // SMB
+    case 0xFF534D42u:   // CIFS
+    case 0xFE534D42u:   // SMB2
+    case 0x65735546u:   // FUSE
+    case 0x01021997u:   // 9p
+    case 0x00C36400u:   // Ceph
+    case 0x5346414Fu:   // AFS
+    case 0x6B414653u:   // kAFS
+    case 0x73757245u:   // Coda
+    case 0x0BD00BD0u:   // Lustre
+      return FileSystemKind::kNetwork;
+    default: return FileSystemKind::kLocal;
+  }
+}
 
 bool RefusedForWantOfLocks(int err, int fd) {
   if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL) return true;
@@ -91,6 +126,17 @@ bool LockGameFile(const char* gamePath, GameFileLock* lock, std::string* whyNot)
     if (fileErr == 0) return fail("it is not a regular file, and its folder could not be opened", folderErr);
     return fail("neither it nor its folder could be opened", fileErr);
   }
+  // On a network mount the folder's lock is granted by this host alone and binds no copy of
+  // another: only the lock file's own lock keeps them out, and without it there is no lock.
+  const bool network = FileSystemKindOf(lock->folderFd >= 0 ? lock->folderFd : lock->fd) == FileSystemKind::kNetwork;
+  auto noFileLockHere = [&fail, lock](const std::string& detail) {
+    fail("on a network mount only the lock file's own lock keeps other hosts out, and " + detail, 0);
+    lock->grantsNoLock = true;
+    return false;
+  };
+  if (network && lock->fd < 0)
+    return noFileLockHere(fileErr == 0 ? std::string("it is not a regular file")
+                                       : std::string("it could not be opened: ") + std::strerror(fileErr));
   const int64_t deadline = NowMs() + (gLockWaitMs ? gLockWaitMs : kGameFileLockWaitMs);
   bool granted = false;
   int readOnlyRefused = 0;
@@ -107,6 +153,7 @@ bool LockGameFile(const char* gamePath, GameFileLock* lock, std::string* whyNot)
         // file) where only those open for writing lock: that lock cannot be tried, the other is
         // tried alone. Any other refusal: a lock this file system does not grant, so none is had.
         if (err != EBADF) return grantsNone(err);
+        if (network && fd == lock->fd) return noFileLockHere("it can be opened only for reading (another user's file)");
         readOnlyRefused = err;
         break;
       }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files_seams.h"
 #include "platform/null_backend.h"
 
 namespace {
@@ -204,30 +206,174 @@ std::string FollowLinks(std::string host) {
   return host;
 }
 
+// What names of new files are made of, when the tests play another copy's: its host name,
+// process number and clock reading (empty, 0, unset: this process's own).
+struct NameParts {
+  std::string host;
+  long pid = 0;
+  bool fixedClock = false;
+  timespec clock{};
+} gNameParts;
+
 // The host's name as a file name's part: letters, digits, '-' and '.' only.
 std::string HostTag() {
   char name[256] = {};
-  std::string tag = ::gethostname(name, sizeof name - 1) == 0 && name[0] ? name : "host";
+  std::string tag = !gNameParts.host.empty()                               ? gNameParts.host
+                    : ::gethostname(name, sizeof name - 1) == 0 && name[0] ? name
+                                                                           : "host";
   for (char& c : tag)
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.')) c = '_';
   return tag;
 }
 
-// "<name>.tmp-<host>-<pid>" of this host: the pid in the name, or 0 when the name is not the
-// temporary file of a write of this host (another host's, or one an older copy named
-// "<name>.tmp-<pid>", which does not say its host: what its pid names here tells nothing).
-long ThisHostsTempFilePid(const char* name, const std::string& hostTag) {
-  const char* dash = std::strrchr(name, '-');
-  if (!dash || !dash[1]) return 0;
-  long pid = 0;
-  for (const char* d = dash + 1; *d; ++d) {
-    if (*d < '0' || *d > '9' || pid > 100000000) return 0;
-    pid = pid * 10 + (*d - '0');
+long ProcessNumber() { return gNameParts.pid != 0 ? gNameParts.pid : static_cast<long>(::getpid()); }
+
+timespec ClockNow(clockid_t clock) {
+  if (gNameParts.fixedClock) return gNameParts.clock;
+  timespec t{};
+  ::clock_gettime(clock, &t);
+  return t;
+}
+
+// Counts the temporary files this process names, so that no two of its writes share one.
+std::atomic<uint64_t> gTempFilesNamed{0};
+
+// Makes the temporary file of one write beside host: "<name>.tmp-<host>-<pid>-<count>-<steady
+// clock in ns>", opened O_EXCL. Two copies of one host name and process number (each in a process
+// namespace of its own) may still choose one name; the second then takes the next. The
+// descriptor, or -1 with errno set.
+int CreateTempFile(const std::string& host, std::string* temp) {
+  const std::string stem = host + ".tmp-" + HostTag() + "-" + std::to_string(ProcessNumber()) + "-";
+  for (int tries = 0; tries < 1000; ++tries) {
+    const timespec t = ClockNow(CLOCK_MONOTONIC);
+    const unsigned long long ns =
+        static_cast<unsigned long long>(t.tv_sec) * 1000000000ull + static_cast<unsigned long long>(t.tv_nsec);
+    *temp = stem + std::to_string(gTempFilesNamed.fetch_add(1)) + "-" + std::to_string(ns);
+    const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  const std::string mark = ".tmp-" + hostTag;
-  const size_t before = static_cast<size_t>(dash - name);
-  if (before <= mark.size() || std::strncmp(dash - mark.size(), mark.c_str(), mark.size()) != 0) return 0;
-  return pid;
+  return -1;
+}
+
+// Writes the bytes to a new temporary file beside host (for gamePath, whose faults the null
+// backend plays), with the old file's permissions when old is given, and syncs it. On failure
+// the temporary file is gone, and what and err say why.
+bool WriteTempFile(const char* gamePath, const std::string& host, const void* data, size_t size, const struct stat* old,
+                   std::string* temp, const char** what, int* err) {
+  *what = nullptr;
+  *err = 0;
+  int injectedCreate = 0;
+  int fd = -1;
+  if (NullBackendCreateFault(gamePath, &injectedCreate)) {
+    errno = injectedCreate;
+  } else {
+    fd = CreateTempFile(host, temp);
+  }
+  if (fd < 0) {
+    *what = "its temporary file could not be created";
+    *err = errno;
+    return false;
+  }
+  if (old && ::fchmod(fd, old->st_mode & 07777) != 0) {
+    *what = "its temporary file could not be given the old file's permissions";
+    *err = errno;
+  }
+  int injected = 0;
+  int64_t failAfter = -1;
+  const bool faulty = NullBackendWriteFault(gamePath, &injected, &failAfter);
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  size_t done = 0;
+  while (!*what && done < size) {
+    size_t chunk = size - done;
+    if (faulty && failAfter >= 0) {
+      const size_t room = static_cast<uint64_t>(failAfter) > done ? static_cast<size_t>(failAfter) - done : 0;
+      if (room == 0) {
+        *what = "writing it failed";
+        *err = injected;
+        break;
+      }
+      chunk = std::min(chunk, room);
+    }
+    ssize_t n = ::write(fd, p + done, chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *what = "writing it failed";
+      *err = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  int injectedFlush = 0;
+  uint32_t slowFlushMs = 0;
+  if (!*what && NullBackendFlushDelay(gamePath, &slowFlushMs)) {
+    const timespec wait{static_cast<time_t>(slowFlushMs / 1000), static_cast<long>(slowFlushMs % 1000) * 1000000L};
+    ::nanosleep(&wait, nullptr);
+  }
+  if (!*what && NullBackendFlushFault(gamePath, &injectedFlush)) {
+    *what = "writing it failed";
+    *err = injectedFlush;
+  } else if (!*what && ::fsync(fd) != 0) {
+    *what = "writing it failed";
+    *err = errno;
+  }
+  if (::close(fd) != 0 && !*what) {
+    *what = "writing it failed";
+    *err = errno;
+  }
+  if (!*what) return true;
+  ::unlink(temp->c_str());
+  return false;
+}
+
+// Syncs the folder that holds host after a file was put in place there (or removed), so that a
+// power loss does not bring the old name back: 0 when done, or the error. A folder that cannot
+// be opened, or whose file system does not sync folders, is as synced as it can be: 0.
+int SyncFolderOf(const char* gamePath, const std::string& host) {
+  const size_t cut = host.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? std::string(".")
+                             : cut == 0               ? std::string("/")
+                                                      : host.substr(0, cut);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  NullBackendFolderSyncFault(gamePath, &err);
+  if (err == EINVAL || err == EROFS || err == ENOSYS || err == EOPNOTSUPP || err == EBADF) err = 0;
+#if ENOTSUP != EOPNOTSUPP
+  if (err == ENOTSUP) err = 0;
+#endif
+  return err;
+}
+
+bool AllDigits(const std::string& s, size_t most) {
+  if (s.empty() || s.size() > most) return false;
+  for (const char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// "<name>.tmp-<host>-<pid>-<count>-<clock>" of this host (or "<name>.tmp-<host>-<pid>", as the
+// copies before named them): the pid in the name, or 0 when the name is not the temporary file
+// of a write of this host (another host's, or one an older copy named "<name>.tmp-<pid>", which
+// does not say its host: what its pid names here tells nothing).
+long ThisHostsTempFilePid(const char* name, const std::string& hostTag) {
+  const std::string s(name), mark = ".tmp-" + hostTag + "-";
+  for (size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at + 1)) {
+    if (at == 0) continue;   // no name before it
+    std::vector<std::string> parts;
+    size_t from = at + mark.size();
+    for (;;) {
+      const size_t dash = s.find('-', from);
+      parts.push_back(s.substr(from, dash == std::string::npos ? std::string::npos : dash - from));
+      if (dash == std::string::npos) break;
+      from = dash + 1;
+    }
+    if (parts.size() != 1 && parts.size() != 3) continue;
+    if (!AllDigits(parts[0], 9) || (parts.size() == 3 && (!AllDigits(parts[1], 20) || !AllDigits(parts[2], 20))))
+      continue;
+    return std::stol(parts[0]);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -344,70 +490,25 @@ bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std
   // The new file gets the old one's permissions; a new file the usual ones.
   struct stat old;
   const bool hadFile = ::stat(host.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  // The host in the name: a start of a copy on another host sharing the folder, whose process
-  // numbers mean nothing here, leaves it alone.
-  std::string temp = host + ".tmp-" + HostTag() + "-" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("its temporary file could not be created", errno);
+  std::string temp;
   const char* what = nullptr;
   int err = 0;
-  if (hadFile && ::fchmod(fd, old.st_mode & 07777) != 0) {
-    what = "its temporary file could not be given the old file's permissions";
-    err = errno;
-  }
-  int injected = 0;
-  int64_t failAfter = -1;
-  const bool faulty = NullBackendWriteFault(gamePath, &injected, &failAfter);
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  size_t done = 0;
-  while (!what && done < size) {
-    size_t chunk = size - done;
-    if (faulty && failAfter >= 0) {
-      const size_t room = static_cast<uint64_t>(failAfter) > done ? static_cast<size_t>(failAfter) - done : 0;
-      if (room == 0) {
-        what = "writing it failed";
-        err = injected;
-        break;
-      }
-      chunk = std::min(chunk, room);
-    }
-    ssize_t n = ::write(fd, p + done, chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      what = "writing it failed";
-      err = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  int injectedFlush = 0;
-  uint32_t slowFlushMs = 0;
-  if (!what && NullBackendFlushDelay(gamePath, &slowFlushMs)) {
-    const timespec wait{static_cast<time_t>(slowFlushMs / 1000), static_cast<long>(slowFlushMs % 1000) * 1000000L};
-    ::nanosleep(&wait, nullptr);
-  }
-  if (!what && NullBackendFlushFault(gamePath, &injectedFlush)) {
-    what = "writing it failed";
-    err = injectedFlush;
-  } else if (!what && ::fsync(fd) != 0) {
-    what = "writing it failed";
-    err = errno;
-  }
-  if (::close(fd) != 0 && !what) {
-    what = "writing it failed";
-    err = errno;
-  }
+  if (!WriteTempFile(gamePath, host, data, size, hadFile ? &old : nullptr, &temp, &what, &err)) return fail(what, err);
   int injectedRename = 0;
-  if (!what && NullBackendRenameFault(gamePath, &injectedRename)) {
+  if (NullBackendRenameFault(gamePath, &injectedRename)) {
     what = "it could not be replaced";
     err = injectedRename;
-  } else if (!what && ::rename(temp.c_str(), host.c_str()) != 0) {
+  } else if (::rename(temp.c_str(), host.c_str()) != 0) {
     what = "it could not be replaced";
     err = errno;
   }
-  if (!what) return true;
-  ::unlink(temp.c_str());
-  return fail(what, err);
+  if (what) {
+    ::unlink(temp.c_str());
+    return fail(what, err);
+  }
+  err = SyncFolderOf(gamePath, host);
+  if (err != 0) return fail("its folder could not be synced to the disk", err);
+  return true;
 }
 
 int RemoveStaleTempFiles(const char* gameFolder) {
@@ -444,17 +545,93 @@ int RemoveStaleTempFiles(const char* gameFolder) {
 
 bool WriteUniqueGameFile(const std::string& prefix, const char* suffix, const void* data, size_t size,
                          std::string* madeName, std::string* whyNot) {
-  timespec t{};
-  ::clock_gettime(CLOCK_REALTIME, &t);
-  std::string name;
-  // The clock's nanoseconds part the names of one process; a name already there is skipped.
-  for (long tries = 0; tries < 1000; ++tries) {
-    name = prefix + HostTag() + "-" + std::to_string(::getpid()) + "-" +
-           std::to_string(static_cast<long long>(t.tv_sec)) + "-" + std::to_string(t.tv_nsec + tries) + suffix;
-    if (!GameFileExists(name.c_str())) break;
+  auto fail = [whyNot](const char* what, int err) {
+    if (whyNot) *whyNot = err != 0 ? std::string(what) + ": " + std::strerror(err) : std::string(what);
+    return false;
+  };
+  const timespec t = ClockNow(CLOCK_REALTIME);
+  const std::string stem = prefix + HostTag() + "-" + std::to_string(ProcessNumber()) + "-" +
+                           std::to_string(static_cast<long long>(t.tv_sec)) + "-";
+  // The clock's nanoseconds part the names of one process; a name taken is the next one's.
+  auto nameOf = [&](long n) { return stem + std::to_string(t.tv_nsec + n) + suffix; };
+  std::string name = nameOf(0);
+  const std::string first = HostPath(name.c_str());
+  if (first.empty()) return fail("its path leaves the game folder", 0);
+  std::string temp;
+  const char* what = nullptr;
+  int err = 0;
+  if (!WriteTempFile(name.c_str(), first, data, size, nullptr, &temp, &what, &err)) return fail(what, err);
+  // Put in place only where no file has the name: a rename that never replaces where the file
+  // system offers one, else a hard link (then the temporary name goes), else, where neither is
+  // offered, a rename to a name seen free (two copies of one host name, process number and
+  // nanosecond could still meet there).
+  bool noReplaceRename = true, hardLinks = true, placed = false;
+  std::string host;
+  for (long n = 0; n < 1000 && !placed && !what; ++n) {
+    name = nameOf(n);
+    host = HostPath(name.c_str());
+    if (noReplaceRename) {
+      if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE) == 0) {
+        placed = true;
+        break;
+      }
+      if (errno == EEXIST) continue;
+      if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        what = "it could not be put in place";
+        err = errno;
+        break;
+      }
+      noReplaceRename = false;
+    }
+    if (hardLinks) {
+      if (::link(temp.c_str(), host.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        placed = true;
+        break;
+      }
+      if (errno == EEXIST) continue;
+      if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) {
+        what = "it could not be put in place";
+        err = errno;
+        break;
+      }
+      hardLinks = false;
+    }
+    if (Exists(host)) continue;
+    if (::rename(temp.c_str(), host.c_str()) == 0) {
+      placed = true;
+      break;
+    }
+    what = "it could not be put in place";
+    err = errno;
+  }
+  if (!placed) {
+    ::unlink(temp.c_str());
+    return fail(what ? what : "every name for it was taken", what ? err : 0);
   }
   if (madeName) *madeName = name;
-  return WriteFileReplacing(name.c_str(), data, size, whyNot);
+  err = SyncFolderOf(name.c_str(), host);
+  if (err != 0) return fail("its folder could not be synced to the disk", err);
+  return true;
+}
+
+bool SyncGameFolderOf(const char* gamePath, std::string* whyNot) {
+  const std::string host = HostPath(gamePath);
+  if (host.empty()) {
+    if (whyNot) *whyNot = "its path leaves the game folder";
+    return false;
+  }
+  const int err = SyncFolderOf(gamePath, host);
+  if (err == 0) return true;
+  if (whyNot) *whyNot = std::string("its folder could not be synced to the disk: ") + std::strerror(err);
+  return false;
+}
+
+void SetFileNamePartsForTests(const char* host, long pid, const timespec* clock) {
+  gNameParts.host = host ? host : "";
+  gNameParts.pid = pid;
+  gNameParts.fixedClock = clock != nullptr;
+  if (clock) gNameParts.clock = *clock;
 }
 
 bool DeleteGameFile(const char* gamePath) {
@@ -465,7 +642,11 @@ bool DeleteGameFile(const char* gamePath) {
 bool RenameGameFile(const char* fromPath, const char* toPath) {
   const std::string from = HostPath(fromPath);
   const std::string to = HostPath(toPath);
-  return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+  if (from.empty() || to.empty() || ::rename(from.c_str(), to.c_str()) != 0) return false;
+  // Renamed: a folder that then fails to sync leaves the new name in place until a power loss
+  // undoes it, which a later start sees as it saw the file before.
+  SyncFolderOf(toPath, to);
+  return true;
 }
 
 bool MakeGameDirectory(const char* gamePath) {

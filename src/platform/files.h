@@ -55,27 +55,35 @@ FileStatus ReadWholeSystemFile(const char* systemPath, std::vector<uint8_t>& out
 // is refused before it is opened). Returns the descriptor, or -1 with the status saying why.
 int OpenGameFileForReading(const char* gamePath, FileStatus* status, int* errorNumber = nullptr);
 
-// Replaces the file with the given bytes: written to a temporary file "<name>.tmp-<host>-<pid>"
-// in the folder of the file, then renamed over the old one, so a failure part-way leaves the old
-// file whole. A symbolic link is written through to the file it points at; an existing file keeps
-// its permissions. On failure whyNot (when given) receives the reason for a message, as
-// "writing it failed: No space left on device".
+// Replaces the file with the given bytes: written to a temporary file of this write's own,
+// "<name>.tmp-<host>-<pid>-<count>-<steady clock>" in the folder of the file (made O_EXCL, so
+// that no two writes, not even of two copies of one host name and process number, share one),
+// synced, then renamed over the old one, so a failure part-way leaves the old file whole; then
+// the folder is synced, so that a power loss does not bring the old file back (a folder or file
+// system that cannot sync folders counts as synced). A symbolic link is written through to the
+// file it points at; an existing file keeps its permissions. On failure whyNot (when given)
+// receives the reason for a message, as "writing it failed: No space left on device".
 bool WriteFileReplacing(const char* gamePath, const void* data, size_t size, std::string* whyNot = nullptr);
 // A temporary file that no write in progress is this old: one of a process that ended is removed
 // only past it, for the process may be a copy of this host in a process namespace of its own.
 constexpr uint32_t kStaleTempFileAgeS = 3600;
 // Removes the temporary files a replacing write left in a game folder when its process died
-// part-way: names "<name>.tmp-<host>-<pid>" of this host, whose process is gone (or is this one),
-// older than kStaleTempFileAgeS. Another host's, and one that does not say its host, are left.
-// Returns how many were removed.
+// part-way: names "<name>.tmp-<host>-<pid>-<count>-<clock>" (or "<name>.tmp-<host>-<pid>", as
+// older copies named them) of this host, whose process is gone (or is this one), older than
+// kStaleTempFileAgeS. Another host's, and one that does not say its host, are left. Returns how
+// many were removed.
 int RemoveStaleTempFiles(const char* gameFolder);
 
 // Writes the bytes whole to a new file of the game folder, under a name no other copy of the
 // game (on this host or another sharing the folder) chooses: prefix + "<host>-<pid>-<seconds>-
-// <nanoseconds>" + suffix. It goes through a temporary file, synced and renamed into place, so
-// a listing sees it whole or not at all and no lock is needed. madeName receives the game path.
+// <nanoseconds>" + suffix. It goes through a temporary file of its own, synced and put in place
+// only where no file has the name (a name taken gives the next), never replacing one, then the
+// folder is synced: a listing sees it whole or not at all and no lock is needed. madeName
+// receives the game path.
 bool WriteUniqueGameFile(const std::string& prefix, const char* suffix, const void* data, size_t size,
                          std::string* madeName, std::string* whyNot = nullptr);
+// Syncs the folder that holds the game path (after files there were removed), as the writes do.
+bool SyncGameFolderOf(const char* gamePath, std::string* whyNot = nullptr);
 
 bool DeleteGameFile(const char* gamePath);
 // Renames a file within the game folder, replacing a file of the new name.

@@ -20,6 +20,8 @@ std::vector<FileFault> gFileFaults;
 std::vector<FileFault> gWriteFaults;
 std::vector<FileFault> gFlushFaults;
 std::vector<FileFault> gRenameFaults;
+std::vector<FileFault> gCreateFaults;
+std::vector<FileFault> gFolderSyncFaults;
 std::vector<FileFault> gFlushDelays;   // the milliseconds in failAfterBytes
 
 std::string FaultKey(const char* gamePath) {
@@ -69,6 +71,16 @@ void SetNullBackendRenameFault(const char* gamePath, int error) {
   gRenameFaults.push_back({FaultKey(gamePath), error, -1});
 }
 
+void SetNullBackendCreateFault(const char* gamePath, int error) {
+  std::lock_guard<std::mutex> hold(gFaultLock);
+  gCreateFaults.push_back({FaultKey(gamePath), error, -1});
+}
+
+void SetNullBackendFolderSyncFault(const char* gamePath, int error) {
+  std::lock_guard<std::mutex> hold(gFaultLock);
+  gFolderSyncFaults.push_back({FaultKey(gamePath), error, -1});
+}
+
 void SetNullBackendFlushDelay(const char* gamePath, uint32_t ms) {
   std::lock_guard<std::mutex> hold(gFaultLock);
   gFlushDelays.push_back({FaultKey(gamePath), 0, ms});
@@ -81,6 +93,8 @@ void ClearNullBackendFileFaults() {
   gWriteFaults.clear();
   gFlushFaults.clear();
   gRenameFaults.clear();
+  gCreateFaults.clear();
+  gFolderSyncFaults.clear();
 }
 
 bool NullBackendFileFault(const char* gamePath, int* openError, int64_t* failAfterBytes) {
@@ -107,4 +121,14 @@ bool NullBackendFlushDelay(const char* gamePath, uint32_t* ms) {
   if (!FindFault(gFlushDelays, gamePath, &unused, &delay)) return false;
   *ms = static_cast<uint32_t>(delay);
   return true;
+}
+
+bool NullBackendCreateFault(const char* gamePath, int* error) {
+  int64_t unused = 0;
+  return FindFault(gCreateFaults, gamePath, error, &unused);
+}
+
+bool NullBackendFolderSyncFault(const char* gamePath, int* error) {
+  int64_t unused = 0;
+  return FindFault(gFolderSyncFaults, gamePath, error, &unused);
 }

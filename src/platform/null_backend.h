@@ -26,6 +26,10 @@ void SetNullBackendWriteFault(const char* gamePath, int error, int64_t failAfter
 // flushing the temporary file to the disk, or renaming it over the old file, fails with error.
 void SetNullBackendFlushFault(const char* gamePath, int error);
 void SetNullBackendRenameFault(const char* gamePath, int error);
+// The first and last steps of a replacing write: making its temporary file fails with error (a
+// folder that cannot be written), or, once the file is in its place, syncing its folder does.
+void SetNullBackendCreateFault(const char* gamePath, int error);
+void SetNullBackendFolderSyncFault(const char* gamePath, int error);
 // A slow disk: flushing the temporary file of a replacing write takes ms milliseconds (the
 // rename comes after it).
 void SetNullBackendFlushDelay(const char* gamePath, uint32_t ms);
@@ -35,4 +39,6 @@ bool NullBackendFileFault(const char* gamePath, int* openError, int64_t* failAft
 bool NullBackendWriteFault(const char* gamePath, int* error, int64_t* failAfterBytes);
 bool NullBackendFlushFault(const char* gamePath, int* error);
 bool NullBackendRenameFault(const char* gamePath, int* error);
+bool NullBackendCreateFault(const char* gamePath, int* error);
+bool NullBackendFolderSyncFault(const char* gamePath, int* error);
 bool NullBackendFlushDelay(const char* gamePath, uint32_t* ms);

@@ -93,6 +93,11 @@ uint32_t ControlPresetCode(ControlPreset preset, uint32_t action) {
   return code;
 }
 
+void OpenGraveyardPage(UiSystem* ui) {
+  ReadGraveyardAgain();
+  ReplaceCurrentWindow(ui, kTitleGraveyardWindow);
+}
+
 void ClosePlayerGravePage(UiSystem* ui) {
   ClearCurrentWindowSprites(ui);
   const uint32_t grave = ui->currentWindow;

@@ -12,6 +12,9 @@
 // games leave none, a career with quests off keeps its own, a career that entered the graveyard
 // loses them through the save listing, any other loses them with a message.
 void ClosePlayerGravePage(UiSystem* ui);
+// The main menu's graveyard button: the graveyard read again (other copies may have filed
+// graves since), then its page in the menu's place.
+void OpenGraveyardPage(UiSystem* ui);
 void ShowMoreControlHelp(UiSystem* ui);
 void ApplyKeyboardControlPreset(UiSystem* ui);
 void ApplyMouseControlPreset(UiSystem* ui);

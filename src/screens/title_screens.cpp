@@ -100,7 +100,7 @@ void DefineMainMenu() {
   MenuButton(w, 0, 5, 10, kUiActionReplace, To(kTitleNewGameMenu));
   MenuButton(w, 1, 6.5f, 11, kUiActionReplace, To(kTitleSavedGamesWindow));
   MenuButton(w, 2, 8, 12, kUiActionReplace, To(kTitleOptionsMenu));
-  MenuButton(w, 3, 9.5f, 13, kUiActionReplace, To(kTitleGraveyardWindow));
+  MenuButton(w, 3, 9.5f, 13, kUiActionCall, Call(OpenGraveyardPage));
   MenuButton(w, 4, 11, 14, kUiActionCall, Call(EnterExtro));
   Button(w, 5, 27, 22, kUiBoxSmallButton, 16, kUiActionCall, Call(QuitGame));
   TitleLabel(w, 6, 17);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <span>
@@ -10,6 +11,7 @@
 
 #include "engine/config_file.h"
 #include "engine/settings.h"
+#include "platform/null_backend.h"
 #include "support/test_support.h"
 
 namespace {
@@ -113,15 +115,16 @@ TEST(Settings, AFailedWriteIsToldAndLeavesTheOldFile) {
   ScratchFolder dir;
   dir.Write("Config.cfg", "firstrun=true\r\n");
   ReadConfig();
-  const std::string temp = "Config.cfg.tmp-" + HostNameInFileNames() + "-" + std::to_string(::getpid());
-  ASSERT_TRUE(std::filesystem::create_directory(temp));
+  // A folder that will not take the temporary file (another user's).
+  SetNullBackendCreateFault("Config.cfg", EACCES);
   testing::internal::CaptureStderr();
   WriteConfig();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Config.cfg could not be written (its temporary file could not be created: Is a directory); the old file is left "
-            "as it is and the settings of this run are not saved.\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "Config.cfg could not be written (its temporary file could not be created: Permission denied); the old file is "
+      "left as it is and the settings of this run are not saved.\n");
   EXPECT_EQ(dir.Read("Config.cfg"), "firstrun=true\r\n");
-  std::filesystem::remove(temp);
+  ClearNullBackendFileFaults();
 }
 
 TEST(Settings, ControlKeysMatchWholeKeysOnly) {

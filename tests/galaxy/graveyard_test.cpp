@@ -90,6 +90,7 @@ class GraveyardFile : public ::testing::Test {
   void TearDown() override {
     ClearNullBackendFileFaults();
     SetFileLockCallForTests(nullptr);
+    SetFileSystemKindCallForTests(nullptr);
     SetGameFileLockWaitForTests(0);
     ClearGraveyard();
   }
@@ -546,6 +547,85 @@ TEST_F(GraveyardFile, WhereNoLockIsGrantedEveryCopyKeepsItsGravesInFilesOfItsOwn
   EXPECT_EQ(remerged, 0u) << "trials whose next start changed the merged file";
 }
 
+// A network mount, as NFS grants locks: a folder's flock granted by this host alone (so it binds
+// no copy of another), a lock file's refused on a descriptor open for reading only.
+int NetworkLocks(int fd, int operation) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    errno = EBADF;
+    return -1;
+  }
+  return ::flock(fd, operation);
+}
+FileSystemKind NetworkMount(int) { return FileSystemKind::kNetwork; }
+
+// Two users, each on a host of their own, share a game folder on a network mount, and file a
+// grave each at one instant (each write slowed after its bytes, so that they overlap): the lock
+// file the game makes locks for both, and an older build's, which the other user opens for
+// reading only, leaves that user without the lock, whose grave goes to a file of its own. No
+// grave is lost, both copies say kept, and the next copy with the lock merges every grave.
+TEST_F(GraveyardFile, TwoUsersOnANetworkMountLoseNoGrave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root's test";
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod("Data", 0777), 0);
+  const std::vector<uint8_t> start = FileOf({Grave(5000, 1), Grave(10, 2)});
+  struct Form {
+    const char* name;
+    bool olderLockFile;   // root's, mode 0644, as an older build left it
+  };
+  for (const Form form : {Form{"the lock file the game makes", false}, Form{"an older build's lock file", true}}) {
+    SCOPED_TRACE(form.name);
+    uint32_t lost = 0, notKept = 0, left = 0;
+    for (uint32_t t = 0; t < kRaceTrials; ++t) {
+      SCOPED_TRACE(t);
+      NewTrialFolder(start);
+      if (form.olderLockFile) {
+        dir.Write("Data/Graveyard.dat.lock", "");
+        ASSERT_EQ(::chmod("Data/Graveyard.dat.lock", 0644), 0);
+      } else {
+        GameFileLock made;   // made by root's copy
+        ASSERT_TRUE(LockGameFile("Data\\Graveyard.dat.lock", &made));
+        UnlockGameFile(&made);
+      }
+      int go[2];
+      ASSERT_EQ(::pipe(go), 0);
+      std::vector<pid_t> copies;
+      for (uint32_t k = 0; k < 2; ++k) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+          ::close(go[1]);
+          ::alarm(60);
+          std::freopen("/dev/null", "w", stderr);
+          if (k == 1 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+          SetFileSystemKindCallForTests(&NetworkMount);
+          SetFileLockCallForTests(&NetworkLocks);
+          SetNullBackendFlushDelay("Data\\Graveyard.dat", 50);
+          LoadGraveyard();
+          AwaitGo(go[0]);
+          FileNewGrave(Grave(1000 + 10 * (k + 1), 10 * (k + 1)));
+          const bool kept = SaveGraveyard(GraveyardWrite::kGameOver);
+          ::_exit(SaveGraveyard(GraveyardWrite::kShutDown) && kept ? 0 : 1);
+        }
+        copies.push_back(pid);
+      }
+      ::close(go[0]);
+      ::close(go[1]);
+      notKept += 2 - CopiesSayingKept(copies);
+      SetFileSystemKindCallForTests(&NetworkMount);
+      StartWith(&NetworkLocks);
+      SetFileSystemKindCallForTests(nullptr);
+      const std::vector<uint32_t> merged = IdsOnDisk();
+      lost += merged != std::vector<uint32_t>{1, 20, 10, 2};
+      left += static_cast<uint32_t>(LooseGraveFiles().size());
+    }
+    EXPECT_EQ(lost, 0u) << "trials of " << kRaceTrials << " that lost a grave";
+    EXPECT_EQ(notKept, 0u) << "copies that said a grave was not kept";
+    EXPECT_EQ(left, 0u) << "grave files the locking copy left unmerged";
+  }
+}
+
 // A copy granted the lock beside one refused it (a network server's own copy beside a client
 // without the lock service), filing at one instant: the one merges into Graveyard.dat, the
 // other keeps its grave in a file of its own, and neither grave is lost.
@@ -989,6 +1069,60 @@ TEST_F(GraveyardFile, AGraveThatNoFileCanTakeAtShutDownIsSaidLost) {
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(FileOf({Grave(700, 1)})));
 }
 
+// The graveyard page opening reads the file again, read only: a whole graveyard there (another
+// copy's merge) is shown, with this run's graves it lacks and those kept in files of their own;
+// anything else read leaves what this run knows. Nothing is written, set aside or said.
+TEST_F(GraveyardFile, ReadingAgainShowsWhatOtherCopiesFiledAndChangesNothing) {
+  const std::string waiting = LooseFileOf({Grave(750, 4)});
+  struct Case {
+    const char* name;
+    void (*make)(ScratchFolder& dir);   // what another copy left in Data/Graveyard.dat
+    std::vector<uint32_t> shown;
+  };
+  const Case cases[] = {
+      {"another copy's merge",
+       [](ScratchFolder& d) {
+         d.Write("Data/Graveyard.dat", FileOf({Grave(900, 3), Grave(700, 1)}));
+       },
+       {3, 2, 4, 1}},
+      {"no file (another copy setting a bad one aside)",
+       [](ScratchFolder&) { std::remove("Data/Graveyard.dat"); },
+       {2, 4, 1}},
+      {"a file of the wrong size",
+       [](ScratchFolder& d) { d.Write("Data/Graveyard.dat", std::vector<uint8_t>(100, 7)); },
+       {2, 4, 1}},
+      {"a file that cannot be read",
+       [](ScratchFolder&) { SetNullBackendFileFault("Data\\Graveyard.dat", EACCES, -1); },
+       {2, 4, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearGraveyard();
+    NewTrialFolder(FileOf({Grave(700, 1)}));
+    dir.Write("Data/Graveyard-waiting.grave", waiting);
+    StartWith(&NothingLocks);      // the waiting grave stays in its file
+    FileNewGrave(Grave(800, 2));   // not saved yet
+    ASSERT_EQ(IdsShown(), (std::vector<uint32_t>{2, 4, 1}));
+    c.make(dir);
+    std::vector<uint8_t> before;
+    ReadWholeFile("Data\\Graveyard.dat", before, 2 * kGraveyardFileBytes);
+    const std::vector<std::string> files = FindGameFiles("Data\\*");
+    testing::internal::CaptureStderr();
+    ReadGraveyardAgain();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(IdsShown(), c.shown);
+    EXPECT_EQ(UnsavedGraveCount(), 1u);
+    ClearNullBackendFileFaults();
+    std::vector<uint8_t> after;
+    ReadWholeFile("Data\\Graveyard.dat", after, 2 * kGraveyardFileBytes);
+    if (!before.empty()) {
+      EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(FindGameFiles("Data\\*"), files);
+    EXPECT_EQ(dir.Read("Data/Graveyard-waiting.grave"), waiting);
+  }
+}
+
 TEST_F(GraveyardFile, NothingNewWritesNothingAndTheTitlesSeeTheFileAsItIs) {
   // A file no shut-down of this program would write (out of order, a hostile slot): saving
   // without a new grave leaves every byte of it.
@@ -1062,16 +1196,16 @@ TEST_F(GraveyardFile, AFailedWriteIsToldAndTheGraveWaitsForTheNextSave) {
   EXPECT_EQ(UnsavedGraveCount(), 1u);
   EXPECT_EQ(gGraveyard[0].gameId, 2u);   // the title still shows it
 
-  // A temporary file the folder will not take (a folder of its name in the way).
+  // A temporary file the folder will not take (another user's folder).
   ClearNullBackendFileFaults();
-  const std::string temp = "Data/Graveyard.dat.tmp-" + HostNameInFileNames() + "-" + std::to_string(::getpid());
-  ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+  SetNullBackendCreateFault("Data\\Graveyard.dat", EACCES);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(SaveGraveyard());
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Data/Graveyard.dat could not be written (its temporary file could not be created: Is a directory)"),
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "Data/Graveyard.dat could not be written (its temporary file could not be created: Permission denied)"),
             std::string::npos);
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), Text(old));
-  ASSERT_EQ(::rmdir(temp.c_str()), 0);
+  ClearNullBackendFileFaults();
 
   // Room again: the waiting grave goes in.
   ASSERT_TRUE(SaveGraveyard());

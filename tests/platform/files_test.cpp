@@ -9,15 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/file_lock.h"
 #include "platform/file_lock_seams.h"
+#include "platform/files_seams.h"
 #include "platform/locale.h"
 #include "platform/null_backend.h"
 #include "platform/window.h"
@@ -232,6 +235,18 @@ TEST(Files, AStartRemovesOnlyTheTemporaryFilesNoCopyCanStillBeWriting) {
   const Case cases[] = {
       {"Graveyard.dat.tmp-" + host + "-" + dead, true, true},
       {"Text0.xtx.tmp-" + host + "-" + dead, true, true},
+      // As every write names its own: the process, a count and the steady clock.
+      {"Graveyard.dat.tmp-" + host + "-" + dead + "-0-123456789012", true, true},
+      {"Pilot-ABCDEFG.dat.tmp-" + host + "-" + dead + "-17-5", true, true},
+      {"Graveyard-" + host + "-" + dead + "-1-2.grave.tmp-" + host + "-" + dead + "-3-4", true, true},
+      {"Graveyard.dat.tmp-" + host + "-" + dead + "-1-2", false, false},
+      {"Graveyard.dat.tmp-" + host + "-" + alive + "-1-2", true, false},
+      {"Graveyard.dat.tmp-elsewhere-" + dead + "-1-2", true, false},
+      {"Graveyard.dat.tmp-" + host + "-" + dead + "-1", true, false},
+      {"Graveyard.dat.tmp-" + host + "-" + dead + "-1-2-3", true, false},
+      {"Graveyard.dat.tmp-" + host + "-" + dead + "-1-x", true, false},
+      {"Graveyard.dat.tmp-" + host + "-" + dead + "--2", true, false},
+      {"Graveyard.dat.tmp-" + host + "-" + dead + "-1-2.bak", true, false},
       {"Graveyard.dat.tmp-" + host + "-" + mine, true, true},   // an earlier process of this number
       {"Graveyard.dat.tmp-" + host + "-" + dead, false, false},
       {"Graveyard.dat.tmp-" + host + "-" + mine, false, false},
@@ -258,7 +273,7 @@ TEST(Files, AStartRemovesOnlyTheTemporaryFilesNoCopyCanStillBeWriting) {
   }
   ASSERT_EQ(::mkdir(("Data/folder.tmp-" + host + "-" + dead).c_str(), 0755), 0);
   ASSERT_EQ(::utimensat(AT_FDCWD, ("Data/folder.tmp-" + host + "-" + dead).c_str(), oldTimes, 0), 0);
-  EXPECT_EQ(RemoveStaleTempFiles("Data"), 3);
+  EXPECT_EQ(RemoveStaleTempFiles("Data"), 6);
   for (const Case& c : cases) {
     if (!c.old) continue;
     EXPECT_EQ(dir.Exists("Data/" + c.name), !c.goes) << c.name;
@@ -344,6 +359,35 @@ TEST(Files, ALockFileIsMadeAndTakenInTurnAndAnythingElseInItsPlaceLocksItsFolder
   UnlockGameFile(&lock);
 }
 
+// A lock file the game makes is writable by every user who may write the folder, whatever the
+// umask, so that each locks the file itself (a network mount refuses a lock on a descriptor open
+// for reading only). One that is there already keeps the mode it has.
+TEST(Files, AMadeLockFileIsWritableByEveryoneWhateverTheUmask) {
+  ScratchFolder dir;
+  dir.Write("Data/.keep", "");
+  for (const mode_t mask : {022, 077, 027, 002, 0}) {
+    SCOPED_TRACE(mask);
+    ::unlink("Data/Shared.dat.lock");
+    const mode_t before = ::umask(mask);
+    GameFileLock lock;
+    std::string why;
+    const bool held = LockGameFile("Data\\Shared.dat.lock", &lock, &why);
+    ::umask(before);
+    ASSERT_TRUE(held) << why;
+    UnlockGameFile(&lock);
+    struct stat st;
+    ASSERT_EQ(::stat("Data/Shared.dat.lock", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+  }
+  ASSERT_EQ(::chmod("Data/Shared.dat.lock", 0640), 0);
+  GameFileLock lock;
+  ASSERT_TRUE(LockGameFile("Data\\Shared.dat.lock", &lock));
+  UnlockGameFile(&lock);
+  struct stat st;
+  ASSERT_EQ(::stat("Data/Shared.dat.lock", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 // Lock calls of file systems that grant flock in part, or not at all: none (a network mount
 // without its lock service, and the like), on descriptors open for writing only (a folder's is
 // open for reading), or on folders only (on this host alone).
@@ -366,57 +410,133 @@ int FilesRefused(int fd, int operation) {
   return -1;
 }
 
+// A lock call of a network mount: the folder's flock granted by this host alone (binding no copy
+// of another), the lock file's refused on a descriptor open for reading only, as NFS refuses it.
+int NetworkFolderGrantedReadOnlyRefused(int fd, int operation) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  return ReadOnlyRefused(fd, operation);
+}
+FileSystemKind NetworkMount(int) { return FileSystemKind::kNetwork; }
+FileSystemKind LocalDisk(int) { return FileSystemKind::kLocal; }
+
+// What LockGameFile gave, taken in a child process of another user where the lock file must be
+// another user's (root's test: no mode keeps root from writing a file).
+struct LockTry {
+  bool held = false, grantsNoLock = false, leftHeld = false;   // leftHeld: a lock not had left a lock or descriptor
+  std::string why;
+};
+LockTry TryLock(const char* path, bool asAnotherUser) {
+  auto once = [path] {
+    LockTry t;
+    GameFileLock lock;
+    t.held = LockGameFile(path, &lock, &t.why);
+    t.grantsNoLock = lock.grantsNoLock;
+    if (!t.held) t.leftHeld = LockedElsewhere("Data") || lock.fd != -1 || lock.folderFd != -1;
+    UnlockGameFile(&lock);
+    return t;
+  };
+  if (!asAnotherUser || ::geteuid() != 0) return once();
+  int out[2];
+  if (::pipe(out) != 0) return LockTry{};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    const LockTry t = once();
+    const std::string said =
+        std::string(t.held ? "1" : "0") + (t.grantsNoLock ? "1" : "0") + (t.leftHeld ? "1" : "0") + t.why;
+    if (::write(out[1], said.data(), said.size()) < 0) ::_exit(4);
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  ::waitpid(child, nullptr, 0);
+  LockTry t;
+  if (said.size() < 3) return t;
+  t.held = said[0] == '1';
+  t.grantsNoLock = said[1] == '1';
+  t.leftHeld = said[2] == '1';
+  t.why = said.substr(3);
+  return t;
+}
+
 // The lock is held only when every lock that could be tried was granted. A refusal for want of
 // lock support is known at once, never waited out, and said so; a lock refused only on a
 // descriptor open for reading (the folder's, where only writers lock) is one that cannot be
-// tried there, and the lock file's alone decides.
+// tried there, and the lock file's alone decides. On a network mount the folder's lock binds
+// this host alone: a lock file whose own lock cannot be tried (another user's, open for reading
+// only; anything but a file in its place) means no lock, where a local disk keeps the folder's.
 TEST(Files, TheLockIsHeldOnlyWhenEveryLockThatCouldBeTriedWasGranted) {
   ScratchFolder dir;
   dir.Write("Data/.keep", "");
   ASSERT_EQ(::mkdir("Data/Folder.lock", 0755), 0);
+  // Another user's lock file: root's, which nobody (the child of TryLock) opens for reading only;
+  // as another user, one this user may not write.
+  dir.Write("Data/Theirs.lock", "");
+  ASSERT_EQ(::chmod("Data/Theirs.lock", ::geteuid() == 0 ? 0644 : 0444), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod("Data", 0777), 0);
+  const std::string networkNoLock = "on a network mount only the lock file's own lock keeps other hosts out, and ";
   struct Case {
     const char* name;
+    FileSystemKindCall kind;   // null: as fstatfs says (the scratch folder's local disk)
     FileLockCall call;
     const char* path;
-    const char* why;   // null: held
+    std::string why;   // empty: held
   };
   const Case cases[] = {
-      {"flock granted", nullptr, "Data\\Shared.dat.lock", nullptr},
-      {"the folder's refused for reading only, the file's granted", &ReadOnlyRefused, "Data\\Shared.dat.lock", nullptr},
-      {"the folder's granted, the file's refused", &FilesRefused, "Data\\Shared.dat.lock",
+      {"flock granted", nullptr, nullptr, "Data\\Shared.dat.lock", ""},
+      {"the folder's refused for reading only, the file's granted", nullptr, &ReadOnlyRefused, "Data\\Shared.dat.lock",
+       ""},
+      {"the folder's granted, the file's refused", nullptr, &FilesRefused, "Data\\Shared.dat.lock",
        "this file system grants no lock: No locks available"},
-      {"none granted (ENOLCK)", &RefusedWith<ENOLCK>, "Data\\Shared.dat.lock",
+      {"none granted (ENOLCK)", nullptr, &RefusedWith<ENOLCK>, "Data\\Shared.dat.lock",
        "this file system grants no lock: No locks available"},
-      {"none granted (EOPNOTSUPP)", &RefusedWith<EOPNOTSUPP>, "Data\\Shared.dat.lock",
+      {"none granted (EOPNOTSUPP)", nullptr, &RefusedWith<EOPNOTSUPP>, "Data\\Shared.dat.lock",
        "this file system grants no lock: Operation not supported"},
-      {"no lock call (ENOSYS)", &RefusedWith<ENOSYS>, "Data\\Shared.dat.lock",
+      {"no lock call (ENOSYS)", nullptr, &RefusedWith<ENOSYS>, "Data\\Shared.dat.lock",
        "this file system grants no lock: Function not implemented"},
-      {"locks invalid there (EINVAL)", &RefusedWith<EINVAL>, "Data\\Shared.dat.lock",
+      {"locks invalid there (EINVAL)", nullptr, &RefusedWith<EINVAL>, "Data\\Shared.dat.lock",
        "this file system grants no lock: Invalid argument"},
-      {"only the folder to lock, refused for reading only", &ReadOnlyRefused, "Data\\Folder.lock",
+      {"only the folder to lock, refused for reading only", nullptr, &ReadOnlyRefused, "Data\\Folder.lock",
        "this file system grants no lock: Bad file descriptor"},
+      {"local: another user's lock file refused for reading only, the folder's granted", &LocalDisk,
+       &NetworkFolderGrantedReadOnlyRefused, "Data\\Theirs.lock", ""},
+      {"local: a folder in the lock file's place, the folder's granted", &LocalDisk,
+       &NetworkFolderGrantedReadOnlyRefused, "Data\\Folder.lock", ""},
+      {"network: the lock file granted", &NetworkMount, nullptr, "Data\\Shared.dat.lock", ""},
+      {"network: the lock file granted, the folder's refused for reading only", &NetworkMount, &ReadOnlyRefused,
+       "Data\\Shared.dat.lock", ""},
+      {"network: the folder's granted, another user's lock file refused for reading only", &NetworkMount,
+       &NetworkFolderGrantedReadOnlyRefused, "Data\\Theirs.lock",
+       networkNoLock + "it can be opened only for reading (another user's file)"},
+      {"network: the folder's granted, a folder in the lock file's place", &NetworkMount,
+       &NetworkFolderGrantedReadOnlyRefused, "Data\\Folder.lock", networkNoLock + "it is not a regular file"},
+      {"network: none granted", &NetworkMount, &RefusedWith<ENOLCK>, "Data\\Shared.dat.lock",
+       "this file system grants no lock: No locks available"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SetFileSystemKindCallForTests(c.kind);
     SetFileLockCallForTests(c.call);
     // A refusal waited out would take this long.
     SetGameFileLockWaitForTests(30000);
-    GameFileLock lock;
-    std::string why;
     const auto start = std::chrono::steady_clock::now();
-    const bool held = LockGameFile(c.path, &lock, &why);
+    const LockTry t = TryLock(c.path, std::string(c.path) == "Data\\Theirs.lock");
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(held, c.why == nullptr) << why;
-    EXPECT_EQ(lock.grantsNoLock, c.why != nullptr);
+    EXPECT_EQ(t.held, c.why.empty()) << t.why;
+    EXPECT_EQ(t.grantsNoLock, !c.why.empty());
     EXPECT_LT(took, std::chrono::seconds(15)) << "the refusal was waited out";
-    if (c.why) {
-      EXPECT_EQ(why, c.why);
-      EXPECT_EQ(lock.fd, -1);
-      EXPECT_EQ(lock.folderFd, -1);
-      EXPECT_FALSE(LockedElsewhere("Data"));
+    if (!c.why.empty()) {
+      EXPECT_EQ(t.why, c.why);
+      EXPECT_FALSE(t.leftHeld) << "a lock not had left something locked or open";
     }
-    UnlockGameFile(&lock);
   }
+  SetFileSystemKindCallForTests(nullptr);
   SetFileLockCallForTests(nullptr);
   SetGameFileLockWaitForTests(0);
   // Files an older copy left beside the lock file are neither read nor removed.
@@ -447,6 +567,120 @@ TEST(Files, AUniqueFileIsWrittenWholeUnderANameOfItsOwn) {
   EXPECT_EQ(FindGameFiles("Data\\*").size(), 3u);   // beside .keep
   EXPECT_FALSE(WriteUniqueGameFile("Missing\\Loose-", ".part", "x", 1, &first, &why));
   EXPECT_NE(why.find("its temporary file could not be created"), std::string::npos) << why;
+}
+
+// Two copies of one host name and process number (each the first process of a namespace of its
+// own) whose clocks read alike write a file of their own at once: each gets a temporary file and
+// a name of its own, neither replaces the other's, and both say written. Each write is slowed
+// after its bytes, so that both are in the middle of theirs together.
+TEST(Files, TwoCopiesOfOneHostPidAndClockReadingWriteTwoFiles) {
+  ScratchFolder dir;
+  dir.Write("Data/.keep", "");
+  const timespec clock{1800000000, 123456789};
+  const std::string first = "Data\\Loose-samehost-1-1800000000-123456789.part";
+  PlatformInit(PlatformBackend::Null);
+  SetNullBackendFlushDelay(first.c_str(), 300);
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t copies[2];
+  const char* bytes[2] = {"the first copy's", "the second copy's"};
+  for (int k = 0; k < 2; ++k) {
+    copies[k] = ::fork();
+    ASSERT_GE(copies[k], 0);
+    if (copies[k] == 0) {
+      ::close(go[1]);
+      SetFileNamePartsForTests("samehost", 1, &clock);
+      char none;
+      while (::read(go[0], &none, 1) < 0 && errno == EINTR) {
+      }
+      std::string made;
+      ::_exit(WriteUniqueGameFile("Data\\Loose-", ".part", bytes[k], std::strlen(bytes[k]), &made) ? 0 : 1);
+    }
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (const pid_t copy : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a copy said its file not written";
+  }
+  std::vector<std::string> contents;
+  for (const std::string& name : FindGameFiles("Data\\*")) {
+    if (name == ".keep") continue;
+    EXPECT_TRUE(WildcardMatch("Loose-samehost-1-1800000000-*.part", name.c_str())) << name;
+    contents.push_back(dir.Read("Data/" + name));
+  }
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{bytes[0], bytes[1]}));
+  ClearNullBackendFileFaults();
+
+  // A file that takes the name while a write is under way (another copy's, put in place by a
+  // link) is never replaced: the write takes the next name. The write is slowed after its
+  // bytes, long enough for the other file to come while its temporary file is there.
+  SetNullBackendFlushDelay("Data\\Late-samehost-1-1800000000-123456789.part", 1500);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    SetFileNamePartsForTests("samehost", 1, &clock);
+    ::_exit(WriteUniqueGameFile("Data\\Late-", ".part", "mine", 4, nullptr) ? 0 : 1);
+  }
+  for (int waited = 0; waited < 5000 && FindGameFiles("Data\\Late-*.tmp-*").empty(); ++waited) ::usleep(1000);
+  dir.Write("Data/Late-samehost-1-1800000000-123456789.part", "another copy's");
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(dir.Read("Data/Late-samehost-1-1800000000-123456789.part"), "another copy's");
+  EXPECT_EQ(dir.Read("Data/Late-samehost-1-1800000000-123456790.part"), "mine");
+  ClearNullBackendFileFaults();
+  PlatformShutdown();
+
+  // In one process, one clock reading: the second write takes the next name.
+  SetFileNamePartsForTests("samehost", 1, &clock);
+  std::string a, b;
+  ASSERT_TRUE(WriteUniqueGameFile("Data\\Again-", ".part", "a", 1, &a));
+  ASSERT_TRUE(WriteUniqueGameFile("Data\\Again-", ".part", "b", 1, &b));
+  SetFileNamePartsForTests(nullptr, 0, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(ReadHostFile(HostPath(a.c_str())), "a");
+  EXPECT_EQ(ReadHostFile(HostPath(b.c_str())), "b");
+}
+
+// Every replacing write, and every file of its own, is said written only once its folder is
+// synced; a folder sync that fails fails the write, one that the file system does not offer
+// (EINVAL, a read-only or lockless mount's refusals) leaves it done.
+TEST(Files, AWriteIsDoneOnlyOnceItsFolderIsSynced) {
+  ScratchFolder dir;
+  dir.Write("Data/keep.dat", "old");
+  PlatformInit(PlatformBackend::Null);
+  struct Case {
+    int err;
+    bool done;
+  };
+  const Case cases[] = {{EIO, false}, {ENOSPC, false}, {EDQUOT, false}, {EINVAL, true}, {EROFS, true}, {ENOSYS, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    SetNullBackendFolderSyncFault("Data\\keep.dat", c.err);
+    std::string why;
+    EXPECT_EQ(WriteFileReplacing("Data\\keep.dat", "new", 3, &why), c.done) << why;
+    if (!c.done) {
+      EXPECT_EQ(why, std::string("its folder could not be synced to the disk: ") + std::strerror(c.err));
+    }
+    ClearNullBackendFileFaults();
+  }
+  // A file of its own: its name is known only from its parts.
+  const timespec clock{1800000000, 5};
+  SetFileNamePartsForTests("samehost", 7, &clock);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    SetNullBackendFolderSyncFault("Data\\Own-samehost-7-1800000000-5.part", c.err);
+    std::string made, why;
+    EXPECT_EQ(WriteUniqueGameFile("Data\\Own-", ".part", "x", 1, &made, &why), c.done) << why;
+    ClearNullBackendFileFaults();
+    for (const std::string& f : FindGameFiles("Data\\Own-*")) ::unlink(("Data/" + f).c_str());
+  }
+  SetFileNamePartsForTests(nullptr, 0, nullptr);
+  PlatformShutdown();
+  EXPECT_EQ(FindGameFiles("Data\\*.tmp-*"), std::vector<std::string>{});
 }
 
 TEST(Files, DirectorySearchIsSortedAndSkipsFolders) {

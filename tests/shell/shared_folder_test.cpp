@@ -188,9 +188,8 @@ TEST_F(SharedFolder, FailedWritesAreToldAndLeaveTheOldFilesWhole) {
   EXPECT_EQ(IdsShown(), (std::vector<uint32_t>{111, 222}));
 
   // At shut-down the grave is tried again and fails again; Config.cfg cannot be replaced
-  // either (a folder stands where its temporary file would go).
-  const std::string temp = "Config.cfg.tmp-" + HostNameInFileNames() + "-" + std::to_string(::getpid());
-  ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+  // either (its folder will not take its temporary file).
+  SetNullBackendCreateFault("Config.cfg", EACCES);
   testing::internal::CaptureStderr();
   EndRun();
   said = testing::internal::GetCapturedStderr();
@@ -198,12 +197,11 @@ TEST_F(SharedFolder, FailedWritesAreToldAndLeaveTheOldFilesWhole) {
                       "is left as it is, without the 1 grave filed in this run."),
             std::string::npos)
       << said;
-  EXPECT_NE(said.find("Config.cfg could not be written (its temporary file could not be created: Is a directory)"),
+  EXPECT_NE(said.find("Config.cfg could not be written (its temporary file could not be created: Permission denied)"),
             std::string::npos)
       << said;
   EXPECT_EQ(dir.Read("Data/Graveyard.dat"), graves);
   EXPECT_EQ(dir.Read("Config.cfg"), kConfig);
-  ASSERT_EQ(::rmdir(temp.c_str()), 0);
   EXPECT_EQ(FindGameFiles("*.tmp-*"), std::vector<std::string>{});
   EXPECT_EQ(FindGameFiles("Data\\*.tmp-*"), std::vector<std::string>{});
 }

@@ -434,6 +434,49 @@ TEST_F(TitleFlow, AGameOverReturnsToTheGraveyardAndItsGraveSettlesTheSaves) {
   ClearGraveyard();
 }
 
+// Another copy of the game sharing the folder files a grave while this one stands at the title:
+// the graveyard page shows it the next time it opens from the menu, and opening it writes
+// nothing.
+TEST_F(TitleFlow, TheGraveyardPageShowsTheGravesAnotherCopyFiledSinceTheStart) {
+  auto fileOf = [](std::initializer_list<uint32_t> ids) {
+    std::vector<uint8_t> bytes;
+    ByteWriter w(bytes);
+    uint32_t i = 0;
+    for (const uint32_t id : ids) {
+      GraveRecord g{};
+      g.score = 1000 - 10 * i++;
+      g.cause = kCauseKilled;
+      g.gameId = id;
+      WriteGraveRecord(w, g);
+    }
+    for (; i < kGraveyardSize; ++i) WriteGraveRecord(w, GraveRecord{});
+    return std::string(bytes.begin(), bytes.end());
+  };
+  auto shown = [] {
+    std::vector<uint32_t> ids;
+    for (const GraveRecord& g : gGraveyard)
+      if (g.cause != kCauseNone) ids.push_back(g.gameId);
+    return ids;
+  };
+  auto openFromTheMenu = [] {
+    Start();
+    Taps({kDown, kDown, kDown, kEnter});
+    EXPECT_EQ(Current(), kTitleGraveyardWindow);
+  };
+  dir->Write("Data/Graveyard.dat", fileOf({1}));
+  LoadGraveyard();
+  openFromTheMenu();
+  EXPECT_EQ(shown(), std::vector<uint32_t>{1});
+  // The other copy's merge renamed into place.
+  dir->Write("Data/Graveyard.dat", fileOf({3, 1}));
+  EXPECT_EQ(shown(), std::vector<uint32_t>{1}) << "read before the page opened again";
+  openFromTheMenu();
+  EXPECT_EQ(shown(), (std::vector<uint32_t>{3, 1}));
+  EXPECT_EQ(dir->Read("Data/Graveyard.dat"), fileOf({3, 1}));
+  std::remove((dir->path() + "/Data/Graveyard.dat").c_str());
+  ClearGraveyard();
+}
+
 TEST_F(TitleFlow, EnteringTwiceInAnUpdateIsEnteringOnceAndQuittingAGameClearsItAway) {
   // A game in flight: ships, shots, the scene, a flight camera.
   AppendNewShip();

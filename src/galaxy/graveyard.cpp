@@ -440,7 +440,10 @@ void LoadGraveyard() {
 
 void ReadGraveyardAgain() {
   std::vector<GraveRecord> table(kGraveyardSize);
-  if (ReadGraveyardFile(table.data(), false, "", "", true) != FileRead::kGraveyard) return;
+  // Without a whole file to read, the graveyard this run knows stays; another copy's graves
+  // kept in files of their own are shown all the same.
+  if (ReadGraveyardFile(table.data(), false, "", "", true) != FileRead::kGraveyard)
+    std::copy(gGraveyard, gGraveyard + kGraveyardSize, table.begin());
   for (const GraveRecord& g : gUnsavedGraves) MergeGrave(table.data(), g);
   for (const GraveRecord& g : ReadLooseGraves(false).graves) MergeGrave(table.data(), g);
   std::copy(table.begin(), table.end(), gGraveyard);

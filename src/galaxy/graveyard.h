@@ -82,7 +82,8 @@ void LoadGraveyard();
 // copies of the game filed meanwhile: read only, without the lock, and nothing written, set
 // aside or said. A file that reads as a whole graveyard becomes the one shown, with the graves
 // of this run that it may lack and those kept in files of their own filed into it; any other
-// read (missing, the wrong size, unreadable) leaves the graveyard this run knows.
+// read (missing, the wrong size, unreadable) leaves the graveyard this run knows, with the
+// graves in files of their own filed into it all the same.
 void ReadGraveyardAgain();
 // The graveyard as a new process has it before LoadGraveyard: every slot empty, no unsaved
 // grave.

@@ -1084,16 +1084,16 @@ TEST_F(GraveyardFile, ReadingAgainShowsWhatOtherCopiesFiledAndChangesNothing) {
        [](ScratchFolder& d) {
          d.Write("Data/Graveyard.dat", FileOf({Grave(900, 3), Grave(700, 1)}));
        },
-       {3, 2, 4, 1}},
+       {3, 2, 4, 1, 5}},
       {"no file (another copy setting a bad one aside)",
        [](ScratchFolder&) { std::remove("Data/Graveyard.dat"); },
-       {2, 4, 1}},
+       {2, 4, 1, 5}},
       {"a file of the wrong size",
        [](ScratchFolder& d) { d.Write("Data/Graveyard.dat", std::vector<uint8_t>(100, 7)); },
-       {2, 4, 1}},
+       {2, 4, 1, 5}},
       {"a file that cannot be read",
        [](ScratchFolder&) { SetNullBackendFileFault("Data\\Graveyard.dat", EACCES, -1); },
-       {2, 4, 1}},
+       {2, 4, 1, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1104,6 +1104,8 @@ TEST_F(GraveyardFile, ReadingAgainShowsWhatOtherCopiesFiledAndChangesNothing) {
     FileNewGrave(Grave(800, 2));   // not saved yet
     ASSERT_EQ(IdsShown(), (std::vector<uint32_t>{2, 4, 1}));
     c.make(dir);
+    // A copy granted no lock files a grave of its own meanwhile: shown whatever the file holds.
+    dir.Write("Data/Graveyard-other.grave", LooseFileOf({Grave(600, 5)}));
     std::vector<uint8_t> before;
     ReadWholeFile("Data\\Graveyard.dat", before, 2 * kGraveyardFileBytes);
     const std::vector<std::string> files = FindGameFiles("Data\\*");

@@ -75,19 +75,19 @@ build_fuzz_tree() {
 
 # GCC sees some faults only when it optimises (a null dereference on one path, a copy that may
 # lose its terminator), and the sanitized tree builds at -Og: every object of the game, its tests
-# and its benchmarks is compiled once more as run.sh's tree compiles it (-O2, without the debug
-# information, which changes no warning), with the warnings made errors. Nothing is linked and no
-# data is generated (KELDRAVIN_COMPILE_ONLY): the tree is never run. Nor does it take the
-# precompiled headers of the sanitized tree: GCC does not keep the standard library's diagnostic
-# pragmas in them, so at -O2 it would warn of std::string's copies where those pragmas silence
-# it; and so each source is compiled as it is, on the includes it names.
+# and its benchmarks is compiled once more as run.sh's tree compiles it with the tests on (-O2,
+# the precompiled headers where that tree takes them, cmake/precompiled_headers.cmake), with the
+# warnings made errors, but without the debug information, which changes no warning. Nothing is
+# linked and no data is generated (KELDRAVIN_COMPILE_ONLY): the tree is never run.
 # Prints the diagnostics and the sources that fail, then one line of figures.
 check_o2_objects() {
   local dir=build/o2 start=$SECONDS objects failed=() out src
-  # Configured again where a tree from before was not configured to compile only.
-  if [ ! -f "$dir/build.ninja" ] || ! grep -q '^KELDRAVIN_COMPILE_ONLY:BOOL=ON$' "$dir/CMakeCache.txt" 2>/dev/null; then
+  # Configured again where a tree from before was not configured to compile only, or was told to
+  # take no precompiled headers whatever run.sh's tree does.
+  if [ ! -f "$dir/build.ninja" ] || ! grep -q '^KELDRAVIN_COMPILE_ONLY:BOOL=ON$' "$dir/CMakeCache.txt" 2>/dev/null ||
+     grep -q '^CMAKE_DISABLE_PRECOMPILE_HEADERS:BOOL=ON$' "$dir/CMakeCache.txt" 2>/dev/null; then
+    rm -f "$dir/CMakeCache.txt"
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDRAVIN_TESTS=ON -DKELDRAVIN_COMPILE_ONLY=ON \
-      -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
       > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; echo "-O2 compile: the tree did not configure"; return 1; }
   fi

@@ -2,7 +2,7 @@
 # tools/check_format.py over a small repository: only the lines a change touches are judged, a
 # namespace's two-space closing comment passes, new files not yet added count, the change is
 # measured from the merge base with main (or the last commit without one), and no file is
-# ever rewritten.
+# ever rewritten, and the trailing comments a changed line realigns are judged with it.
 # Usage: format_check_test.sh SOURCE_DIR WORK_DIR
 set -uo pipefail
 src=$1; work=$2
@@ -84,6 +84,29 @@ echo 'int   x=1;' > "$repo/data/notes.cpp"
 echo 'int   x=1;' > "$repo/src/galaxy/notes.txt"
 check outside
 [ "$(rc outside)" = 0 ] || { fail "a file outside the checked folders or kinds was judged"; cat "$work/outside.out"; }
+
+# 6. A longer line added to a struct whose members' trailing comments are aligned: clang-format
+#    moves the old members' comments out to the new one's column. The new line is in format
+#    alone, but the old ones it realigns are judged with it; a trailing comment beyond a blank
+#    line is in a block of its own and stays unjudged.
+rm -rf "$repo/data" "$repo/src/galaxy/notes.txt"
+cat > "$repo/src/galaxy/face.h" <<'EOF2'
+struct Face {
+  int size;      // in pixels
+  float scale;   // of the advance
+
+  int old;        // beyond a blank line
+};
+EOF2
+g add -A && g commit -qm seven
+sed -i 's|^  float scale;   // of the advance$|&\n  const char* fontFile;   // beside the fonts|' "$repo/src/galaxy/face.h"
+g commit -qam eight
+check realigned
+[ "$(rc realigned)" = 1 ] || { fail "trailing comments realigned by a longer line passed"; cat "$work/realigned.out"; }
+has realigned "+  int size;               // in pixels" || fail "the first realigned comment was not shown"
+has realigned "+  float scale;            // of the advance" || fail "the second realigned comment was not shown"
+has realigned "2 changed lines differ" || fail "the realigned lines were not counted"
+has realigned "+  int old;" && fail "a comment beyond a blank line was judged with the block"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failures"

@@ -16,8 +16,8 @@
 
 namespace {
 
-FileLockCall gLockCall = nullptr;   // null: flock
-uint32_t gLockWaitMs = 0;           // 0: kGameFileLockWaitMs
+FileLockCall gLockCall = nullptr;         // null: flock
+uint32_t gLockWaitMs = 0;                 // 0: kGameFileLockWaitMs
 FileSystemKindCall gKindCall = nullptr;   // null: fstatfs
 
 int LockCall(int fd, int operation) { return gLockCall ? gLockCall(fd, operation) : ::flock(fd, operation); }

@@ -78,8 +78,8 @@ struct sigaction gOldPipe;
 // socket file taken away refuses them too. The game's own connection is not asked in its place:
 // it is the one the faulting driver was reading, whose own errors may have ended it.
 volatile sig_atomic_t gSetUpGuarded = 0;   // read in the handler
-Display* gProbe = nullptr;   // null: the server refused it, just after SDL's
-XHeldConnection gProbeHeld;   // its socket, as it was when opened
+Display* gProbe = nullptr;                 // null: the server refused it, just after SDL's
+XHeldConnection gProbeHeld;                // its socket, as it was when opened
 // Probes let go without closing: their number had become another file's by the guard's end, so
 // Xlib's close (a request written and its reply read, then the number closed) would have been
 // made on a stranger's descriptor. Each is kept here, never touched again, a few kilobytes.

@@ -93,7 +93,9 @@ check_o2_objects() {
   fi
   # A source added or removed since the last run changes the list of objects.
   ninja -C "$dir" build.ninja > "$dir/objects.log" 2>&1 || { cat "$dir/objects.log"; echo "-O2 compile: the tree did not configure"; return 1; }
-  mapfile -t objects < <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*\.o\): .*/\1/p')
+  # The data generator's objects are left out: they take no warning as an error in any tree, and
+  # the sanitized tree compiles them at -O2 already, so compiling them here could find nothing.
+  mapfile -t objects < <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*\.o\): .*/\1/p' | grep -v '^tools/assetgen/')
   if ninja -C "$dir" -k 0 -j "${KELDRAVIN_JOBS:-$(nproc)}" "${objects[@]}" > "$dir/objects.log" 2>&1; then
     echo "-O2 compile: all ${#objects[@]} objects compile with the warnings as errors ($(( SECONDS - start )) s)"
     return 0
